@@ -1,0 +1,22 @@
+// Digit strings and number texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hord {
+
+// The decimal number made of the text's digits alone (at most its first 128 characters; every
+// other character ignored). No digits, or a number above 2,147,483,647, give 0.
+int32_t DigitsValue(std::string_view text);
+// `DigitsValue` as a 16-bit number: the low 16 bits, read as signed (40000 gives -25536).
+int16_t DigitsInt(std::string_view text);
+
+// Decimal text, a minus sign for negatives, no padding.
+std::string IntToText(int16_t value);
+std::string LongToText(int32_t value);
+// The tens and units digits of a number of 0 or more.
+std::string TwoDigits(int16_t value);
+
+}  // namespace hord

@@ -1,0 +1,62 @@
+// Date, time of day and sleeping: the one way the programs ask the host what time it is and
+// give the processor back while they wait. Tests put a fake clock in its place, so no test
+// sleeps for real.
+#pragma once
+
+#include <cstdint>
+
+namespace hord {
+
+struct LocalTime {
+  int year = 1980;   // four digits
+  int month = 1;     // 1..12
+  int day = 1;       // 1..31
+  int hour = 0;      // 0..23
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime Now() = 0;
+  // Gives the processor back to the host for about `ms` milliseconds.
+  virtual void Sleep(int32_t ms) = 0;
+};
+
+// The clock in use: the host's own, unless a test has put another in its place.
+Clock& CurrentClock();
+
+// Puts `clock` in place of the host clock for the lifetime of this object.
+class ScopedClockOverride {
+ public:
+  explicit ScopedClockOverride(Clock& clock);
+  ~ScopedClockOverride();
+  ScopedClockOverride(const ScopedClockOverride&) = delete;
+  ScopedClockOverride& operator=(const ScopedClockOverride&) = delete;
+
+ private:
+  Clock* previous_;
+};
+
+// A clock that stands still until told to move; `Sleep` moves it by the time slept.
+class FakeClock : public Clock {
+ public:
+  explicit FakeClock(LocalTime start = {});
+  LocalTime Now() override;
+  void Sleep(int32_t ms) override;
+
+  void Set(const LocalTime& time);
+  void Advance(int64_t ms);  // crosses midnight into the next day
+  int64_t slept_ms() const { return slept_ms_; }
+  int sleeps() const { return sleeps_; }
+
+ private:
+  LocalTime now_;
+  int64_t ms_of_day_;  // now_ as milliseconds since midnight, finer than hundredths
+  int64_t slept_ms_ = 0;
+  int sleeps_ = 0;
+};
+
+}  // namespace hord

@@ -1,0 +1,69 @@
+#include "platform/runtime_error.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace hord {
+namespace {
+
+std::string Describe(int code, std::string_view operation, std::string_view file) {
+  return "Runtime error " + std::to_string(code) + " at " + std::string(operation) + " of " +
+         std::string(file);
+}
+
+const char* Hint(int code) {
+  switch (code) {
+    case kFileNotFound: return "file not found";
+    case kPathNotFound: return "path not found";
+    case kTooManyOpenFiles: return "too many open files";
+    case kAccessDenied: return "access denied";
+    case kDiskReadError: return "read past the end of the file";
+    case kDiskWriteError: return "write failed, disk full?";
+    case kFileNotOpen: return "file not open";
+    default: return "I/O error";
+  }
+}
+
+}  // namespace
+
+RunTimeError::RunTimeError(int code, std::string_view operation, std::string_view file)
+    : std::runtime_error(Describe(code, operation, file)),
+      code_(code),
+      operation_(operation),
+      file_(file) {}
+
+void RaiseRunTimeError(int code, std::string_view operation, std::string_view file) {
+  throw RunTimeError(code, operation, file);
+}
+
+int DosCodeForErrno(int error_number) {
+  switch (error_number) {
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return kPathNotFound;
+    case EMFILE:
+    case ENFILE: return kTooManyOpenFiles;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return kDiskWriteError;
+    default: return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, EBUSY, ETXTBSY ...
+  }
+}
+
+std::string RunTimeErrorLine(const RunTimeError& error) {
+  return Describe(error.code(), error.operation(), error.file()) + " (" + Hint(error.code()) +
+         ").";
+}
+
+int ReportRunTimeError(const RunTimeError& error) {
+  std::string line = Cp437ToUtf8(RunTimeErrorLine(error)) + "\n";
+  std::fflush(stdout);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+  return error.code();
+}
+
+}  // namespace hord

@@ -1,0 +1,61 @@
+// A text file of lines, as the old language's text files were.
+//
+// Lines are written with CR LF. Reading accepts CR LF, a bare LF and a bare CR as line ends and
+// takes code 26 as the end of the text, so files edited on this host load the same.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_name.h"
+
+namespace hord {
+
+class TextFile {
+ public:
+  explicit TextFile(FileName name);
+  ~TextFile();  // closes a file left open, silently; unwritten text is dropped
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Opens for reading; 0 or the DOS error code, without raising (an I/O-checked-off open).
+  int TryReset();
+  // Creates or empties the file for writing; 0 or the DOS error code.
+  int TryRewrite();
+  // The same, raising the run-time error on failure.
+  void Reset();
+  void Rewrite();
+  void Close();  // writes what is buffered; a failed write raises 101
+  bool is_open() const { return fd_ >= 0; }
+
+  // True when no more text is to be read (the end of the file or a code 26).
+  bool Eof();
+  // The next line, cut to `max_length` characters (the rest of a longer line is skipped);
+  // the empty string at the end of the text.
+  std::string ReadLine(size_t max_length = 255);
+
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text);
+
+  // Writes out what is buffered and asks the host to put it on the disk.
+  void Sync();
+
+  const FileName& name() const { return name_; }
+
+ private:
+  bool FillBuffer();
+  void FlushBuffer();
+  [[noreturn]] void Fail(int code, const char* operation) const;
+
+  FileName name_;
+  int fd_ = -1;
+  bool writing_ = false;
+  bool at_text_end_ = false;  // a code 26 or the end of the file was met
+  std::vector<char> buffer_;
+  size_t buffer_pos_ = 0;
+  size_t buffer_end_ = 0;
+};
+
+}  // namespace hord

@@ -1,0 +1,79 @@
+#include "platform/text_sink.h"
+
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/runtime_error.h"
+
+namespace hord {
+namespace {
+
+bool LocaleIsUtf8() {
+  static const bool utf8 = [] {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+  }();
+  return utf8;
+}
+
+TextSink& StandardOutput() {
+  static StdoutSink sink(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1,
+                         ::isatty(STDOUT_FILENO) != 1 || LocaleIsUtf8());
+  return sink;
+}
+
+TextSink* current_sink = nullptr;
+
+}  // namespace
+
+StdoutSink::StdoutSink(int fd, bool to_terminal, bool utf8)
+    : fd_(fd), to_terminal_(to_terminal), utf8_(utf8) {}
+
+void StdoutSink::Write(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    switch (byte) {
+      case '\n':
+        out += to_terminal_ ? "\r\n" : "\n";
+        break;
+      case '\r':
+        break;  // the line feed that follows it carries the line end
+      case 7:
+        if (to_terminal_) out += '\a';
+        break;
+      case 8:
+        if (to_terminal_) out += '\b';
+        break;
+      default:
+        if (utf8_) {
+          AppendUtf8(out, Cp437Glyph(byte));
+        } else {
+          out += Cp437Ascii(byte);
+        }
+    }
+  }
+  size_t done = 0;
+  while (done < out.size()) {
+    ssize_t put = ::write(fd_, out.data() + done, out.size() - done);
+    if (put <= 0) RaiseRunTimeError(kDiskWriteError, "write", "standard output");
+    done += put;
+  }
+}
+
+void WriteAtCursor(std::string_view cp437) { CurrentTextSink().Write(cp437); }
+
+TextSink& CurrentTextSink() { return current_sink != nullptr ? *current_sink : StandardOutput(); }
+
+ScopedTextSink::ScopedTextSink(TextSink& sink) : previous_(current_sink) { current_sink = &sink; }
+
+ScopedTextSink::~ScopedTextSink() { current_sink = previous_; }
+
+}  // namespace hord

@@ -1,0 +1,70 @@
+// A file of fixed-size records, as the old language's typed files were.
+//
+// Every failure raises the numbered run-time error at the failing call: an open that finds no
+// file (2), no directory on the way (3) or no access (5), a read past the end (100), a failed
+// or short write (101), any use of a file that is not open (103).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file_name.h"
+
+namespace hord {
+
+// Access asked of an open of an existing file. The sharing bits of a DOS file mode (40h, deny
+// none) have no meaning on this host: every open is shared.
+enum class FileAccess { kRead = 0, kWrite = 1, kReadWrite = 2 };
+
+class TypedFile {
+ public:
+  TypedFile(FileName name, uint32_t record_size);
+  ~TypedFile();  // closes a file left open, silently
+  TypedFile(const TypedFile&) = delete;
+  TypedFile& operator=(const TypedFile&) = delete;
+
+  // Opens the existing file and positions at record 0.
+  void Reset(FileAccess access = FileAccess::kReadWrite);
+  // Creates the file, or empties an existing one, and opens it for reading and writing.
+  void Rewrite();
+  void Close();
+  bool is_open() const { return fd_ >= 0; }
+
+  // Whole records in the file; a trailing partial record is not counted.
+  int64_t Size();
+  int64_t Position() const;
+  void Seek(int64_t record);
+  bool Eof();
+
+  // Reads the record at the position into `record` (record_size bytes) and moves on.
+  void Read(void* record);
+  // Writes the record at the position and moves on; the file grows when the position is at
+  // its end.
+  void Write(const void* record);
+  // Cuts the file after the records before the position.
+  void Truncate();
+
+  // Reads of consecutive records may be served from a buffer of this many bytes (0 turns it
+  // off). A seek elsewhere, a write or a truncate drops it. For whole-file scans.
+  void SetReadAhead(size_t bytes);
+
+  const FileName& name() const { return name_; }
+  uint32_t record_size() const { return record_size_; }
+
+ private:
+  void RequireOpen(const char* operation) const;
+  [[noreturn]] void Fail(int code, const char* operation) const;
+  void DropReadAhead();
+
+  FileName name_;
+  uint32_t record_size_;
+  int fd_ = -1;
+  int64_t position_ = 0;  // in records
+  size_t read_ahead_bytes_ = 0;
+  std::vector<unsigned char> cache_;
+  int64_t cache_first_ = 0;  // record number of the first record in cache_
+  int64_t cache_records_ = 0;
+};
+
+}  // namespace hord
