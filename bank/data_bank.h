@@ -53,6 +53,8 @@ class DataBank {
   void AddAccount(std::string_view name);
   bool IsFull();  // true when no record can be appended
   void DeleteCurrent();
+  // The buffer and the compare copy become the empty record.
+  void BlankRecord();
   BalanceSums SumBalances();
 
   std::string ReadName() const { return record_.Name(); }
@@ -82,7 +84,6 @@ class DataBank {
  private:
   void OpenFile();
   void CloseFile();
-  void BlankRecord();
 
   TypedFile file_;
   int32_t current_index_ = 0;
