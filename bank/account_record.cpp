@@ -40,9 +40,11 @@ AccountRecord AccountRecord::Empty() {
   return r;
 }
 
-std::string AccountRecord::Name() const {
+std::string AccountRecord::Name() const { return std::string(NameView()); }
+
+std::string_view AccountRecord::NameView() const {
   size_t length = std::min<size_t>(bytes_[kNameAt], kNameCapacity);
-  return std::string(reinterpret_cast<const char*>(&bytes_[kNameAt + 1]), length);
+  return std::string_view(reinterpret_cast<const char*>(&bytes_[kNameAt + 1]), length);
 }
 
 void AccountRecord::SetName(std::string_view name) {
@@ -73,38 +75,14 @@ void AccountRecord::SetDateField(Date which, std::string_view text) {
 }
 
 void AccountRecord::Normalise() {
-  auto counter16 = [this](int16_t value, auto set) {
-    if (value == kBlank16 || value < 0) (this->*set)(0);
-  };
-  counter16(TimeBalance(), &AccountRecord::SetTimeBalance);
-  counter16(TimeStored(), &AccountRecord::SetTimeStored);
-  counter16(TimeUsed(), &AccountRecord::SetTimeUsed);
-  counter16(BytesStored(), &AccountRecord::SetBytesStored);
-  counter16(BytesUsed(), &AccountRecord::SetBytesUsed);
+  static constexpr size_t kSignedCounters[] = {42, 51, 60, 73, 82};
+  for (size_t at : kSignedCounters) {
+    int16_t value = Get16(at);
+    if (value == kBlank16 || value < 0) Set16(at, 0);
+  }
   if (ByteBalance() == kBlank32 || ByteBalance() < 0) SetByteBalance(0);
   if (TimeCharges() == static_cast<uint16_t>(kBlank16)) SetTimeCharges(0);
   if (ByteCharges() == static_cast<uint16_t>(kBlank16)) SetByteCharges(0);
-}
-
-uint16_t AccountRecord::GetU16(size_t at) const {
-  return static_cast<uint16_t>(bytes_[at] | (bytes_[at + 1] << 8));
-}
-
-void AccountRecord::SetU16(size_t at, uint16_t v) {
-  bytes_[at] = static_cast<uint8_t>(v & 0xFF);
-  bytes_[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-int32_t AccountRecord::Get32(size_t at) const {
-  uint32_t v = static_cast<uint32_t>(bytes_[at]) | (static_cast<uint32_t>(bytes_[at + 1]) << 8) |
-               (static_cast<uint32_t>(bytes_[at + 2]) << 16) |
-               (static_cast<uint32_t>(bytes_[at + 3]) << 24);
-  return static_cast<int32_t>(v);
-}
-
-void AccountRecord::Set32(size_t at, int32_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
 PackedReal AccountRecord::GetPacked(size_t at) const {

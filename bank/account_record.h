@@ -49,6 +49,8 @@ class AccountRecord {
 
   // The name as stored; a length byte above 25 counts as 25.
   std::string Name() const;
+  // The same, viewing the record's own bytes (valid while the record lives and is unchanged).
+  std::string_view NameView() const;
   // Cut to 25 characters; bytes past the new length are left as they were.
   void SetName(std::string_view name);
   uint8_t StoredNameLength() const { return bytes_[0]; }
@@ -92,10 +94,23 @@ class AccountRecord {
  private:
   int16_t Get16(size_t at) const { return static_cast<int16_t>(GetU16(at)); }
   void Set16(size_t at, int16_t v) { SetU16(at, static_cast<uint16_t>(v)); }
-  uint16_t GetU16(size_t at) const;
-  void SetU16(size_t at, uint16_t v);
-  int32_t Get32(size_t at) const;
-  void Set32(size_t at, int32_t v);
+  uint16_t GetU16(size_t at) const {
+    return static_cast<uint16_t>(bytes_[at] | (bytes_[at + 1] << 8));
+  }
+  void SetU16(size_t at, uint16_t v) {
+    bytes_[at] = static_cast<uint8_t>(v & 0xFF);
+    bytes_[at + 1] = static_cast<uint8_t>(v >> 8);
+  }
+  int32_t Get32(size_t at) const {
+    return static_cast<int32_t>(static_cast<uint32_t>(bytes_[at]) |
+                                (static_cast<uint32_t>(bytes_[at + 1]) << 8) |
+                                (static_cast<uint32_t>(bytes_[at + 2]) << 16) |
+                                (static_cast<uint32_t>(bytes_[at + 3]) << 24));
+  }
+  void Set32(size_t at, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  }
   PackedReal GetPacked(size_t at) const;
   void SetPacked(size_t at, const PackedReal& v);
 

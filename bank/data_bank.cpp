@@ -20,6 +20,11 @@ std::string TooLargeMessage(const FileName& name, int64_t records) {
          " records, more than the 32767 that can be indexed. Nothing was changed.";
 }
 
+std::string FullMessage(const FileName& name) {
+  return "The data bank " + name.DisplayText() +
+         " is full: it holds the 32767 records that can be indexed. Nothing was written.";
+}
+
 // Scans read ahead while they run and drop the buffer when they end.
 class ScanBuffer {
  public:
@@ -86,8 +91,7 @@ void DataBank::ReadCurrent() {
 
 void DataBank::WriteCurrent() {
   if (current_index_ >= kMaxRecords) {
-    throw Refusal("The data bank " + file_.name().DisplayText() +
-                  " is full: it holds the 32767 records that can be indexed.");
+    throw Refusal(FullMessage(file_.name()));
   }
   record_.Normalise();
   OpenFile();
@@ -133,22 +137,24 @@ bool DataBank::IsChanged() {
 }
 
 bool DataBank::FindByName(std::string_view name) {
-  if (record_.Name() == name) return true;
+  if (record_.NameView() == name) return true;
   int32_t remembered = current_index_;
   first_free_slot_ = 0;
   current_index_ = 0;
   OpenFile();
   {
     ScanBuffer scan(file_);
-    while (!file_.Eof() && record_.Name() != name) {
+    // The count taken at the open marks the end, so the scan makes no size query per record.
+    const int32_t records = last_index_ + 1;
+    for (int32_t read = 0; read < records && record_.NameView() != name; ++read) {
       file_.Read(record_.bytes().data());
-      std::string found = record_.Name();
+      std::string_view found = record_.NameView();
       if (!found.empty() && found[0] == '*' && first_free_slot_ == 0) first_free_slot_ = current_index_;
       if (found != name) ++current_index_;
     }
   }
   CloseFile();
-  if (record_.Name() == name) return true;
+  if (record_.NameView() == name) return true;
   current_index_ = remembered;
   return false;
 }
@@ -162,8 +168,7 @@ void DataBank::AddAccount(std::string_view name) {
   } else {
     if (IsFull()) {
       CloseFile();
-      throw Refusal("The data bank " + file_.name().DisplayText() +
-                    " is full: it holds the 32767 records that can be indexed.");
+      throw Refusal(FullMessage(file_.name()));
     }
     ++last_index_;
     current_index_ = last_index_;
@@ -190,18 +195,21 @@ BalanceSums DataBank::SumBalances() {
   OpenFile();
   {
     ScanBuffer scan(file_);
-    while (!file_.Eof()) {
+    for (int32_t read = 0; read <= last_index_; ++read) {
       file_.Read(record_.bytes().data());
-      record_.Normalise();
-      if (record_.TimeBalance() > 0) {
+      // A blank or negative balance counts as 0, as Normalise would make it.
+      int16_t time = record_.TimeBalance();
+      if (time > 0 && time != AccountRecord::kBlank16) {
         ++sums.time_accounts;
-        time_total += record_.TimeBalance();
+        time_total += time;
       }
-      if (record_.ByteBalance() > 0) {
+      int32_t bytes = record_.ByteBalance();
+      if (bytes > 0 && bytes != AccountRecord::kBlank32) {
         ++sums.byte_accounts;
-        byte_total += record_.ByteBalance();
+        byte_total += bytes;
       }
     }
+    record_.Normalise();
   }
   CloseFile();
   current_index_ = remembered;
