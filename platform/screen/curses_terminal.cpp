@@ -26,8 +26,8 @@ constexpr int kEscapeDelayMs = 50;
 constexpr int kDeadReadLimit = 3;
 
 std::string TooSmallText(int width, int height) {
-  return "The terminal is " + std::to_string(width) + " columns by " + std::to_string(height) +
-         " rows; the screen needs at least 80 by 25.";
+  return "the terminal is " + std::to_string(width) + " columns by " + std::to_string(height) +
+         " rows";
 }
 
 std::string collected;
@@ -180,7 +180,9 @@ class CursesTerminal::Impl {
     erase();
     too_small_ = LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns;
     if (too_small_) {
-      mvaddstr(0, 0, (TooSmallText(COLS, LINES) + " Enlarge it to go on.").c_str());
+      std::string notice = "The screen needs 80 columns by 25 rows; " + TooSmallText(COLS, LINES) +
+                           ". Enlarge it to go on.";
+      mvaddstr(0, 0, notice.c_str());
       refresh();
       return;
     }

@@ -164,8 +164,7 @@ TEST(CursesTerminalStartTest, RefusesWhatIsNoTerminalOrTooSmall) {
     CursesTerminal::Start(small.slave(), small.slave());
     ADD_FAILURE() << "an 80x24 terminal was taken";
   } catch (const TerminalUnavailable& e) {
-    EXPECT_STREQ(e.what(),
-                 "The terminal is 80 columns by 24 rows; the screen needs at least 80 by 25.");
+    EXPECT_STREQ(e.what(), "the terminal is 80 columns by 24 rows");
   }
   EXPECT_EQ(small.Drain(), "");  // refused before anything was drawn
 }
