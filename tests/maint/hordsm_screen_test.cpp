@@ -1,7 +1,6 @@
 // HordSM's full screen end to end: the built program in a tmux pane of a given size, read back
 // with capture-pane as the operator would see it.
 #include <signal.h>
-#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -30,6 +29,13 @@ std::string Output(const std::string& command) {
   for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
   ::pclose(pipe);
   return out;
+}
+
+// True while the process runs (an ended one waiting for its parent does not).
+bool Running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pid_field, name, state;
+  return static_cast<bool>(stat >> pid_field >> name >> state) && state != "Z";
 }
 
 bool HaveTmux() { return std::system("tmux -V > /dev/null 2>&1") == 0; }
@@ -170,12 +176,10 @@ TEST_F(HordSMScreenTest, ALostTerminalEndsIt) {
   TmuxPane pane(dir_.path(), 80, 25);
   ASSERT_TRUE(pane.WaitFor("Choice? ( )"));
   const std::string config = Config();
-  std::string proc = "/proc/" + std::to_string(ProgramPid());
+  const pid_t pid = ProgramPid();
   pane.Tmux("kill-pane");
-  struct stat info;
-  int waited = 0;
-  while (::stat(proc.c_str(), &info) == 0 && waited++ < 500) ::usleep(20'000);
-  EXPECT_NE(::stat(proc.c_str(), &info), 0) << "HordSM still runs without its terminal";
+  for (int waited = 0; Running(pid) && waited < 500; ++waited) ::usleep(20'000);
+  EXPECT_FALSE(Running(pid)) << "HordSM still runs without its terminal";
   EXPECT_EQ(Config(), config);
 }
 

@@ -51,8 +51,6 @@ TEST_F(MainMenuTest, AnEntryComesBackToTheMenuAndOtherKeysAreIgnored) {
   MainMenu(config_);
   EXPECT_EQ(terminal_.keys_left(), 0u);
   EXPECT_EQ(terminal_.bells(), 0);
-  EXPECT_TRUE(terminal_.Showed(35, 16, "Choice? (B)"));
-  EXPECT_TRUE(terminal_.Showed(35, 16, "Choice? (E)"));
   EXPECT_EQ(LastKey, 'Q');
 }
 

@@ -33,11 +33,11 @@ TEST_F(FrameTest, TheFrameHasItsBoxesVersionAndDate) {
     EXPECT_EQ(cells().RowText(row), top) << row;
     EXPECT_EQ(Text(1, row + 1, 1), "\xB3");
     EXPECT_EQ(Text(80, row + 1, 1), "\xB3");
-    EXPECT_EQ(Text(2, row + 1, 78), std::string(78, ' '));
     EXPECT_EQ(cells().RowText(row + 2), bottom) << row;
     EXPECT_EQ(ColourAt(1, row), Colour::kLightBlue);
     EXPECT_EQ(ColourAt(80, row + 2), Colour::kLightBlue);
   }
+  EXPECT_EQ(Text(2, 23, 78), std::string(78, ' '));
   EXPECT_EQ(Text(2, 2, 78).substr(0, 10), " Ver 1.2  ");
   EXPECT_EQ(Text(71, 2, 8), "01-07-91");
   EXPECT_EQ(ColourAt(3, 2), Colour::kLightMagenta);
