@@ -95,12 +95,10 @@ bool YearIsLeap(int16_t year) {
 }
 
 int16_t MonthLength(int16_t month, int16_t year) {
-  switch (month) {
-    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
-    case 4: case 6: case 9: case 11: return 30;
-    case 2: return YearIsLeap(year) ? 29 : 28;
-    default: return 0;
-  }
+  static constexpr std::array<int16_t, 12> kLengths = {31, 28, 31, 30, 31, 30,
+                                                       31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  return month == 2 && YearIsLeap(year) ? 29 : kLengths[month - 1];
 }
 
 bool DateIsValid(int16_t day, int16_t month, int16_t year) {

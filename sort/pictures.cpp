@@ -83,8 +83,10 @@ std::string FormatPicture(std::string_view picture, double value) {
   if (s.size() > digits || lead < prefix) {
     for (size_t p = field_start; p < field_end; ++p) {
       char& c = result[p];
-      if (IsDigitPlace(c)) c = '*';
-      else if (c == '+' || c == '-') c = SignCharacter(c, negative);
+      if (IsDigitPlace(c))
+        c = '*';
+      else if (c == '+' || c == '-')
+        c = SignCharacter(c, negative);
     }
     return result;
   }

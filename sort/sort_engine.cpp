@@ -173,9 +173,9 @@ class Engine final : public SortSession {
 
 }  // namespace
 
-SortResult SortElements(uint16_t element_limit, uint16_t element_size,
-                        const SortFeedRoutine& feed, const SortLessThanRoutine& less_than,
-                        const SortDrainRoutine& drain, std::pmr::memory_resource* heap) {
+SortResult SortElements(uint16_t element_limit, uint16_t element_size, const SortFeedRoutine& feed,
+                        const SortLessThanRoutine& less_than, const SortDrainRoutine& drain,
+                        std::pmr::memory_resource* heap) {
   Engine engine(element_limit, element_size, less_than, heap);
   try {
     engine.TakeTables();

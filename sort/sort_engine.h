@@ -50,9 +50,8 @@ inline constexpr uint16_t kSortCountedStrings = 0;
 // when nothing failed, calls the drain routine once (also for zero elements). An element limit
 // of 0 means 65,535. Blocks come from `heap`, which may report failure by throwing
 // std::bad_alloc.
-SortResult SortElements(uint16_t element_limit, uint16_t element_size,
-                        const SortFeedRoutine& feed, const SortLessThanRoutine& less_than,
-                        const SortDrainRoutine& drain,
+SortResult SortElements(uint16_t element_limit, uint16_t element_size, const SortFeedRoutine& feed,
+                        const SortLessThanRoutine& less_than, const SortDrainRoutine& drain,
                         std::pmr::memory_resource* heap = std::pmr::new_delete_resource());
 
 }  // namespace hord

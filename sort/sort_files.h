@@ -12,7 +12,7 @@
 namespace hord {
 
 struct SortFiles {
-  std::string bank;    // where the data bank was found (through a symbolic link to its file)
+  std::string bank;  // where the data bank was found (through a symbolic link to its file)
   std::string work;
   std::string backup;
 };

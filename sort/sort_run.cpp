@@ -53,10 +53,14 @@ std::string Count(int32_t value, std::string_view picture = "###,###") {
 
 std::string_view OrderText(SortOrder order) {
   switch (order) {
-    case SortOrder::kNameAscending: return "Name, Ascending. ";
-    case SortOrder::kNameDescending: return "Name, Descending. ";
-    case SortOrder::kDateAscending: return "Date, Ascending. ";
-    case SortOrder::kDateDescending: return "Date, Descending. ";
+    case SortOrder::kNameAscending:
+      return "Name, Ascending. ";
+    case SortOrder::kNameDescending:
+      return "Name, Descending. ";
+    case SortOrder::kDateAscending:
+      return "Date, Ascending. ";
+    case SortOrder::kDateDescending:
+      return "Date, Descending. ";
   }
   return {};
 }
@@ -98,9 +102,9 @@ class SortRun {
   // The settings lines, the sort and the count lines; true when the sort succeeded.
   bool Run() {
     SayLine("Max Elements in Sort Buffer: " + Count(settings_.sort_buf));
-    SayLine("Number of Days Old to Purge: " +
-            (settings_.purge_days == 0 ? std::string("N/A")
-                                       : Count(settings_.purge_days, "##,###")));
+    SayLine("Number of Days Old to Purge: " + (settings_.purge_days == 0
+                                                   ? std::string("N/A")
+                                                   : Count(settings_.purge_days, "##,###")));
     ProgressLine progress("        Sort Order Selected: " +
                           std::string(OrderText(settings_.sort_order)));
     SortResult result = SortElements(
@@ -135,9 +139,15 @@ class SortRun {
       std::string name = bank_.ReadName();
       std::string last_on = bank_.ReadLastOnDate();
       switch (rules.Classify(name, last_on, bank_.BalanceField(0), bank_.BalanceField(1))) {
-        case RecordFate::kDeleted: ++deleted_count_; break;
-        case RecordFate::kOld: ++old_count_; break;
-        case RecordFate::kZero: ++zero_count_; break;
+        case RecordFate::kDeleted:
+          ++deleted_count_;
+          break;
+        case RecordFate::kOld:
+          ++old_count_;
+          break;
+        case RecordFate::kZero:
+          ++zero_count_;
+          break;
         case RecordFate::kSorted: {
           std::string key = BuildSortKey(settings_.sort_order, name, last_on,
                                          static_cast<int16_t>(bank_.CurrentIndex()), dates_);

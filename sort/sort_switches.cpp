@@ -19,13 +19,12 @@ int32_t SwitchValue(const std::string& argument, const std::string& value, int32
                     const char* unit) {
   int32_t number = DigitsValue(value);
   std::string_view scanned = std::string_view(value).substr(0, kDigitsScanLimit);
-  bool beyond_32_bits =
-      number == 0 && std::any_of(scanned.begin(), scanned.end(), [](char c) {
-        return c >= '1' && c <= '9';
-      });
+  bool beyond_32_bits = number == 0 && std::any_of(scanned.begin(), scanned.end(),
+                                                   [](char c) { return c >= '1' && c <= '9'; });
   if (beyond_32_bits || number > most) {
-    throw Refusal("Refused: " + argument + " is more than " + TrimBoth(FormatPictureLong("###,###", most)) +
-                  " " + unit + ". Nothing was changed.");
+    throw Refusal("Refused: " + argument + " is more than " +
+                  TrimBoth(FormatPictureLong("###,###", most)) + " " + unit +
+                  ". Nothing was changed.");
   }
   return number;
 }

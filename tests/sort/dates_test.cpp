@@ -13,13 +13,27 @@ TEST(DatesTest, Validity) {
     bool valid;
   };
   const Case cases[] = {
-      {29, 2, 1900, false}, {29, 2, 2000, true}, {28, 2, 1900, true}, {29, 2, 1996, true},
-      {31, 4, 1991, false}, {30, 4, 1991, true}, {0, 1, 1991, false}, {1, 13, 1991, false},
-      {1, 0, 1991, false},  {31, 12, 1599, false}, {1, 1, 1600, true}, {31, 12, 3999, true},
-      {1, 1, 4000, false},  {-1, 1, 1991, false},
+      {29, 2, 1900, false},
+      {29, 2, 2000, true},
+      {28, 2, 1900, true},
+      {29, 2, 1996, true},
+      {31, 4, 1991, false},
+      {30, 4, 1991, true},
+      {0, 1, 1991, false},
+      {1, 13, 1991, false},
+      {1, 0, 1991, false},
+      {31, 12, 1599, false},
+      {1, 1, 1600, true},
+      {31, 12, 3999, true},
+      {1, 1, 4000, false},
+      {-1, 1, 1991, false},
       // Two-digit years: 80-99 are 1980-1999, 00-79 are 2000-2079.
-      {29, 2, 0, true},     {29, 2, 90, false},  {29, 2, 92, true},   {29, 2, 79, false},
-      {29, 2, 80, true},    {31, 12, 99, true},
+      {29, 2, 0, true},
+      {29, 2, 90, false},
+      {29, 2, 92, true},
+      {29, 2, 79, false},
+      {29, 2, 80, true},
+      {31, 12, 99, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DateIsValid(c.day, c.month, c.year), c.valid)
@@ -87,7 +101,7 @@ TEST(DatesTest, Shifts) {
   EXPECT_EQ(ShiftDayNumber(jan31, 0, 1, 0), DayNumberOf(3, 3, 1991));
   EXPECT_EQ(ShiftDayNumber(DayNumberOf(31, 1, 1992), 0, 1, 0), DayNumberOf(2, 3, 1992));
   EXPECT_EQ(ShiftDayNumber(jan31, -1, 0, 0), DayNumberOf(30, 1, 1991));
-  EXPECT_EQ(ShiftDayNumber(jan31, 0, -2, 0), DayNumberOf(1, 12, 1990));  // 28 November + 3
+  EXPECT_EQ(ShiftDayNumber(jan31, 0, -2, 0), DayNumberOf(1, 12, 1990));     // 28 November + 3
   EXPECT_EQ(ShiftDayNumber(jan31, 0, 13, 0), DayNumberOf(3, 3, 1992) - 1);  // 2 March, leap
   EXPECT_EQ(ShiftDayNumber(jan31, 0, -25, 1), DayNumberOf(31, 12, 1989));
   EXPECT_EQ(ShiftDayNumber(DayNumberOf(15, 6, 1995), 0, 0, 3000), kInvalidDay);

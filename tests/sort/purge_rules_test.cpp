@@ -1,8 +1,8 @@
 #include "sort/purge_rules.h"
 
-#include <cstdio>
-
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "platform/clock.h"
 

@@ -1,12 +1,12 @@
 #include "sort/sort_engine.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 namespace hord {
 namespace {
@@ -47,7 +47,8 @@ struct StringSort {
   bool in_feed_or_drain = false;
   bool last_add_result = true;
 
-  SortResult Run(uint16_t limit, std::pmr::memory_resource* heap = std::pmr::new_delete_resource()) {
+  SortResult Run(uint16_t limit,
+                 std::pmr::memory_resource* heap = std::pmr::new_delete_resource()) {
     return SortElements(
         limit, kSortCountedStrings,
         [&](SortSession& session) {

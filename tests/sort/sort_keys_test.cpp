@@ -1,9 +1,9 @@
 #include "sort/sort_keys.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/clock.h"
 
@@ -77,11 +77,11 @@ TEST_F(SortKeyTest, EqualOrderPartsFollowTheIndexText) {
 }
 
 TEST_F(SortKeyTest, DateOrderAcrossTheCentury) {
-  std::vector<std::string> names = {"A NEW", "A BLANK", "A OLD", "B SAMEDAY", "A SAMEDAY",
-                                    "A GARBAGE"};
+  std::vector<std::string> names = {"A NEW",     "A BLANK",   "A OLD",
+                                    "B SAMEDAY", "A SAMEDAY", "A GARBAGE"};
   std::vector<std::string> dates = {"050101", "      ", "991231", "990615", "990615", "99x615"};
-  std::vector<std::string> ascending = {"A BLANK", "A GARBAGE", "A SAMEDAY", "B SAMEDAY",
-                                        "A OLD", "A NEW"};
+  std::vector<std::string> ascending = {"A BLANK",   "A GARBAGE", "A SAMEDAY",
+                                        "B SAMEDAY", "A OLD",     "A NEW"};
   EXPECT_EQ(Sorted(SortOrder::kDateAscending, names, dates), ascending);
   std::reverse(ascending.begin(), ascending.end());
   EXPECT_EQ(Sorted(SortOrder::kDateDescending, names, dates), ascending);

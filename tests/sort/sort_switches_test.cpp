@@ -58,7 +58,8 @@ TEST(ParseSwitchesTest, ValuesTooLargeAreRefused) {
   try {
     ParseSwitches({"/days:40000"});
   } catch (const Refusal& refusal) {
-    EXPECT_STREQ(refusal.what(), "Refused: /DAYS:40000 is more than 32,767 days. Nothing was changed.");
+    EXPECT_STREQ(refusal.what(),
+                 "Refused: /DAYS:40000 is more than 32,767 days. Nothing was changed.");
   }
   EXPECT_EQ(ParseSwitches({"/DAYS:0000000000000030"}).purge_days, 30);  // leading zeros fit
 }
