@@ -1,15 +1,12 @@
 // Runs the built HordSort on real files, as an operator or a nightly job would.
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <ctime>
 
+#include <gtest/gtest.h>
+
 #include "bank/account_record.h"
 #include "tests/sort/bank_bytes.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
@@ -22,43 +19,12 @@ using testing::PathExists;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
+using Outcome = testing::RunResult;
 
-struct Outcome {
-  int exit_code = -1;
-  std::string output;
-};
-
-// Runs HordSort with the arguments; `file_size_limit` above 0 makes every write past that many
-// bytes fail, as a full disk would.
-Outcome RunHordSort(const std::vector<std::string>& arguments, rlim_t file_size_limit = 0) {
-  int fds[2];
-  EXPECT_EQ(::pipe(fds), 0);
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(fds[1], STDOUT_FILENO);
-    ::close(fds[0]);
-    ::close(fds[1]);
-    if (file_size_limit > 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{file_size_limit, file_size_limit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    std::vector<char*> argv = {const_cast<char*>(HORDSORT_PATH)};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(HORDSORT_PATH, argv.data());
-    ::_exit(127);
-  }
-  ::close(fds[1]);
-  Outcome outcome;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
-    outcome.output.append(buffer, got);
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return outcome;
+Outcome RunHordSort(const std::vector<std::string>& arguments, off_t file_size_limit = 0) {
+  testing::RunOptions options;
+  if (file_size_limit > 0) options.file_size_limit = file_size_limit;
+  return testing::RunProgram(HORDSORT_PATH, arguments, options);
 }
 
 // The YYMMDD text of a day `days_back` days before today.
