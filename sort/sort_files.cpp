@@ -62,11 +62,11 @@ void EraseStaleWorkFile(const SortFiles& files) {
 void RotateFiles(const SortFiles& files) {
   std::string second_name = TemporaryNameBeside(files.backup);
   if (!LinkOrCopy(files.bank, second_name)) Fail(DosCodeForErrno(errno), "copy", files.bank);
+  CopyFileAttributes(files.bank, second_name);  // a copy, where links are refused, is new
   if (int code = TryRename(second_name, files.backup); code != 0) {
     TryErase(second_name);
     Fail(code, "rename", files.backup);
   }
-  CopyFileAttributes(files.bank, files.work);
   if (int code = TryRename(files.work, files.bank); code != 0) Fail(code, "rename", files.work);
   SyncFolderOf(files.bank);
 }

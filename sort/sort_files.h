@@ -3,8 +3,9 @@
 // that the old data bank becomes.
 //
 // Rotation never leaves the data bank's name missing and always leaves a backup: the old data
-// bank gets a second name that is renamed over the backup, then the work file gets the old data
-// bank's permissions, owner and group and is renamed over the data bank's own path in one step.
+// bank gets a second name that is renamed over the backup, then the work file (made with the
+// old data bank's permissions, owner and group) is renamed over the data bank's own path in
+// one step.
 #pragma once
 
 #include <string>

@@ -165,7 +165,7 @@ class SortRun {
 
   void WriteSorted(SortSession& session) {
     Say(", Writing");
-    WorkFile work(files_.work);
+    WorkFile work(files_.work, files_.bank);
     CountedKey element;
     while (session.SortGet(element.data())) {
       bank_.GoTo(RecordNumberOfKey(KeyText(element.data())));

@@ -5,9 +5,10 @@
 
 namespace hord {
 
-WorkFile::WorkFile(const std::string& path)
+WorkFile::WorkFile(const std::string& path, const std::string& model_path)
     : path_(path), file_(FileName::FromHost(path), AccountRecord::kSize) {
   file_.Rewrite();
+  CopyFileAttributes(model_path, path_);
 }
 
 WorkFile::~WorkFile() {

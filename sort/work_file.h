@@ -15,8 +15,9 @@ class WorkFile {
  public:
   static constexpr size_t kBatchSize = 25;
 
-  // Creates the file (an existing one is emptied).
-  explicit WorkFile(const std::string& path);
+  // Creates the file (an existing one is emptied) with the permissions, owner and group of
+  // the file at `model_path`, before any record is in it.
+  WorkFile(const std::string& path, const std::string& model_path);
   // A work file that was not finished is incomplete and is erased, so that it cannot be taken
   // for the data bank.
   ~WorkFile();

@@ -1,8 +1,8 @@
 // Runs the built HordSort on real files, as an operator or a nightly job would.
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <ctime>
-
-#include <gtest/gtest.h>
 
 #include "bank/account_record.h"
 #include "tests/sort/bank_bytes.h"
