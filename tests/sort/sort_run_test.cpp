@@ -99,6 +99,32 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
   EXPECT_FALSE(PathExists(work()));
 }
 
+TEST_F(SortRunTest, NamesOfAnyBytesAreSortedWithTheirRecordsIntact) {
+  AccountRecord long_length = Account("ZZ TOP");
+  long_length.bytes()[0] = 200;  // counts as 25
+  AccountRecord control = Account(std::string("\x01\x1A\r\n ~\xFF", 7));
+  AccountRecord spaces = Account("                         ");
+  AccountRecord empty = Account("");
+  AccountRecord no_spaces = Account("ABCDEFGHIJKLMNOPQRSTUVWXY");
+  AccountRecord star_and_more = Account("*OLD");
+  std::vector<AccountRecord> records = {long_length, control,   spaces,
+                                        empty,       no_spaces, star_and_more};
+  WriteBytes(bank(), BytesOf(records));
+  EXPECT_EQ(Run({bank(), "/ORDER:DATE"}), 0);
+  Bytes after = ReadBytes(bank());
+  ASSERT_EQ(after.size(), 6u * 121);
+  // Every record comes back byte for byte, in some order.
+  Bytes before = BytesOf(records);
+  for (size_t at = 0; at < after.size(); at += 121) {
+    Bytes record(after.begin() + at, after.begin() + at + 121);
+    bool found = false;
+    for (size_t i = 0; i < before.size(); i += 121) {
+      found = found || Bytes(before.begin() + i, before.begin() + i + 121) == record;
+    }
+    EXPECT_TRUE(found) << "record " << at / 121;
+  }
+}
+
 TEST_F(SortRunTest, ReportsEveryOrderAndOmitsEmptyCounts) {
   WriteBytes(bank(), BytesOf({Account("B B", "240101"), Account("A A", "231231")}));
   struct Case {
