@@ -1,0 +1,120 @@
+// The 121-byte record of the account data bank, exactly as the door writes it.
+//
+// Offset Size Field            Offset Size Field
+//   0    26   Name (counted)     67    6   BytesStoredDate
+//  26     1   reserved           73    2   BytesStored
+//  27    15   Password           75    1   reserved
+//  42     2   TimeBalance        76    6   BytesUsedDate
+//  44     1   reserved           82    2   BytesUsed
+//  45     6   TimeStoredDate     84    1   reserved
+//  51     2   TimeStored         85    6   LastOnDate (YYMMDD)
+//  53     1   reserved           91    2   TimeCharges (unsigned)
+//  54     6   TimeUsedDate       93    2   ByteCharges (unsigned)
+//  60     2   TimeUsed           95    4   FracTimeCharge (PackedReal)
+//  62     4   ByteBalance        99    4   FracByteCharge (PackedReal)
+//  66     1   reserved          103   16   reserved
+//                               119    1   NoviceMode ('Y' or 'N')
+//                               120    1   reserved
+// Integers are little-endian, signed unless marked. Character fields are space-padded and have
+// no length byte. Reserved bytes are never read or changed on their own: a record read and
+// written back keeps them as they were.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bank/packed_real.h"
+
+namespace hord {
+
+class AccountRecord {
+ public:
+  static constexpr size_t kSize = 121;
+  static constexpr size_t kNameCapacity = 25;
+  static constexpr size_t kPasswordLength = 15;
+  static constexpr size_t kDateLength = 6;
+  // A counter holding two spaces is blank and counts as 0.
+  static constexpr int16_t kBlank16 = 0x2020;
+  static constexpr int32_t kBlank32 = 0x20202020;
+
+  // All 121 bytes zero; use Empty() for the record that marks a free slot.
+  AccountRecord() = default;
+  // Every byte a space, then Name "*", the counters and reals 0, NoviceMode 'Y'.
+  static AccountRecord Empty();
+
+  std::array<uint8_t, kSize>& bytes() { return bytes_; }
+  const std::array<uint8_t, kSize>& bytes() const { return bytes_; }
+
+  // The name as stored; a length byte above 25 counts as 25.
+  std::string Name() const;
+  // The same, viewing the record's own bytes (valid while the record lives and is unchanged).
+  std::string_view NameView() const;
+  // Cut to 25 characters; bytes past the new length are left as they were.
+  void SetName(std::string_view name);
+  uint8_t StoredNameLength() const { return bytes_[0]; }
+
+  std::string Password() const;  // 15 characters
+  void SetPassword(std::string_view text);  // space-padded or cut to 15
+
+  enum class Date { kTimeStored, kTimeUsed, kBytesStored, kBytesUsed, kLastOn };
+  std::string DateField(Date which) const;  // 6 characters
+  void SetDateField(Date which, std::string_view text);  // space-padded or cut to 6
+
+  int16_t TimeBalance() const { return Get16(42); }
+  void SetTimeBalance(int16_t v) { Set16(42, v); }
+  int16_t TimeStored() const { return Get16(51); }
+  void SetTimeStored(int16_t v) { Set16(51, v); }
+  int16_t TimeUsed() const { return Get16(60); }
+  void SetTimeUsed(int16_t v) { Set16(60, v); }
+  int32_t ByteBalance() const { return Get32(62); }
+  void SetByteBalance(int32_t v) { Set32(62, v); }
+  int16_t BytesStored() const { return Get16(73); }
+  void SetBytesStored(int16_t v) { Set16(73, v); }
+  int16_t BytesUsed() const { return Get16(82); }
+  void SetBytesUsed(int16_t v) { Set16(82, v); }
+  uint16_t TimeCharges() const { return GetU16(91); }
+  void SetTimeCharges(uint16_t v) { SetU16(91, v); }
+  uint16_t ByteCharges() const { return GetU16(93); }
+  void SetByteCharges(uint16_t v) { SetU16(93, v); }
+  PackedReal FracTimeCharge() const { return GetPacked(95); }
+  void SetFracTimeCharge(const PackedReal& v) { SetPacked(95, v); }
+  PackedReal FracByteCharge() const { return GetPacked(99); }
+  void SetFracByteCharge(const PackedReal& v) { SetPacked(99, v); }
+  uint8_t NoviceMode() const { return bytes_[119]; }
+  void SetNoviceMode(uint8_t c) { bytes_[119] = c; }
+
+  // The blank-marker rule, applied on every read and write: the five 16-bit counters and
+  // ByteBalance become 0 when blank or negative; the two charge counters when blank.
+  void Normalise();
+
+  bool operator==(const AccountRecord&) const = default;
+
+ private:
+  int16_t Get16(size_t at) const { return static_cast<int16_t>(GetU16(at)); }
+  void Set16(size_t at, int16_t v) { SetU16(at, static_cast<uint16_t>(v)); }
+  uint16_t GetU16(size_t at) const {
+    return static_cast<uint16_t>(bytes_[at] | (bytes_[at + 1] << 8));
+  }
+  void SetU16(size_t at, uint16_t v) {
+    bytes_[at] = static_cast<uint8_t>(v & 0xFF);
+    bytes_[at + 1] = static_cast<uint8_t>(v >> 8);
+  }
+  int32_t Get32(size_t at) const {
+    return static_cast<int32_t>(static_cast<uint32_t>(bytes_[at]) |
+                                (static_cast<uint32_t>(bytes_[at + 1]) << 8) |
+                                (static_cast<uint32_t>(bytes_[at + 2]) << 16) |
+                                (static_cast<uint32_t>(bytes_[at + 3]) << 24));
+  }
+  void Set32(size_t at, int32_t value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+  PackedReal GetPacked(size_t at) const;
+  void SetPacked(size_t at, const PackedReal& v);
+
+  std::array<uint8_t, kSize> bytes_{};
+};
+
+}  // namespace hord

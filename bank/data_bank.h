@@ -1,0 +1,98 @@
+// The account data bank: the one way both programs reach the file of account records.
+//
+// The door uses the same file on other nodes while these tools run, so the file is never held
+// open between two operations: each one opens it, reads or writes, and closes it again. There
+// is one record buffer; `ReadCurrent` fills it, the caller changes it, `IsChanged` tells
+// whether it differs from the copy taken at the read, and `WriteCurrent` writes it back.
+//
+// Failures of the file operations raise the numbered run-time error. A file of more than
+// 32,767 records cannot be indexed and is refused (`Refusal`) by every operation that opens it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bank/account_record.h"
+#include "bank/packed_real.h"
+#include "platform/file_name.h"
+#include "platform/typed_file.h"
+
+namespace hord {
+
+// What `Open` does with an existing file of zero length. A missing file always gets the empty
+// record, so that it holds one record.
+enum class EmptyBankPolicy { kLeaveAsIs, kAddEmptyRecord };
+
+struct BalanceSums {
+  int32_t time_total = 0;  // each total clamped to 2,147,483,647, never wrapped
+  int32_t byte_total = 0;
+  int32_t time_accounts = 0;
+  int32_t byte_accounts = 0;
+};
+
+class DataBank {
+ public:
+  static constexpr int32_t kMaxRecords = 32767;
+
+  // Open: creates a missing file holding the empty record, and reads the record count.
+  explicit DataBank(FileName name, EmptyBankPolicy empty = EmptyBankPolicy::kLeaveAsIs);
+  ~DataBank();  // Close
+  DataBank(const DataBank&) = delete;
+  DataBank& operator=(const DataBank&) = delete;
+
+  void ReadCurrent();
+  void WriteCurrent();
+  // Upper-cases the password, settles NoviceMode and packs the two fractional values into the
+  // buffer, then compares it with the copy taken by the last read.
+  bool IsChanged();
+  // Exact, case-sensitive search for the whole name; on success the record is current.
+  bool FindByName(std::string_view name);
+  // Call right after a `FindByName` that failed: the account goes to the first free slot that
+  // search met, else at the end. Refused when the bank already holds 32,767 records.
+  void AddAccount(std::string_view name);
+  bool IsFull();  // true when no record can be appended
+  void DeleteCurrent();
+  // The buffer and the compare copy become the empty record.
+  void BlankRecord();
+  BalanceSums SumBalances();
+
+  std::string ReadName() const { return record_.Name(); }
+  void SetName(std::string_view name) { record_.SetName(name); }
+  std::string ReadLastOnDate() const { return record_.DateField(AccountRecord::Date::kLastOn); }
+  // 0 TimeBalance, 1 ByteBalance, 2 BytesStored, 3 BytesUsed, 4 TimeStored, 5 TimeUsed.
+  int32_t BalanceField(int selector) const;
+  // Selector 0 time, 1 bytes; steps over the blank marker.
+  void AddToBalance(int selector, int16_t amount);
+
+  int32_t CurrentIndex() const { return current_index_; }
+  int32_t LastIndex() const { return last_index_; }
+  void GoTo(int32_t index);
+  void NextRecord();
+  void PriorRecord();
+  void NextTen();
+  void PriorTen();
+
+  // The record buffer and the two fractional charges as the editor edits them.
+  AccountRecord& record() { return record_; }
+  const AccountRecord& record() const { return record_; }
+  Real6& frac_time_value() { return frac_time_value_; }
+  Real6& frac_byte_value() { return frac_byte_value_; }
+  int32_t first_free_slot() const { return first_free_slot_; }
+  const FileName& file_name() const { return file_.name(); }
+
+ private:
+  void OpenFile();
+  void CloseFile();
+
+  TypedFile file_;
+  int32_t current_index_ = 0;
+  int32_t last_index_ = -1;
+  int32_t first_free_slot_ = 0;
+  AccountRecord record_;
+  AccountRecord compare_copy_;
+  Real6 frac_time_value_;
+  Real6 frac_byte_value_;
+};
+
+}  // namespace hord

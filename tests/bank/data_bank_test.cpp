@@ -1,0 +1,289 @@
+#include "bank/data_bank.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/refusal.h"
+#include "platform/runtime_error.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+AccountRecord Account(const std::string& name, int16_t time = 0, int32_t bytes = 0) {
+  AccountRecord r = AccountRecord::Empty();
+  r.SetName(name);
+  r.SetTimeBalance(time);
+  r.SetByteBalance(bytes);
+  return r;
+}
+
+class DataBankTest : public ::testing::Test {
+ protected:
+  std::string path() const { return dir_.File("HORD.DAT"); }
+  FileName name() const { return FileName::FromHost(path()); }
+
+  void WriteBank(const std::vector<AccountRecord>& records) {
+    std::vector<uint8_t> bytes;
+    for (const AccountRecord& r : records) bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
+    WriteBytes(path(), bytes);
+  }
+
+  AccountRecord RecordOnDisk(int index) {
+    std::vector<uint8_t> bytes = ReadBytes(path());
+    AccountRecord r;
+    std::copy_n(bytes.begin() + index * AccountRecord::kSize, AccountRecord::kSize, r.bytes().begin());
+    return r;
+  }
+
+  int OpenDescriptors() {
+    int count = 0;
+    DIR* dir = ::opendir("/proc/self/fd");
+    while (::readdir(dir) != nullptr) ++count;
+    ::closedir(dir);
+    return count;
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(DataBankTest, MissingFileIsCreatedWithTheEmptyRecord) {
+  DataBank bank(name());
+  EXPECT_EQ(bank.LastIndex(), 0);
+  EXPECT_EQ(bank.CurrentIndex(), 0);
+  EXPECT_EQ(RecordOnDisk(0), AccountRecord::Empty());
+  EXPECT_EQ(ReadBytes(path()).size(), 121u);
+}
+
+TEST_F(DataBankTest, ZeroLengthFileGetsTheEmptyRecordOnlyWhenAsked) {
+  WriteBytes(path(), {});
+  { DataBank bank(name(), EmptyBankPolicy::kLeaveAsIs); EXPECT_EQ(bank.LastIndex(), -1); }
+  EXPECT_TRUE(ReadBytes(path()).empty());
+  DataBank bank(name(), EmptyBankPolicy::kAddEmptyRecord);
+  EXPECT_EQ(bank.LastIndex(), 0);
+  EXPECT_EQ(RecordOnDisk(0), AccountRecord::Empty());
+}
+
+TEST_F(DataBankTest, FileIsClosedBetweenOperations) {
+  WriteBank({Account("A"), Account("B")});
+  int before = OpenDescriptors();
+  DataBank bank(name());
+  bank.ReadCurrent();
+  bank.FindByName("B");
+  bank.SumBalances();
+  EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST_F(DataBankTest, ReadNormalisesAndWriteKeepsReservedBytes) {
+  AccountRecord stored = Account("JOHN SMITH");
+  stored.bytes()[26] = 0x7F;
+  stored.bytes()[110] = 0x01;
+  stored.SetTimeBalance(AccountRecord::kBlank16);
+  stored.SetNoviceMode('n');
+  WriteBank({stored});
+  DataBank bank(name());
+  bank.ReadCurrent();
+  EXPECT_EQ(bank.record().TimeBalance(), 0);
+  EXPECT_EQ(bank.record().NoviceMode(), 'Y');  // small n counts as neither
+  EXPECT_FALSE(bank.IsChanged());
+  bank.record().SetNoviceMode('n');
+  EXPECT_TRUE(bank.IsChanged());
+  EXPECT_EQ(bank.record().NoviceMode(), 'N');
+  bank.WriteCurrent();
+  AccountRecord written = RecordOnDisk(0);
+  EXPECT_EQ(written.bytes()[26], 0x7F);
+  EXPECT_EQ(written.bytes()[110], 0x01);
+  EXPECT_EQ(written.TimeBalance(), 0);
+}
+
+TEST_F(DataBankTest, LowerCasePasswordIsAChangeUntilSaved) {
+  AccountRecord stored = Account("A");
+  stored.SetPassword("secret");
+  WriteBank({stored});
+  DataBank bank(name());
+  for (int i = 0; i < 2; ++i) {
+    bank.ReadCurrent();
+    EXPECT_TRUE(bank.IsChanged());
+    EXPECT_EQ(bank.record().Password(), "SECRET         ");
+  }
+  bank.WriteCurrent();
+  bank.ReadCurrent();
+  EXPECT_FALSE(bank.IsChanged());
+}
+
+TEST_F(DataBankTest, FractionalChargesCompareAsShownAtThreeDecimals) {
+  struct Case {
+    double before, after;
+    bool changed;
+  } cases[] = {{0.120, 0.121, true}, {0.1201, 0.1204, false}, {0.5, 0.5, false}};
+  for (const Case& c : cases) {
+    AccountRecord stored = Account("A");
+    PackedReal packed;
+    PackReal(*Real6FromDouble(c.before), packed);
+    stored.SetFracByteCharge(packed);
+    WriteBank({stored});
+    DataBank bank(name());
+    bank.ReadCurrent();
+    bank.frac_byte_value() = *Real6FromDouble(c.after);
+    EXPECT_EQ(bank.IsChanged(), c.changed) << c.before << " -> " << c.after;
+  }
+}
+
+TEST_F(DataBankTest, FindByName) {
+  WriteBank({Account("*"), Account("ALICE"), Account("BOB")});
+  DataBank bank(name());
+  bank.ReadCurrent();
+  EXPECT_TRUE(bank.FindByName("BOB"));
+  EXPECT_EQ(bank.CurrentIndex(), 2);
+  ::unlink(path().c_str());  // the name is in the buffer: no file access at all
+  EXPECT_TRUE(bank.FindByName("BOB"));
+  WriteBank({Account("*"), Account("ALICE"), Account("BOB")});
+  EXPECT_FALSE(bank.FindByName("alice"));  // case counts
+  EXPECT_EQ(bank.CurrentIndex(), 2);       // put back
+  EXPECT_EQ(bank.first_free_slot(), 0);    // a deleted record at 0 is never offered
+}
+
+TEST_F(DataBankTest, AddAccountReusesTheFirstFreeSlotAfterZero) {
+  struct Case {
+    std::vector<std::string> names;
+    int32_t expected_index;
+  } cases[] = {
+      {{"*", "A", "B"}, 3},                              // only index 0 free: append
+      {{"A", "B", "C", "*", "D", "E", "F", "*"}, 3},     // first of 3 and 7
+      {{"A", "*GONE", "B"}, 1},                          // a name starting with * is free
+  };
+  for (const Case& c : cases) {
+    std::vector<AccountRecord> records;
+    for (const std::string& n : c.names) records.push_back(Account(n));
+    WriteBank(records);
+    DataBank bank(name());
+    ASSERT_FALSE(bank.FindByName("NEW ACCOUNT"));
+    bank.AddAccount("NEW ACCOUNT");
+    EXPECT_EQ(bank.CurrentIndex(), c.expected_index);
+    AccountRecord expected = AccountRecord::Empty();
+    expected.SetName("NEW ACCOUNT");
+    EXPECT_EQ(RecordOnDisk(c.expected_index), expected);
+    EXPECT_EQ(bank.LastIndex(), static_cast<int32_t>(std::max<size_t>(c.names.size() - 1, c.expected_index)));
+  }
+}
+
+TEST_F(DataBankTest, DeleteWritesTheEmptyRecordInPlace) {
+  WriteBank({Account("A"), Account("B", 5)});
+  DataBank bank(name());
+  bank.GoTo(1);
+  bank.ReadCurrent();
+  bank.DeleteCurrent();
+  EXPECT_EQ(RecordOnDisk(1), AccountRecord::Empty());
+  EXPECT_EQ(bank.CurrentIndex(), 1);
+  EXPECT_EQ(bank.LastIndex(), 1);
+}
+
+TEST_F(DataBankTest, SumBalancesSkipsBlanksAndClampsInsteadOfWrapping) {
+  AccountRecord blank_bytes = Account("BLANK", 30);
+  blank_bytes.SetByteBalance(AccountRecord::kBlank32);
+  WriteBank({Account("*"), blank_bytes, Account("B", 0, 500), Account("C", 0, 700)});
+  DataBank bank(name());
+  bank.GoTo(2);
+  BalanceSums sums = bank.SumBalances();
+  EXPECT_EQ(sums.time_total, 30);
+  EXPECT_EQ(sums.time_accounts, 1);
+  EXPECT_EQ(sums.byte_total, 1200);
+  EXPECT_EQ(sums.byte_accounts, 2);
+  EXPECT_EQ(bank.CurrentIndex(), 2);
+
+  WriteBank({Account("A", 0, 999999999), Account("B", 0, 999999999), Account("C", 0, 999999999)});
+  DataBank big(name());
+  EXPECT_EQ(big.SumBalances().byte_total, 2147483647);
+}
+
+TEST_F(DataBankTest, BalanceFieldsAndAddingStepsOverTheBlankMarker) {
+  AccountRecord r = Account("A", 8124, 40000);
+  r.SetBytesStored(-3);
+  WriteBank({r});
+  DataBank bank(name());
+  bank.ReadCurrent();
+  EXPECT_EQ(bank.BalanceField(1), 40000);
+  EXPECT_EQ(bank.BalanceField(2), 0);  // normalised
+  EXPECT_EQ(bank.BalanceField(9), 0);
+  bank.AddToBalance(0, 100);
+  EXPECT_EQ(bank.record().TimeBalance(), 8225);
+  bank.record().SetByteBalance(538976188);
+  bank.AddToBalance(1, 100);
+  EXPECT_EQ(bank.record().ByteBalance(), 538976289);
+  bank.AddToBalance(7, 100);
+  EXPECT_EQ(bank.record().ByteBalance(), 538976289);
+}
+
+TEST_F(DataBankTest, IndexOperations) {
+  WriteBank({Account("A"), Account("B"), Account("C")});
+  DataBank bank(name());
+  bank.GoTo(-5);
+  EXPECT_EQ(bank.CurrentIndex(), 0);
+  bank.PriorRecord();
+  EXPECT_EQ(bank.CurrentIndex(), -1);
+  bank.GoTo(99);
+  EXPECT_EQ(bank.CurrentIndex(), 2);
+  bank.NextRecord();
+  EXPECT_EQ(bank.CurrentIndex(), 2);
+  bank.NextTen();
+  EXPECT_EQ(bank.CurrentIndex(), 12);
+  bank.PriorTen();
+  bank.PriorTen();
+  EXPECT_EQ(bank.CurrentIndex(), -8);
+}
+
+TEST_F(DataBankTest, PartialTrailingRecordIsNotARecord) {
+  WriteBank({Account("A")});
+  std::vector<uint8_t> bytes = ReadBytes(path());
+  bytes.resize(bytes.size() + 60, 0x41);
+  WriteBytes(path(), bytes);
+  DataBank bank(name());
+  EXPECT_EQ(bank.LastIndex(), 0);
+  EXPECT_FALSE(bank.FindByName("NOBODY"));
+  EXPECT_EQ(bank.SumBalances().time_accounts, 0);
+}
+
+TEST_F(DataBankTest, BankTooLargeToIndexIsRefusedUntouched) {
+  std::vector<uint8_t> bytes(121u * 32768u, 0x20);
+  WriteBytes(path(), bytes);
+  try {
+    DataBank bank(name());
+    FAIL() << "no refusal";
+  } catch (const Refusal& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find("32768 records"), std::string::npos);
+  }
+  EXPECT_EQ(ReadBytes(path()), bytes);
+}
+
+TEST_F(DataBankTest, FullBankRefusesToAppend) {
+  std::vector<uint8_t> bytes;
+  AccountRecord r = Account("X");
+  for (int i = 0; i < DataBank::kMaxRecords; ++i) bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
+  WriteBytes(path(), bytes);
+  DataBank bank(name());
+  ASSERT_FALSE(bank.FindByName("NEW"));
+  EXPECT_TRUE(bank.IsFull());
+  EXPECT_THROW(bank.AddAccount("NEW"), Refusal);
+  EXPECT_EQ(ReadBytes(path()).size(), bytes.size());
+}
+
+TEST_F(DataBankTest, ReadPastTheEndIsRunTimeError100) {
+  WriteBank({Account("A")});
+  DataBank bank(name());
+  bank.NextTen();
+  try {
+    bank.ReadCurrent();
+    FAIL();
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.code(), kDiskReadError);
+  }
+}
+
+}  // namespace
+}  // namespace hord

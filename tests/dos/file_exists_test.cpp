@@ -1,0 +1,24 @@
+#include "dos/file_exists.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+TEST(FileExistsTest, FilesOnlyWhateverTheirPermissions) {
+  testing::TempDir dir;
+  testing::WriteText(dir.File("hidden"), "x");
+  ::chmod(dir.File("hidden").c_str(), 0);
+  EXPECT_TRUE(FileExists(FileName::FromHost(dir.File("hidden"))));
+  EXPECT_TRUE(FileExists(FileName::FromHost(dir.File("HIDDEN"))));  // case as DOS ignores it
+  EXPECT_FALSE(FileExists(FileName::FromHost(dir.path())));
+  EXPECT_FALSE(FileExists(FileName::FromHost(dir.File("missing"))));
+  EXPECT_FALSE(FileExists(FileName::FromHost("")));
+}
+
+}  // namespace
+}  // namespace hord

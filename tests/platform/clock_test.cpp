@@ -1,0 +1,35 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace hord {
+namespace {
+
+TEST(FakeClockTest, SleepingMovesTimeAcrossMidnightAndMonthEnds) {
+  FakeClock clock(LocalTime{2024, 2, 28, 23, 59, 59, 50});
+  clock.Sleep(600);
+  LocalTime now = clock.Now();
+  EXPECT_EQ(now.month, 2);
+  EXPECT_EQ(now.day, 29);  // a leap year
+  EXPECT_EQ(now.hour, 0);
+  EXPECT_EQ(now.second, 0);
+  EXPECT_EQ(now.hundredths, 10);
+  clock.Set(LocalTime{1999, 12, 31, 23, 59, 59, 99});
+  clock.Advance(10);
+  EXPECT_EQ(clock.Now().year, 2000);
+  EXPECT_EQ(clock.Now().month, 1);
+  EXPECT_EQ(clock.slept_ms(), 600);
+}
+
+TEST(FakeClockTest, OverrideIsScoped) {
+  Clock* host = &CurrentClock();
+  {
+    FakeClock fake;
+    ScopedClockOverride use(fake);
+    EXPECT_EQ(&CurrentClock(), &fake);
+  }
+  EXPECT_EQ(&CurrentClock(), host);
+}
+
+}  // namespace
+}  // namespace hord

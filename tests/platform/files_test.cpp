@@ -1,0 +1,174 @@
+// Typed files, text files and the run-time errors their failures raise.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_ops.h"
+#include "platform/runtime_error.h"
+#include "platform/text_file.h"
+#include "platform/typed_file.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+using testing::ReadBytes;
+using testing::ReadText;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteText;
+
+int CodeOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const RunTimeError& error) {
+    return error.code();
+  }
+  return 0;
+}
+
+TEST(TypedFileTest, OpenFailuresCarryTheirDosCodes) {
+  TempDir dir;
+  ::mkdir(dir.File("folder").c_str(), 0777);
+  WriteText(dir.File("locked"), "x");
+  ::chmod(dir.File("locked").c_str(), 0);
+  struct Case {
+    std::string name;
+    int code;
+  } cases[] = {
+      {dir.File("missing.dat"), kFileNotFound},
+      {dir.File("nodir/missing.dat"), kPathNotFound},
+      {dir.File("folder"), kAccessDenied},
+  };
+  for (const Case& c : cases) {
+    TypedFile file(FileName::FromHost(c.name), 121);
+    EXPECT_EQ(CodeOf([&] { file.Reset(); }), c.code) << c.name;
+  }
+  if (::geteuid() != 0) {  // root reads anything
+    TypedFile locked(FileName::FromHost(dir.File("locked")), 121);
+    EXPECT_EQ(CodeOf([&] { locked.Reset(); }), kAccessDenied);
+  }
+  TypedFile create(FileName::FromHost(dir.File("nodir/new.dat")), 121);
+  EXPECT_EQ(CodeOf([&] { create.Rewrite(); }), kPathNotFound);
+}
+
+TEST(TypedFileTest, RecordsAreReadAndWrittenInPlace) {
+  TempDir dir;
+  TypedFile file(FileName::FromHost(dir.File("r.dat")), 3);
+  file.Rewrite();
+  for (uint8_t i = 0; i < 4; ++i) {
+    uint8_t record[3] = {i, i, i};
+    file.Write(record);
+  }
+  file.Seek(1);
+  uint8_t replacement[3] = {9, 9, 9};
+  file.Write(replacement);
+  EXPECT_EQ(file.Size(), 4);
+  file.Seek(2);
+  file.Truncate();
+  file.Close();
+  EXPECT_EQ(ReadBytes(dir.File("r.dat")), (std::vector<uint8_t>{0, 0, 0, 9, 9, 9}));
+}
+
+TEST(TypedFileTest, PartialTrailingRecordIsNeverRead) {
+  TempDir dir;
+  WriteBytes(dir.File("p.dat"), {1, 2, 3, 4, 5});
+  TypedFile file(FileName::FromHost(dir.File("p.dat")), 3);
+  file.Reset();
+  EXPECT_EQ(file.Size(), 1);
+  uint8_t record[3];
+  file.Read(record);
+  EXPECT_TRUE(file.Eof());
+  EXPECT_EQ(CodeOf([&] { file.Read(record); }), kDiskReadError);
+}
+
+TEST(TypedFileTest, ReadAheadServesTheSameBytesAndDropsOnWrite) {
+  TempDir dir;
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 100; ++i) bytes.push_back(static_cast<uint8_t>(i));
+  WriteBytes(dir.File("s.dat"), bytes);
+  TypedFile file(FileName::FromHost(dir.File("s.dat")), 10);
+  file.Reset();
+  file.SetReadAhead(30);
+  uint8_t record[10];
+  file.Read(record);
+  file.Seek(1);
+  uint8_t changed[10] = {};
+  file.Write(changed);  // record 1 is now zeros, the buffer must not serve the old bytes
+  file.Seek(1);
+  file.Read(record);
+  EXPECT_EQ(record[0], 0);
+  for (int r = 2; r < 10; ++r) {
+    file.Read(record);
+    EXPECT_EQ(record[0], r * 10);
+  }
+}
+
+TEST(TypedFileTest, UseWhenNotOpenIs103) {
+  TypedFile file(FileName::FromHost("/nonexistent"), 1);
+  uint8_t byte;
+  EXPECT_EQ(CodeOf([&] { file.Read(&byte); }), kFileNotOpen);
+  EXPECT_EQ(CodeOf([&] { file.Close(); }), kFileNotOpen);
+}
+
+TEST(TextFileTest, AcceptsEveryLineEndAndStopsAtCode26) {
+  TempDir dir;
+  WriteText(dir.File("t.txt"), std::string("one\r\ntwo\nthree\rfour\x1A" "after\r\n", 27));
+  TextFile file(FileName::FromHost(dir.File("t.txt")));
+  file.Reset();
+  std::vector<std::string> lines;
+  while (!file.Eof()) lines.push_back(file.ReadLine());
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three", "four"}));
+  EXPECT_EQ(file.ReadLine(), "");  // past the end: empty lines
+}
+
+TEST(TextFileTest, LongLinesAreCutAndTheRestSkipped) {
+  TempDir dir;
+  WriteText(dir.File("t.txt"), std::string(300, 'x') + "\r\nnext\r\n");
+  TextFile file(FileName::FromHost(dir.File("t.txt")));
+  file.Reset();
+  EXPECT_EQ(file.ReadLine(), std::string(255, 'x'));
+  EXPECT_EQ(file.ReadLine(), "next");
+}
+
+TEST(TextFileTest, WritesCrLf) {
+  TempDir dir;
+  TextFile file(FileName::FromHost(dir.File("w.txt")));
+  file.Rewrite();
+  file.WriteLine("a");
+  file.WriteLine("");
+  file.Close();
+  EXPECT_EQ(ReadText(dir.File("w.txt")), "a\r\n\r\n");
+  EXPECT_EQ(file.TryReset(), 0);
+  EXPECT_EQ(TextFile(FileName::FromHost(dir.File("no/such"))).TryReset(), kFileNotFound);
+}
+
+TEST(FileOpsTest, RenameReplacesAndEraseReportsMissing) {
+  TempDir dir;
+  WriteText(dir.File("a"), "new");
+  WriteText(dir.File("b"), "old");
+  RenameFile(FileName::FromHost(dir.File("a")), FileName::FromHost(dir.File("b")));
+  EXPECT_EQ(ReadText(dir.File("b")), "new");
+  EXPECT_EQ(CodeOf([&] { EraseFile(FileName::FromHost(dir.File("a"))); }), kFileNotFound);
+}
+
+TEST(FileOpsTest, ReplaceByRenameOnlyForPlainSingleLinkFiles) {
+  TempDir dir;
+  WriteText(dir.File("plain"), "x");
+  WriteText(dir.File("linked"), "x");
+  ASSERT_EQ(::link(dir.File("linked").c_str(), dir.File("second").c_str()), 0);
+  ASSERT_EQ(::symlink(dir.File("plain").c_str(), dir.File("symbolic").c_str()), 0);
+  EXPECT_TRUE(CanReplaceByRename(dir.File("plain")));
+  EXPECT_TRUE(CanReplaceByRename(dir.File("missing")));
+  EXPECT_FALSE(CanReplaceByRename(dir.File("linked")));
+  EXPECT_FALSE(CanReplaceByRename(dir.File("symbolic")));
+}
+
+TEST(RunTimeErrorTest, LineNamesNumberOperationAndFile) {
+  RunTimeError error(kPathNotFound, "open", "DATA\\HORD.DAT");
+  EXPECT_EQ(RunTimeErrorLine(error), "Runtime error 3 at open of DATA\\HORD.DAT (path not found).");
+}
+
+}  // namespace
+}  // namespace hord

@@ -1,0 +1,46 @@
+#include "platform/text_sink.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace hord {
+namespace {
+
+std::string Through(bool to_terminal, bool utf8, std::string_view text) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  StdoutSink(fds[1], to_terminal, utf8).Write(text);
+  ::close(fds[1]);
+  std::string out;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, got);
+  ::close(fds[0]);
+  return out;
+}
+
+TEST(StdoutSinkTest, PlainTextForFilesAndPipes) {
+  EXPECT_EQ(Through(false, true, "Re-Building\r\n\a\x1B[2J\xB3"), "Re-Building\n\u2190[2J\u2502");
+}
+
+TEST(StdoutSinkTest, TerminalsGetTheBellAndLineEnds) {
+  EXPECT_EQ(Through(true, true, "x\r\n\a"), "x\r\n\a");
+  EXPECT_EQ(Through(true, false, "\xDA\xC4\x81"), "+-u");
+}
+
+TEST(StdoutSinkTest, ScopedSinkTakesOverAndGivesBack) {
+  struct Collect : TextSink {
+    std::string text;
+    void Write(std::string_view t) override { text += t; }
+  } collect;
+  TextSink* before = &CurrentTextSink();
+  {
+    ScopedTextSink use(collect);
+    WriteAtCursor("line");
+  }
+  EXPECT_EQ(collect.text, "line");
+  EXPECT_EQ(&CurrentTextSink(), before);
+}
+
+}  // namespace
+}  // namespace hord
