@@ -32,7 +32,8 @@ SecurityRecord Entry(int16_t level, double byte_balance = 0, double bytes_per_da
 
 Bytes TableOf(const std::vector<SecurityRecord>& records) {
   Bytes bytes;
-  for (const SecurityRecord& r : records) bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
+  for (const SecurityRecord& r : records)
+    bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
   return bytes;
 }
 
