@@ -157,6 +157,16 @@ TEST_F(RetryTextTest, ReplacingRewriteGoesInPlaceThroughLinks) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"HARD", "LINK", "REAL"}));
 }
 
+TEST_F(RetryTextTest, ReplacingRewriteOfAReadOnlyFileFailsAsInPlace) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  WriteText(Path("CFG"), "old");
+  ::chmod(Path("CFG").c_str(), 0444);
+  RetryText text(Host("CFG"));
+  EXPECT_EQ(text.RewriteReplacing(), 5);
+  EXPECT_EQ(ReadText(Path("CFG")), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"CFG"});
+}
+
 TEST_F(RetryTextTest, ReplacingRewriteThatCannotWriteKeepsTheOldFile) {
   WriteText(Path("CFG"), "old contents\r\n");
   RetryText text(Host("CFG"));

@@ -1,6 +1,7 @@
 #include "doorfiles/security_table.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
@@ -154,6 +155,21 @@ TEST_F(SecurityTableTest, ConversionThatCannotCreateItsWorkFileLeavesTheTable) {
     EXPECT_EQ(error.code(), 5);
   }
   EXPECT_EQ(ReadBytes(Path("HORD.TBL")), old);
+}
+
+TEST_F(SecurityTableTest, ConversionInAReadOnlyFolderLeavesTheTable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any folder";
+  ::mkdir(Path("RO").c_str(), 0755);
+  Bytes old = OldRecord(Entry(5), true);
+  WriteBytes(Path("RO/HORD.TBL"), old);
+  ::chmod(Path("RO").c_str(), 0555);
+  try {
+    SecurityTable table(Host("RO/HORD.TBL"));
+    FAIL() << "no run-time error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.code(), 5);
+  }
+  EXPECT_EQ(ReadBytes(Path("RO/HORD.TBL")), old);
 }
 
 TEST_F(SecurityTableTest, ConversionRefusesANameItsBackupWouldTake) {
