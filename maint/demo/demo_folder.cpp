@@ -21,15 +21,14 @@ namespace {
 constexpr const char* kFiles[] = {"HORD.CFG", "HORD.DAT", "HORD.TBL", "HORD.SUM"};
 
 const char* const kNames[] = {
-    "JOHN SMITH",      "MARY JONES",       "SYSOP",           "BOB WILLIAMS",
-    "LINDA BROWN",     "DAVE MILLER",      "SUSAN DAVIS",     "FRANK WILSON",
-    "KAREN MOORE",     "TOM TAYLOR",       "NANCY ANDERSON",  "PAUL THOMAS",
-    "BETTY JACKSON",   "MARK WHITE",       "CAROL HARRIS",    "STEVE MARTIN",
-    "DONNA THOMPSON",  "GARY GARCIA",      "RUTH MARTINEZ",   "LARRY ROBINSON",
-    "HELEN CLARK",     "JERRY RODRIGUEZ",  "SANDRA LEWIS",    "WALTER LEE",
-    "SHARON WALKER",   "Modem Mike",       "The Wanderer",    "ZMODEM ZACK",
-    "ALICE COOPERSMITH", "RENE LAFLEUR",   "OLD TIMER",       "NEW CALLER",
-    "JOSE ALVAREZ",    "ANNA KOWALSKI",   "CHRIS O'BRIEN",    "PAT MCGEE",
+    "JOHN SMITH",     "MARY JONES",      "SYSOP",         "BOB WILLIAMS",      "LINDA BROWN",
+    "DAVE MILLER",    "SUSAN DAVIS",     "FRANK WILSON",  "KAREN MOORE",       "TOM TAYLOR",
+    "NANCY ANDERSON", "PAUL THOMAS",     "BETTY JACKSON", "MARK WHITE",        "CAROL HARRIS",
+    "STEVE MARTIN",   "DONNA THOMPSON",  "GARY GARCIA",   "RUTH MARTINEZ",     "LARRY ROBINSON",
+    "HELEN CLARK",    "JERRY RODRIGUEZ", "SANDRA LEWIS",  "WALTER LEE",        "SHARON WALKER",
+    "Modem Mike",     "The Wanderer",    "ZMODEM ZACK",   "ALICE COOPERSMITH", "RENE LAFLEUR",
+    "OLD TIMER",      "NEW CALLER",      "JOSE ALVAREZ",  "ANNA KOWALSKI",     "CHRIS O'BRIEN",
+    "PAT MCGEE",
 };
 
 // A small fixed sequence, so every demo is the same.
@@ -54,7 +53,8 @@ std::string DaysAgo(int days) {
   day.tm_hour = 12;
   ::timegm(&day);  // normalises the day count into a calendar date
   return TwoDigits(static_cast<int16_t>(day.tm_year % 100)) +
-         TwoDigits(static_cast<int16_t>(day.tm_mon + 1)) + TwoDigits(static_cast<int16_t>(day.tm_mday));
+         TwoDigits(static_cast<int16_t>(day.tm_mon + 1)) +
+         TwoDigits(static_cast<int16_t>(day.tm_mday));
 }
 
 PackedReal Packed(double value) {
@@ -74,7 +74,7 @@ void MakeAccounts(const FileName& name) {
   for (const char* account_name : kNames) {
     if (!bank.FindByName(account_name)) bank.AddAccount(account_name);
     AccountRecord& account = bank.record();
-    const bool idle = index % 7 == 5;  // some callers have not been seen for a long time
+    const bool idle = index % 7 == 5;   // some callers have not been seen for a long time
     const bool empty = index % 9 == 4;  // and some keep nothing in the bank
     account.SetPassword(std::string(account_name).substr(0, 4) + std::to_string(1000 + index * 37));
     account.SetTimeBalance(empty ? 0 : static_cast<int16_t>(random.Next(600)));
@@ -83,8 +83,8 @@ void MakeAccounts(const FileName& name) {
     account.SetByteBalance(empty ? 0 : static_cast<int32_t>(random.Next(4000) * 1024));
     account.SetBytesStored(static_cast<int16_t>(random.Next(900)));
     account.SetBytesUsed(static_cast<int16_t>(random.Next(700)));
-    const int last_on = idle ? 400 + static_cast<int>(random.Next(500))
-                             : static_cast<int>(random.Next(90));
+    const int last_on =
+        idle ? 400 + static_cast<int>(random.Next(500)) : static_cast<int>(random.Next(90));
     account.SetDateField(AccountRecord::Date::kLastOn, DaysAgo(last_on));
     account.SetDateField(AccountRecord::Date::kTimeStored, DaysAgo(last_on + 3));
     account.SetDateField(AccountRecord::Date::kTimeUsed, DaysAgo(last_on + 1));

@@ -1,10 +1,9 @@
 // HordSM's full screen end to end: the built program in a tmux pane of a given size, read back
 // with capture-pane as the operator would see it.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,8 +60,8 @@ class TmuxPane {
         << "echo \"exit=$?\"\n"
         << "stty -g > after\n"
         << "exec sleep 600\n";
-    Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) +
-         " -c '" + folder + "' 'sh run.sh'");
+    Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c '" +
+         folder + "' 'sh run.sh'");
   }
   ~TmuxPane() { Tmux("kill-server"); }
 

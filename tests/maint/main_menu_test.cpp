@@ -23,12 +23,10 @@ TEST_F(MainMenuTest, DrawsTheMenuAndWaitsForAChoice) {
   ASSERT_FALSE(terminal_.frames().empty());
   const ScreenBuffer& waiting = terminal_.frames().front();
   EXPECT_EQ(waiting.Text(20, 2, 40), "The Hoardhouse System Manager Main Menu ");
-  const char* entries[] = {"(A) - Hoardhouse Account Maintenance.",
-                           "(B) - Hoardhouse System Configuration.",
-                           "(C) - Database Conversion Utility.",
-                           "(D) - Edit/Create Security Table File.",
-                           "(E) - Edit/Create Hord Sumary Table.",
-                           "(Q) - Quit, Return To DOS."};
+  const char* entries[] = {
+      "(A) - Hoardhouse Account Maintenance.", "(B) - Hoardhouse System Configuration.",
+      "(C) - Database Conversion Utility.",    "(D) - Edit/Create Security Table File.",
+      "(E) - Edit/Create Hord Sumary Table.",  "(Q) - Quit, Return To DOS."};
   int row = 7;
   for (std::string_view entry : entries) {
     EXPECT_EQ(waiting.Text(22, row, static_cast<int>(entry.size())), entry);

@@ -1,0 +1,25 @@
+// HordSM, the maintenance program: `HordSM Config.File [Batch-Command]`.
+#include "doorfiles/config_file.h"
+#include "doorfiles/rebuild_summary.h"
+#include "dos/dos_files.h"
+#include "dos/line_output.h"
+#include "maint/command_line.h"
+#include "maint/interactive.h"
+#include "platform/refusal.h"
+#include "platform/runtime_error.h"
+
+int main(int argc, char** argv) {
+  hord::InitRetryCount();
+  try {
+    if (argc < 2 || argv[1][0] == '\0') return hord::ShowUsage();
+    const std::string batch_command = hord::BatchCommand(argc > 2 ? argv[2] : "");
+    hord::ConfigFile config(hord::FileName::FromHost(argv[1]));
+    if (hord::RunsSummaryRebuild(batch_command)) return hord::RebuildSummary(config);
+    return hord::RunInteractive(config);
+  } catch (const hord::RunTimeError& error) {
+    return hord::ReportRunTimeError(error);
+  } catch (const hord::Refusal& refusal) {
+    hord::WriteLine(refusal.what());
+    return hord::kRefusalExitCode;
+  }
+}
