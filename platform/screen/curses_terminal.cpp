@@ -139,9 +139,8 @@ class CursesTerminal::Impl {
         // A sequence that no table knows (Ctrl+Up, a key of another terminal) is dropped whole
         // rather than read as Esc and a row of characters.
         if (!next_is_code && (next == '[' || next == 'O') && SkipSequence(next)) return;
-        std::optional<KeyStroke> next_key = next_is_code
-                                                ? keys_.FunctionKey(static_cast<int>(next))
-                                                : CharacterKeyOf(next);
+        std::optional<KeyStroke> next_key =
+            next_is_code ? keys_.FunctionKey(static_cast<int>(next)) : CharacterKeyOf(next);
         if (next_key) {
           if (std::optional<KeyStroke> alt = AltKeyOf(*next_key)) {
             key = alt;
@@ -249,13 +248,19 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd) {
     throw TerminalUnavailable(std::string("the terminal type ") + type + " is not known here");
   }
   set_term(screen);
-  if (LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns) {
-    int width = COLS, height = LINES;
+  const char* placing = tigetstr("cup");
+  std::string refusal;
+  if (placing == nullptr || placing == reinterpret_cast<char*>(-1)) {
+    refusal = std::string("the terminal type ") + type + " cannot place the cursor";
+  } else if (LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns) {
+    refusal = TooSmallText(COLS, LINES);
+  }
+  if (!refusal.empty()) {
     endwin();
     delscreen(screen);
     std::fclose(in);
     std::fclose(out);
-    throw TerminalUnavailable(TooSmallText(width, height));
+    throw TerminalUnavailable(refusal);
   }
   raw();
   noecho();
