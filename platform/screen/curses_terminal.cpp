@@ -57,12 +57,12 @@ bool LocaleIsUtf8() {
 
 class CursesTerminal::Impl {
  public:
-  Impl(int in_fd, FILE* in, FILE* out, SCREEN* screen, bool utf8, const termios& saved)
+  Impl(int in_fd, int out_fd, FILE* in, FILE* out, SCREEN* screen, bool utf8, const termios& saved)
       : in_fd_(in_fd),
         in_(in),
         out_(out),
         screen_(screen),
-        guard_(std::make_unique<TerminalGuard>(in_fd, saved, LeaveBytes())),
+        guard_(std::make_unique<TerminalGuard>(in_fd, saved, out_fd, LeaveBytes())),
         painter_(utf8) {}
 
   ~Impl() {
@@ -270,7 +270,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd) {
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
   if (has_colors()) start_color();
   curs_set(1);
-  auto impl = std::make_unique<Impl>(in_fd, in, out, screen, utf8, saved);
+  auto impl = std::make_unique<Impl>(in_fd, out_fd, in, out, screen, utf8, saved);
   return std::unique_ptr<CursesTerminal>(new CursesTerminal(std::move(impl)));
 }
 
