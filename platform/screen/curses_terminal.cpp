@@ -1,17 +1,15 @@
 #include "platform/screen/curses_terminal.h"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/screen/curses_cells.h"
 #include "platform/screen/curses_keys.h"
 #include "platform/screen/terminal_guard.h"
@@ -45,12 +43,6 @@ std::string LeaveBytes() {
     if (text != nullptr && text != reinterpret_cast<char*>(-1)) tputs(text, 1, Collect);
   }
   return collected;
-}
-
-bool LocaleIsUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 }  // namespace
