@@ -157,19 +157,25 @@ std::string Writable(std::string text) {
   return text;
 }
 
-// The value's cells as the editors draw them at rest: the bytes bright up to the last that is
-// not a space, then the "_" fill dim.
-void DrawStoredValue(int x, int y, std::string_view stored, int16_t width) {
+// The value's cells as the editors draw them at rest: the first `length` bytes bright, then
+// the "_" fill dim.
+void DrawStoredValue(int x, int y, std::string_view stored, size_t length, int16_t width) {
   ScreenBuffer& cells = CurrentScreen().buffer();
   const uint8_t bright = cells.attribute() | kIntensityBit;
   const uint8_t dim = cells.attribute() & ~kIntensityBit;
-  size_t length = std::min(stored.size(), static_cast<size_t>(width));
-  while (length > 0 && stored[length - 1] == ' ') --length;
+  length = std::min({length, stored.size(), static_cast<size_t>(width)});
   for (int i = 0; i < width; ++i) {
     const size_t at = static_cast<size_t>(i);
     cells.Set(x + i, y,
               at < length ? Cell{static_cast<uint8_t>(stored[at]), bright} : Cell{'_', dim});
   }
+}
+
+// A fixed field shows its bytes up to the last that is not a space.
+size_t ShownLength(std::string_view chars) {
+  size_t length = chars.size();
+  while (length > 0 && chars[length - 1] == ' ') --length;
+  return length;
 }
 
 // Shows or edits one field in the record buffer. Every editor works on a copy, and the record
@@ -186,7 +192,7 @@ class FieldEdit {
     std::string text = Writable(stored);
     const std::string untouched = text;
     EditText(mode_, field_.x, field_.y, field_.label, text, field_.width, LastKey);
-    Settle(stored, text, untouched, [&] { bank_.record().SetName(text); });
+    Settle(stored, stored.size(), text, untouched, [&] { bank_.record().SetName(text); });
   }
 
   void operator()(CharsValue value) const {
@@ -197,7 +203,8 @@ class FieldEdit {
     TrimRight(untouched);
     untouched = PadRight(untouched, field_.width);
     EditChars(mode_, field_.x, field_.y, field_.label, text, field_.width, LastKey);
-    Settle(stored, text, untouched, [&] { WriteChars(bank_.record(), value.chars, text); });
+    Settle(stored, ShownLength(stored), text, untouched,
+           [&] { WriteChars(bank_.record(), value.chars, text); });
   }
 
   template <typename Whole>
@@ -220,14 +227,14 @@ class FieldEdit {
   // A text the operator changed is stored; one left as shown keeps the stored bytes, which are
   // drawn as they are.
   template <typename Store>
-  void Settle(const std::string& stored, const std::string& text, const std::string& untouched,
-              Store store) const {
+  void Settle(const std::string& stored, size_t shown_length, const std::string& text,
+              const std::string& untouched, Store store) const {
     if (text != untouched) {
       if (Edited()) store();
       return;
     }
     DrawStoredValue(field_.x + static_cast<int>(field_.label.size()), field_.y, stored,
-                    field_.width);
+                    shown_length, field_.width);
   }
 
   FieldMode mode_;

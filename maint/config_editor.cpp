@@ -85,7 +85,8 @@ bool Fault(std::string_view message, ConfigLine line, int16_t& field) {
   return false;
 }
 
-// "Passes when it is empty or occurs within `allowed`": the test the door's own check makes.
+// A value passes when it is empty or occurs within `allowed`; a one-character field therefore
+// holds one of its letters.
 bool WithinOrEmpty(const std::string& value, std::string_view allowed) {
   return value.empty() || allowed.find(value) != std::string_view::npos;
 }

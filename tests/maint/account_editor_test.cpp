@@ -322,8 +322,8 @@ TEST_F(AccountEditorTest, HostileBytesShowAsGlyphsAndLookingWritesNothing) {
   EXPECT_EQ(BankBytes(), before);
   EXPECT_FALSE(StatusShowed(kSaveQuestion));
   EXPECT_EQ(terminal_.bells(), 0);
-  EXPECT_EQ(Text(18, 7, 7), std::string("\a\n\r\b\x1A\0\xFF", 7));
-  EXPECT_EQ(Text(18, 9, 6), std::string("P\r\n\a\x01\x02", 6));
+  EXPECT_EQ(Text(18, 7, 25), std::string("\a\n\r\b\x1A\0\xFF", 7) + std::string(18, '_'));
+  EXPECT_EQ(Text(18, 9, 15), std::string("P\r\n\a\x01\x02", 6) + std::string(9, '_'));
   EXPECT_EQ(Text(56, 7, 6), std::string("\n\x1B[2J\0", 6));
   EXPECT_EQ(Text(1, 8, 80), std::string(80, ' '));
   EXPECT_EQ(Text(1, 10, 80), std::string(80, ' '));
