@@ -26,8 +26,8 @@ constexpr int kEscapeDelayMs = 50;
 constexpr int kDeadReadLimit = 3;
 
 std::string TooSmallText(int width, int height) {
-  return "The terminal is " + std::to_string(width) + " columns by " + std::to_string(height) +
-         " rows; the screen needs at least 80 by 25.";
+  return "the terminal is " + std::to_string(width) + " columns by " + std::to_string(height) +
+         " rows";
 }
 
 std::string collected;
@@ -57,12 +57,12 @@ bool LocaleIsUtf8() {
 
 class CursesTerminal::Impl {
  public:
-  Impl(int in_fd, FILE* in, FILE* out, SCREEN* screen, bool utf8, const termios& saved)
+  Impl(int in_fd, int out_fd, FILE* in, FILE* out, SCREEN* screen, bool utf8, const termios& saved)
       : in_fd_(in_fd),
         in_(in),
         out_(out),
         screen_(screen),
-        guard_(std::make_unique<TerminalGuard>(in_fd, saved, LeaveBytes())),
+        guard_(std::make_unique<TerminalGuard>(in_fd, saved, out_fd, LeaveBytes())),
         painter_(utf8) {}
 
   ~Impl() {
@@ -133,33 +133,52 @@ class CursesTerminal::Impl {
         kind == KEY_CODE_YES ? keys_.FunctionKey(static_cast<int>(input)) : CharacterKeyOf(input);
     if (!key) return;
     if (key->character == 27) {
-      std::optional<KeyStroke> next = ReadAfterEscape();
-      if (next) {
-        if (std::optional<KeyStroke> alt = AltKeyOf(*next)) {
-          key = alt;
-        } else {
-          Queue(*key);
-          key = next;
+      wint_t next;
+      bool next_is_code;
+      if (ReadWaiting(next, next_is_code)) {
+        // A sequence that no table knows (Ctrl+Up, a key of another terminal) is dropped whole
+        // rather than read as Esc and a row of characters.
+        if (!next_is_code && (next == '[' || next == 'O') && SkipSequence(next)) return;
+        std::optional<KeyStroke> next_key =
+            next_is_code ? keys_.FunctionKey(static_cast<int>(next)) : CharacterKeyOf(next);
+        if (next_key) {
+          if (std::optional<KeyStroke> alt = AltKeyOf(*next_key)) {
+            key = alt;
+          } else {
+            Queue(*key);
+            key = next_key;
+          }
         }
       }
     }
     Queue(*key);
   }
 
-  // The key that came with an Esc, when one is there already.
-  std::optional<KeyStroke> ReadAfterEscape() {
-    wint_t input;
+  // Takes what the terminal has sent already, without waiting.
+  bool ReadWaiting(wint_t& input, bool& is_code) {
     wtimeout(stdscr, 0);
     int kind = wget_wch(stdscr, &input);
-    if (kind == ERR) return std::nullopt;
-    if (kind == KEY_CODE_YES) {
-      if (input == KEY_RESIZE) {
-        Resized();
-        return std::nullopt;
-      }
-      return keys_.FunctionKey(static_cast<int>(input));
+    if (kind == ERR) return false;
+    is_code = kind == KEY_CODE_YES;
+    if (is_code && input == KEY_RESIZE) {
+      Resized();
+      return false;
     }
-    return CharacterKeyOf(input);
+    return true;
+  }
+
+  // Skips the rest of an escape sequence begun with `introducer` (CSI "[" or SS3 "O"): true
+  // when anything followed it.
+  bool SkipSequence(wint_t introducer) {
+    wint_t input;
+    bool is_code;
+    if (introducer == 'O') return ReadWaiting(input, is_code);
+    bool any = false;
+    while (ReadWaiting(input, is_code)) {
+      any = true;
+      if (!is_code && input >= 0x40 && input <= 0x7E) break;  // the final byte
+    }
+    return any;
   }
 
   // Keys typed while the screen cannot be seen are not acted on.
@@ -180,7 +199,9 @@ class CursesTerminal::Impl {
     erase();
     too_small_ = LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns;
     if (too_small_) {
-      mvaddstr(0, 0, (TooSmallText(COLS, LINES) + " Enlarge it to go on.").c_str());
+      std::string notice = "The screen needs 80 columns by 25 rows; " + TooSmallText(COLS, LINES) +
+                           ". Enlarge it to go on.";
+      mvaddstr(0, 0, notice.c_str());
       refresh();
       return;
     }
@@ -227,13 +248,19 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd) {
     throw TerminalUnavailable(std::string("the terminal type ") + type + " is not known here");
   }
   set_term(screen);
-  if (LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns) {
-    int width = COLS, height = LINES;
+  const char* placing = tigetstr("cup");
+  std::string refusal;
+  if (placing == nullptr || placing == reinterpret_cast<char*>(-1)) {
+    refusal = std::string("the terminal type ") + type + " cannot place the cursor";
+  } else if (LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns) {
+    refusal = TooSmallText(COLS, LINES);
+  }
+  if (!refusal.empty()) {
     endwin();
     delscreen(screen);
     std::fclose(in);
     std::fclose(out);
-    throw TerminalUnavailable(TooSmallText(width, height));
+    throw TerminalUnavailable(refusal);
   }
   raw();
   noecho();
@@ -243,7 +270,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd) {
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
   if (has_colors()) start_color();
   curs_set(1);
-  auto impl = std::make_unique<Impl>(in_fd, in, out, screen, utf8, saved);
+  auto impl = std::make_unique<Impl>(in_fd, out_fd, in, out, screen, utf8, saved);
   return std::unique_ptr<CursesTerminal>(new CursesTerminal(std::move(impl)));
 }
 
