@@ -44,6 +44,7 @@ TEST_F(MainMenuTest, DrawsTheMenuAndWaitsForAChoice) {
 TEST_F(MainMenuTest, AnEntryComesBackToTheMenuAndOtherKeysAreIgnored) {
   Press({kKeyEsc, kKeyEnter, kKeyF10});
   Type("zb");
+  Press({kKeyEsc});  // leaves the configuration editor at once
   Type("e");
   Type("q");
   MainMenu(config_);
