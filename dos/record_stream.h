@@ -1,0 +1,67 @@
+// A file of fixed-size records read and written through one large buffer, so that a whole
+// data file costs one host call per buffer rather than one per record.
+//
+// Reads fill the buffer a block at a time (read-ahead). Writes collect in the buffer and reach
+// the file when it is full, when the stream moves elsewhere, when a read needs the next block,
+// and at close (write-behind). When nothing is buffered, as right after the open, the block is
+// read from a quarter of a buffer before the wanted record (read-around). All file calls go
+// through the retrying layer, so failures show its error line and are otherwise not acted on:
+// a failed write sets `ShortWrite`, a failed block read delivers no records. A stream whose
+// open failed is at its end at once and ignores reads and writes.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/file_name.h"
+
+namespace hord {
+
+class RecordStream {
+ public:
+  static constexpr uint32_t kMaxBufferBytes = 65024;
+
+  // StreamOpen: opens the existing file for reading and writing (shared, retried). The buffer
+  // holds `capacity` records, fewer when that would pass kMaxBufferBytes.
+  RecordStream(const FileName& name, uint16_t capacity, uint16_t record_size);
+  ~RecordStream();  // StreamClose
+  RecordStream(const RecordStream&) = delete;
+  RecordStream& operator=(const RecordStream&) = delete;
+
+  // True when no record is available at the current record number; reads the next block first
+  // when the buffer is used up.
+  bool StreamAtEnd();
+  // Copies the current record (record_size bytes) and moves on; at the end leaves `record`
+  // unchanged and answers false.
+  bool StreamRead(void* record);
+  // Puts the record at the current record number, overwriting or extending the file, and
+  // moves on.
+  void StreamWrite(const void* record);
+  // Writes what is pending, closes the file and frees the buffer. Later calls do nothing.
+  void StreamClose();
+
+  bool is_open() const { return buffer_ != nullptr; }
+  uint16_t capacity() const { return capacity_; }
+  uint32_t buffer_bytes() const { return buffer_bytes_; }
+
+ private:
+  void StreamSeek(uint32_t record);
+  void StreamFlush();
+  // Reads a buffer's worth at the file position; the whole records it got.
+  uint32_t ReadBlock();
+
+  int handle_;
+  uint16_t capacity_ = 0;
+  uint16_t record_size_;
+  uint32_t buffer_bytes_ = 0;
+  uint8_t* buffer_ = nullptr;
+  uint32_t first_ = 0;  // record number of buffer slot 0
+  uint32_t slot_ = 0;   // buffer slot of the current record
+  uint32_t count_ = 0;  // slots holding records
+  bool dirty_ = false;
+  bool read_around_ = true;
+};
+
+// Creates the file, or empties an existing one, and closes it at once.
+void MakeEmptyFile(const FileName& name);
+
+}  // namespace hord

@@ -1,0 +1,292 @@
+#include "dos/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dos/line_output.h"
+#include "dos/tick_wait.h"
+#include "dos/wildcard.h"
+#include "tests/doorfiles/layer_fixture.h"
+
+namespace hord {
+namespace {
+
+using ::hord::testing::DosErrorLine;
+using ::hord::testing::LayerTest;
+using ::hord::testing::ReadBytes;
+using ::hord::testing::WriteBytes;
+using ::hord::testing::WriteText;
+
+TEST(RetryCountTest, ReadsTheVariableAsTheOldProgramDid) {
+  struct Case {
+    const char* value;
+    int16_t expected;
+  } cases[] = {
+      {nullptr, 5}, {"", 5},       {"3", 3},         {"   3", 3},   {"\t7", 7},
+      {"+3", 3},    {"$A", 10},    {"$a", 10},       {"$7FFF", 32767},
+      {"0", 5},     {"-2", 5},     {"-$10", 5},      {"abc", 5},   {"3x", 5},
+      {"3 ", 5},    {"$", 5},      {"+", 5},         {"1", 1},     {"32767", 32767},
+      {"32768", 32767},            {"99999999999999999999", 32767},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseRetryCount(c.value), c.expected) << (c.value ? c.value : "(unset)");
+  }
+}
+
+class DosFilesTest : public LayerTest {};
+
+TEST_F(DosFilesTest, RefusedOpenIsRetriedWithALineAndAPauseEachTime) {
+  ::mkdir(Path("HORD.DAT").c_str(), 0755);  // a folder never opens as a file: access denied
+  struct Case {
+    const char* variable;
+    int attempts;
+  } cases[] = {{nullptr, 5}, {"3", 3}, {"0", 5}, {"letters", 5}, {"", 5}, {" $2", 2}};
+  for (const Case& c : cases) {
+    SetRetryCountVariable(c.variable);
+    sink_.text.clear();
+    int64_t paused_before = PausedMs();
+    EXPECT_EQ(RetryOpen(Host("HORD.DAT"), FileAccess::kRead), kNoHandle);
+    std::vector<std::string> lines = Lines();
+    ASSERT_EQ(static_cast<int>(lines.size()), c.attempts) << c.variable;
+    for (const std::string& line : lines) {
+      EXPECT_EQ(line, DosErrorLine("ACCESS DENIED", Path("HORD.DAT"), "OPEN"));
+    }
+    int64_t paused = PausedMs() - paused_before;
+    EXPECT_GE(paused, 3000 * c.attempts);
+    EXPECT_LT(paused, 3100 * c.attempts);
+    EXPECT_EQ(LastDosError(), 5);
+  }
+}
+
+TEST_F(DosFilesTest, MissingFileFailsAtOnceAndMissingFolderOnce) {
+  EXPECT_EQ(RetryOpen(Host("NONE.DAT"), FileAccess::kRead), kNoHandle);
+  EXPECT_EQ(LastDosError(), 2);
+  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_EQ(PausedMs(), 0);
+
+  EXPECT_EQ(RetryOpen(Host("NODIR/NONE.DAT"), FileAccess::kReadWrite), kNoHandle);
+  EXPECT_EQ(Lines(), std::vector<std::string>{
+                         DosErrorLine("DIR NOT FOUND", Path("NODIR/NONE.DAT"), "OPEN")});
+  EXPECT_GE(PausedMs(), 3000);
+  EXPECT_LT(PausedMs(), 3100);
+}
+
+TEST_F(DosFilesTest, EmptyNamesFailWithoutAWord) {
+  for (const char* text : {"", "   ", " \t\r"}) {
+    FileName name = FileName::FromDos(text);
+    EXPECT_EQ(RetryOpen(name, FileAccess::kRead), kNoHandle);
+    EXPECT_EQ(DosCreate(name), kNoHandle);
+    EXPECT_FALSE(DosExists(name));
+  }
+  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_EQ(PausedMs(), 0);
+}
+
+TEST_F(DosFilesTest, TrailingBlanksAndControlsAreDroppedFromNames) {
+  WriteText(Path("HORD.CFG"), "x");
+  int handle = RetryOpen(FileName::FromHost(Path("HORD.CFG") + "  \t"), FileAccess::kRead);
+  EXPECT_GE(handle, 0);
+  EXPECT_EQ(CurrentName(), Path("HORD.CFG"));
+  DosClose(handle);
+}
+
+TEST_F(DosFilesTest, DosNamesFindFilesWhateverTheirCase) {
+  ::mkdir(Path("bbs").c_str(), 0755);
+  WriteText(Path("bbs/hord.dat"), "x");
+  FileName name = FileName::FromDos(Path("BBS") + "\\HORD.DAT");
+  int handle = RetryOpen(name, FileAccess::kRead);
+  EXPECT_GE(handle, 0);
+  DosClose(handle);
+  EXPECT_TRUE(DosExists(name));
+}
+
+TEST_F(DosFilesTest, ErrorLineNamesTheFileLastNamedNotTheFailingHandle) {
+  ::mkdir(Path("FOLDER").c_str(), 0755);
+  int folder = ::open(Path("FOLDER").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  WriteText(Path("OTHER.DAT"), "x");
+  int other = RetryOpen(Host("OTHER.DAT"), FileAccess::kRead);
+  ASSERT_GE(other, 0);
+  SetRetryCountVariable("2");
+  char byte;
+  EXPECT_EQ(RetryRead(folder, &byte, 1), -1);  // a folder refuses reads: retried
+  EXPECT_EQ(Lines(), std::vector<std::string>(
+                         2, DosErrorLine("ACCESS DENIED", Path("OTHER.DAT"), "READ")));
+  DosClose(other);
+  ::close(folder);
+}
+
+TEST_F(DosFilesTest, ReadOfAHandleNotOpenFailsOnceWithItsCode) {
+  char byte;
+  EXPECT_EQ(RetryRead(kNoHandle, &byte, 1), -1);
+  ASSERT_EQ(ErrorLines(), 1);
+  EXPECT_NE(Lines()[0].find("[6]"), std::string::npos);
+  EXPECT_NE(Lines()[0].find("during [READ]"), std::string::npos);
+}
+
+TEST_F(DosFilesTest, ReadsUpToTheCountAndZeroAtTheEnd) {
+  WriteText(Path("F"), "abcdef");
+  int handle = RetryOpen(Host("F"), FileAccess::kRead);
+  char bytes[8] = {};
+  EXPECT_EQ(RetryRead(handle, bytes, 4), 4);
+  EXPECT_EQ(RetryRead(handle, bytes, 8), 2);
+  EXPECT_EQ(std::string(bytes, 2), "ef");
+  EXPECT_EQ(RetryRead(handle, bytes, 8), 0);
+  DosClose(handle);
+  EXPECT_TRUE(sink_.text.empty());
+}
+
+TEST_F(DosFilesTest, CreateEmptiesAnExistingFileAndReportsAMissingFolder) {
+  WriteText(Path("F"), "old contents");
+  int handle = DosCreate(Host("F"));
+  ASSERT_GE(handle, 0);
+  DosWrite(handle, "new", 3);
+  EXPECT_FALSE(ShortWrite());
+  DosClose(handle);
+  EXPECT_EQ(::hord::testing::ReadText(Path("F")), "new");
+
+  EXPECT_EQ(DosCreate(Host("NODIR/F")), kNoHandle);
+  EXPECT_EQ(Lines(),
+            std::vector<std::string>{DosErrorLine("DIR NOT FOUND", Path("NODIR/F"), "CREAT")});
+}
+
+TEST_F(DosFilesTest, FailedWriteSetsShortWriteAndShowsItsLine) {
+  WriteText(Path("F"), "x");
+  int handle = RetryOpen(Host("F"), FileAccess::kRead);
+  DosWrite(handle, "abc", 3);
+  EXPECT_TRUE(ShortWrite());
+  ASSERT_EQ(ErrorLines(), 1);
+  EXPECT_NE(Lines()[0].find("during [WRITE]"), std::string::npos);
+  DosClose(handle);
+}
+
+TEST_F(DosFilesTest, SeeksMoveAndReportTheirPosition) {
+  WriteBytes(Path("F"), std::vector<uint8_t>(1000, 'x'));
+  int handle = RetryOpen(Host("F"), FileAccess::kReadWrite);
+  DosSeek(handle, 0, SeekMethod::kFromEnd);
+  EXPECT_EQ(SeekPosition(), 1000);
+  SeekRecord(handle, 3, 121, SeekMethod::kFromStart);
+  EXPECT_EQ(SeekPosition(), 363);
+  DosSeek(handle, 10, SeekMethod::kFromCurrent);
+  EXPECT_EQ(SeekPosition(), 373);
+  SeekRecord(handle, 65535, 65535, SeekMethod::kFromStart);  // beyond 32 bits signed
+  EXPECT_EQ(SeekPosition(), 65535LL * 65535);
+  DosClose(handle);
+  EXPECT_TRUE(sink_.text.empty());
+
+  DosSeek(kNoHandle, 0, SeekMethod::kFromStart);
+  EXPECT_EQ(SeekPosition(), -1);
+  SeekRecord(kNoHandle, 1, 10, SeekMethod::kFromStart);
+  ASSERT_EQ(ErrorLines(), 2);
+  EXPECT_NE(Lines()[0].find("during [LSEEK]"), std::string::npos);
+  EXPECT_NE(Lines()[1].find("during [RSEEK]"), std::string::npos);
+}
+
+TEST_F(DosFilesTest, SeekTextEndStopsAtTheMarkOfTheLastBlock) {
+  struct Case {
+    size_t length;
+    std::vector<size_t> marks;
+    int64_t expected;
+  } cases[] = {
+      {0, {}, 0},           {130, {128}, 128}, {130, {}, 130},   {128, {127}, 127},
+      {128, {0, 5}, 0},     {300, {10}, 300},  {256, {128}, 128}, {257, {200, 256}, 256},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes(c.length, 'a');
+    for (size_t at : c.marks) bytes[at] = 26;
+    WriteBytes(Path("T"), bytes);
+    int handle = RetryOpen(Host("T"), FileAccess::kReadWrite);
+    SeekTextEnd(handle);
+    DosSeek(handle, 0, SeekMethod::kFromCurrent);
+    EXPECT_EQ(SeekPosition(), c.expected) << c.length;
+    DosClose(handle);
+  }
+  EXPECT_TRUE(sink_.text.empty());
+}
+
+TEST_F(DosFilesTest, SeekTextEndAfterAFailedReadStaysAtTheEnd) {
+  WriteText(Path("T"), std::string(200, 'a'));
+  int handle = ::open(Path("T").c_str(), O_WRONLY);  // reads fail on a write-only handle
+  SeekTextEnd(handle);
+  DosSeek(handle, 0, SeekMethod::kFromCurrent);
+  EXPECT_EQ(SeekPosition(), 200);
+  EXPECT_EQ(ErrorLines(), 1);
+  ::close(handle);
+}
+
+TEST_F(DosFilesTest, ExistsFindsFilesFoldersHiddenFilesAndWildcards) {
+  WriteText(Path("hord.dat"), "x");
+  WriteText(Path(".hidden"), "x");
+  WriteText(Path("HORD"), "x");
+  ::mkdir(Path("SUB").c_str(), 0755);
+  WriteText(Path("SUB/a.txt"), "x");
+  struct Case {
+    std::string name;
+    bool dos;
+    bool expected;
+  } cases[] = {
+      {Path("hord.dat"), false, true},     {Path("HORD.DAT"), true, true},
+      {Path("SUB"), false, true},          {Path(".hidden"), false, true},
+      {Path("*.DAT"), true, true},         {Path("?ORD.D?T"), true, true},
+      {Path("HORD.*"), true, true},        {Path("*.BAK"), true, false},
+      {Path("SUB") + "\\*.TXT", true, true}, {Path("SUB") + "\\*.DAT", true, false},
+      {Path("NODIR") + "\\*.*", true, false}, {Path("none.dat"), false, false},
+  };
+  for (const Case& c : cases) {
+    FileName name = c.dos ? FileName::FromDos(c.name) : FileName::FromHost(c.name);
+    EXPECT_EQ(DosExists(name), c.expected) << c.name;
+  }
+  EXPECT_TRUE(sink_.text.empty());
+}
+
+TEST(WildcardTest, MatchesAsADirectorySearchDid) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool expected;
+  } cases[] = {
+      {"*", "anything.x", true},   {"*.*", "README", true},   {"*.*", "a.b", true},
+      {"HORD.*", "hord", true},    {"HORD.*", "hord.dat", true}, {"HORD.*", "hordx", false},
+      {"?ORD.DAT", "word.dat", true}, {"?ORD.DAT", "ord.dat", false}, {"*.DAT", "x.dat.bak", false},
+      {"A*B*C", "aXXbYYc", true},  {"A*B*C", "aXXbYY", false}, {"", "", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.expected) << c.pattern << " " << c.name;
+  }
+  EXPECT_TRUE(HasWildcard("A?.DAT"));
+  EXPECT_FALSE(HasWildcard("HORD.DAT"));
+}
+
+class TickWaitTest : public LayerTest {};
+
+TEST_F(TickWaitTest, WaitsPastTheTargetOrUntilMidnight) {
+  TickWait(3000);
+  EXPECT_GE(PausedMs(), 3000);
+  EXPECT_LT(PausedMs(), 3100);
+
+  clock_.Set(LocalTime{1991, 1, 7, 23, 59, 59, 0});
+  int64_t before = PausedMs();
+  TickWait(3000);
+  EXPECT_EQ(PausedMs() - before, 1000);
+  LocalTime now = clock_.Now();
+  EXPECT_EQ(now.day, 8);
+  EXPECT_EQ(now.hour * 3600 + now.minute * 60 + now.second, 0);
+}
+
+class LineOutputTest : public LayerTest {};
+
+TEST_F(LineOutputTest, WritesAtTheCursor) {
+  WriteStr("A");
+  WriteLine("");
+  WriteLine("B");
+  Beep();
+  EXPECT_EQ(sink_.text, "A\r\nB\r\n\a");
+  EXPECT_EQ(RepeatChar('x', 0), "");
+  EXPECT_EQ(RepeatChar('x', 3), "xxx");
+  EXPECT_EQ(RepeatChar('x', 256), "");
+  EXPECT_EQ(RepeatChar('x', 257), "x");
+}
+
+}  // namespace
+}  // namespace hord

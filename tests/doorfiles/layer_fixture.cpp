@@ -1,0 +1,51 @@
+#include "tests/doorfiles/layer_fixture.h"
+
+#include <cstdlib>
+
+#include "dos/dos_files.h"
+
+namespace hord::testing {
+
+std::vector<std::string> CapturingSink::Lines() const {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+LayerTest::LayerTest() { SetRetryCountVariable(nullptr); }
+
+LayerTest::~LayerTest() {
+  ::unsetenv("RETRY_COUNT");
+  InitRetryCount();
+}
+
+void LayerTest::SetRetryCountVariable(const char* value) {
+  if (value == nullptr) {
+    ::unsetenv("RETRY_COUNT");
+  } else {
+    ::setenv("RETRY_COUNT", value, 1);
+  }
+  InitRetryCount();
+}
+
+int LayerTest::ErrorLines() const {
+  int count = 0;
+  for (const std::string& line : Lines()) count += line.rfind(" DOS error [", 0) == 0;
+  return count;
+}
+
+std::string DosErrorLine(const std::string& error, const std::string& file,
+                         const std::string& operation) {
+  return " DOS error [" + error + "] on file [" + file + "] during [" + operation + "]";
+}
+
+}  // namespace hord::testing

@@ -1,0 +1,53 @@
+// What the tests of the retrying layer and the door files share: a fresh folder, a fake clock
+// (pauses cost nothing and are measured), the lines written at the cursor, and RETRY_COUNT.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file_name.h"
+#include "platform/text_sink.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord::testing {
+
+class CapturingSink : public TextSink {
+ public:
+  void Write(std::string_view cp437) override { text += cp437; }
+  // The text split at CR LF; a last line without its end is kept too.
+  std::vector<std::string> Lines() const;
+  std::string text;
+};
+
+class LayerTest : public ::testing::Test {
+ protected:
+  LayerTest();
+  ~LayerTest() override;
+
+  // Sets RETRY_COUNT (nullptr unsets it) and reads it again, as start-up does.
+  void SetRetryCountVariable(const char* value);
+  std::string Path(const std::string& name) const { return dir_.File(name); }
+  FileName Host(const std::string& name) const { return FileName::FromHost(Path(name)); }
+  std::vector<std::string> Lines() const { return sink_.Lines(); }
+  // The error lines written so far, and how long the pauses took in all.
+  int ErrorLines() const;
+  int64_t PausedMs() const { return clock_.slept_ms(); }
+
+  TempDir dir_;
+  FakeClock clock_{LocalTime{1991, 1, 7, 12, 0, 0, 0}};
+  CapturingSink sink_;
+
+ private:
+  ScopedClockOverride clock_override_{clock_};
+  ScopedTextSink sink_override_{sink_};
+};
+
+// The lines that `ReportDosError` writes.
+std::string DosErrorLine(const std::string& error, const std::string& file,
+                         const std::string& operation);
+
+}  // namespace hord::testing
