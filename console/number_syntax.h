@@ -1,0 +1,17 @@
+// Numbers as the operator types them, in the old language's syntax: leading blanks, an
+// optional sign, digits; a real may add a decimal point with digits after it and an exponent
+// after E. Nothing may follow the number.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace hord {
+
+// The whole number of the text; nothing when it is no number or has more than 18 digits.
+std::optional<int64_t> ParseWholeNumber(std::string_view text);
+// The real of the text; nothing when it is no number or too large for a double.
+std::optional<double> ParseRealNumber(std::string_view text);
+
+}  // namespace hord

@@ -1,0 +1,80 @@
+#include "doorfiles/config_file.h"
+
+#include "dos/file_exists.h"
+#include "dos/strings.h"
+#include "platform/runtime_error.h"
+
+namespace hord {
+namespace {
+
+ConfigLines Defaults() {
+  ConfigLines d;
+  d[kCommDriver] = "HANDSHAKE";
+  d[kDataBankFile] = "HORD.DAT";
+  d[kSecurityTableFile] = "HORD.TBL";
+  d[kWelcomeFile] = "HORDW";
+  d[kClosingFile] = "HORDC";
+  d[kHelpFile] = "HORDHLP";
+  d[kTimePenalty] = "Y";
+  d[kBytePenalty] = "Y";
+  d[kCallersLog] = "Y";
+  d[kSummaryTableFile] = "HORD.SUM";
+  return d;
+}
+
+}  // namespace
+
+ConfigFile::ConfigFile(FileName name) : name_(name), text_(std::move(name)) {
+  if (!FileExists(name_)) WriteDefaults();
+  Load();
+}
+
+void ConfigFile::Check(int code, const char* operation) const {
+  if (code != 0) RaiseRunTimeError(code, operation, name_.DisplayText());
+}
+
+void ConfigFile::Load() {
+  Check(text_.Reset(), "open");
+  for (int line = 1; line <= ConfigLines::kCount; ++line) {
+    Check(text_.ReadLine(lines_[line], kMaxLineLength), "read");
+  }
+  Check(text_.Close(), "close");
+  NormaliseLines();
+}
+
+void ConfigFile::NormaliseLines() {
+  for (int line : {kCommDriver, kDataBankFile, kSecurityTableFile, kSummaryTableFile,
+                   kWelcomeFile, kClosingFile, kHelpFile, kTimePenalty}) {
+    lines_[line] = TrimBoth(UpperString(lines_[line]));
+  }
+  for (int line : {kBytePenalty, kCallersLog}) lines_[line] = UpperString(lines_[line]);
+}
+
+void ConfigFile::ChooseDriverKeyword() {
+  std::string& driver = lines_[kCommDriver];
+  char first = driver.empty() ? '\0' : driver[0];
+  if (first == 'I') {
+    driver = "INTERUPT";
+  } else if (first == 'P') {
+    driver = "PCBTRAP";
+  } else {
+    driver = "HANDSHAKE";
+  }
+}
+
+void ConfigFile::Save() {
+  NormaliseLines();
+  ChooseDriverKeyword();
+  WriteFile(lines_);
+}
+
+void ConfigFile::WriteDefaults() { WriteFile(Defaults()); }
+
+void ConfigFile::WriteFile(const ConfigLines& values) {
+  Check(text_.RewriteReplacing(), "create");
+  for (int line = 1; line <= ConfigLines::kCount; ++line) text_.WriteLine(values[line]);
+  for (int line = ConfigLines::kCount + 1; line <= kFileLines; ++line) text_.WriteLine("");
+  Check(text_.Close(), "write");
+}
+
+}  // namespace hord

@@ -1,0 +1,73 @@
+// The security table's record, layout "2.2A": 72 bytes, one per security level.
+//
+// Offset Size Field               Offset Size Field
+//   0     1   marker, 221 (0xDD)    19    6   AnnualTimeCharge (Real6)
+//   1     2   Level                 25    6   AnnualByteCharge (Real6)
+//   3     2   MaxTimeBalance        31    2   NewUserTime
+//   5     2   MaxTimePerDay         33    2   NewUserBytes
+//   7     6   MaxByteBalance (Real6) 35  37   reserved, kept as read
+//  13     6   MaxBytesPerDay (Real6)
+// Integers are signed 16-bit little-endian.
+//
+// The older layouts the table is converted from: layout "2.2", 31 bytes, marker 220 (0xDC)
+// followed by bytes 1 to 30 laid out as above; and the old layout, 18 bytes without a marker:
+// Level, MaxTimeBalance, MaxTimePerDay, MaxByteBalance, MaxBytesPerDay at offsets 0, 2, 4, 6,
+// 12. A file is recognised by its first byte alone.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "bank/packed_real.h"
+
+namespace hord {
+
+class SecurityRecord {
+ public:
+  static constexpr size_t kSize = 72;
+  static constexpr uint8_t kMarker = 221;
+  static constexpr uint8_t kMarker22 = 220;
+  static constexpr size_t kSize22 = 31;
+  static constexpr size_t kSizeOld = 18;
+
+  // Marker 221 and 71 zero bytes: level 0, every value 0, both charges 0.0.
+  SecurityRecord();
+  // The 2.2A record of a record of layout 2.2 (both charges kept) or of the old layout (both
+  // charges 0.0); the new-user values and reserved bytes are zero.
+  static SecurityRecord From22(const uint8_t* bytes);
+  static SecurityRecord FromOld(const uint8_t* bytes);
+
+  std::array<uint8_t, kSize>& bytes() { return bytes_; }
+  const std::array<uint8_t, kSize>& bytes() const { return bytes_; }
+
+  int16_t Level() const { return Get16(1); }
+  void SetLevel(int16_t v) { Set16(1, v); }
+  int16_t MaxTimeBalance() const { return Get16(3); }
+  void SetMaxTimeBalance(int16_t v) { Set16(3, v); }
+  int16_t MaxTimePerDay() const { return Get16(5); }
+  void SetMaxTimePerDay(int16_t v) { Set16(5, v); }
+  Real6 MaxByteBalance() const { return GetReal(7); }
+  void SetMaxByteBalance(const Real6& v) { SetReal(7, v); }
+  Real6 MaxBytesPerDay() const { return GetReal(13); }
+  void SetMaxBytesPerDay(const Real6& v) { SetReal(13, v); }
+  Real6 AnnualTimeCharge() const { return GetReal(19); }
+  void SetAnnualTimeCharge(const Real6& v) { SetReal(19, v); }
+  Real6 AnnualByteCharge() const { return GetReal(25); }
+  void SetAnnualByteCharge(const Real6& v) { SetReal(25, v); }
+  int16_t NewUserTime() const { return Get16(31); }
+  void SetNewUserTime(int16_t v) { Set16(31, v); }
+  int16_t NewUserBytes() const { return Get16(33); }
+  void SetNewUserBytes(int16_t v) { Set16(33, v); }
+
+  bool operator==(const SecurityRecord&) const = default;
+
+ private:
+  int16_t Get16(size_t at) const;
+  void Set16(size_t at, int16_t v);
+  Real6 GetReal(size_t at) const;
+  void SetReal(size_t at, const Real6& v);
+
+  std::array<uint8_t, kSize> bytes_{};
+};
+
+}  // namespace hord

@@ -1,0 +1,275 @@
+#include "doorfiles/security_table.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/file_exists.h"
+#include "dos/line_output.h"
+#include "dos/numbers.h"
+#include "dos/strings.h"
+#include "platform/file_ops.h"
+#include "platform/refusal.h"
+#include "platform/runtime_error.h"
+
+namespace hord {
+namespace {
+
+// True when the digits of `text`, read as one number, do not pass `limit`.
+bool DigitsFit(const std::string& text, uint64_t limit) {
+  uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') continue;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+    if (value > limit) return false;
+  }
+  return true;
+}
+
+std::string MaximumText(const Real6& value) { return RealToText(value, 10, 0); }
+
+// The first byte of an existing file; none when it is empty.
+std::optional<uint8_t> FirstByte(const FileName& name) {
+  TypedFile probe(name, 1);
+  probe.Reset(FileAccess::kRead);
+  std::optional<uint8_t> first;
+  if (probe.Size() > 0) {
+    uint8_t byte;
+    probe.Read(&byte);
+    first = byte;
+  }
+  probe.Close();
+  return first;
+}
+
+void Rename(const std::string& from, const std::string& to, const FileName& shown) {
+  if (int code = TryRename(from, to); code != 0) {
+    RaiseRunTimeError(code, "rename", shown.DisplayText());
+  }
+}
+
+}  // namespace
+
+SecurityTable::SecurityTable(FileName name)
+    : file_name_(name), file_(std::move(name), SecurityRecord::kSize) {
+  ClearRecord();
+  bool empty = true;
+  if (FileExists(file_name_)) {
+    if (std::optional<uint8_t> marker = FirstByte(file_name_)) {
+      empty = *marker != SecurityRecord::kMarker && ConvertOldTable(*marker) == 0;
+    }
+  }
+  if (empty) {
+    WriteFirstEntry();
+  } else {
+    ReadCurrent();
+  }
+}
+
+SecurityTable::~SecurityTable() { CloseFile(); }
+
+void SecurityTable::WriteFirstEntry() {
+  file_.Rewrite();
+  file_.Close();
+  record_.SetMaxTimeBalance(100);
+  record_.SetMaxTimePerDay(50);
+  record_.SetMaxByteBalance(LongToReal6(200));
+  record_.SetMaxBytesPerDay(LongToReal6(100));
+  RecordToEntry();
+  WriteCurrent();
+}
+
+int64_t SecurityTable::ConvertOldTable(uint8_t marker) {
+  const std::string table_path = file_name_.HostPath();
+  const FileName work = file_name_.WithText(SetExtension(file_name_.text(), "T$$"));
+  const FileName backup = file_name_.WithText(SetExtension(file_name_.text(), "TB$"));
+  if (work.HostPath() == table_path || backup.HostPath() == table_path) {
+    throw Refusal("The security table " + file_name_.DisplayText() +
+                  " is in an old layout, and its name is the one its conversion would use for "
+                  "its work file or backup. Rename it; nothing was changed.");
+  }
+  TypedFile work_file(work, SecurityRecord::kSize);
+  work_file.Rewrite();
+  const std::string work_path = work.HostPath();
+  WriteLine("");
+  const bool layout22 = marker == SecurityRecord::kMarker22;
+  TypedFile old_file(file_name_, layout22 ? SecurityRecord::kSize22 : SecurityRecord::kSizeOld);
+  old_file.Reset(FileAccess::kRead);
+  WriteLine(layout22 ? "Converting Security Table 2.2 to 2.2A, Please Wait ..."
+                     : "Converting Old Security Table to 2.2A, Please Wait ...");
+  std::vector<uint8_t> old_record(old_file.record_size());
+  int64_t records = 0;
+  for (; !old_file.Eof(); ++records) {
+    old_file.Read(old_record.data());
+    SecurityRecord converted = layout22 ? SecurityRecord::From22(old_record.data())
+                                        : SecurityRecord::FromOld(old_record.data());
+    work_file.Write(converted.bytes().data());
+  }
+  old_file.Close();
+  work_file.Close();
+  WriteLine("");
+  WriteLine("Original Table Renamed To " + backup.DisplayText());
+  WriteLine("");
+
+  // The new table takes the old one's place with its permissions, owner and group.
+  if (!SyncFile(work_path)) RaiseRunTimeError(kDiskWriteError, "write", work.DisplayText());
+  CopyFileAttributes(table_path, work_path);
+  if (FileExists(backup)) EraseFile(backup);
+  Rename(table_path, backup.HostPath(), file_name_);
+  Rename(work_path, table_path, work);
+  SyncFolderOf(table_path);
+  return records;
+}
+
+void SecurityTable::OpenFile() {
+  file_.Reset(FileAccess::kReadWrite);
+  last_index_ = static_cast<int32_t>(file_.Size()) - 1;
+  file_.Seek(current_index_);
+}
+
+void SecurityTable::CloseFile() {
+  if (file_.is_open()) file_.Close();
+}
+
+void SecurityTable::ClearRecord() { record_ = SecurityRecord(); }
+
+void SecurityTable::ReadCurrent() {
+  OpenFile();
+  file_.Read(record_.bytes().data());
+  CloseFile();
+  RecordToEntry();
+}
+
+void SecurityTable::WriteCurrent() {
+  EntryToRecord();
+  OpenFile();
+  file_.Write(record_.bytes().data());
+  CloseFile();
+  modified_ = true;
+}
+
+void SecurityTable::RecordToEntry() {
+  entry_.level = record_.Level();
+  entry_.max_time_balance = record_.MaxTimeBalance();
+  entry_.max_time_per_day = record_.MaxTimePerDay();
+  const std::string byte_balance = MaximumText(record_.MaxByteBalance());
+  entry_.max_byte_balance = DigitsValue(byte_balance);
+  byte_balance_fits_ = DigitsFit(byte_balance, INT32_MAX);
+  const std::string bytes_per_day = MaximumText(record_.MaxBytesPerDay());
+  entry_.max_bytes_per_day = DigitsInt(bytes_per_day);
+  bytes_per_day_fits_ = DigitsFit(bytes_per_day, INT16_MAX);
+  entry_.annual_time_charge = record_.AnnualTimeCharge();
+  entry_.annual_byte_charge = record_.AnnualByteCharge();
+  entry_.new_user_time = record_.NewUserTime();
+  entry_.new_user_bytes = record_.NewUserBytes();
+  entry_at_read_ = entry_;
+}
+
+void SecurityTable::EntryToRecord() {
+  record_.SetLevel(entry_.level);
+  record_.SetMaxTimeBalance(entry_.max_time_balance);
+  record_.SetMaxTimePerDay(entry_.max_time_per_day);
+  // A stored maximum the entry cannot hold stays as stored until the operator changes it.
+  if (byte_balance_fits_ || entry_.max_byte_balance != entry_at_read_.max_byte_balance) {
+    record_.SetMaxByteBalance(LongToReal6(entry_.max_byte_balance));
+  }
+  if (bytes_per_day_fits_ || entry_.max_bytes_per_day != entry_at_read_.max_bytes_per_day) {
+    record_.SetMaxBytesPerDay(LongToReal6(entry_.max_bytes_per_day));
+  }
+  record_.SetAnnualTimeCharge(entry_.annual_time_charge);
+  record_.SetAnnualByteCharge(entry_.annual_byte_charge);
+  record_.SetNewUserTime(entry_.new_user_time);
+  record_.SetNewUserBytes(entry_.new_user_bytes);
+}
+
+bool SecurityTable::IsChanged() const {
+  bool byte_balance_changed =
+      byte_balance_fits_ ? LongToReal6(entry_.max_byte_balance) != record_.MaxByteBalance()
+                         : entry_.max_byte_balance != entry_at_read_.max_byte_balance;
+  bool bytes_per_day_changed =
+      bytes_per_day_fits_ ? LongToReal6(entry_.max_bytes_per_day) != record_.MaxBytesPerDay()
+                          : entry_.max_bytes_per_day != entry_at_read_.max_bytes_per_day;
+  return entry_.level != record_.Level() || entry_.max_time_balance != record_.MaxTimeBalance() ||
+         entry_.max_time_per_day != record_.MaxTimePerDay() || byte_balance_changed ||
+         bytes_per_day_changed || entry_.annual_time_charge != record_.AnnualTimeCharge() ||
+         entry_.annual_byte_charge != record_.AnnualByteCharge() ||
+         entry_.new_user_time != record_.NewUserTime() ||
+         entry_.new_user_bytes != record_.NewUserBytes();
+}
+
+void SecurityTable::AddEntry() {
+  OpenFile();
+  ClearRecord();
+  ++last_index_;
+  file_.Seek(last_index_);
+  file_.Write(record_.bytes().data());
+  current_index_ = last_index_;
+  CloseFile();
+}
+
+bool SecurityTable::DeleteEntry() {
+  OpenFile();
+  if (last_index_ < 1) {
+    CloseFile();
+    return false;  // the table keeps at least one entry
+  }
+  const int32_t kept = current_index_;
+  const int32_t old_last = last_index_;
+  for (int32_t i = kept; i < old_last; ++i) {
+    file_.Seek(i + 1);
+    file_.Read(record_.bytes().data());
+    file_.Seek(i);
+    file_.Write(record_.bytes().data());
+  }
+  file_.Seek(old_last);
+  file_.Truncate();
+  current_index_ = kept >= old_last ? old_last - 1 : kept;
+  modified_ = true;
+  CloseFile();
+  ReadCurrent();
+  return true;
+}
+
+void SecurityTable::SortByLevel() {
+  OpenFile();
+  file_.Read(record_.bytes().data());
+  const int16_t level = record_.Level();
+  SecurityRecord other;
+  for (int32_t i = 0; i <= last_index_; ++i) {
+    file_.Seek(i);
+    file_.Read(record_.bytes().data());
+    for (int32_t j = i + 1; j <= last_index_; ++j) {
+      file_.Seek(j);
+      file_.Read(other.bytes().data());
+      if (record_.Level() < other.Level()) {
+        std::swap(record_, other);
+        file_.Seek(i);
+        file_.Write(record_.bytes().data());
+        file_.Seek(j);
+        file_.Write(other.bytes().data());
+      }
+    }
+  }
+  modified_ = false;
+  CloseFile();
+  FindLevel(level);
+}
+
+bool SecurityTable::FindLevel(int16_t level) {
+  current_index_ = 0;
+  OpenFile();
+  bool found = false;
+  for (int32_t i = 0; i <= last_index_; ++i) {
+    file_.Read(record_.bytes().data());
+    if (record_.Level() == level) {
+      current_index_ = i;
+      found = true;
+      break;
+    }
+  }
+  if (!found) current_index_ = last_index_;
+  CloseFile();
+  return found;
+}
+
+}  // namespace hord

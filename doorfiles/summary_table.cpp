@@ -1,0 +1,87 @@
+#include "doorfiles/summary_table.h"
+
+#include <algorithm>
+#include <string>
+
+#include "bank/data_bank.h"
+#include "dos/file_exists.h"
+#include "dos/numbers.h"
+#include "dos/replacing_save.h"
+#include "dos/timing.h"
+#include "platform/runtime_error.h"
+#include "platform/text_file.h"
+
+namespace hord {
+namespace {
+
+constexpr int kRetries = 10;
+constexpr int32_t kRetryPauseMs = 5;
+constexpr int kEmptyLines = 4;
+
+// The total on each file line, lines 1 to 12.
+constexpr SummaryTotal kFileOrder[SummaryTable::kTotals] = {
+    kTotalTimeStored,   kTotalTimeUsed,  kCurrentTimeStored, kPenalizedTime,
+    kTotalBytesStored,  kTotalBytesUsed, kCurrentBytesStored, kPenalizedBytes,
+    kUsersWithTime,     kUsersWithBytes, kTimeStorageCharges, kByteStorageCharges,
+};
+
+// Tries `open` once and then up to ten times more, 5 ms apart; true once it has succeeded.
+template <typename Open>
+bool OpenWithRetries(Open open) {
+  bool opened = open();
+  for (int left = kRetries; !opened && left > 0; --left) {
+    WaitMs(kRetryPauseMs);
+    opened = open();
+  }
+  return opened;
+}
+
+}  // namespace
+
+SummaryTable::SummaryTable(FileName name) : name_(std::move(name)) {
+  if (!FileExists(name_)) Save();
+  Load();
+}
+
+bool SummaryTable::Load() {
+  TextFile file(name_);
+  if (!OpenWithRetries([&] { return file.TryReset() == 0; })) return false;
+  for (SummaryTotal total : kFileOrder) totals_[total] = DigitsValue(file.ReadLine());
+  file.Close();
+  was_read_ = true;
+  return true;
+}
+
+bool SummaryTable::Save() {
+  ReplacingSave save(name_);
+  if (!OpenWithRetries([&] { return save.Create() == 0; })) return false;
+  std::string text;
+  for (SummaryTotal total : kFileOrder) text += LongToText(totals_[total]) + "\r\n";
+  for (int i = 0; i < kEmptyLines; ++i) text += "\r\n";
+  if (!save.WriteAll(text)) {
+    save.Abandon();
+    RaiseRunTimeError(kDiskWriteError, "write", name_.DisplayText());
+  }
+  return save.Commit() == 0;
+}
+
+void SummaryTable::RescanBalances(const FileName& data_bank) {
+  totals_[kCurrentTimeStored] = 0;
+  totals_[kCurrentBytesStored] = 0;
+  totals_[kUsersWithTime] = 0;
+  totals_[kUsersWithBytes] = 0;
+  BalanceSums sums;
+  {
+    DataBank bank(data_bank, EmptyBankPolicy::kLeaveAsIs);
+    sums = bank.SumBalances();
+  }
+  totals_[kCurrentTimeStored] = sums.time_total;
+  totals_[kCurrentBytesStored] = sums.byte_total;
+  totals_[kUsersWithTime] = sums.time_accounts;
+  totals_[kUsersWithBytes] = sums.byte_accounts;
+  // The stored totals are raised, never lowered.
+  totals_[kTotalTimeStored] = std::max(totals_[kTotalTimeStored], sums.time_total);
+  totals_[kTotalBytesStored] = std::max(totals_[kTotalBytesStored], sums.byte_total);
+}
+
+}  // namespace hord

@@ -1,0 +1,69 @@
+// The summary table: twelve running totals kept beside the account data bank, in a text file
+// of sixteen lines (CR LF after each), one decimal number on each of the first twelve:
+//
+//  1 TotalTimeStored     5 TotalBytesStored     9 UsersWithTime
+//  2 TotalTimeUsed       6 TotalBytesUsed      10 UsersWithBytes
+//  3 CurrentTimeStored   7 CurrentBytesStored  11 TimeStorageCharges
+//  4 PenalizedTime       8 PenalizedBytes      12 ByteStorageCharges
+// and four empty lines. A file of ten lines loads both charges as 0.
+//
+// The door may hold the file or be rewriting it, so its opens are tried eleven times, 5 ms
+// apart, and then given up quietly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/file_name.h"
+
+namespace hord {
+
+// The totals in the order the summary editor shows them.
+enum SummaryTotal : int {
+  kTotalTimeStored,
+  kTotalTimeUsed,
+  kCurrentTimeStored,
+  kUsersWithTime,
+  kPenalizedTime,
+  kTotalBytesStored,
+  kTotalBytesUsed,
+  kCurrentBytesStored,
+  kUsersWithBytes,
+  kPenalizedBytes,
+  kTimeStorageCharges,
+  kByteStorageCharges,
+};
+
+class SummaryTable {
+ public:
+  static constexpr int kTotals = 12;
+  using TotalArray = std::array<int32_t, kTotals>;
+
+  // Open: the totals start at zero; a missing file is saved first (twelve zeros); then Load.
+  explicit SummaryTable(FileName name);
+
+  // Reads the totals; each value is the number made of its line's digits, so a minus sign is
+  // dropped. False, the totals left as they were, when the file could not be opened.
+  bool Load();
+  // Writes the twelve totals anew; false when the file could not be created. The old file is
+  // replaced only once the new one is complete.
+  bool Save();
+  bool IsChanged() const { return totals_ != totals_at_start_; }
+  // Recomputes the current balances and the accounts that hold them from the data bank and
+  // raises the two stored totals to them; writes nothing.
+  void RescanBalances(const FileName& data_bank);
+
+  TotalArray& Totals() { return totals_; }
+  TotalArray& TotalsAtStart() { return totals_at_start_; }
+  // A `Load` has succeeded since the table was opened.
+  bool WasRead() const { return was_read_; }
+  const FileName& name() const { return name_; }
+
+ private:
+  FileName name_;
+  TotalArray totals_{};
+  TotalArray totals_at_start_{};
+  bool was_read_ = false;
+};
+
+}  // namespace hord

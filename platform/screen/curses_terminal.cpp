@@ -1,0 +1,259 @@
+#include "platform/screen/curses_terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/screen/curses_cells.h"
+#include "platform/screen/curses_keys.h"
+#include "platform/screen/terminal_guard.h"
+
+namespace hord {
+namespace {
+
+// Long enough for an escape sequence split by a slow line, short enough that Esc feels
+// immediate.
+constexpr int kEscapeDelayMs = 50;
+// ERR from a read while input stays readable, this many times in a row: the terminal is gone.
+constexpr int kDeadReadLimit = 3;
+
+std::string TooSmallText(int width, int height) {
+  return "The terminal is " + std::to_string(width) + " columns by " + std::to_string(height) +
+         " rows; the screen needs at least 80 by 25.";
+}
+
+std::string collected;
+int Collect(int c) {
+  collected += static_cast<char>(c);
+  return c;
+}
+
+// What leaves the full screen, as this terminal's entry spells it: attributes off, cursor
+// shown, keypad back to normal, the normal screen back.
+std::string LeaveBytes() {
+  collected.clear();
+  for (const char* name : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    const char* text = tigetstr(name);
+    if (text != nullptr && text != reinterpret_cast<char*>(-1)) tputs(text, 1, Collect);
+  }
+  return collected;
+}
+
+bool LocaleIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+}  // namespace
+
+class CursesTerminal::Impl {
+ public:
+  Impl(int in_fd, FILE* in, FILE* out, SCREEN* screen, bool utf8, const termios& saved)
+      : in_fd_(in_fd),
+        in_(in),
+        out_(out),
+        screen_(screen),
+        guard_(std::make_unique<TerminalGuard>(in_fd, saved, LeaveBytes())),
+        painter_(utf8) {}
+
+  ~Impl() {
+    endwin();
+    guard_.reset();
+    delscreen(screen_);
+    std::fclose(in_);
+    std::fclose(out_);
+  }
+
+  void Show(const ScreenBuffer& screen) {
+    if (too_small_) {
+      last_ = screen;
+      return;
+    }
+    bool changed = !painted_;
+    for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
+      for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
+        Cell cell = screen.At(column, row);
+        if (painted_ && cell == last_.At(column, row)) continue;
+        painter_.Paint(column, row, cell);
+        changed = true;
+      }
+    }
+    if (changed || screen.cursor_column() != last_.cursor_column() ||
+        screen.cursor_row() != last_.cursor_row()) {
+      move(screen.cursor_row() - 1, screen.cursor_column() - 1);
+      refresh();
+    }
+    last_ = screen;
+    painted_ = true;
+  }
+
+  KeyStroke ReadKey() {
+    WaitForKey();
+    KeyStroke key = pending_.front();
+    pending_.pop_front();
+    return key;
+  }
+
+  bool KeyPressed() {
+    if (pending_.empty()) ReadInput(false);
+    return !pending_.empty();
+  }
+
+  void WaitForKey() {
+    while (pending_.empty()) ReadInput(true);
+  }
+
+  void Bell() { beep(); }
+
+ private:
+  // Reads what the terminal has (waiting for it when `wait`), and queues the keys it makes.
+  void ReadInput(bool wait) {
+    wint_t input;
+    wtimeout(stdscr, wait ? -1 : 0);
+    int kind = wget_wch(stdscr, &input);
+    if (kind == ERR) {
+      if (wait && TerminalIsGone()) EndForLostTerminal();
+      return;
+    }
+    dead_reads_ = 0;
+    if (kind == KEY_CODE_YES && input == KEY_RESIZE) {
+      Resized();
+      return;
+    }
+    std::optional<KeyStroke> key =
+        kind == KEY_CODE_YES ? keys_.FunctionKey(static_cast<int>(input)) : CharacterKeyOf(input);
+    if (!key) return;
+    if (key->character == 27) {
+      std::optional<KeyStroke> next = ReadAfterEscape();
+      if (next) {
+        if (std::optional<KeyStroke> alt = AltKeyOf(*next)) {
+          key = alt;
+        } else {
+          Queue(*key);
+          key = next;
+        }
+      }
+    }
+    Queue(*key);
+  }
+
+  // The key that came with an Esc, when one is there already.
+  std::optional<KeyStroke> ReadAfterEscape() {
+    wint_t input;
+    wtimeout(stdscr, 0);
+    int kind = wget_wch(stdscr, &input);
+    if (kind == ERR) return std::nullopt;
+    if (kind == KEY_CODE_YES) {
+      if (input == KEY_RESIZE) {
+        Resized();
+        return std::nullopt;
+      }
+      return keys_.FunctionKey(static_cast<int>(input));
+    }
+    return CharacterKeyOf(input);
+  }
+
+  // Keys typed while the screen cannot be seen are not acted on.
+  void Queue(KeyStroke key) {
+    if (!too_small_) pending_.push_back(key);
+  }
+
+  bool TerminalIsGone() {
+    pollfd watch{in_fd_, POLLIN, 0};
+    if (::poll(&watch, 1, 0) < 0) return false;
+    if ((watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    // Readable, yet the read failed: end of input.
+    if ((watch.revents & POLLIN) != 0) return ++dead_reads_ >= kDeadReadLimit;
+    return false;  // a signal interrupted the wait
+  }
+
+  void Resized() {
+    erase();
+    too_small_ = LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns;
+    if (too_small_) {
+      mvaddstr(0, 0, (TooSmallText(COLS, LINES) + " Enlarge it to go on.").c_str());
+      refresh();
+      return;
+    }
+    clearok(curscr, TRUE);
+    painted_ = false;
+    Show(last_);
+  }
+
+  int in_fd_;
+  FILE* in_;
+  FILE* out_;
+  SCREEN* screen_;
+  std::unique_ptr<TerminalGuard> guard_;
+  CursesCellPainter painter_;
+  CursesKeyMap keys_;
+  ScreenBuffer last_;
+  bool painted_ = false;
+  bool too_small_ = false;
+  int dead_reads_ = 0;
+  std::deque<KeyStroke> pending_;
+};
+
+std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd) {
+  if (::isatty(in_fd) != 1) throw TerminalUnavailable("standard input is not a terminal");
+  if (::isatty(out_fd) != 1) throw TerminalUnavailable("standard output is not a terminal");
+  winsize size{};
+  if (::ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+      (size.ws_col < ScreenBuffer::kColumns || size.ws_row < ScreenBuffer::kRows)) {
+    throw TerminalUnavailable(TooSmallText(size.ws_col, size.ws_row));
+  }
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') throw TerminalUnavailable("TERM is not set");
+  termios saved;
+  if (::tcgetattr(in_fd, &saved) != 0)
+    throw TerminalUnavailable("the terminal modes cannot be read");
+
+  bool utf8 = LocaleIsUtf8();
+  FILE* in = ::fdopen(::dup(in_fd), "r");
+  FILE* out = ::fdopen(::dup(out_fd), "w");
+  SCREEN* screen = in != nullptr && out != nullptr ? newterm(type, out, in) : nullptr;
+  if (screen == nullptr) {
+    if (in != nullptr) std::fclose(in);
+    if (out != nullptr) std::fclose(out);
+    throw TerminalUnavailable(std::string("the terminal type ") + type + " is not known here");
+  }
+  set_term(screen);
+  if (LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns) {
+    int width = COLS, height = LINES;
+    endwin();
+    delscreen(screen);
+    std::fclose(in);
+    std::fclose(out);
+    throw TerminalUnavailable(TooSmallText(width, height));
+  }
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
+  if (has_colors()) start_color();
+  curs_set(1);
+  auto impl = std::make_unique<Impl>(in_fd, in, out, screen, utf8, saved);
+  return std::unique_ptr<CursesTerminal>(new CursesTerminal(std::move(impl)));
+}
+
+CursesTerminal::CursesTerminal(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+CursesTerminal::~CursesTerminal() = default;
+
+void CursesTerminal::Show(const ScreenBuffer& screen) { impl_->Show(screen); }
+KeyStroke CursesTerminal::ReadKey() { return impl_->ReadKey(); }
+bool CursesTerminal::KeyPressed() { return impl_->KeyPressed(); }
+void CursesTerminal::WaitForKey() { impl_->WaitForKey(); }
+void CursesTerminal::Bell() { impl_->Bell(); }
+
+}  // namespace hord

@@ -1,0 +1,221 @@
+#include "console/field_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/key_codes.h"
+#include "tests/console/screen_fixture.h"
+
+namespace hord {
+namespace {
+
+constexpr int16_t kX = 5;
+constexpr int16_t kY = 10;
+constexpr std::string_view kLabel = "Name: ";
+constexpr int kValueX = kX + 6;
+const std::string kShades(8, '\xB0');
+
+class FieldEditorTest : public testing::ScreenTest {
+ protected:
+  FieldEditorTest() { SetTextColour(Colour::kLightCyan); }
+
+  // Edits `value` in an 8-column text field with the keys queued so far.
+  std::string EditedText(std::string value) {
+    EditText(FieldMode::kEdit, kX, kY, kLabel, value, 8, LastKey);
+    EXPECT_EQ(terminal_.keys_left(), 0u);
+    return value;
+  }
+  bool Bright(int column) const { return (AttributeAt(column, kY) & kIntensityBit) != 0; }
+};
+
+TEST_F(FieldEditorTest, ShowModeDrawsDimLabelBrightValueAndUnderscores) {
+  std::string value = "abc";
+  LastKey = 77;
+  EditText(FieldMode::kShow, kX, kY, kLabel, value, 8, LastKey);
+  EXPECT_EQ(Text(kX, kY, 15), "Name: abc_____ ");
+  EXPECT_FALSE(Bright(kX));
+  EXPECT_TRUE(Bright(kValueX));
+  EXPECT_FALSE(Bright(kValueX + 3));
+  EXPECT_FALSE(Bright(kValueX + 8));
+  EXPECT_EQ(ForegroundOf(AttributeAt(kValueX, kY)), Colour::kLightCyan);
+  EXPECT_EQ(cells().attribute() & kIntensityBit, kIntensityBit);  // left bright
+  EXPECT_EQ(LastKey, 77);
+  EXPECT_EQ(terminal_.frames().size(), 0u);  // nothing read, nothing waited for
+}
+
+TEST_F(FieldEditorTest, ShowModeCutsTheCallersTextAndThePathUpperCasesIt) {
+  std::string text = "abcdefghijk";
+  EditText(FieldMode::kShow, kX, kY, kLabel, text, 8, LastKey);
+  EXPECT_EQ(text, "abcdefgh");
+  std::string path = "c:\\hord\\hord.dat";
+  EditPath(FieldMode::kShow, kX, kY, kLabel, path, 12, LastKey);
+  EXPECT_EQ(path, "C:\\HORD\\HORD");
+}
+
+TEST_F(FieldEditorTest, TypingOverwritesAndTheFinalRedrawIsDim) {
+  Type("XY");
+  Press({kKeyEnter});
+  EXPECT_EQ(EditedText("abc"), "XYc");
+  EXPECT_EQ(LastKey, kKeyEnter);
+  EXPECT_TRUE(terminal_.Showed(kX, kY, "Name: abc" + kShades.substr(3) + " "));
+  EXPECT_TRUE(terminal_.Showed(kValueX, kY, "XYc"));
+  EXPECT_EQ(Text(kValueX, kY, 8), "XYc_____");
+  EXPECT_TRUE(Bright(kValueX));
+  EXPECT_FALSE(Bright(kValueX + 3));
+  EXPECT_EQ(cells().attribute() & kIntensityBit, 0);
+}
+
+TEST_F(FieldEditorTest, TypingIntoAFullFieldBeeps) {
+  Type("12345678z");
+  Press({kKeyEnter});
+  EXPECT_EQ(EditedText(""), "12345678");
+  EXPECT_EQ(terminal_.bells(), 1);
+}
+
+TEST_F(FieldEditorTest, CursorKeysMoveWithinTheValue) {
+  Press({kKeyEnd});
+  Type("e");
+  Press({kKeyHome});
+  Type("Z");
+  Press({kKeyRight, kKeyRight, kKeyLeft});
+  Type("Q");
+  Press({kKeyEnter});
+  EXPECT_EQ(EditedText("abcd"), "ZbQde");
+  EXPECT_EQ(terminal_.bells(), 0);
+}
+
+TEST_F(FieldEditorTest, LeftAtTheStartEndsAsUpAndRightAtTheEndAsDown) {
+  Press({kKeyLeft});
+  EXPECT_EQ(EditedText("ab"), "ab");
+  EXPECT_EQ(LastKey, kKeyUp);
+  Press({kKeyRight, kKeyRight, kKeyRight});
+  EXPECT_EQ(EditedText("ab"), "ab");
+  EXPECT_EQ(LastKey, kKeyDown);
+}
+
+TEST_F(FieldEditorTest, DelRemovesTheCharacterAfterTheCursor) {
+  Press({kKeyRight, kKeyDel});
+  Type("X");
+  Press({kKeyEnd, kKeyDel, kKeyEnter});  // at the end Del does nothing
+  EXPECT_EQ(EditedText("abcd"), "aXd");
+  EXPECT_TRUE(terminal_.Showed(kValueX, kY, "acd" + kShades.substr(3)));
+}
+
+TEST_F(FieldEditorTest, InsOpensASpaceAndTheCursorStays) {
+  Press({kKeyRight, kKeyIns});
+  Type("X");
+  Press({kKeyEnter});
+  EXPECT_EQ(EditedText("abcd"), "aXbcd");
+  EXPECT_TRUE(terminal_.Showed(kValueX, kY, "a bcd"));
+}
+
+TEST_F(FieldEditorTest, InsOnAFullValueBeepsAndChangesNothing) {
+  Press({kKeyIns, kKeyEnter});
+  EXPECT_EQ(EditedText("12345678"), "12345678");
+  EXPECT_EQ(terminal_.bells(), 1);
+}
+
+TEST_F(FieldEditorTest, BackspaceRemovesBeforeTheCursorAndBeepsAtTheStart) {
+  Press({kKeyEnd, kKeyBackspace, kKeyHome, kKeyBackspace});
+  Type("X");
+  Press({kKeyEnter});
+  EXPECT_EQ(EditedText("abcd"), "Xbc");
+  EXPECT_EQ(terminal_.bells(), 1);
+  EXPECT_TRUE(terminal_.Showed(kValueX, kY, "abc" + kShades.substr(3)));
+}
+
+TEST_F(FieldEditorTest, CharactersOutsideTheSetLeaveTheTraceAndBeep) {
+  Press({kKeyTab});
+  Type("\x82");
+  Press({kKeyEnter});
+  EXPECT_EQ(EditedText("ab"), "ab");
+  EXPECT_EQ(terminal_.bells(), 2);
+  EXPECT_TRUE(terminal_.Showed(1, 1, "ch=  9"));
+  EXPECT_EQ(Text(1, 1, 6), "ch=130");
+}
+
+TEST_F(FieldEditorTest, EveryEndingKeyEndsTheEditWithItsCode) {
+  const uint8_t ending[] = {kKeyEnter,    kKeyEsc,      kKeyF1,      kKeyF2,   kKeyF10,
+                            kKeyUp,       kKeyDown,     kKeyPgUp,    kKeyPgDn, kKeyCtrlPgUp,
+                            kKeyCtrlPgDn, kKeyCtrlHome, kKeyCtrlEnd, kKeyAltI, kKeyAltD};
+  for (uint8_t key : ending) {
+    Press({key});
+    EXPECT_EQ(EditedText("abc"), "abc");
+    EXPECT_EQ(LastKey, key);
+  }
+  EXPECT_EQ(terminal_.bells(), 0);
+}
+
+TEST_F(FieldEditorTest, PathFieldsUpperCaseAndRefuseSpacesAndAsterisks) {
+  std::string path = "";
+  Type("hord *.dat");
+  Press({kKeyEnter});
+  EditPath(FieldMode::kEdit, kX, kY, kLabel, path, 12, LastKey);
+  EXPECT_EQ(path, "HORD.DAT");
+  EXPECT_EQ(terminal_.bells(), 2);
+  EXPECT_TRUE(terminal_.Showed(1, 1, "ch= 32"));
+  EXPECT_EQ(Text(1, 1, 6), "ch= 42");
+}
+
+TEST_F(FieldEditorTest, AKeptLongValueSurvivesUnlessTheOperatorChangesIt) {
+  const std::string long_name = "c:\\bbs\\doors\\hoardhouse\\hord.dat";
+  std::string path = long_name;
+  EditPath(FieldMode::kShow, kX, kY, kLabel, path, 12, LastKey, LongValue::kKeep);
+  EXPECT_EQ(path, long_name);
+  EXPECT_EQ(Text(kValueX, kY, 12), "C:\\BBS\\DOORS");
+  Press({kKeyDown});
+  EditPath(FieldMode::kEdit, kX, kY, kLabel, path, 12, LastKey, LongValue::kKeep);
+  EXPECT_EQ(path, long_name);
+  Press({kKeyEnd, kKeyBackspace, kKeyEnter});
+  EditPath(FieldMode::kEdit, kX, kY, kLabel, path, 12, LastKey, LongValue::kKeep);
+  EXPECT_EQ(path, "C:\\BBS\\DOOR");
+}
+
+TEST_F(FieldEditorTest, CharsComeBackPaddedToTheirWidth) {
+  struct Case {
+    std::string chars;
+    std::string after;
+  };
+  const Case cases[] = {{"910107", "910107"}, {"9101  ", "9101  "}, {"91", "91    "}};
+  for (const Case& c : cases) {
+    std::string chars = c.chars;
+    Press({kKeyEnter});
+    EditChars(FieldMode::kEdit, kX, kY, "Date: ", chars, 6, LastKey);
+    EXPECT_EQ(chars, c.after);
+  }
+  std::string date = "9101  ";
+  Press({kKeyEnd});
+  Type("31");
+  Press({kKeyEnter});
+  EditChars(FieldMode::kEdit, kX, kY, "Date: ", date, 6, LastKey);
+  EXPECT_EQ(date, "910131");  // the trailing spaces were not part of the edit
+}
+
+TEST(StepFieldTest, TheEndingKeyPicksTheNextField) {
+  struct Case {
+    uint8_t key;
+    int16_t field;
+    int16_t next;
+    uint8_t key_after;
+  };
+  const Case cases[] = {
+      {kKeyTab, 3, 4, kKeyDown},    {kKeyEnter, 3, 4, kKeyDown},    {kKeyDown, 3, 4, kKeyDown},
+      {kKeyEnter, 10, 1, kKeyDown}, {kKeyUp, 3, 2, kKeyUp},         {kKeyUp, 1, 10, kKeyUp},
+      {kKeyUp, 0, 10, kKeyUp},      {kKeyCtrlHome, 7, 1, kKeyDown}, {kKeyCtrlEnd, 2, 10, kKeyUp},
+      {kKeyEsc, 4, 4, kKeyEsc},     {kKeyPgDn, 4, 4, kKeyPgDn},     {kKeyF2, 4, 4, kKeyF2},
+  };
+  for (const Case& c : cases) {
+    int16_t field = c.field;
+    uint8_t key = c.key;
+    StepField(FieldMode::kEdit, field, 10, key);
+    EXPECT_EQ(field, c.next) << int(c.key) << " on " << c.field;
+    EXPECT_EQ(key, c.key_after) << int(c.key) << " on " << c.field;
+  }
+  int16_t field = 3;
+  uint8_t key = kKeyDown;
+  StepField(FieldMode::kShow, field, 10, key);
+  EXPECT_EQ(field, 3);
+}
+
+}  // namespace
+}  // namespace hord

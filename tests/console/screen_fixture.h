@@ -1,0 +1,48 @@
+// A full screen on a scripted terminal, with a fake clock in place, for tests of what the
+// console and the screens draw and how they answer keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "console/key_codes.h"
+#include "platform/clock.h"
+#include "platform/screen/screen.h"
+#include "platform/screen/scripted_terminal.h"
+
+namespace hord::testing {
+
+// The key a code stands for: the extended keys of the key table by their scan codes, every
+// other code as the character (so 3 comes as Ctrl+C, the same code as Ctrl+End).
+inline KeyStroke StrokeOf(uint8_t code) {
+  bool extended = code == kKeyAltI || code == kKeyAltD || (code >= kKeyF1 && code <= kKeyF10) ||
+                  (code >= kKeyHome && code <= kKeyDel);
+  return extended ? ExtendedKey(static_cast<uint8_t>(code - 142)) : CharacterKey(code);
+}
+
+class ScreenTest : public ::testing::Test {
+ protected:
+  // Queues keys by code.
+  void Press(std::initializer_list<uint8_t> codes) {
+    for (uint8_t code : codes) terminal_.Push(StrokeOf(code));
+  }
+  void Type(std::string_view text) { terminal_.PushText(text); }
+
+  const ScreenBuffer& cells() const { return screen_.buffer(); }
+  std::string Text(int column, int row, int length) const {
+    return cells().Text(column, row, length);
+  }
+  uint8_t AttributeAt(int column, int row) const { return cells().At(column, row).attribute; }
+  Colour ColourAt(int column, int row) const { return ForegroundOf(AttributeAt(column, row)); }
+
+  FakeClock clock_{LocalTime{1991, 1, 7, 10, 30, 0, 0}};
+  ScopedClockOverride use_clock_{clock_};
+  ScriptedTerminal terminal_;
+  Screen screen_{terminal_};
+  ScopedScreen up_{screen_};
+};
+
+}  // namespace hord::testing
