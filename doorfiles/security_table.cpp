@@ -77,6 +77,8 @@ void SecurityTable::WriteFirstEntry() {
   record_.SetMaxBytesPerDay(LongToReal6(100));
   RecordToEntry();
   WriteCurrent();
+  OpenFile();  // the record count now includes it
+  CloseFile();
 }
 
 int64_t SecurityTable::ConvertOldTable(uint8_t marker) {

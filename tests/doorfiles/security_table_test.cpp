@@ -1,0 +1,270 @@
+#include "doorfiles/security_table.h"
+
+#include <sys/stat.h>
+
+#include "platform/refusal.h"
+#include "platform/runtime_error.h"
+#include "tests/doorfiles/layer_fixture.h"
+
+namespace hord {
+namespace {
+
+using ::hord::testing::LayerTest;
+using ::hord::testing::PathExists;
+using ::hord::testing::ReadBytes;
+using ::hord::testing::WriteBytes;
+
+using Bytes = std::vector<uint8_t>;
+
+Real6 R(double value) { return *Real6FromDouble(value); }
+
+SecurityRecord Entry(int16_t level, double byte_balance = 0, double bytes_per_day = 0) {
+  SecurityRecord r;
+  r.SetLevel(level);
+  r.SetMaxTimeBalance(static_cast<int16_t>(level + 1));
+  r.SetMaxTimePerDay(static_cast<int16_t>(level + 2));
+  r.SetMaxByteBalance(R(byte_balance));
+  r.SetMaxBytesPerDay(R(bytes_per_day));
+  r.SetAnnualTimeCharge(R(1.5));
+  r.SetAnnualByteCharge(R(0.25));
+  return r;
+}
+
+Bytes TableOf(const std::vector<SecurityRecord>& records) {
+  Bytes bytes;
+  for (const SecurityRecord& r : records) bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
+  return bytes;
+}
+
+std::vector<int16_t> Levels(const std::string& path) {
+  Bytes bytes = ReadBytes(path);
+  std::vector<int16_t> levels;
+  for (size_t at = 0; at + SecurityRecord::kSize <= bytes.size(); at += SecurityRecord::kSize) {
+    levels.push_back(static_cast<int16_t>(bytes[at + 1] | bytes[at + 2] << 8));
+  }
+  return levels;
+}
+
+// A record of layout 2.2 (31 bytes) or the old layout (18 bytes), from the same fields.
+Bytes OldRecord(const SecurityRecord& r, bool layout22) {
+  if (layout22) {
+    Bytes b(r.bytes().begin(), r.bytes().begin() + 31);
+    b[0] = 220;
+    return b;
+  }
+  return Bytes(r.bytes().begin() + 1, r.bytes().begin() + 19);
+}
+
+class SecurityTableTest : public LayerTest {
+ protected:
+  FileName Table() { return Host("HORD.TBL"); }
+  void WriteTable(const std::vector<SecurityRecord>& records) {
+    WriteBytes(Path("HORD.TBL"), TableOf(records));
+  }
+};
+
+TEST_F(SecurityTableTest, MissingOrEmptyTableGetsTheFirstEntry) {
+  SecurityRecord first;
+  first.SetMaxTimeBalance(100);
+  first.SetMaxTimePerDay(50);
+  first.SetMaxByteBalance(R(200));
+  first.SetMaxBytesPerDay(R(100));
+  for (bool exists : {false, true}) {
+    std::remove(Path("HORD.TBL").c_str());
+    if (exists) WriteBytes(Path("HORD.TBL"), {});
+    SecurityTable table(Table());
+    EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf({first}));
+    EXPECT_EQ(table.CurrentIndex(), 0);
+    EXPECT_EQ(table.LastIndex(), 0);
+    EXPECT_EQ(table.Entry().max_time_balance, 100);
+    EXPECT_EQ(table.Entry().max_byte_balance, 200);
+    EXPECT_EQ(table.Entry().max_bytes_per_day, 100);
+    EXPECT_FALSE(table.IsChanged());
+  }
+  EXPECT_TRUE(sink_.text.empty());
+}
+
+TEST_F(SecurityTableTest, OlderLayoutsAreConvertedKeepingABackup) {
+  std::vector<SecurityRecord> records = {Entry(10, 5000, 300), Entry(0, 200, 100),
+                                         Entry(110, 99999999, 32767)};
+  for (bool layout22 : {true, false}) {
+    Bytes old;
+    for (const SecurityRecord& r : records) {
+      Bytes b = OldRecord(r, layout22);
+      old.insert(old.end(), b.begin(), b.end());
+    }
+    old.insert(old.end(), {1, 2, 3});  // a partial record: not converted, kept in the backup
+    WriteBytes(Path("HORD.TBL"), old);
+    WriteBytes(Path("HORD.TB$"), {9, 9});  // a previous backup goes first
+    sink_.text.clear();
+
+    SecurityTable table(Table());
+    std::vector<SecurityRecord> expected = records;
+    if (!layout22) {
+      for (SecurityRecord& r : expected) {
+        r.SetAnnualTimeCharge(Real6{});
+        r.SetAnnualByteCharge(Real6{});
+      }
+    }
+    EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf(expected));
+    EXPECT_EQ(ReadBytes(Path("HORD.TB$")), old);
+    EXPECT_FALSE(PathExists(Path("HORD.T$$")));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{
+                           "",
+                           layout22 ? "Converting Security Table 2.2 to 2.2A, Please Wait ..."
+                                    : "Converting Old Security Table to 2.2A, Please Wait ...",
+                           "", "Original Table Renamed To " + Path("HORD.TB$"), ""}));
+    EXPECT_EQ(table.Entry().level, 10);
+    EXPECT_EQ(table.Entry().max_byte_balance, 5000);
+  }
+}
+
+TEST_F(SecurityTableTest, EveryFirstByteOpensSafely) {
+  for (int marker = 0; marker < 256; ++marker) {
+    Bytes bytes(72 * 2, 0);
+    bytes[0] = static_cast<uint8_t>(marker);
+    WriteBytes(Path("HORD.TBL"), bytes);
+    SecurityTable table(Table());
+    EXPECT_EQ(table.LastIndex(), marker == 221 ? 1 : marker == 220 ? 3 : 7) << marker;
+    EXPECT_EQ(ReadBytes(Path("HORD.TBL"))[0], 221) << marker;
+  }
+}
+
+TEST_F(SecurityTableTest, ConversionUsesTheNameWithoutExtensionAndKeepsPermissions) {
+  WriteBytes(Path("SECTABLE"), OldRecord(Entry(5), false));
+  ::chmod(Path("SECTABLE").c_str(), 0640);
+  SecurityTable table(Host("SECTABLE"));
+  EXPECT_TRUE(PathExists(Path("SECTABLE.TB$")));
+  EXPECT_FALSE(PathExists(Path("SECTABLE.T$$")));
+  struct stat info;
+  ::stat(Path("SECTABLE").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(table.Entry().level, 5);
+}
+
+TEST_F(SecurityTableTest, ConversionThatCannotCreateItsWorkFileLeavesTheTable) {
+  Bytes old = OldRecord(Entry(5), false);
+  WriteBytes(Path("HORD.TBL"), old);
+  ::mkdir(Path("HORD.T$$").c_str(), 0755);  // the work file cannot be made
+  try {
+    SecurityTable table(Table());
+    FAIL() << "no run-time error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.code(), 5);
+  }
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), old);
+}
+
+TEST_F(SecurityTableTest, ConversionRefusesANameItsBackupWouldTake) {
+  Bytes old = OldRecord(Entry(5), false);
+  for (const char* name : {"HORD.TB$", "hord.t$$"}) {
+    WriteBytes(Path(name), old);
+    EXPECT_THROW(SecurityTable table(FileName::FromDos(Path(name))), Refusal);
+    EXPECT_EQ(ReadBytes(Path(name)), old);
+  }
+}
+
+TEST_F(SecurityTableTest, SortPutsTheHighestLevelFirstAndKeepsTheCurrentEntry) {
+  WriteTable({Entry(10), Entry(0), Entry(50), Entry(10)});
+  SecurityTable table(Table());
+  table.SetCurrentIndex(3);
+  table.SortByLevel();
+  EXPECT_EQ(Levels(Path("HORD.TBL")), (std::vector<int16_t>{50, 10, 10, 0}));
+  EXPECT_EQ(table.CurrentIndex(), 1);  // the first record of its level
+  EXPECT_FALSE(table.Modified());
+
+  table.SetCurrentIndex(3);
+  table.SortByLevel();
+  EXPECT_EQ(table.CurrentIndex(), 3);
+}
+
+TEST_F(SecurityTableTest, DeleteKeepsTheIndexOrStepsBackFromTheLast) {
+  WriteTable({Entry(1), Entry(2), Entry(3)});
+  SecurityTable table(Table());
+  table.SetCurrentIndex(1);
+  EXPECT_TRUE(table.DeleteEntry());
+  EXPECT_EQ(Levels(Path("HORD.TBL")), (std::vector<int16_t>{1, 3}));
+  EXPECT_EQ(table.CurrentIndex(), 1);
+  EXPECT_EQ(table.Entry().level, 3);
+  EXPECT_TRUE(table.Modified());
+
+  EXPECT_TRUE(table.DeleteEntry());  // the last one
+  EXPECT_EQ(Levels(Path("HORD.TBL")), (std::vector<int16_t>{1}));
+  EXPECT_EQ(table.CurrentIndex(), 0);
+  EXPECT_EQ(table.Entry().level, 1);
+
+  EXPECT_FALSE(table.DeleteEntry());  // the only one stays
+  EXPECT_EQ(Levels(Path("HORD.TBL")), (std::vector<int16_t>{1}));
+}
+
+TEST_F(SecurityTableTest, AddAppendsAClearedRecordAndFindLevelSearchesFromTheFirst) {
+  WriteTable({Entry(20), Entry(30)});
+  SecurityTable table(Table());
+  table.AddEntry();
+  EXPECT_EQ(table.CurrentIndex(), 2);
+  EXPECT_EQ(table.LastIndex(), 2);
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf({Entry(20), Entry(30), SecurityRecord()}));
+  EXPECT_FALSE(table.Modified());
+
+  EXPECT_TRUE(table.FindLevel(30));
+  EXPECT_EQ(table.CurrentIndex(), 1);
+  EXPECT_FALSE(table.FindLevel(99));
+  EXPECT_EQ(table.CurrentIndex(), 2);
+}
+
+TEST_F(SecurityTableTest, StoredMaximaLoadRoundedAndWithoutSign) {
+  struct Case {
+    double stored;
+    int32_t shown;
+    bool changed;
+  } cases[] = {{200, 200, false}, {200.4, 200, true}, {-300, 300, true}, {199.5, 200, true}};
+  for (const Case& c : cases) {
+    WriteTable({Entry(0, c.stored, 0)});
+    SecurityTable table(Table());
+    EXPECT_EQ(table.Entry().max_byte_balance, c.shown) << c.stored;
+    EXPECT_EQ(table.IsChanged(), c.changed) << c.stored;
+  }
+}
+
+TEST_F(SecurityTableTest, MaximaTooLargeForTheEntryStayAsStoredUnlessEdited) {
+  SecurityRecord stored = Entry(0, 3e9, 40000);
+  WriteTable({stored});
+  SecurityTable table(Table());
+  EXPECT_FALSE(table.IsChanged());
+  table.WriteCurrent();
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf({stored}));
+
+  table.ReadCurrent();
+  table.Entry().max_bytes_per_day = 500;
+  EXPECT_TRUE(table.IsChanged());
+  table.WriteCurrent();
+  stored.SetMaxBytesPerDay(R(500));
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf({stored}));
+}
+
+TEST_F(SecurityTableTest, WritingAnEntryKeepsMarkerAndReservedBytes) {
+  SecurityRecord stored = Entry(7, 1000, 100);
+  for (size_t at = 35; at < 72; ++at) stored.bytes()[at] = static_cast<uint8_t>(at);
+  WriteTable({stored, Entry(8)});
+  SecurityTable table(Table());
+  table.Entry().annual_time_charge = R(2.75);
+  EXPECT_TRUE(table.IsChanged());
+  table.WriteCurrent();
+  EXPECT_TRUE(table.Modified());
+  stored.SetAnnualTimeCharge(R(2.75));
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf({stored, Entry(8)}));
+}
+
+TEST_F(SecurityTableTest, TrailingPartialRecordIsNeverRead) {
+  Bytes bytes = TableOf({Entry(4), Entry(5)});
+  bytes.resize(bytes.size() + 40, 0xEE);
+  WriteBytes(Path("HORD.TBL"), bytes);
+  SecurityTable table(Table());
+  EXPECT_EQ(table.LastIndex(), 1);
+  table.SetCurrentIndex(1);
+  table.ReadCurrent();
+  EXPECT_EQ(table.Entry().level, 5);
+}
+
+}  // namespace
+}  // namespace hord

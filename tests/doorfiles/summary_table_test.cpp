@@ -1,0 +1,229 @@
+#include "doorfiles/summary_table.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "doorfiles/rebuild_summary.h"
+#include "dos/strings.h"
+#include "platform/runtime_error.h"
+#include "tests/doorfiles/bank_files.h"
+#include "tests/doorfiles/file_size_limit.h"
+#include "tests/doorfiles/layer_fixture.h"
+
+namespace hord {
+namespace {
+
+using ::hord::testing::LayerTest;
+using ::hord::testing::PathExists;
+using ::hord::testing::ReadBytes;
+using ::hord::testing::ReadText;
+using ::hord::testing::WriteBank;
+using ::hord::testing::WriteText;
+
+using Totals = SummaryTable::TotalArray;
+
+std::string SummaryText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Lines 1 to 12 holding 101 to 112, so each total shows which line it came from.
+const std::string kNumbered = SummaryText({"101", "102", "103", "104", "105", "106", "107", "108",
+                                           "109", "110", "111", "112", "", "", "", ""});
+// ... and the totals in the order the editor shows them.
+const Totals kNumberedTotals = {101, 102, 103, 109, 104, 105, 106, 107, 110, 108, 111, 112};
+
+class SummaryTableTest : public LayerTest {
+ protected:
+  FileName Summary() { return Host("HORD.SUM"); }
+  // A name that exists but that no open succeeds on.
+  void MakeUnopenable(const std::string& path) {
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+  }
+};
+
+TEST_F(SummaryTableTest, MissingFileIsCreatedWithZeros) {
+  SummaryTable table(Summary());
+  EXPECT_EQ(ReadText(Path("HORD.SUM")), SummaryText({"0", "0", "0", "0", "0", "0", "0", "0", "0",
+                                                     "0", "0", "0", "", "", "", ""}));
+  EXPECT_EQ(table.Totals(), Totals{});
+  EXPECT_TRUE(table.WasRead());
+  EXPECT_FALSE(table.IsChanged());
+}
+
+TEST_F(SummaryTableTest, LinesMapToTheirTotalsAndSaveRewritesTheSameBytes) {
+  WriteText(Path("HORD.SUM"), kNumbered);
+  SummaryTable table(Summary());
+  EXPECT_EQ(table.Totals(), kNumberedTotals);
+  EXPECT_TRUE(table.IsChanged());  // against the zeros it starts with
+  table.TotalsAtStart() = table.Totals();
+  EXPECT_FALSE(table.IsChanged());
+  EXPECT_TRUE(table.Save());
+  EXPECT_EQ(ReadText(Path("HORD.SUM")), kNumbered);
+}
+
+TEST_F(SummaryTableTest, NumbersAreTheDigitsOfTheirLines) {
+  struct Case {
+    std::string line;
+    int32_t value;
+  } cases[] = {{"-25", 25},     {"1,234", 1234},   {"abc", 0},  {"", 0},
+               {"12345678901234567890", 0},          {" 7 ", 7},  {"2147483647", 2147483647},
+               {"2147483648", 0}};
+  for (const Case& c : cases) {
+    WriteText(Path("HORD.SUM"), SummaryText({"1", "2", c.line}));
+    SummaryTable table(Summary());
+    EXPECT_EQ(table.Totals()[kCurrentTimeStored], c.value) << c.line;
+  }
+}
+
+TEST_F(SummaryTableTest, ShortFilesLoadZerosAndSaveSixteenLines) {
+  for (const std::string& text :
+       {SummaryText({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}),
+        std::string("1\n2\n3\n4\n5\n6\n7\n8\n9\n10"), std::string("1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r")}) {
+    WriteText(Path("HORD.SUM"), text);
+    SummaryTable table(Summary());
+    EXPECT_EQ(table.Totals(), (Totals{1, 2, 3, 9, 4, 5, 6, 7, 10, 8, 0, 0}));
+    EXPECT_TRUE(table.Save());
+    EXPECT_EQ(ReadText(Path("HORD.SUM")), SummaryText({"1", "2", "3", "4", "5", "6", "7", "8", "9",
+                                                       "10", "0", "0", "", "", "", ""}));
+  }
+}
+
+TEST_F(SummaryTableTest, NegativeTotalsAreWrittenWithTheirSign) {
+  SummaryTable table(Summary());
+  table.Totals()[kTotalTimeUsed] = -5;
+  EXPECT_TRUE(table.Save());
+  EXPECT_EQ(ReadText(Path("HORD.SUM")).substr(0, 7), "0\r\n-5\r\n");
+}
+
+TEST_F(SummaryTableTest, UnopenableFileIsTriedElevenTimesQuietly) {
+  MakeUnopenable(Path("HORD.SUM"));
+  SummaryTable table(Summary());  // exists, so no save; the load fails
+  EXPECT_FALSE(table.WasRead());
+  int sleeps_before = clock_.sleeps();
+  int64_t paused_before = PausedMs();
+  EXPECT_FALSE(table.Load());
+  EXPECT_EQ(clock_.sleeps() - sleeps_before, 10);  // one slice per 5 ms wait on this clock
+  EXPECT_GE(PausedMs() - paused_before, 50);
+  EXPECT_EQ(table.Totals(), Totals{});
+  EXPECT_TRUE(sink_.text.empty());
+}
+
+TEST_F(SummaryTableTest, SaveThatCannotCreateAnswersFalse) {
+  SummaryTable table(Host("NODIR/HORD.SUM"));
+  EXPECT_FALSE(table.WasRead());
+  EXPECT_FALSE(table.Save());
+  EXPECT_FALSE(PathExists(Path("NODIR")));
+  EXPECT_TRUE(sink_.text.empty());
+}
+
+TEST_F(SummaryTableTest, SaveThatCannotWriteKeepsTheOldFile) {
+  WriteText(Path("HORD.SUM"), kNumbered);
+  SummaryTable table(Summary());
+  ::hord::testing::FileSizeLimit full_disk(10);
+  try {
+    table.Save();
+    FAIL() << "no run-time error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.code(), 101);
+    EXPECT_EQ(error.file(), Path("HORD.SUM"));
+  }
+  EXPECT_EQ(ReadText(Path("HORD.SUM")), kNumbered);
+}
+
+TEST_F(SummaryTableTest, RescanRecomputesBalancesAndRaisesStoredTotals) {
+  WriteBank(Path("HORD.DAT"), {{30, 500}, {0, 700}}, 1);
+  SummaryTable table(Summary());
+  table.Totals()[kTotalTimeStored] = 10;
+  table.Totals()[kTotalBytesStored] = 5000;
+  table.Totals()[kUsersWithTime] = 99;
+  std::vector<uint8_t> bank_before = ReadBytes(Path("HORD.DAT"));
+  table.RescanBalances(Host("HORD.DAT"));
+  EXPECT_EQ(table.Totals(), (Totals{30, 0, 30, 1, 0, 5000, 0, 1200, 2, 0, 0, 0}));
+  EXPECT_EQ(ReadBytes(Path("HORD.DAT")), bank_before);
+}
+
+TEST_F(SummaryTableTest, RescanOfDeletedRecordsOnlyGivesZeros) {
+  WriteBank(Path("HORD.DAT"), {}, 3);
+  SummaryTable table(Summary());
+  table.Totals() = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
+  table.RescanBalances(Host("HORD.DAT"));
+  EXPECT_EQ(table.Totals(), (Totals{7, 7, 0, 0, 7, 7, 7, 0, 0, 7, 7, 7}));
+}
+
+TEST_F(SummaryTableTest, RescanSumsBeyond32BitsStopAtTheLargestTotal) {
+  WriteBank(Path("HORD.DAT"), {{1, 999'999'999}, {1, 999'999'999}, {1, 999'999'999}});
+  SummaryTable table(Summary());
+  table.RescanBalances(Host("HORD.DAT"));
+  EXPECT_EQ(table.Totals()[kCurrentBytesStored], 2'147'483'647);
+  EXPECT_EQ(table.Totals()[kTotalBytesStored], 2'147'483'647);
+  EXPECT_EQ(table.Totals()[kUsersWithBytes], 3);
+}
+
+class RebuildSummaryTest : public SummaryTableTest {
+ protected:
+  // A configuration naming the data bank and summary in the test folder.
+  void WriteConfig(const std::string& summary_name = "HORD.SUM") {
+    WriteText(Path("HORD.CFG"),
+              "HANDSHAKE\r\n" + Path("HORD.DAT") + "\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\n"
+              "Y\r\nY\r\nY\r\n" + Path(summary_name) + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+  }
+  std::vector<std::string> Heading() {
+    return {"", "Re-Building Sumary File Total(s), Please Wait!"};
+  }
+};
+
+TEST_F(RebuildSummaryTest, RecomputesTheBalancesAndKeepsTheOtherTotals) {
+  WriteConfig();
+  WriteBank(Path("HORD.DAT"), {{30, 500}, {0, 700}});
+  WriteText(Path("HORD.SUM"), kNumbered);
+  std::string config_before = ReadText(Path("HORD.CFG"));
+  ConfigFile config(Host("HORD.CFG"));
+  EXPECT_EQ(RebuildSummary(config), 0);
+  EXPECT_EQ(ReadText(Path("HORD.SUM")),
+            SummaryText({"101", "102", "30", "104", "1200", "106", "1200", "108", "1", "2", "111",
+                         "112", "", "", "", ""}));
+  std::vector<std::string> expected = Heading();
+  expected.push_back("");
+  EXPECT_EQ(Lines(), expected);
+  EXPECT_EQ(ReadText(Path("HORD.CFG")), config_before);
+}
+
+TEST_F(RebuildSummaryTest, UnreadableSummaryIsLeftAsItWasAndTheRunFails) {
+  WriteConfig();
+  WriteBank(Path("HORD.DAT"), {{30, 500}});
+  MakeUnopenable(Path("HORD.SUM"));
+  ConfigFile config(Host("HORD.CFG"));
+  EXPECT_EQ(RebuildSummary(config), 1);
+  std::vector<std::string> expected = Heading();
+  // The configuration holds its names in capitals; they still find the files.
+  expected.push_back("The summary file " + UpperString(Path("HORD.SUM")) +
+                     " could not be read; it was left as it was.");
+  EXPECT_EQ(Lines(), expected);
+  struct stat info;
+  ASSERT_EQ(::lstat(Path("HORD.SUM").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISSOCK(info.st_mode));
+}
+
+TEST_F(RebuildSummaryTest, SummaryThatCannotBeWrittenFailsTheRun) {
+  WriteConfig("NODIR/HORD.SUM");
+  WriteBank(Path("HORD.DAT"), {{30, 500}});
+  ConfigFile config(Host("HORD.CFG"));
+  EXPECT_EQ(RebuildSummary(config), 1);
+  std::vector<std::string> expected = Heading();
+  expected.push_back("The summary file " + UpperString(Path("NODIR/HORD.SUM")) +
+                     " could not be written.");
+  EXPECT_EQ(Lines(), expected);
+}
+
+}  // namespace
+}  // namespace hord
