@@ -1,0 +1,11 @@
+// HordSM's main menu: draws itself in the work area, opens the screen chosen with A to E and
+// comes back after it; returns when Q is chosen.
+#pragma once
+
+#include "doorfiles/config_file.h"
+
+namespace hord {
+
+void MainMenu(ConfigFile& config);
+
+}  // namespace hord
