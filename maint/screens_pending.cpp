@@ -6,7 +6,6 @@ namespace hord {
 
 void AccountEditor(ConfigFile&) {}
 void ConfigEditor(ConfigFile&) {}
-void SecurityEditor(ConfigFile&) {}
 void SummaryEditor(ConfigFile&) {}
 
 }  // namespace hord

@@ -10,10 +10,17 @@ TEST(CommandLineTest, SlashSInTheFirst25CharactersRunsTheRebuild) {
     std::string argument;
     bool rebuild;
   } cases[] = {
-      {"/SUMARY", true},  {"/sumary", true},          {"/SORT", true},
-      {"x/s", true},      {"", false},                {"S", false},
-      {"/", false},       {"/X", false},              {std::string(23, '-') + "/S", true},
-      {std::string(24, '-') + "/S", false},            {std::string(25, '-') + "/S", false},
+      {"/SUMARY", true},
+      {"/sumary", true},
+      {"/SORT", true},
+      {"x/s", true},
+      {"", false},
+      {"S", false},
+      {"/", false},
+      {"/X", false},
+      {std::string(23, '-') + "/S", true},
+      {std::string(24, '-') + "/S", false},
+      {std::string(25, '-') + "/S", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RunsSummaryRebuild(BatchCommand(c.argument)), c.rebuild) << c.argument;

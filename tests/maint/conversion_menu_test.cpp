@@ -7,8 +7,8 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/screens.h"
-#include "tests/maint/conversion_files.h"
 #include "tests/maint/maint_screen_test.h"
+#include "tests/maint/record_files.h"
 
 namespace hord {
 namespace {

@@ -1,6 +1,7 @@
 // Runs the built HordSM in a fresh folder with its standard output in a file, as cron would,
 // and checks every byte it wrote.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "bank/account_record.h"
 #include "tests/support/temp_dir.h"
@@ -29,8 +28,8 @@ struct Outcome {
 };
 
 Outcome RunHordSM(const std::string& folder, const std::vector<std::string>& arguments) {
-  std::string output_path = folder + "/../" + std::filesystem::path(folder).filename().string() +
-                            ".out";
+  std::string output_path =
+      folder + "/../" + std::filesystem::path(folder).filename().string() + ".out";
   pid_t child = ::fork();
   if (child == 0) {
     int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -84,14 +83,14 @@ TEST(HordSMBatchTest, WithoutArgumentsShowsTheUsageAndEndsWith99) {
   TempDir dir;
   Outcome run = RunHordSM(dir.path(), {});
   EXPECT_EQ(run.exit_code, 99);
-  EXPECT_EQ(run.output,
-            Lines({"The Hoardhouse System Maintenance Program, V1.2 - 01/07/91.",
-                   "Keeps the door's account, configuration, security and summary files.", "",
-                   "Command Line Parameter Required!", "",
-                   "Format:  HordSM Config.File Batch-Command <CR>", "",
-                   "Batch Command(s)   {Optional}", "", "     /SUMARY  = Re-Build Summary Totals.",
-                   "", ""},
-                  "\n"));
+  EXPECT_EQ(
+      run.output,
+      Lines({"The Hoardhouse System Maintenance Program, V1.2 - 01/07/91.",
+             "Keeps the door's account, configuration, security and summary files.", "",
+             "Command Line Parameter Required!", "",
+             "Format:  HordSM Config.File Batch-Command <CR>", "", "Batch Command(s)   {Optional}",
+             "", "     /SUMARY  = Re-Build Summary Totals.", "", ""},
+            "\n"));
   EXPECT_TRUE(Entries(dir.path()).empty());
 }
 
@@ -106,19 +105,18 @@ TEST(HordSMBatchTest, InAnEmptyFolderCreatesTheDoorFilesWithTheirDefaults) {
                    "HORD.SUM", "", "", "", "", "", "", ""},
                   "\r\n"));
   EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), Bank({{0, 0}}));
-  EXPECT_EQ(ReadText(dir.File("HORD.SUM")),
-            Lines({"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "", "", "", ""},
-                  "\r\n"));
+  EXPECT_EQ(
+      ReadText(dir.File("HORD.SUM")),
+      Lines({"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "", "", "", ""}, "\r\n"));
 }
 
 TEST(HordSMBatchTest, RebuildsTheBalanceTotalsOfExistingFiles) {
   for (const char* command : {"/sumary", "/SORT", "run/S"}) {
     TempDir dir;
     std::filesystem::create_directory(dir.File("bbs"));
-    const std::string config =
-        Lines({"pcbtrap", "bbs\\hord.dat", "HORD.TBL", "HORDW", "HORDC", "HORDHLP", "n", "y",
-               "y", "bbs\\hord.sum"},
-              "\r\n");
+    const std::string config = Lines({"pcbtrap", "bbs\\hord.dat", "HORD.TBL", "HORDW", "HORDC",
+                                      "HORDHLP", "n", "y", "y", "bbs\\hord.sum"},
+                                     "\r\n");
     const std::vector<uint8_t> bank = Bank({{30, 500}, {0, 0}, {0, 700}, {-5, 999'999'999}});
     WriteText(dir.File("door.cfg"), config);
     WriteBytes(dir.File("bbs/hord.dat"), bank);

@@ -11,7 +11,7 @@
 #include "platform/clock.h"
 #include "platform/text_sink.h"
 #include "tests/doorfiles/file_size_limit.h"
-#include "tests/maint/conversion_files.h"
+#include "tests/maint/record_files.h"
 
 namespace hord {
 namespace {

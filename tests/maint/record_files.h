@@ -1,4 +1,4 @@
-// Data files for the conversion tests: banks and foreign files written and read whole.
+// Record files for the screen tests: data banks, foreign files and tables written and read whole.
 #pragma once
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "tests/maint/conversion_files.h"
+#include "tests/maint/record_files.h"
 
 namespace hord::testing {
 
