@@ -6,6 +6,5 @@ namespace hord {
 
 void AccountEditor(ConfigFile&) {}
 void ConfigEditor(ConfigFile&) {}
-void SummaryEditor(ConfigFile&) {}
 
 }  // namespace hord
