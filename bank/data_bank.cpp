@@ -59,13 +59,13 @@ DataBank::~DataBank() { CloseFile(); }
 
 void DataBank::OpenFile() {
   file_.Reset(FileAccess::kReadWrite);
-  int64_t records = file_.Size();
+  // Taken at every open: the door may have grown the file since the last operation.
+  int64_t records = file_.known_records();
   if (records > kMaxRecords) {
     file_.Close();
     throw Refusal(TooLargeMessage(file_.name(), records));
   }
   last_index_ = static_cast<int32_t>(records) - 1;
-  if (current_index_ >= 0 && current_index_ <= records) file_.Seek(current_index_);
 }
 
 void DataBank::CloseFile() {

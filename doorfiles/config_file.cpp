@@ -43,8 +43,8 @@ void ConfigFile::Load() {
 }
 
 void ConfigFile::NormaliseLines() {
-  for (int line : {kCommDriver, kDataBankFile, kSecurityTableFile, kSummaryTableFile,
-                   kWelcomeFile, kClosingFile, kHelpFile, kTimePenalty}) {
+  for (int line : {kCommDriver, kDataBankFile, kSecurityTableFile, kSummaryTableFile, kWelcomeFile,
+                   kClosingFile, kHelpFile, kTimePenalty}) {
     lines_[line] = TrimBoth(UpperString(lines_[line]));
   }
   for (int line : {kBytePenalty, kCallersLog}) lines_[line] = UpperString(lines_[line]);

@@ -38,7 +38,9 @@ class ConfigLines {
  public:
   static constexpr int kCount = 10;
   std::string& operator[](int line) { return values_.at(static_cast<size_t>(line - 1)); }
-  const std::string& operator[](int line) const { return values_.at(static_cast<size_t>(line - 1)); }
+  const std::string& operator[](int line) const {
+    return values_.at(static_cast<size_t>(line - 1));
+  }
 
  private:
   std::array<std::string, kCount> values_;

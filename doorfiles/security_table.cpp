@@ -185,9 +185,9 @@ void SecurityTable::EntryToRecord() {
 }
 
 bool SecurityTable::IsChanged() const {
-  bool byte_balance_changed =
-      byte_balance_fits_ ? LongToReal6(entry_.max_byte_balance) != record_.MaxByteBalance()
-                         : entry_.max_byte_balance != entry_at_read_.max_byte_balance;
+  bool byte_balance_changed = byte_balance_fits_
+                                  ? LongToReal6(entry_.max_byte_balance) != record_.MaxByteBalance()
+                                  : entry_.max_byte_balance != entry_at_read_.max_byte_balance;
   bool bytes_per_day_changed =
       bytes_per_day_fits_ ? LongToReal6(entry_.max_bytes_per_day) != record_.MaxBytesPerDay()
                           : entry_.max_bytes_per_day != entry_at_read_.max_bytes_per_day;

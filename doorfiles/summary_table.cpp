@@ -20,9 +20,9 @@ constexpr int kEmptyLines = 4;
 
 // The total on each file line, lines 1 to 12.
 constexpr SummaryTotal kFileOrder[SummaryTable::kTotals] = {
-    kTotalTimeStored,   kTotalTimeUsed,  kCurrentTimeStored, kPenalizedTime,
-    kTotalBytesStored,  kTotalBytesUsed, kCurrentBytesStored, kPenalizedBytes,
-    kUsersWithTime,     kUsersWithBytes, kTimeStorageCharges, kByteStorageCharges,
+    kTotalTimeStored,  kTotalTimeUsed,  kCurrentTimeStored,  kPenalizedTime,
+    kTotalBytesStored, kTotalBytesUsed, kCurrentBytesStored, kPenalizedBytes,
+    kUsersWithTime,    kUsersWithBytes, kTimeStorageCharges, kByteStorageCharges,
 };
 
 // Tries `open` once and then up to ten times more, 5 ms apart; true once it has succeeded.

@@ -64,9 +64,12 @@ int CallErrorCode(int error_number) {
 
 int OpenFlags(FileAccess access) {
   switch (access) {
-    case FileAccess::kRead: return O_RDONLY;
-    case FileAccess::kWrite: return O_WRONLY;
-    case FileAccess::kReadWrite: return O_RDWR;
+    case FileAccess::kRead:
+      return O_RDONLY;
+    case FileAccess::kWrite:
+      return O_WRONLY;
+    case FileAccess::kReadWrite:
+      return O_RDWR;
   }
   return O_RDONLY;
 }
@@ -103,12 +106,18 @@ int CreatePath(const std::string& path) {
 
 const char* OperationName(DosOperation operation) {
   switch (operation) {
-    case DosOperation::kOpen: return "OPEN";
-    case DosOperation::kCreate: return "CREAT";
-    case DosOperation::kRead: return "READ";
-    case DosOperation::kWrite: return "WRITE";
-    case DosOperation::kRecordSeek: return "RSEEK";
-    case DosOperation::kSeek: return "LSEEK";
+    case DosOperation::kOpen:
+      return "OPEN";
+    case DosOperation::kCreate:
+      return "CREAT";
+    case DosOperation::kRead:
+      return "READ";
+    case DosOperation::kWrite:
+      return "WRITE";
+    case DosOperation::kRecordSeek:
+      return "RSEEK";
+    case DosOperation::kSeek:
+      return "LSEEK";
   }
   return "";
 }
@@ -190,10 +199,14 @@ void ClearShortWrite() { short_write = false; }
 
 std::string DosErrorText(int code) {
   switch (code) {
-    case kFileNotFound: return "FILE NOT FOUND";
-    case kPathNotFound: return "DIR NOT FOUND";
-    case kAccessDenied: return "ACCESS DENIED";
-    default: return std::to_string(code);
+    case kFileNotFound:
+      return "FILE NOT FOUND";
+    case kPathNotFound:
+      return "DIR NOT FOUND";
+    case kAccessDenied:
+      return "ACCESS DENIED";
+    default:
+      return std::to_string(code);
   }
 }
 

@@ -9,10 +9,19 @@
 #include "platform/runtime_error.h"
 
 namespace hord {
+namespace {
+
+// A file this user may not write is not replaced behind its back: the write in place then
+// fails as it always did.
+bool MayWrite(const std::string& path) {
+  return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
+}  // namespace
 
 ReplacingSave::ReplacingSave(const FileName& name)
     : final_path_(name.HostPath()),
-      in_place_(final_path_.empty() || !CanReplaceByRename(final_path_)),
+      in_place_(final_path_.empty() || !CanReplaceByRename(final_path_) || !MayWrite(final_path_)),
       pending_(!in_place_) {
   write_path_ = in_place_ ? final_path_ : TemporaryNameBeside(final_path_);
 }

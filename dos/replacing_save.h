@@ -4,7 +4,8 @@
 // the disk, given the old file's permissions, owner and group, and renamed over it: a full
 // disk or a crash leaves the old file whole. Where a rename would lose what the door relies on
 // (the old file is a symbolic link or has other hard links, or its folder is not writable while
-// the file is) the save writes the file in place instead. The temporary name is the resolved
+// the file is) the save writes the file in place instead; so it does when this user may not
+// write the old file, and then fails as a write in place would. The temporary name is the resolved
 // path followed by ".xxxxxx.tmp", which collides with no name these tools use.
 #pragma once
 

@@ -30,7 +30,9 @@ bool Match(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
-bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   if (Match(pattern, name)) return true;

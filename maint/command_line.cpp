@@ -22,10 +22,10 @@ bool RunsSummaryRebuild(const std::string& batch_command) {
 }
 
 int ShowUsage() {
-  for (const char* line : {kBannerLine, kNoticeLine, "", "Command Line Parameter Required!", "",
-                           "Format:  HordSM Config.File Batch-Command <CR>", "",
-                           "Batch Command(s)   {Optional}", "",
-                           "     /SUMARY  = Re-Build Summary Totals.", "", ""}) {
+  for (const char* line :
+       {kBannerLine, kNoticeLine, "", "Command Line Parameter Required!", "",
+        "Format:  HordSM Config.File Batch-Command <CR>", "", "Batch Command(s)   {Optional}", "",
+        "     /SUMARY  = Re-Build Summary Totals.", "", ""}) {
     WriteLine(line);
   }
   return kUsageExitCode;

@@ -9,18 +9,17 @@
 #include "platform/runtime_error.h"
 
 int main(int argc, char** argv) {
-  using namespace hord;
-  InitRetryCount();
+  hord::InitRetryCount();
   try {
-    if (argc < 2 || argv[1][0] == '\0') return ShowUsage();
-    const std::string batch_command = BatchCommand(argc > 2 ? argv[2] : "");
-    ConfigFile config(FileName::FromHost(argv[1]));
-    if (RunsSummaryRebuild(batch_command)) return RebuildSummary(config);
-    return RunInteractive(config);
-  } catch (const RunTimeError& error) {
-    return ReportRunTimeError(error);
-  } catch (const Refusal& refusal) {
-    WriteLine(refusal.what());
-    return kRefusalExitCode;
+    if (argc < 2 || argv[1][0] == '\0') return hord::ShowUsage();
+    const std::string batch_command = hord::BatchCommand(argc > 2 ? argv[2] : "");
+    hord::ConfigFile config(hord::FileName::FromHost(argv[1]));
+    if (hord::RunsSummaryRebuild(batch_command)) return hord::RebuildSummary(config);
+    return hord::RunInteractive(config);
+  } catch (const hord::RunTimeError& error) {
+    return hord::ReportRunTimeError(error);
+  } catch (const hord::Refusal& refusal) {
+    hord::WriteLine(refusal.what());
+    return hord::kRefusalExitCode;
   }
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -58,8 +59,17 @@ void TypedFile::Reset(FileAccess access) {
   int flags = access == FileAccess::kRead    ? O_RDONLY
               : access == FileAccess::kWrite ? O_WRONLY
                                              : O_RDWR;
-  std::string path = name_.HostPath();
+  // The literal path first: the lookup that ignores case costs a scan and is needed only when
+  // the name as written finds nothing.
+  std::string path = name_.LiteralPath();
   int fd = path.empty() ? -1 : ::open(path.c_str(), flags | O_CLOEXEC);
+  if (fd < 0 && !path.empty() && (errno == ENOENT || errno == ENOTDIR)) {
+    std::string resolved = name_.HostPath();
+    if (resolved != path) {
+      path = resolved;
+      fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    }
+  }
   if (fd < 0) {
     int code = path.empty() ? kFileNotFound : DosCodeForErrno(errno);
     // A missing directory on the way is "path not found", as DOS tells it.
@@ -74,12 +84,13 @@ void TypedFile::Reset(FileAccess access) {
     Fail(code, "open");
   }
   struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(fd);
     Fail(kAccessDenied, "open");
   }
   fd_ = fd;
   position_ = 0;
+  known_records_ = static_cast<int64_t>(info.st_size) / record_size_;
   DropReadAhead();
 }
 
@@ -95,6 +106,7 @@ void TypedFile::Rewrite() {
   }
   fd_ = fd;
   position_ = 0;
+  known_records_ = 0;
   DropReadAhead();
 }
 
@@ -109,7 +121,8 @@ int64_t TypedFile::Size() {
   RequireOpen("size");
   struct stat info;
   if (::fstat(fd_, &info) != 0) Fail(kDiskReadError, "size");
-  return static_cast<int64_t>(info.st_size) / record_size_;
+  known_records_ = static_cast<int64_t>(info.st_size) / record_size_;
+  return known_records_;
 }
 
 int64_t TypedFile::Position() const {
@@ -120,7 +133,7 @@ int64_t TypedFile::Position() const {
 void TypedFile::Seek(int64_t record) {
   RequireOpen("seek");
   // Seeking beyond the end is refused, as the old run time refused it.
-  if (record < 0 || record > Size()) Fail(kDiskReadError, "seek");
+  if (record < 0 || (record > known_records_ && record > Size())) Fail(kDiskReadError, "seek");
   position_ = record;
 }
 
@@ -167,6 +180,7 @@ void TypedFile::Write(const void* record) {
   off_t offset = static_cast<off_t>(position_) * record_size_;
   if (!WriteFully(fd_, record, record_size_, offset)) Fail(kDiskWriteError, "write");
   ++position_;
+  known_records_ = std::max(known_records_, position_);
 }
 
 void TypedFile::Truncate() {
@@ -175,6 +189,7 @@ void TypedFile::Truncate() {
   if (::ftruncate(fd_, static_cast<off_t>(position_) * record_size_) != 0) {
     Fail(kDiskWriteError, "truncate");
   }
+  known_records_ = position_;
 }
 
 }  // namespace hord

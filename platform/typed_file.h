@@ -33,6 +33,8 @@ class TypedFile {
 
   // Whole records in the file; a trailing partial record is not counted.
   int64_t Size();
+  // The same as of the open, the last size query or the last write, without asking the host.
+  int64_t known_records() const { return known_records_; }
   int64_t Position() const;
   void Seek(int64_t record);
   bool Eof();
@@ -61,6 +63,10 @@ class TypedFile {
   uint32_t record_size_;
   int fd_ = -1;
   int64_t position_ = 0;  // in records
+  // Whole records as of the last size query; a seek within them needs no new query. Writes
+  // that grow the file raise it; the file may have grown further behind our back, so a seek
+  // beyond it asks again.
+  int64_t known_records_ = 0;
   size_t read_ahead_bytes_ = 0;
   std::vector<unsigned char> cache_;
   int64_t cache_first_ = 0;  // record number of the first record in cache_

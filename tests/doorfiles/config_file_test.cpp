@@ -35,18 +35,17 @@ class ConfigFileTest : public LayerTest {};
 TEST_F(ConfigFileTest, MissingFileIsWrittenWithTheDefaultsAndLoaded) {
   ConfigFile config(Host("HORD.CFG"));
   EXPECT_EQ(ReadText(Path("HORD.CFG")), kDefaultFile);
-  EXPECT_EQ(Values(config), (std::vector<std::string>{"HANDSHAKE", "HORD.DAT", "HORD.TBL", "HORDW",
-                                                      "HORDC", "HORDHLP", "Y", "Y", "Y",
-                                                      "HORD.SUM"}));
+  EXPECT_EQ(Values(config),
+            (std::vector<std::string>{"HANDSHAKE", "HORD.DAT", "HORD.TBL", "HORDW", "HORDC",
+                                      "HORDHLP", "Y", "Y", "Y", "HORD.SUM"}));
   EXPECT_EQ(config.DoorFile(kDataBankFile).text(), "HORD.DAT");
   EXPECT_TRUE(config.DoorFile(kDataBankFile).is_dos());
   EXPECT_TRUE(sink_.text.empty());
 }
 
 TEST_F(ConfigFileTest, SaveAfterLoadLeavesItsOwnFileUnchanged) {
-  std::string own = FileOfLines({"PCBTRAP", "C:\\BBS\\HORD.DAT", "HORD.TBL", "", "HORDC",
-                                 "HORDHLP", "N", " Y", "N ", "D:\\SUM\\HORD.SUM", "", "", "", "",
-                                 "", "", ""});
+  std::string own = FileOfLines({"PCBTRAP", "C:\\BBS\\HORD.DAT", "HORD.TBL", "", "HORDC", "HORDHLP",
+                                 "N", " Y", "N ", "D:\\SUM\\HORD.SUM", "", "", "", "", "", "", ""});
   for (const std::string& text : {std::string(kDefaultFile), own}) {
     WriteText(Path("HORD.CFG"), text);
     ConfigFile config(Host("HORD.CFG"));
@@ -58,13 +57,12 @@ TEST_F(ConfigFileTest, SaveAfterLoadLeavesItsOwnFileUnchanged) {
 TEST_F(ConfigFileTest, ShortFilesLoadEmptyValuesAndSaveSeventeenLines) {
   WriteText(Path("HORD.CFG"), "pcbtrap\r\nhord.dat\r\nX.TBL");
   ConfigFile config(Host("HORD.CFG"));
-  EXPECT_EQ(Values(config), (std::vector<std::string>{"PCBTRAP", "HORD.DAT", "X.TBL", "", "", "",
-                                                      "", "", "", ""}));
+  EXPECT_EQ(Values(config),
+            (std::vector<std::string>{"PCBTRAP", "HORD.DAT", "X.TBL", "", "", "", "", "", "", ""}));
   config.lines()[kCommDriver] = "p";
   config.Save();
-  EXPECT_EQ(ReadText(Path("HORD.CFG")),
-            FileOfLines({"PCBTRAP", "HORD.DAT", "X.TBL", "", "", "", "", "", "", "", "", "", "",
-                         "", "", "", ""}));
+  EXPECT_EQ(ReadText(Path("HORD.CFG")), FileOfLines({"PCBTRAP", "HORD.DAT", "X.TBL", "", "", "", "",
+                                                     "", "", "", "", "", "", "", "", "", ""}));
 }
 
 TEST_F(ConfigFileTest, LinesAfterTheTenthAreIgnoredAndDropped) {
@@ -82,21 +80,33 @@ TEST_F(ConfigFileTest, LinesAfterTheTenthAreIgnoredAndDropped) {
 }
 
 TEST_F(ConfigFileTest, NormalisingCapitalisesAndTrimsAsEachLineWants) {
-  std::vector<std::string> lines = {" handshake ", " hord.dat ", "\xA4" "a.tbl", " w ", "c",
-                                    "h\t", " y ", " y", "n  ", " hord.sum"};
+  std::vector<std::string> lines = {" handshake ",
+                                    " hord.dat ",
+                                    "\xA4"
+                                    "a.tbl",
+                                    " w ",
+                                    "c",
+                                    "h\t",
+                                    " y ",
+                                    " y",
+                                    "n  ",
+                                    " hord.sum"};
   WriteText(Path("HORD.CFG"), FileOfLines(lines));
   ConfigFile config(Host("HORD.CFG"));
-  EXPECT_EQ(Values(config), (std::vector<std::string>{"HANDSHAKE", "HORD.DAT", "\xA5" "A.TBL", "W",
-                                                      "C", "H\t", "Y", " Y", "N  ", "HORD.SUM"}));
+  EXPECT_EQ(Values(config),
+            (std::vector<std::string>{"HANDSHAKE", "HORD.DAT",
+                                      "\xA5"
+                                      "A.TBL",
+                                      "W", "C", "H\t", "Y", " Y", "N  ", "HORD.SUM"}));
 }
 
 TEST_F(ConfigFileTest, DriverKeywordFollowsTheFirstLetter) {
   struct Case {
     const char* typed;
     const char* saved;
-  } cases[] = {{"p", "PCBTRAP"},     {"pcbtrap", "PCBTRAP"},  {"i", "INTERUPT"},
+  } cases[] = {{"p", "PCBTRAP"},         {"pcbtrap", "PCBTRAP"},    {"i", "INTERUPT"},
                {"INTERUPT", "INTERUPT"}, {"Interrupt", "INTERUPT"}, {"h", "HANDSHAKE"},
-               {"x", "HANDSHAKE"},   {"", "HANDSHAKE"},       {"  i", "INTERUPT"}};
+               {"x", "HANDSHAKE"},       {"", "HANDSHAKE"},         {"  i", "INTERUPT"}};
   ConfigFile config(Host("HORD.CFG"));
   for (const Case& c : cases) {
     config.lines()[kCommDriver] = c.typed;
@@ -114,12 +124,16 @@ TEST_F(ConfigFileTest, BadContentsLoadWithoutHarm) {
     std::string first_value;
   } cases[] = {
       {"empty", "", ""},
-      {"binary", std::string("\x01\xFF\x80\x1B[2J\x7F", 8) + "\nb", std::string("\x01\xFF\x80\x1B[2J\x7F", 8)},
+      {"binary", std::string("\x01\xFF\x80\x1B[2J\x7F", 8) + "\nb",
+       std::string("\x01\xFF\x80\x1B[2J\x7F", 8)},
       {"nul bytes", std::string("HA\0ND\r\n", 7), std::string("HA\0ND", 5)},
       {"megabyte line", std::string(1 << 20, 'a') + "\r\nb", std::string(255, 'A')},
       {"unix line ends", "interupt\nx.dat\n", "INTERUPT"},
       {"mac line ends", "interupt\rx.dat\r", "INTERUPT"},
-      {"end of text mark", "pcbtrap\r\n\x1A" "junk\r\n", "PCBTRAP"},
+      {"end of text mark",
+       "pcbtrap\r\n\x1A"
+       "junk\r\n",
+       "PCBTRAP"},
   };
   for (const Case& c : cases) {
     WriteText(Path("HORD.CFG"), c.text);

@@ -23,11 +23,13 @@ TEST(RetryCountTest, ReadsTheVariableAsTheOldProgramDid) {
     const char* value;
     int16_t expected;
   } cases[] = {
-      {nullptr, 5}, {"", 5},       {"3", 3},         {"   3", 3},   {"\t7", 7},
-      {"+3", 3},    {"$A", 10},    {"$a", 10},       {"$7FFF", 32767},
-      {"0", 5},     {"-2", 5},     {"-$10", 5},      {"abc", 5},   {"3x", 5},
-      {"3 ", 5},    {"$", 5},      {"+", 5},         {"1", 1},     {"32767", 32767},
-      {"32768", 32767},            {"99999999999999999999", 32767},
+      {nullptr, 5},     {"", 5},          {"3", 3},
+      {"   3", 3},      {"\t7", 7},       {"+3", 3},
+      {"$A", 10},       {"$a", 10},       {"$7FFF", 32767},
+      {"0", 5},         {"-2", 5},        {"-$10", 5},
+      {"abc", 5},       {"3x", 5},        {"3 ", 5},
+      {"$", 5},         {"+", 5},         {"1", 1},
+      {"32767", 32767}, {"32768", 32767}, {"99999999999999999999", 32767},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseRetryCount(c.value), c.expected) << (c.value ? c.value : "(unset)");
@@ -111,8 +113,8 @@ TEST_F(DosFilesTest, ErrorLineNamesTheFileLastNamedNotTheFailingHandle) {
   SetRetryCountVariable("2");
   char byte;
   EXPECT_EQ(RetryRead(folder, &byte, 1), -1);  // a folder refuses reads: retried
-  EXPECT_EQ(Lines(), std::vector<std::string>(
-                         2, DosErrorLine("ACCESS DENIED", Path("OTHER.DAT"), "READ")));
+  EXPECT_EQ(Lines(),
+            std::vector<std::string>(2, DosErrorLine("ACCESS DENIED", Path("OTHER.DAT"), "READ")));
   DosClose(other);
   ::close(folder);
 }
@@ -189,8 +191,8 @@ TEST_F(DosFilesTest, SeekTextEndStopsAtTheMarkOfTheLastBlock) {
     std::vector<size_t> marks;
     int64_t expected;
   } cases[] = {
-      {0, {}, 0},           {130, {128}, 128}, {130, {}, 130},   {128, {127}, 127},
-      {128, {0, 5}, 0},     {300, {10}, 300},  {256, {128}, 128}, {257, {200, 256}, 256},
+      {0, {}, 0},       {130, {128}, 128}, {130, {}, 130},    {128, {127}, 127},
+      {128, {0, 5}, 0}, {300, {10}, 300},  {256, {128}, 128}, {257, {200, 256}, 256},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes(c.length, 'a');
@@ -226,12 +228,18 @@ TEST_F(DosFilesTest, ExistsFindsFilesFoldersHiddenFilesAndWildcards) {
     bool dos;
     bool expected;
   } cases[] = {
-      {Path("hord.dat"), false, true},     {Path("HORD.DAT"), true, true},
-      {Path("SUB"), false, true},          {Path(".hidden"), false, true},
-      {Path("*.DAT"), true, true},         {Path("?ORD.D?T"), true, true},
-      {Path("HORD.*"), true, true},        {Path("*.BAK"), true, false},
-      {Path("SUB") + "\\*.TXT", true, true}, {Path("SUB") + "\\*.DAT", true, false},
-      {Path("NODIR") + "\\*.*", true, false}, {Path("none.dat"), false, false},
+      {Path("hord.dat"), false, true},
+      {Path("HORD.DAT"), true, true},
+      {Path("SUB"), false, true},
+      {Path(".hidden"), false, true},
+      {Path("*.DAT"), true, true},
+      {Path("?ORD.D?T"), true, true},
+      {Path("HORD.*"), true, true},
+      {Path("*.BAK"), true, false},
+      {Path("SUB") + "\\*.TXT", true, true},
+      {Path("SUB") + "\\*.DAT", true, false},
+      {Path("NODIR") + "\\*.*", true, false},
+      {Path("none.dat"), false, false},
   };
   for (const Case& c : cases) {
     FileName name = c.dos ? FileName::FromDos(c.name) : FileName::FromHost(c.name);
@@ -246,10 +254,10 @@ TEST(WildcardTest, MatchesAsADirectorySearchDid) {
     const char* name;
     bool expected;
   } cases[] = {
-      {"*", "anything.x", true},   {"*.*", "README", true},   {"*.*", "a.b", true},
-      {"HORD.*", "hord", true},    {"HORD.*", "hord.dat", true}, {"HORD.*", "hordx", false},
+      {"*", "anything.x", true},      {"*.*", "README", true},        {"*.*", "a.b", true},
+      {"HORD.*", "hord", true},       {"HORD.*", "hord.dat", true},   {"HORD.*", "hordx", false},
       {"?ORD.DAT", "word.dat", true}, {"?ORD.DAT", "ord.dat", false}, {"*.DAT", "x.dat.bak", false},
-      {"A*B*C", "aXXbYYc", true},  {"A*B*C", "aXXbYY", false}, {"", "", true},
+      {"A*B*C", "aXXbYYc", true},     {"A*B*C", "aXXbYY", false},     {"", "", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.expected) << c.pattern << " " << c.name;

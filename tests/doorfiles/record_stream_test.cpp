@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include "dos/dos_files.h"
-
 #include "tests/doorfiles/layer_fixture.h"
 
 namespace hord {

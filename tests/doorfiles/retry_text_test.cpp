@@ -50,8 +50,12 @@ TEST_F(RetryTextTest, ReadsEveryKindOfLineEndAndStopsAtCode26) {
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\nb\rc", {"a", "b", "c"}},
       {"a\r\rb", {"a", "", "b"}},
-      {"a\r\n\x1A" "after", {"a"}},
-      {"a\x1A" "b\r\n", {"a"}},
+      {"a\r\n\x1A"
+       "after",
+       {"a"}},
+      {"a\x1A"
+       "b\r\n",
+       {"a"}},
       {"", {}},
       {std::string(127, 'x') + "\r\nz", {std::string(127, 'x'), "z"}},  // CR LF across blocks
       {std::string("n\0l", 3) + "\r\n", {std::string("n\0l", 3)}},
@@ -104,7 +108,9 @@ TEST_F(RetryTextTest, AppendCreatesOrWritesOverTheEndOfFileMark) {
       {true, "", "new\r\n"},
       {true, "old\r\n", "old\r\nnew\r\n"},
       {true, "old\r\n\x1A", "old\r\nnew\r\n"},
-      {true, "old\x1A\x1A\x1A", "old" "new\r\n"},
+      {true, "old\x1A\x1A\x1A",
+       "old"
+       "new\r\n"},
       {true, std::string(200, 'o') + "\x1A", std::string(200, 'o') + "new\r\n"},
   };
   for (const Case& c : cases) {
@@ -151,6 +157,16 @@ TEST_F(RetryTextTest, ReplacingRewriteGoesInPlaceThroughLinks) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"HARD", "LINK", "REAL"}));
 }
 
+TEST_F(RetryTextTest, ReplacingRewriteOfAReadOnlyFileFailsAsInPlace) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  WriteText(Path("CFG"), "old");
+  ::chmod(Path("CFG").c_str(), 0444);
+  RetryText text(Host("CFG"));
+  EXPECT_EQ(text.RewriteReplacing(), 5);
+  EXPECT_EQ(ReadText(Path("CFG")), "old");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"CFG"});
+}
+
 TEST_F(RetryTextTest, ReplacingRewriteThatCannotWriteKeepsTheOldFile) {
   WriteText(Path("CFG"), "old contents\r\n");
   RetryText text(Host("CFG"));
@@ -168,8 +184,8 @@ TEST_F(RetryTextTest, ReplacingRewriteThatCannotWriteKeepsTheOldFile) {
 TEST_F(RetryTextTest, ReplacingRewriteInAMissingFolderNamesTheFile) {
   RetryText text(FileName::FromDos(Path("NODIR") + "\\HORD.CFG"));
   EXPECT_EQ(text.RewriteReplacing(), 3);
-  EXPECT_EQ(Lines(), std::vector<std::string>{DosErrorLine(
-                         "DIR NOT FOUND", Path("NODIR") + "\\HORD.CFG", "CREAT")});
+  EXPECT_EQ(Lines(), std::vector<std::string>{
+                         DosErrorLine("DIR NOT FOUND", Path("NODIR") + "\\HORD.CFG", "CREAT")});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "doorfiles/security_table.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
@@ -32,7 +33,8 @@ SecurityRecord Entry(int16_t level, double byte_balance = 0, double bytes_per_da
 
 Bytes TableOf(const std::vector<SecurityRecord>& records) {
   Bytes bytes;
-  for (const SecurityRecord& r : records) bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
+  for (const SecurityRecord& r : records)
+    bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
   return bytes;
 }
 
@@ -153,6 +155,21 @@ TEST_F(SecurityTableTest, ConversionThatCannotCreateItsWorkFileLeavesTheTable) {
     EXPECT_EQ(error.code(), 5);
   }
   EXPECT_EQ(ReadBytes(Path("HORD.TBL")), old);
+}
+
+TEST_F(SecurityTableTest, ConversionInAReadOnlyFolderLeavesTheTable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any folder";
+  ::mkdir(Path("RO").c_str(), 0755);
+  Bytes old = OldRecord(Entry(5), true);
+  WriteBytes(Path("RO/HORD.TBL"), old);
+  ::chmod(Path("RO").c_str(), 0555);
+  try {
+    SecurityTable table(Host("RO/HORD.TBL"));
+    FAIL() << "no run-time error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.code(), 5);
+  }
+  EXPECT_EQ(ReadBytes(Path("RO/HORD.TBL")), old);
 }
 
 TEST_F(SecurityTableTest, ConversionRefusesANameItsBackupWouldTake) {

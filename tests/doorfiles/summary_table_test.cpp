@@ -1,9 +1,6 @@
 #include "doorfiles/summary_table.h"
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include "doorfiles/rebuild_summary.h"
 #include "dos/strings.h"
@@ -11,6 +8,7 @@
 #include "tests/doorfiles/bank_files.h"
 #include "tests/doorfiles/file_size_limit.h"
 #include "tests/doorfiles/layer_fixture.h"
+#include "tests/doorfiles/unopenable_file.h"
 
 namespace hord {
 namespace {
@@ -39,15 +37,8 @@ const Totals kNumberedTotals = {101, 102, 103, 109, 104, 105, 106, 107, 110, 108
 class SummaryTableTest : public LayerTest {
  protected:
   FileName Summary() { return Host("HORD.SUM"); }
-  // A name that exists but that no open succeeds on.
   void MakeUnopenable(const std::string& path) {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::copy(path.begin(), path.end(), address.sun_path);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ::close(fd);
+    ASSERT_TRUE(::hord::testing::MakeUnopenableFile(path));
   }
 };
 
@@ -75,8 +66,13 @@ TEST_F(SummaryTableTest, NumbersAreTheDigitsOfTheirLines) {
   struct Case {
     std::string line;
     int32_t value;
-  } cases[] = {{"-25", 25},     {"1,234", 1234},   {"abc", 0},  {"", 0},
-               {"12345678901234567890", 0},          {" 7 ", 7},  {"2147483647", 2147483647},
+  } cases[] = {{"-25", 25},
+               {"1,234", 1234},
+               {"abc", 0},
+               {"", 0},
+               {"12345678901234567890", 0},
+               {" 7 ", 7},
+               {"2147483647", 2147483647},
                {"2147483648", 0}};
   for (const Case& c : cases) {
     WriteText(Path("HORD.SUM"), SummaryText({"1", "2", c.line}));
@@ -86,9 +82,9 @@ TEST_F(SummaryTableTest, NumbersAreTheDigitsOfTheirLines) {
 }
 
 TEST_F(SummaryTableTest, ShortFilesLoadZerosAndSaveSixteenLines) {
-  for (const std::string& text :
-       {SummaryText({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}),
-        std::string("1\n2\n3\n4\n5\n6\n7\n8\n9\n10"), std::string("1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r")}) {
+  for (const std::string& text : {SummaryText({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}),
+                                  std::string("1\n2\n3\n4\n5\n6\n7\n8\n9\n10"),
+                                  std::string("1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r")}) {
     WriteText(Path("HORD.SUM"), text);
     SummaryTable table(Summary());
     EXPECT_EQ(table.Totals(), (Totals{1, 2, 3, 9, 4, 5, 6, 7, 10, 8, 0, 0}));
@@ -173,9 +169,10 @@ class RebuildSummaryTest : public SummaryTableTest {
  protected:
   // A configuration naming the data bank and summary in the test folder.
   void WriteConfig(const std::string& summary_name = "HORD.SUM") {
-    WriteText(Path("HORD.CFG"),
-              "HANDSHAKE\r\n" + Path("HORD.DAT") + "\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\n"
-              "Y\r\nY\r\nY\r\n" + Path(summary_name) + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    WriteText(Path("HORD.CFG"), "HANDSHAKE\r\n" + Path("HORD.DAT") +
+                                    "\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\n"
+                                    "Y\r\nY\r\nY\r\n" +
+                                    Path(summary_name) + "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
   }
   std::vector<std::string> Heading() {
     return {"", "Re-Building Sumary File Total(s), Please Wait!"};

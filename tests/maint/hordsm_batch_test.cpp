@@ -1,16 +1,13 @@
-// Runs the built HordSM in a fresh folder with its standard output in a file, as cron would,
+// Runs the built HordSM in a fresh folder with its standard output in a pipe, as cron would,
 // and checks every byte it wrote.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 
 #include "bank/account_record.h"
+#include "tests/doorfiles/unopenable_file.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
@@ -22,32 +19,14 @@ using ::hord::testing::TempDir;
 using ::hord::testing::WriteBytes;
 using ::hord::testing::WriteText;
 
-struct Outcome {
-  int exit_code;
-  std::string output;  // standard output and standard error
-};
+using Outcome = ::hord::testing::RunResult;
 
-Outcome RunHordSM(const std::string& folder, const std::vector<std::string>& arguments) {
-  std::string output_path =
-      folder + "/../" + std::filesystem::path(folder).filename().string() + ".out";
-  pid_t child = ::fork();
-  if (child == 0) {
-    int out = ::open(output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-    if (::chdir(folder.c_str()) != 0) ::_exit(127);
-    ::unsetenv("RETRY_COUNT");
-    std::vector<char*> argv = {const_cast<char*>(HORDSM_PATH)};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(HORDSM_PATH, argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(output_path)};
-  std::filesystem::remove(output_path);
-  return run;
+// Runs HordSM in `folder`, its standard output and error going into a pipe.
+Outcome RunHordSM(const std::string& folder, const std::vector<std::string>& arguments,
+                  ::hord::testing::RunOptions options = {}) {
+  options.working_directory = folder;
+  options.environment.push_back("RETRY_COUNT=");
+  return ::hord::testing::RunProgram(HORDSM_PATH, arguments, options);
 }
 
 std::vector<std::string> Entries(const std::string& folder) {
@@ -138,13 +117,7 @@ TEST(HordSMBatchTest, RebuildsTheBalanceTotalsOfExistingFiles) {
 
 TEST(HordSMBatchTest, SummaryThatCannotBeReadIsLeftAndTheRunEndsWith1) {
   TempDir dir;
-  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::string path = dir.File("HORD.SUM");
-  std::copy(path.begin(), path.end(), address.sun_path);
-  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ::close(fd);
+  ASSERT_TRUE(::hord::testing::MakeUnopenableFile(dir.File("HORD.SUM")));
   Outcome run = RunHordSM(dir.path(), {"HORD.CFG", "/S"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output,
@@ -152,14 +125,29 @@ TEST(HordSMBatchTest, SummaryThatCannotBeReadIsLeftAndTheRunEndsWith1) {
             "The summary file HORD.SUM could not be read; it was left as it was.\n");
 }
 
-TEST(HordSMBatchTest, ConfigurationInAMissingFolderEndsWithRunTimeError3) {
+TEST(HordSMBatchTest, FailingFileOperationEndsWithItsRunTimeError) {
   TempDir dir;
-  Outcome run = RunHordSM(dir.path(), {"nodir/HORD.CFG", "/S"});
-  EXPECT_EQ(run.exit_code, 3);
+  std::filesystem::create_directory(dir.File("HORD.DAT"));  // a data bank that cannot be made
+  Outcome run = RunHordSM(dir.path(), {"HORD.CFG", "/S"});
+  EXPECT_EQ(run.exit_code, 5);
   EXPECT_EQ(run.output,
-            " DOS error [DIR NOT FOUND] on file [nodir/HORD.CFG] during [CREAT]\n"
-            "Runtime error 3 at create of nodir/HORD.CFG (path not found).\n");
-  EXPECT_TRUE(Entries(dir.path()).empty());
+            "\nRe-Building Sumary File Total(s), Please Wait!\n"
+            "Runtime error 5 at create of HORD.DAT (access denied).\n");
+}
+
+TEST(HordSMBatchTest, FullDiskLeavesTheOldSummaryAndEndsWithRunTimeError101) {
+  TempDir dir;
+  ASSERT_EQ(RunHordSM(dir.path(), {"HORD.CFG", "/S"}).exit_code, 0);  // the files exist now
+  const std::string summary = ReadText(dir.File("HORD.SUM"));
+  ::hord::testing::RunOptions full_disk;
+  full_disk.file_size_limit = 20;
+  Outcome run = RunHordSM(dir.path(), {"HORD.CFG", "/S"}, full_disk);
+  EXPECT_EQ(run.exit_code, 101);
+  EXPECT_EQ(run.output,
+            "\nRe-Building Sumary File Total(s), Please Wait!\n"
+            "Runtime error 101 at write of HORD.SUM (write failed, disk full?).\n");
+  EXPECT_EQ(ReadText(dir.File("HORD.SUM")), summary);
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"HORD.CFG", "HORD.DAT", "HORD.SUM"}));
 }
 
 }  // namespace

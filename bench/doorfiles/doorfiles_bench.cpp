@@ -1,0 +1,122 @@
+// The retrying layer's costs: the processor a three-second pause takes while it waits (it must
+// stay under 1 %), and a whole-file copy through two record streams beside a plain copy of the
+// same file.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "dos/dos_files.h"
+#include "dos/record_stream.h"
+#include "dos/timing.h"
+#include "platform/text_sink.h"
+
+namespace hord {
+namespace {
+
+constexpr int kRecords = 32767;
+constexpr uint16_t kRecordSize = 69;
+
+class NullSink : public TextSink {
+ public:
+  void Write(std::string_view) override {}
+};
+
+// Runs `wait` once per iteration and reports the processor time it used against the time it
+// took, in percent.
+template <typename Wait>
+void MeasureIdleCost(benchmark::State& state, Wait wait) {
+  double cpu_seconds = 0, wall_seconds = 0;
+  for (auto _ : state) {
+    std::clock_t cpu_start = std::clock();
+    auto wall_start = std::chrono::steady_clock::now();
+    wait();
+    cpu_seconds += static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    wall_seconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+  }
+  state.counters["cpu_percent"] = 100.0 * cpu_seconds / wall_seconds;
+}
+
+void BM_ReportDosErrorPause(benchmark::State& state) {
+  NullSink quiet;
+  ScopedTextSink sink(quiet);
+  MeasureIdleCost(state, [] { ReportDosError(DosOperation::kOpen, 5); });
+}
+BENCHMARK(BM_ReportDosErrorPause)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WaitMs3s(benchmark::State& state) {
+  MeasureIdleCost(state, [] { WaitMs(3000); });
+}
+BENCHMARK(BM_WaitMs3s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::string FilePath(const char* what) {
+  return "/tmp/hord-bench-" + std::string(what) + "-" + std::to_string(::getpid());
+}
+
+const std::string& SourcePath() {
+  static const std::string path = [] {
+    std::string p = FilePath("vaultex");
+    std::vector<uint8_t> bytes(static_cast<size_t>(kRecords) * kRecordSize);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
+    FILE* f = std::fopen(p.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return p;
+  }();
+  return path;
+}
+
+// The floor: read() and write() of the whole file with a buffer of the given size.
+void BM_PlainCopy(benchmark::State& state) {
+  std::vector<char> buffer(static_cast<size_t>(state.range(0)));
+  const std::string target = FilePath("plain");
+  for (auto _ : state) {
+    int in = ::open(SourcePath().c_str(), O_RDONLY);
+    int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;) {
+      if (::write(out, buffer.data(), static_cast<size_t>(got)) != got)
+        state.SkipWithError("write");
+    }
+    ::close(in);
+    ::close(out);
+  }
+  std::remove(target.c_str());
+  state.SetBytesProcessed(state.iterations() * kRecords * kRecordSize);
+}
+BENCHMARK(BM_PlainCopy)->Arg(100 * kRecordSize)->Arg(64 * 1024)->Unit(benchmark::kMicrosecond);
+
+// Record by record through two streams of `range(0)` records each, as the conversion utility
+// copies a foreign file.
+void BM_RecordStreamCopy(benchmark::State& state) {
+  const uint16_t capacity = static_cast<uint16_t>(state.range(0));
+  const FileName source = FileName::FromHost(SourcePath());
+  const std::string target_path = FilePath("stream");
+  const FileName target = FileName::FromHost(target_path);
+  uint8_t record[kRecordSize];
+  for (auto _ : state) {
+    MakeEmptyFile(target);
+    RecordStream in(source, capacity, kRecordSize);
+    RecordStream out(target, capacity, kRecordSize);
+    while (in.StreamRead(record)) out.StreamWrite(record);
+  }
+  std::remove(target_path.c_str());
+  state.SetBytesProcessed(state.iterations() * kRecords * kRecordSize);
+}
+BENCHMARK(BM_RecordStreamCopy)->Arg(100)->Arg(942)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace hord
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::remove(hord::SourcePath().c_str());
+  return 0;
+}

@@ -1,0 +1,33 @@
+// The three files of a sort run, all in the data bank's folder: the data bank, the work file
+// (extension "$$$") that the sorted records are written to, and the backup (extension "BAK")
+// that the old data bank becomes.
+//
+// Rotation never leaves the data bank's name missing and always leaves a backup: the old data
+// bank gets a second name that is renamed over the backup, then the work file (made with the
+// old data bank's permissions, owner and group) is renamed over the data bank's own path in
+// one step.
+#pragma once
+
+#include <string>
+
+namespace hord {
+
+struct SortFiles {
+  std::string bank;  // where the data bank was found (through a symbolic link to its file)
+  std::string work;
+  std::string backup;
+};
+
+// The files of the data bank named on the command line (a host path, found as `FileName`
+// finds it). A data bank whose own extension is BAK or $$$, in any case, would be its own
+// backup or work file and is refused (`Refusal`).
+SortFiles FilesOfBank(const std::string& typed_name);
+
+// Erases a work file left by an earlier run; a directory of that name is left alone.
+void EraseStaleWorkFile(const SortFiles& files);
+
+// The old data bank becomes the backup and the complete work file the data bank. A failure
+// raises the run-time error; up to the last step the data bank is untouched.
+void RotateFiles(const SortFiles& files);
+
+}  // namespace hord

@@ -1,0 +1,223 @@
+#include "sort/sort_run.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "bank/data_bank.h"
+#include "dos/file_exists.h"
+#include "dos/strings.h"
+#include "platform/text_sink.h"
+#include "sort/dates.h"
+#include "sort/pictures.h"
+#include "sort/purge_rules.h"
+#include "sort/sort_engine.h"
+#include "sort/sort_files.h"
+#include "sort/sort_keys.h"
+#include "sort/sort_switches.h"
+#include "sort/work_file.h"
+
+namespace hord {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+constexpr std::string_view kBanner =
+    "HordSort V1.3 (11-28-90), sort and purge of the Hoardhouse account data bank.";
+
+constexpr std::array<std::string_view, 12> kUsageLines = {
+    "Example: Hordsort FileToSort /DAYS:xxx /ORDER:NAME+",
+    "",
+    " /DAYS:xxx = Number of Days Of Inactivity (xxx=Days) before deleting.",
+    "             Note: Records with a blank date will be deleted with this switch.",
+    " /ORDER:   = Specify Sort Order of New Database.  Default = NAME",
+    "             NAME or NAME+ = Ascending  By User Last Name.",
+    "             NAME-         = Descending By User Last Name.",
+    "             DATE or DATE+ = Ascending  By Last In Door Date.",
+    "             DATE-         = Descending By Last In Door Date.",
+    " /SORTBUF:xxxx = Number of records to be sorted.  Default=2000",
+    " /ZERO     = Delete Accounts with Zero balances for both TIME & BYTEs.",
+    "",
+};
+
+void Say(std::string_view text) { WriteAtCursor(text); }
+
+void SayLine(std::string_view text) {
+  Say(text);
+  Say(kLineEnd);
+}
+
+std::string Count(int32_t value, std::string_view picture = "###,###") {
+  return TrimBoth(FormatPictureLong(picture, value));
+}
+
+std::string_view OrderText(SortOrder order) {
+  switch (order) {
+    case SortOrder::kNameAscending:
+      return "Name, Ascending. ";
+    case SortOrder::kNameDescending:
+      return "Name, Descending. ";
+    case SortOrder::kDateAscending:
+      return "Date, Ascending. ";
+    case SortOrder::kDateDescending:
+      return "Date, Descending. ";
+  }
+  return {};
+}
+
+// The order line stays open for the progress words; a run stopped by an error ends it, so
+// that the error stands on a line of its own.
+class ProgressLine {
+ public:
+  explicit ProgressLine(std::string_view start) { Say(start); }
+  ~ProgressLine() {
+    if (!open_) return;
+    try {
+      Say(kLineEnd);
+    } catch (...) {  // standard output is gone; the error on the way out says why
+    }
+  }
+  void End() {
+    open_ = false;
+    Say(kLineEnd);
+  }
+
+ private:
+  bool open_ = true;
+};
+
+// A key as the engine stores it: a length byte and the characters.
+using CountedKey = std::array<uint8_t, 256>;
+
+std::string_view KeyText(const void* element) {
+  const uint8_t* bytes = static_cast<const uint8_t*>(element);
+  return {reinterpret_cast<const char*>(bytes + 1), bytes[0]};
+}
+
+class SortRun {
+ public:
+  SortRun(const SortFiles& files, const SortSettings& settings)
+      : files_(files), settings_(settings), bank_(FileName::FromHost(files.bank)) {}
+
+  // The settings lines, the sort and the count lines; true when the sort succeeded.
+  bool Run() {
+    SayLine("Max Elements in Sort Buffer: " + Count(settings_.sort_buf));
+    SayLine("Number of Days Old to Purge: " + (settings_.purge_days == 0
+                                                   ? std::string("N/A")
+                                                   : Count(settings_.purge_days, "##,###")));
+    ProgressLine progress("        Sort Order Selected: " +
+                          std::string(OrderText(settings_.sort_order)));
+    SortResult result = SortElements(
+        settings_.sort_buf, kSortCountedStrings, [this](SortSession& s) { FeedRecords(s); },
+        [this](const void* a, const void* b) {
+          return KeyBefore(settings_.sort_order, KeyText(a), KeyText(b));
+        },
+        [this](SortSession& s) { WriteSorted(s); });
+    progress.End();
+    switch (result) {
+      case kSortDone:
+        ReportCounts();
+        return true;
+      case kSortOutOfMemory:
+        SayLine("Insufficient Memory to Perform Sort!");
+        return false;
+      case kSortTooMany:
+        SayLine(" There are too many elements to sort!");
+        SayLine(" Use /SORTBUF:xxxx to increase buffer size!");
+        return false;
+    }
+    return false;
+  }
+
+ private:
+  void FeedRecords(SortSession& session) {
+    Say("Reading");
+    PurgeRules rules(settings_, dates_);
+    const int32_t last_index = bank_.LastIndex();
+    for (int32_t index = 0; index <= last_index; ++index) {
+      bank_.ReadCurrent();
+      std::string name = bank_.ReadName();
+      std::string last_on = bank_.ReadLastOnDate();
+      switch (rules.Classify(name, last_on, bank_.BalanceField(0), bank_.BalanceField(1))) {
+        case RecordFate::kDeleted:
+          ++deleted_count_;
+          break;
+        case RecordFate::kOld:
+          ++old_count_;
+          break;
+        case RecordFate::kZero:
+          ++zero_count_;
+          break;
+        case RecordFate::kSorted: {
+          std::string key = BuildSortKey(settings_.sort_order, name, last_on,
+                                         static_cast<int16_t>(bank_.CurrentIndex()), dates_);
+          CountedKey element;
+          element[0] = static_cast<uint8_t>(key.size());
+          key.copy(reinterpret_cast<char*>(element.data() + 1), key.size());
+          if (!session.SortAdd(element.data())) return;
+          break;
+        }
+      }
+      bank_.NextRecord();
+    }
+    Say(", Sorting");
+  }
+
+  void WriteSorted(SortSession& session) {
+    Say(", Writing");
+    WorkFile work(files_.work, files_.bank);
+    CountedKey element;
+    while (session.SortGet(element.data())) {
+      bank_.GoTo(RecordNumberOfKey(KeyText(element.data())));
+      bank_.ReadCurrent();
+      work.Append(bank_.record());
+      ++written_count_;
+    }
+    work.Finish();
+  }
+
+  void ReportCounts() {
+    SayLine("   Total Record In DataBase: " + Count(bank_.LastIndex() + 1));
+    SayLine("       Total Records Sorted: " + Count(written_count_));
+    if (deleted_count_ > 0) SayLine("  Records that were deleted: " + Count(deleted_count_));
+    if (old_count_ > 0) SayLine("         Old Records Purged: " + Count(old_count_));
+    if (zero_count_ > 0) SayLine("Zero Balance records Purged: " + Count(zero_count_));
+  }
+
+  const SortFiles& files_;
+  const SortSettings& settings_;
+  DateUnit dates_;
+  DataBank bank_;
+  int16_t deleted_count_ = 0;
+  int16_t old_count_ = 0;
+  int16_t zero_count_ = 0;
+  int32_t written_count_ = 0;
+};
+
+void ShowSortUsage() {
+  for (std::string_view line : kUsageLines) SayLine(line);
+}
+
+}  // namespace
+
+int RunHordSort(const std::vector<std::string>& arguments) {
+  SayLine(kBanner);
+  if (arguments.empty() || !FileExists(FileName::FromHost(arguments[0]))) {
+    ShowSortUsage();
+    return kUsageExitCode;
+  }
+  SortSettings settings =
+      ParseSwitches(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+  SortFiles files = FilesOfBank(arguments[0]);
+  bool sorted;
+  {
+    SortRun run(files, settings);  // opens the data bank, refusing one too large to index
+    EraseStaleWorkFile(files);
+    sorted = run.Run();
+  }
+  if (!sorted) return kSortFailedExitCode;
+  RotateFiles(files);
+  return 0;
+}
+
+}  // namespace hord

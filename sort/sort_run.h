@@ -1,0 +1,24 @@
+// HordSort, the sort-and-purge utility of the account data bank.
+//
+// One run: the banner; the usage text (exit code 99) without an existing data bank; the
+// switches; the settings lines; every record read, purged or keyed; the keys sorted and the
+// surviving records copied in key order into the work file; the count lines; and the old data
+// bank turned into the backup and the work file into the data bank. Everything it prints goes
+// to standard output.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace hord {
+
+inline constexpr int kUsageExitCode = 99;
+inline constexpr int kSortFailedExitCode = 1;
+
+// The run on the command-line arguments after the program's name; the exit code: 0 after a
+// sort, 1 when the sort failed for lack of memory or room, 99 after the usage text. A failing
+// file operation raises `RunTimeError`, a refused data bank or value `Refusal`; nothing is
+// rotated then.
+int RunHordSort(const std::vector<std::string>& arguments);
+
+}  // namespace hord

@@ -1,0 +1,41 @@
+// The settings of one HordSort run and the switches that set them.
+//
+// Switches are upper-cased and recognised by their first two characters; a value is the text
+// after the first colon (up to the next one), read by its digits alone:
+//   /D  /DAYS:xxx      purge accounts idle more than xxx days (0: no age purge)
+//   /O  /ORDER:xxx     NAME-, DATE or DATE+, DATE- (NAME and NAME+ change nothing)
+//   /S  /SORTBUF:xxxx  the element limit of the sort (0: the largest, 65,535)
+//   /Z  /ZERO          purge accounts with neither time nor bytes
+// A later switch overrides an earlier one; anything else is ignored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace hord {
+
+enum class SortOrder : int16_t {
+  kNameAscending = 1,
+  kNameDescending = 2,
+  kDateAscending = 3,
+  kDateDescending = 4,
+};
+
+struct SortSettings {
+  uint16_t sort_buf = 2000;
+  int16_t purge_days = 0;
+  SortOrder sort_order = SortOrder::kNameAscending;
+  bool purge_zero = false;
+
+  bool operator==(const SortSettings&) const = default;
+};
+
+inline constexpr int32_t kMostPurgeDays = 32'767;
+inline constexpr int32_t kMostSortBuf = 65'535;
+
+// The switches that follow the data bank name. A /DAYS or /SORTBUF value too large for its
+// setting is refused (`Refusal`) rather than wrapped.
+SortSettings ParseSwitches(const std::vector<std::string>& switches);
+
+}  // namespace hord

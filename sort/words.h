@@ -1,0 +1,24 @@
+// Words of a string by a set of delimiter characters, and the extension of a file name.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hord {
+
+// Any of the 256 character codes may be a delimiter.
+using DelimiterSet = std::bitset<256>;
+DelimiterSet Delimiters(std::string_view characters);
+
+// 1-based position of the first character of the n-th word, 0 when there is none. Leading,
+// trailing and repeated delimiters never make empty words; n = 0 gives 0.
+uint16_t WordStart(uint8_t n, std::string_view text, const DelimiterSet& delimiters);
+// The n-th word, empty when there is none.
+std::string NthWord(uint8_t n, std::string_view text, const DelimiterSet& delimiters);
+
+// The (at most three) characters after the extension dot, empty when the name has none.
+std::string FileExtension(std::string_view name);
+
+}  // namespace hord

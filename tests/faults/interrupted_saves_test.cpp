@@ -1,0 +1,139 @@
+// Saves of the whole-file door files interrupted by a full disk or a kill, through the
+// libraries in a child process: the file is always the old one or the new one.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "doorfiles/config_file.h"
+#include "doorfiles/summary_table.h"
+#include "platform/clock.h"
+#include "platform/runtime_error.h"
+#include "platform/text_sink.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+using testing::ReadText;
+using testing::TempDir;
+using testing::WriteText;
+
+// Runs `work` in a child with output discarded and no real pauses; returns its exit code, or
+// -signal when a signal ended it. With `kill_after_us`, the child is killed by then.
+int InChild(const std::function<void()>& work, off_t file_size_limit = 0, int kill_after_us = -1) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    struct Discard : TextSink {
+      void Write(std::string_view) override {}
+    } discard;
+    ScopedTextSink quiet(discard);
+    FakeClock clock;
+    ScopedClockOverride no_pauses(clock);
+    if (file_size_limit > 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    try {
+      work();
+    } catch (const RunTimeError& error) {
+      _exit(error.code());
+    }
+    _exit(0);
+  }
+  if (kill_after_us >= 0) {
+    ::usleep(kill_after_us);
+    ::kill(child, SIGKILL);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+std::string ConfigText(const std::string& data_bank) {
+  std::string text = "HANDSHAKE\r\n" + data_bank + "\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\nY\r\nY\r\nY\r\nHORD.SUM\r\n";
+  for (int i = 0; i < 7; ++i) text += "\r\n";
+  return text;
+}
+
+TEST(InterruptedSavesTest, FullDiskKeepsTheOldConfiguration) {
+  TempDir dir;
+  const std::string old_text = ConfigText("HORD.DAT");
+  WriteText(dir.File("HORD.CFG"), old_text);
+  int code = InChild(
+      [&] {
+        ConfigFile config(FileName::FromHost(dir.File("HORD.CFG")));
+        config.lines()[kDataBankFile] = std::string(200, 'X');
+        config.Save();
+      },
+      /*file_size_limit=*/40);
+  EXPECT_EQ(code, kDiskWriteError);
+  EXPECT_EQ(ReadText(dir.File("HORD.CFG")), old_text);
+}
+
+TEST(InterruptedSavesTest, KilledConfigurationSaveLeavesTheOldOrTheNewFile) {
+  const std::string first = ConfigText("FIRST.DAT");
+  const std::string second = ConfigText("SECOND.DAT");
+  for (int at_us : {0, 200, 500, 1000, 2000, 4000, 8000}) {
+    TempDir dir;
+    WriteText(dir.File("HORD.CFG"), first);
+    InChild(
+        [&] {
+          ConfigFile config(FileName::FromHost(dir.File("HORD.CFG")));
+          for (int i = 0;; ++i) {
+            config.lines()[kDataBankFile] = i % 2 == 0 ? "SECOND.DAT" : "FIRST.DAT";
+            config.Save();
+          }
+        },
+        0, at_us);
+    std::string text = ReadText(dir.File("HORD.CFG"));
+    EXPECT_TRUE(text == first || text == second) << "killed after " << at_us << " us: " << text;
+  }
+}
+
+TEST(InterruptedSavesTest, KilledSummarySaveLeavesTheOldOrTheNewFile) {
+  for (int at_us : {0, 200, 500, 1000, 2000, 4000, 8000}) {
+    TempDir dir;
+    std::string name = dir.File("HORD.SUM");
+    InChild([&] { SummaryTable summary(FileName::FromHost(name)); });  // twelve zeros
+    const std::string zeros = ReadText(name);
+    InChild(
+        [&] {
+          SummaryTable summary(FileName::FromHost(name));
+          for (int32_t i = 1;; ++i) {
+            summary.Totals().fill(i % 2 == 0 ? 0 : 123456789);
+            summary.Save();
+          }
+        },
+        0, at_us);
+    std::string text = ReadText(name);
+    std::string nines;
+    for (int i = 0; i < 12; ++i) nines += "123456789\r\n";
+    nines += "\r\n\r\n\r\n\r\n";
+    EXPECT_TRUE(text == zeros || text == nines) << "killed after " << at_us << " us: " << text;
+  }
+}
+
+TEST(InterruptedSavesTest, FullDiskKeepsTheOldSummary) {
+  TempDir dir;
+  std::string name = dir.File("HORD.SUM");
+  InChild([&] { SummaryTable summary(FileName::FromHost(name)); });
+  const std::string zeros = ReadText(name);
+  InChild(
+      [&] {
+        SummaryTable summary(FileName::FromHost(name));
+        summary.Totals().fill(2147483647);
+        if (summary.Save()) _exit(0);
+        _exit(1);
+      },
+      /*file_size_limit=*/30);
+  EXPECT_EQ(ReadText(name), zeros);
+}
+
+}  // namespace
+}  // namespace hord

@@ -1,0 +1,371 @@
+#include "sort/sort_run.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "bank/account_record.h"
+#include "platform/clock.h"
+#include "platform/refusal.h"
+#include "platform/runtime_error.h"
+#include "platform/text_sink.h"
+#include "tests/sort/bank_bytes.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+using testing::Account;
+using testing::Bytes;
+using testing::BytesOf;
+using testing::NamesIn;
+using testing::PathExists;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+constexpr char kBanner[] =
+    "HordSort V1.3 (11-28-90), sort and purge of the Hoardhouse account data bank.\r\n";
+
+struct Collect : TextSink {
+  std::string text;
+  void Write(std::string_view t) override { text += t; }
+};
+
+class SortRunTest : public ::testing::Test {
+ protected:
+  std::string bank() const { return dir_.File("hord.dat"); }
+  std::string work() const { return dir_.File("hord.$$$"); }
+  std::string backup() const { return dir_.File("hord.BAK"); }
+
+  int Run(std::vector<std::string> arguments) {
+    output_.text.clear();
+    return RunHordSort(arguments);
+  }
+  std::string Report() const {
+    std::string text = output_.text;
+    if (text.rfind(kBanner, 0) == 0) text.erase(0, sizeof kBanner - 1);
+    return text;
+  }
+
+  TempDir dir_;
+  FakeClock clock_{LocalTime{2024, 3, 15, 2, 30}};
+  ScopedClockOverride use_clock_{clock_};
+  Collect output_;
+  ScopedTextSink use_sink_{output_};
+};
+
+TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
+  AccountRecord blank_markers = Account("JOHN SMITH", "240301", 7);
+  blank_markers.SetTimeStored(AccountRecord::kBlank16);
+  blank_markers.SetByteBalance(AccountRecord::kBlank32);
+  blank_markers.bytes()[26] = 0xAB;  // reserved bytes go along untouched
+  std::vector<AccountRecord> records = {
+      Account("SMITH"),
+      AccountRecord::Empty(),
+      Account("MARY ANN SMITH", "240315", 0, 0),
+      blank_markers,
+      Account("OLD TIMER", "230101"),
+      Account("ZED ADAMS", "      "),
+      Account("*"),
+      Account("BOB JONES", "240214", 0, 65536),
+      Account("ZERO HERO", "240314", 0, AccountRecord::kBlank32),
+  };
+  Bytes before = BytesOf(records);
+  WriteBytes(bank(), before);
+
+  EXPECT_EQ(Run({bank(), "/DAYS:30", "/zero", "/whatever"}), 0);
+  EXPECT_EQ(output_.text,
+            std::string(kBanner) +
+                "Max Elements in Sort Buffer: 2,000\r\n"
+                "Number of Days Old to Purge: 30\r\n"
+                "        Sort Order Selected: Name, Ascending. Reading, Sorting, Writing\r\n"
+                "   Total Record In DataBase: 9\r\n"
+                "       Total Records Sorted: 3\r\n"
+                "  Records that were deleted: 2\r\n"
+                "         Old Records Purged: 2\r\n"
+                "Zero Balance records Purged: 2\r\n");
+
+  Bytes after = ReadBytes(bank());
+  EXPECT_EQ(NamesIn(after), (std::vector<std::string>{"BOB JONES", "JOHN SMITH", "SMITH"}));
+  AccountRecord john = blank_markers;
+  john.Normalise();
+  EXPECT_EQ(Bytes(after.begin() + 121, after.begin() + 242),
+            Bytes(john.bytes().begin(), john.bytes().end()));
+  EXPECT_EQ(ReadBytes(backup()), before);
+  EXPECT_FALSE(PathExists(work()));
+}
+
+TEST_F(SortRunTest, NamesOfAnyBytesAreSortedWithTheirRecordsIntact) {
+  AccountRecord long_length = Account("ZZ TOP");
+  long_length.bytes()[0] = 200;  // counts as 25
+  AccountRecord control = Account(std::string("\x01\x1A\r\n ~\xFF", 7));
+  AccountRecord spaces = Account("                         ");
+  AccountRecord empty = Account("");
+  AccountRecord no_spaces = Account("ABCDEFGHIJKLMNOPQRSTUVWXY");
+  AccountRecord star_and_more = Account("*OLD");
+  std::vector<AccountRecord> records = {long_length, control,   spaces,
+                                        empty,       no_spaces, star_and_more};
+  WriteBytes(bank(), BytesOf(records));
+  EXPECT_EQ(Run({bank(), "/ORDER:DATE"}), 0);
+  Bytes after = ReadBytes(bank());
+  ASSERT_EQ(after.size(), 6u * 121);
+  // Every record comes back byte for byte, in some order.
+  Bytes before = BytesOf(records);
+  for (size_t at = 0; at < after.size(); at += 121) {
+    Bytes record(after.begin() + at, after.begin() + at + 121);
+    bool found = false;
+    for (size_t i = 0; i < before.size(); i += 121) {
+      found = found || Bytes(before.begin() + i, before.begin() + i + 121) == record;
+    }
+    EXPECT_TRUE(found) << "record " << at / 121;
+  }
+}
+
+TEST_F(SortRunTest, ReportsEveryOrderAndOmitsEmptyCounts) {
+  WriteBytes(bank(), BytesOf({Account("B B", "240101"), Account("A A", "231231")}));
+  struct Case {
+    const char* order;
+    const char* text;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"/ORDER:NAME", "Name, Ascending. ", {"A A", "B B"}},
+      {"/ORDER:NAME-", "Name, Descending. ", {"B B", "A A"}},
+      {"/ORDER:DATE+", "Date, Ascending. ", {"A A", "B B"}},
+      {"/ORDER:date-", "Date, Descending. ", {"B B", "A A"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Run({bank(), c.order, "/SORTBUF:0"}), 0);
+    EXPECT_EQ(Report(), std::string("Max Elements in Sort Buffer: 0\r\n"
+                                    "Number of Days Old to Purge: N/A\r\n"
+                                    "        Sort Order Selected: ") +
+                            c.text +
+                            "Reading, Sorting, Writing\r\n"
+                            "   Total Record In DataBase: 2\r\n"
+                            "       Total Records Sorted: 2\r\n");
+    EXPECT_EQ(NamesIn(ReadBytes(bank())), c.names) << c.order;
+  }
+}
+
+TEST_F(SortRunTest, EmptyDataBankBecomesAnEmptyDataBank) {
+  WriteBytes(bank(), {});
+  EXPECT_EQ(Run({bank()}), 0);
+  EXPECT_EQ(Report(),
+            "Max Elements in Sort Buffer: 2,000\r\n"
+            "Number of Days Old to Purge: N/A\r\n"
+            "        Sort Order Selected: Name, Ascending. Reading, Sorting, Writing\r\n"
+            "   Total Record In DataBase: 0\r\n"
+            "       Total Records Sorted: 0\r\n");
+  EXPECT_TRUE(ReadBytes(bank()).empty());
+  EXPECT_TRUE(PathExists(backup()));
+}
+
+TEST_F(SortRunTest, TooManyRecordsLeaveEverythingAsItWas) {
+  Bytes before = BytesOf({Account("A A"), Account("B B"), Account("C C"), AccountRecord::Empty()});
+  WriteBytes(bank(), before);
+  WriteBytes(work(), {1, 2, 3});  // left by an earlier run
+  EXPECT_EQ(Run({bank(), "/SORTBUF:2"}), kSortFailedExitCode);
+  EXPECT_EQ(Report(),
+            "Max Elements in Sort Buffer: 2\r\n"
+            "Number of Days Old to Purge: N/A\r\n"
+            "        Sort Order Selected: Name, Ascending. Reading\r\n"
+            " There are too many elements to sort!\r\n"
+            " Use /SORTBUF:xxxx to increase buffer size!\r\n");
+  EXPECT_EQ(ReadBytes(bank()), before);
+  EXPECT_FALSE(PathExists(backup()));
+  EXPECT_FALSE(PathExists(work()));
+
+  EXPECT_EQ(Run({bank(), "/SORTBUF:3"}), 0);  // the deleted record takes no room
+}
+
+TEST_F(SortRunTest, StaleWorkFileIsReplaced) {
+  WriteBytes(bank(), BytesOf({Account("B B"), Account("A A")}));
+  WriteBytes(work(), Bytes(121 * 5, 'x'));
+  EXPECT_EQ(Run({bank()}), 0);
+  EXPECT_EQ(NamesIn(ReadBytes(bank())), (std::vector<std::string>{"A A", "B B"}));
+  EXPECT_FALSE(PathExists(work()));
+}
+
+TEST_F(SortRunTest, UsageWithoutAnExistingDataBank) {
+  const std::string usage =
+      std::string(kBanner) +
+      "Example: Hordsort FileToSort /DAYS:xxx /ORDER:NAME+\r\n"
+      "\r\n"
+      " /DAYS:xxx = Number of Days Of Inactivity (xxx=Days) before deleting.\r\n"
+      "             Note: Records with a blank date will be deleted with this switch.\r\n"
+      " /ORDER:   = Specify Sort Order of New Database.  Default = NAME\r\n"
+      "             NAME or NAME+ = Ascending  By User Last Name.\r\n"
+      "             NAME-         = Descending By User Last Name.\r\n"
+      "             DATE or DATE+ = Ascending  By Last In Door Date.\r\n"
+      "             DATE-         = Descending By Last In Door Date.\r\n"
+      " /SORTBUF:xxxx = Number of records to be sorted.  Default=2000\r\n"
+      " /ZERO     = Delete Accounts with Zero balances for both TIME & BYTEs.\r\n"
+      "\r\n";
+  EXPECT_EQ(Run({}), kUsageExitCode);
+  EXPECT_EQ(output_.text, usage);
+  EXPECT_EQ(Run({bank(), "/DAYS:30"}), kUsageExitCode);
+  EXPECT_EQ(output_.text, usage);
+  EXPECT_FALSE(PathExists(bank()));
+  EXPECT_EQ(Run({dir_.path()}), kUsageExitCode);
+}
+
+TEST_F(SortRunTest, RefusalsTouchNothing) {
+  for (const char* name : {"hord.BAK", "hord.bak", "hord.$$$"}) {
+    std::string path = dir_.File(name);
+    WriteBytes(path, BytesOf({Account("B B"), Account("A A")}));
+    EXPECT_THROW(Run({path}), Refusal) << name;
+    EXPECT_EQ(NamesIn(ReadBytes(path)), (std::vector<std::string>{"B B", "A A"}));
+    std::filesystem::remove(path);
+  }
+  WriteBytes(bank(), BytesOf({Account("B B")}));
+  EXPECT_THROW(Run({bank(), "/DAYS:40000"}), Refusal);
+  EXPECT_THROW(Run({bank(), "/SORTBUF:70000"}), Refusal);
+  EXPECT_EQ(output_.text, kBanner);  // nothing else said before the refusal
+
+  // Too large to index: refused before even a stale work file is erased.
+  WriteBytes(bank(), Bytes(121 * 32768, ' '));
+  WriteBytes(work(), {1});
+  EXPECT_THROW(Run({bank()}), Refusal);
+  EXPECT_EQ(ReadBytes(bank()).size(), 121u * 32768);
+  EXPECT_TRUE(PathExists(work()));
+  EXPECT_FALSE(PathExists(backup()));
+}
+
+TEST_F(SortRunTest, LargestDataBankIsSorted) {
+  std::vector<AccountRecord> records;
+  for (int i = 0; i < 32767; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "N%05d", 32766 - i);
+    records.push_back(Account(name));
+  }
+  WriteBytes(bank(), BytesOf(records));
+  EXPECT_EQ(Run({bank(), "/SORTBUF:32767"}), 0);
+  std::vector<std::string> names = NamesIn(ReadBytes(bank()));
+  ASSERT_EQ(names.size(), 32767u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+}
+
+// Names whose dots are not extensions, or whose extension is not three letters, keep their
+// own name; the work file and backup sit beside them.
+TEST_F(SortRunTest, DataBankKeepsTheNameItWasFoundBy) {
+  struct Case {
+    std::string bank;
+    std::string work;
+    std::string backup;
+  };
+  const Case cases[] = {
+      {"HORD", "HORD.$$$", "HORD.BAK"},
+      {"hord.data", "hord.$$$", "hord.BAK"},
+      {"bbs.d/hord", "bbs.d/hord.$$$", "bbs.d/hord.BAK"},
+      {"HORD.", "HORD.$$$", "HORD.BAK"},
+  };
+  for (const Case& c : cases) {
+    TempDir folder;
+    std::filesystem::create_directory(folder.File("bbs.d"));
+    WriteBytes(folder.File(c.bank), BytesOf({Account("B B"), Account("A A")}));
+    ASSERT_EQ(Run({folder.File(c.bank)}), 0) << c.bank;
+    EXPECT_EQ(NamesIn(ReadBytes(folder.File(c.bank))), (std::vector<std::string>{"A A", "B B"}));
+    EXPECT_EQ(NamesIn(ReadBytes(folder.File(c.backup))), (std::vector<std::string>{"B B", "A A"}));
+    EXPECT_FALSE(PathExists(folder.File(c.work)));
+  }
+}
+
+TEST_F(SortRunTest, RelativeNameWithADotInFront) {
+  WriteBytes(bank(), BytesOf({Account("B B"), Account("A A")}));
+  std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  int code = Run({"./hord.dat"});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(NamesIn(ReadBytes(bank())), (std::vector<std::string>{"A A", "B B"}));
+  EXPECT_TRUE(PathExists(backup()));
+}
+
+TEST_F(SortRunTest, NamesAreFoundWithoutRegardToCase) {
+  WriteBytes(bank(), BytesOf({Account("B B"), Account("A A")}));
+  WriteBytes(dir_.File("hord.bak"), {9});  // an older backup, spelt in lower case
+  EXPECT_EQ(Run({dir_.File("HORD.DAT")}), 0);
+  EXPECT_EQ(NamesIn(ReadBytes(bank())), (std::vector<std::string>{"A A", "B B"}));
+  EXPECT_FALSE(PathExists(dir_.File("HORD.DAT")));
+  EXPECT_EQ(NamesIn(ReadBytes(dir_.File("hord.bak"))), (std::vector<std::string>{"B B", "A A"}));
+  EXPECT_FALSE(PathExists(backup()));
+}
+
+TEST_F(SortRunTest, NewDataBankKeepsPermissionsAndSymbolicLinks) {
+  std::filesystem::create_directory(dir_.File("data"));
+  std::string target = dir_.File("data/hord.dat");
+  WriteBytes(target, BytesOf({Account("B B"), Account("A A")}));
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  std::filesystem::create_symlink(target, bank());
+  EXPECT_EQ(Run({bank()}), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(bank()));
+  EXPECT_EQ(NamesIn(ReadBytes(bank())), (std::vector<std::string>{"A A", "B B"}));
+  EXPECT_TRUE(PathExists(dir_.File("data/hord.BAK")));
+  struct stat info;
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(info.st_nlink, 1u);
+}
+
+TEST_F(SortRunTest, TrailingPartialRecordStaysInTheBackup) {
+  Bytes before = BytesOf({Account("B B"), Account("A A")});
+  before.insert(before.end(), {'x', 'y', 'z'});
+  WriteBytes(bank(), before);
+  EXPECT_EQ(Run({bank()}), 0);
+  EXPECT_EQ(ReadBytes(bank()).size(), 242u);
+  EXPECT_EQ(ReadBytes(backup()), before);
+}
+
+TEST_F(SortRunTest, WorkFileThatCannotBeMadeLeavesTheDataBankAlone) {
+  Bytes before = BytesOf({Account("B B"), Account("A A")});
+  WriteBytes(bank(), before);
+  std::filesystem::create_directory(work());
+  try {
+    Run({bank()});
+    FAIL() << "no run-time error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.code(), kAccessDenied);
+  }
+  EXPECT_EQ(ReadBytes(bank()), before);
+  EXPECT_FALSE(PathExists(backup()));
+}
+
+TEST_F(SortRunTest, BackupThatCannotBeReplacedLeavesTheDataBankAlone) {
+  Bytes before = BytesOf({Account("B B"), Account("A A")});
+  WriteBytes(bank(), before);
+  std::filesystem::create_directory(backup());
+  EXPECT_THROW(Run({bank()}), RunTimeError);
+  EXPECT_EQ(ReadBytes(bank()), before);
+  size_t entries = 0;
+  for (auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 3u);  // the data bank, the directory, and the complete work file
+}
+
+// The data bank's own path is never read as a switch, even where it looks like one.
+TEST_F(SortRunTest, FirstArgumentIsNeverASwitch) {
+  char pattern[] = "/dev/shm/hord-sort-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) GTEST_SKIP() << "no /dev/shm here";
+  std::string folder = std::string(pattern) + "/zone:7";
+  std::filesystem::create_directory(folder);
+  std::string path = folder + "/hord.dat";
+  WriteBytes(path, BytesOf({Account("B B", "      ", 0, 0)}));
+  int code = Run({path});
+  std::filesystem::remove_all(pattern);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Report(),
+            "Max Elements in Sort Buffer: 2,000\r\n"
+            "Number of Days Old to Purge: N/A\r\n"
+            "        Sort Order Selected: Name, Ascending. Reading, Sorting, Writing\r\n"
+            "   Total Record In DataBase: 1\r\n"
+            "       Total Records Sorted: 1\r\n");
+}
+
+}  // namespace
+}  // namespace hord
