@@ -10,9 +10,9 @@ namespace hord {
 
 void MainMenu(ConfigFile& config) {
   static constexpr const char* kEntries[] = {
-      "(A) - Hoardhouse Account Maintenance.",   "(B) - Hoardhouse System Configuration.",
-      "(C) - Database Conversion Utility.",      "(D) - Edit/Create Security Table File.",
-      "(E) - Edit/Create Hord Sumary Table.",    "(Q) - Quit, Return To DOS.",
+      "(A) - Hoardhouse Account Maintenance.", "(B) - Hoardhouse System Configuration.",
+      "(C) - Database Conversion Utility.",    "(D) - Edit/Create Security Table File.",
+      "(E) - Edit/Create Hord Sumary Table.",  "(Q) - Quit, Return To DOS.",
   };
   for (;;) {
     LastKey = kKeySpace;

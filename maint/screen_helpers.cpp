@@ -69,7 +69,8 @@ void ShowError(std::string_view message) {
 
 void StrikeAnyKey(std::string_view message) {
   constexpr std::string_view kStrike = "Strike Any Key To Continue!";
-  ShowPrompt(message.empty() ? std::string(kStrike) : std::string(message) + ", " + std::string(kStrike));
+  ShowPrompt(message.empty() ? std::string(kStrike)
+                             : std::string(message) + ", " + std::string(kStrike));
   WaitForKeyPress();
   ShowPrompt("");
 }

@@ -4,6 +4,7 @@
 // Each case runs the program (or one screen helper) in a child process on the pseudo-terminal,
 // waits until its screen is drawn, then measures. Targets: under 1 % of one processor while
 // waiting, under 64 bytes per typed character.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -12,8 +13,6 @@
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>

@@ -26,8 +26,8 @@ constexpr int kEscapeDelayMs = 50;
 constexpr int kDeadReadLimit = 3;
 
 std::string TooSmallText(int width, int height) {
-  return "The terminal is " + std::to_string(width) + " columns by " + std::to_string(height) +
-         " rows; the screen needs at least 80 by 25.";
+  return "the terminal is " + std::to_string(width) + " columns by " + std::to_string(height) +
+         " rows";
 }
 
 std::string collected;
@@ -133,33 +133,53 @@ class CursesTerminal::Impl {
         kind == KEY_CODE_YES ? keys_.FunctionKey(static_cast<int>(input)) : CharacterKeyOf(input);
     if (!key) return;
     if (key->character == 27) {
-      std::optional<KeyStroke> next = ReadAfterEscape();
-      if (next) {
-        if (std::optional<KeyStroke> alt = AltKeyOf(*next)) {
-          key = alt;
-        } else {
-          Queue(*key);
-          key = next;
+      wint_t next;
+      bool next_is_code;
+      if (ReadWaiting(next, next_is_code)) {
+        // A sequence that no table knows (Ctrl+Up, a key of another terminal) is dropped whole
+        // rather than read as Esc and a row of characters.
+        if (!next_is_code && (next == '[' || next == 'O') && SkipSequence(next)) return;
+        std::optional<KeyStroke> next_key = next_is_code
+                                                ? keys_.FunctionKey(static_cast<int>(next))
+                                                : CharacterKeyOf(next);
+        if (next_key) {
+          if (std::optional<KeyStroke> alt = AltKeyOf(*next_key)) {
+            key = alt;
+          } else {
+            Queue(*key);
+            key = next_key;
+          }
         }
       }
     }
     Queue(*key);
   }
 
-  // The key that came with an Esc, when one is there already.
-  std::optional<KeyStroke> ReadAfterEscape() {
-    wint_t input;
+  // Takes what the terminal has sent already, without waiting.
+  bool ReadWaiting(wint_t& input, bool& is_code) {
     wtimeout(stdscr, 0);
     int kind = wget_wch(stdscr, &input);
-    if (kind == ERR) return std::nullopt;
-    if (kind == KEY_CODE_YES) {
-      if (input == KEY_RESIZE) {
-        Resized();
-        return std::nullopt;
-      }
-      return keys_.FunctionKey(static_cast<int>(input));
+    if (kind == ERR) return false;
+    is_code = kind == KEY_CODE_YES;
+    if (is_code && input == KEY_RESIZE) {
+      Resized();
+      return false;
     }
-    return CharacterKeyOf(input);
+    return true;
+  }
+
+  // Skips the rest of an escape sequence begun with `introducer` (CSI "[" or SS3 "O"): true
+  // when anything followed it.
+  bool SkipSequence(wint_t introducer) {
+    wint_t input;
+    bool is_code;
+    if (introducer == 'O') return ReadWaiting(input, is_code);
+    bool any = false;
+    while (ReadWaiting(input, is_code)) {
+      any = true;
+      if (!is_code && input >= 0x40 && input <= 0x7E) break;  // the final byte
+    }
+    return any;
   }
 
   // Keys typed while the screen cannot be seen are not acted on.
@@ -180,7 +200,9 @@ class CursesTerminal::Impl {
     erase();
     too_small_ = LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns;
     if (too_small_) {
-      mvaddstr(0, 0, (TooSmallText(COLS, LINES) + " Enlarge it to go on.").c_str());
+      std::string notice = "The screen needs 80 columns by 25 rows; " + TooSmallText(COLS, LINES) +
+                           ". Enlarge it to go on.";
+      mvaddstr(0, 0, notice.c_str());
       refresh();
       return;
     }

@@ -20,7 +20,7 @@
 
 namespace hord {
 
-// The full screen cannot start: the reason, written for the operator.
+// The full screen cannot start; what() says why, as the end of a sentence for the operator.
 class TerminalUnavailable : public std::runtime_error {
  public:
   explicit TerminalUnavailable(const std::string& why) : std::runtime_error(why) {}

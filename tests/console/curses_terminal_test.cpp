@@ -104,6 +104,16 @@ TEST_F(CursesTerminalTest, EscBeforeANonLetterStaysEscAndCharactersCp437LacksAre
   EXPECT_FALSE(terminal_->KeyPressed());
 }
 
+TEST_F(CursesTerminalTest, SequencesNoTableKnowsAreDroppedWhole) {
+  for (const char* type : {"xterm", "screen"}) {
+    StartAs(type);
+    pty_.Send("\x1B[1;5A\x1B[99~\x1BOx\x1B[1;2Pz");  // Ctrl+Up, two unknown, Shift+F1
+    EXPECT_EQ(terminal_->ReadKey(), CharacterKey('z')) << type;
+    EXPECT_FALSE(terminal_->KeyPressed()) << type;
+    terminal_.reset();
+  }
+}
+
 TEST_F(CursesTerminalTest, AWaitingKeyStaysForTheNextRead) {
   StartAs("xterm");
   pty_.Send("y");
@@ -164,8 +174,7 @@ TEST(CursesTerminalStartTest, RefusesWhatIsNoTerminalOrTooSmall) {
     CursesTerminal::Start(small.slave(), small.slave());
     ADD_FAILURE() << "an 80x24 terminal was taken";
   } catch (const TerminalUnavailable& e) {
-    EXPECT_STREQ(e.what(),
-                 "The terminal is 80 columns by 24 rows; the screen needs at least 80 by 25.");
+    EXPECT_STREQ(e.what(), "the terminal is 80 columns by 24 rows");
   }
   EXPECT_EQ(small.Drain(), "");  // refused before anything was drawn
 }

@@ -1,0 +1,176 @@
+#include "maint/demo/demo_folder.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+#include "bank/data_bank.h"
+#include "doorfiles/config_file.h"
+#include "doorfiles/security_table.h"
+#include "doorfiles/summary_table.h"
+#include "dos/file_exists.h"
+#include "dos/numbers.h"
+#include "platform/clock.h"
+#include "platform/refusal.h"
+
+namespace hord {
+namespace {
+
+constexpr const char* kFiles[] = {"HORD.CFG", "HORD.DAT", "HORD.TBL", "HORD.SUM"};
+
+const char* const kNames[] = {
+    "JOHN SMITH",     "MARY JONES",      "SYSOP",         "BOB WILLIAMS",      "LINDA BROWN",
+    "DAVE MILLER",    "SUSAN DAVIS",     "FRANK WILSON",  "KAREN MOORE",       "TOM TAYLOR",
+    "NANCY ANDERSON", "PAUL THOMAS",     "BETTY JACKSON", "MARK WHITE",        "CAROL HARRIS",
+    "STEVE MARTIN",   "DONNA THOMPSON",  "GARY GARCIA",   "RUTH MARTINEZ",     "LARRY ROBINSON",
+    "HELEN CLARK",    "JERRY RODRIGUEZ", "SANDRA LEWIS",  "WALTER LEE",        "SHARON WALKER",
+    "Modem Mike",     "The Wanderer",    "ZMODEM ZACK",   "ALICE COOPERSMITH", "RENE LAFLEUR",
+    "OLD TIMER",      "NEW CALLER",      "JOSE ALVAREZ",  "ANNA KOWALSKI",     "CHRIS O'BRIEN",
+    "PAT MCGEE",
+};
+
+// A small fixed sequence, so every demo is the same.
+class Sequence {
+ public:
+  uint32_t Next(uint32_t below) {
+    state_ = state_ * 1103515245u + 12345u;
+    return (state_ >> 8) % below;
+  }
+
+ private:
+  uint32_t state_ = 1991;
+};
+
+// The date `days` before today as YYMMDD.
+std::string DaysAgo(int days) {
+  LocalTime now = CurrentClock().Now();
+  tm day{};
+  day.tm_year = now.year - 1900;
+  day.tm_mon = now.month - 1;
+  day.tm_mday = now.day - days;
+  day.tm_hour = 12;
+  ::timegm(&day);  // normalises the day count into a calendar date
+  return TwoDigits(static_cast<int16_t>(day.tm_year % 100)) +
+         TwoDigits(static_cast<int16_t>(day.tm_mon + 1)) +
+         TwoDigits(static_cast<int16_t>(day.tm_mday));
+}
+
+PackedReal Packed(double value) {
+  PackedReal packed;
+  PackReal(*Real6FromDouble(value), packed);
+  return packed;
+}
+
+FileName In(const std::string& folder, const char* name) {
+  return FileName::FromHost(folder + "/" + name);
+}
+
+void MakeAccounts(const FileName& name) {
+  DataBank bank(name);
+  Sequence random;
+  int index = 0;
+  for (const char* account_name : kNames) {
+    if (!bank.FindByName(account_name)) bank.AddAccount(account_name);
+    AccountRecord& account = bank.record();
+    const bool idle = index % 7 == 5;   // some callers have not been seen for a long time
+    const bool empty = index % 9 == 4;  // and some keep nothing in the bank
+    account.SetPassword(std::string(account_name).substr(0, 4) + std::to_string(1000 + index * 37));
+    account.SetTimeBalance(empty ? 0 : static_cast<int16_t>(random.Next(600)));
+    account.SetTimeStored(static_cast<int16_t>(random.Next(60)));
+    account.SetTimeUsed(static_cast<int16_t>(random.Next(45)));
+    account.SetByteBalance(empty ? 0 : static_cast<int32_t>(random.Next(4000) * 1024));
+    account.SetBytesStored(static_cast<int16_t>(random.Next(900)));
+    account.SetBytesUsed(static_cast<int16_t>(random.Next(700)));
+    const int last_on =
+        idle ? 400 + static_cast<int>(random.Next(500)) : static_cast<int>(random.Next(90));
+    account.SetDateField(AccountRecord::Date::kLastOn, DaysAgo(last_on));
+    account.SetDateField(AccountRecord::Date::kTimeStored, DaysAgo(last_on + 3));
+    account.SetDateField(AccountRecord::Date::kTimeUsed, DaysAgo(last_on + 1));
+    account.SetDateField(AccountRecord::Date::kBytesStored, DaysAgo(last_on + 10));
+    account.SetDateField(AccountRecord::Date::kBytesUsed, DaysAgo(last_on));
+    account.SetTimeCharges(static_cast<uint16_t>(random.Next(40)));
+    account.SetByteCharges(static_cast<uint16_t>(random.Next(25)));
+    account.SetFracTimeCharge(Packed(random.Next(8) / 8.0));
+    account.SetFracByteCharge(Packed(random.Next(4) / 4.0));
+    account.SetNoviceMode(index % 3 == 0 ? 'Y' : 'N');
+    bank.WriteCurrent();
+    ++index;
+  }
+  // Two callers who left: their slots are free for the next new account.
+  for (const char* gone : {"GARY GARCIA", "NEW CALLER"}) {
+    if (bank.FindByName(gone)) bank.DeleteCurrent();
+  }
+}
+
+struct Level {
+  int16_t level;
+  int16_t max_time, time_per_day;
+  int32_t max_bytes;
+  int16_t bytes_per_day;
+  double time_charge, byte_charge;
+  int16_t new_time, new_bytes;
+};
+
+void MakeSecurityTable(const FileName& name) {
+  const Level levels[] = {
+      {10, 60, 30, 512, 256, 5.0, 10.0, 10, 0},
+      {20, 120, 60, 2048, 1024, 2.5, 5.0, 15, 100},
+      {30, 240, 90, 4096, 2048, 1.0, 2.0, 20, 200},
+      {50, 480, 120, 16384, 8192, 0.5, 1.0, 30, 500},
+      {80, 960, 240, 65536, 16384, 0.25, 0.5, 60, 1000},
+      {100, 2000, 480, 262144, 32000, 0.0, 0.0, 120, 4000},
+      {110, 32000, 1440, 999999999, 32000, 0.0, 0.0, 240, 8000},
+  };
+  SecurityTable table(name);  // a new table starts with level 0
+  for (const Level& l : levels) {
+    table.AddEntry();
+    table.ReadCurrent();
+    SecurityEntry& entry = table.Entry();
+    entry.level = l.level;
+    entry.max_time_balance = l.max_time;
+    entry.max_time_per_day = l.time_per_day;
+    entry.max_byte_balance = l.max_bytes;
+    entry.max_bytes_per_day = l.bytes_per_day;
+    entry.annual_time_charge = *Real6FromDouble(l.time_charge);
+    entry.annual_byte_charge = *Real6FromDouble(l.byte_charge);
+    entry.new_user_time = l.new_time;
+    entry.new_user_bytes = l.new_bytes;
+    table.WriteCurrent();
+  }
+  table.SortByLevel();
+}
+
+void MakeSummary(const FileName& name, const FileName& data_bank) {
+  SummaryTable summary(name);
+  SummaryTable::TotalArray& totals = summary.Totals();
+  totals[kTotalTimeStored] = 18250;
+  totals[kTotalTimeUsed] = 9120;
+  totals[kPenalizedTime] = 340;
+  totals[kTotalBytesStored] = 196608000;
+  totals[kTotalBytesUsed] = 81920000;
+  totals[kPenalizedBytes] = 1048576;
+  totals[kTimeStorageCharges] = 412;
+  totals[kByteStorageCharges] = 275;
+  summary.RescanBalances(data_bank);
+  summary.Save();
+}
+
+}  // namespace
+
+void MakeDemoFolder(const std::string& folder) {
+  ::mkdir(folder.c_str(), 0777);
+  for (const char* file : kFiles) {
+    if (FileExists(In(folder, file))) {
+      throw Refusal("The folder " + folder + " already holds " + file +
+                    "; the demo is made only where none of its files is.");
+    }
+  }
+  ConfigFile config(In(folder, "HORD.CFG"));  // the door's defaults
+  MakeAccounts(In(folder, "HORD.DAT"));
+  MakeSecurityTable(In(folder, "HORD.TBL"));
+  MakeSummary(In(folder, "HORD.SUM"), In(folder, "HORD.DAT"));
+}
+
+}  // namespace hord

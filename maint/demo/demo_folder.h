@@ -1,0 +1,14 @@
+// A demo folder for a first look at HordSM: the door's configuration, a data bank of a few
+// dozen varied accounts, a security table and a summary table, made with the programs' own
+// file code so that every byte is as the door would have it.
+#pragma once
+
+#include <string>
+
+namespace hord {
+
+// Makes the demo in `folder` (created when missing). Refused (Refusal) when the folder
+// already holds any of the demo's files, so nothing of an earlier demo is overwritten.
+void MakeDemoFolder(const std::string& folder);
+
+}  // namespace hord

@@ -1,0 +1,55 @@
+#include "maint/demo/demo_folder.h"
+
+#include <gtest/gtest.h>
+
+#include "bank/data_bank.h"
+#include "doorfiles/config_file.h"
+#include "doorfiles/security_table.h"
+#include "doorfiles/summary_table.h"
+#include "platform/refusal.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+TEST(DemoFolderTest, MakesEveryFileTheMenuOpens) {
+  testing::TempDir dir;
+  const std::string folder = dir.File("demo");
+  MakeDemoFolder(folder);
+  auto in = [&](const char* name) { return FileName::FromHost(folder + "/" + name); };
+
+  ConfigFile config(in("HORD.CFG"));
+  EXPECT_EQ(config.lines()[kDataBankFile], "HORD.DAT");
+
+  DataBank bank(in("HORD.DAT"));
+  EXPECT_EQ(bank.LastIndex(), 36);  // the empty first record and 36 accounts
+  EXPECT_TRUE(bank.FindByName("JOHN SMITH"));
+  EXPECT_FALSE(bank.FindByName("GARY GARCIA"));  // deleted
+  BalanceSums sums = bank.SumBalances();
+  EXPECT_GT(sums.time_accounts, 20);
+  EXPECT_LT(sums.time_accounts, 34);
+
+  SummaryTable summary(in("HORD.SUM"));
+  EXPECT_EQ(summary.Totals()[kCurrentTimeStored], sums.time_total);
+  EXPECT_EQ(summary.Totals()[kUsersWithBytes], sums.byte_accounts);
+  EXPECT_EQ(summary.Totals()[kTimeStorageCharges], 412);
+
+  SecurityTable table(in("HORD.TBL"));
+  EXPECT_EQ(table.LastIndex(), 7);
+  EXPECT_EQ(table.Entry().level, 110);  // highest level first
+  table.SetCurrentIndex(7);
+  table.ReadCurrent();
+  EXPECT_EQ(table.Entry().level, 0);
+}
+
+TEST(DemoFolderTest, NeverOverwritesAnEarlierDemo) {
+  testing::TempDir dir;
+  const std::string folder = dir.File("demo");
+  MakeDemoFolder(folder);
+  testing::WriteText(folder + "/HORD.SUM", "edited\r\n");
+  EXPECT_THROW(MakeDemoFolder(folder), Refusal);
+  EXPECT_EQ(testing::ReadText(folder + "/HORD.SUM"), "edited\r\n");
+}
+
+}  // namespace
+}  // namespace hord

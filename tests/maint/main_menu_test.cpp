@@ -1,0 +1,66 @@
+#include "maint/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/key_codes.h"
+#include "doorfiles/config_file.h"
+#include "tests/console/screen_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+class MainMenuTest : public testing::ScreenTest {
+ protected:
+  testing::TempDir dir_;
+  ConfigFile config_{FileName::FromHost(dir_.File("HORD.CFG"))};
+};
+
+TEST_F(MainMenuTest, DrawsTheMenuAndWaitsForAChoice) {
+  Type("q");
+  MainMenu(config_);
+  ASSERT_FALSE(terminal_.frames().empty());
+  const ScreenBuffer& waiting = terminal_.frames().front();
+  EXPECT_EQ(waiting.Text(20, 2, 40), "The Hoardhouse System Manager Main Menu ");
+  const char* entries[] = {
+      "(A) - Hoardhouse Account Maintenance.", "(B) - Hoardhouse System Configuration.",
+      "(C) - Database Conversion Utility.",    "(D) - Edit/Create Security Table File.",
+      "(E) - Edit/Create Hord Sumary Table.",  "(Q) - Quit, Return To DOS."};
+  int row = 7;
+  for (std::string_view entry : entries) {
+    EXPECT_EQ(waiting.Text(22, row, static_cast<int>(entry.size())), entry);
+    EXPECT_EQ(ForegroundOf(waiting.At(22, row).attribute), Colour::kLightCyan);
+    ++row;
+  }
+  EXPECT_EQ(waiting.Text(19, 23, 43), "Please Make A Selection (A,B,C,D,E, Q=Quit)");
+  EXPECT_EQ(waiting.Text(35, 16, 11), "Choice? ( )");
+  EXPECT_EQ(waiting.cursor_column(), 44);
+  EXPECT_EQ(waiting.cursor_row(), 16);
+  EXPECT_EQ(Text(35, 16, 11), "Choice? (Q)");
+  EXPECT_EQ(LastKey, 'Q');
+}
+
+TEST_F(MainMenuTest, AnEntryComesBackToTheMenuAndOtherKeysAreIgnored) {
+  config_.lines()[kSummaryTableFile] = dir_.File("HORD.SUM");
+  Press({kKeyEsc, kKeyEnter, kKeyF10});
+  Type("zb");
+  Type("e");
+  Press({kKeyEsc});  // leaves the summary editor
+  Type("q");
+  MainMenu(config_);
+  EXPECT_EQ(terminal_.keys_left(), 0u);
+  EXPECT_EQ(terminal_.bells(), 0);
+  EXPECT_EQ(LastKey, 'Q');
+}
+
+TEST_F(MainMenuTest, TheMenuRedrawsWhatAScreenLeftInTheWorkArea) {
+  screen_.buffer().MoveCursor(1, 5);
+  screen_.Write("left over by a screen");
+  Type("q");
+  MainMenu(config_);
+  EXPECT_EQ(Text(1, 5, 21), std::string(21, ' '));
+}
+
+}  // namespace
+}  // namespace hord
