@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/screens.h"
+#include "tests/doorfiles/file_size_limit.h"
 #include "tests/maint/maint_screen_test.h"
 #include "tests/maint/record_files.h"
 
@@ -182,6 +183,38 @@ TEST_F(ConversionMenuTest, ForeignFileThatCannotBeWrittenIsNotCalledCompleted) {
   EXPECT_TRUE(error_line);
   EXPECT_TRUE(StatusShowed("Conversion NOT Completed, File Error!"));
   EXPECT_FALSE(StatusShowed("Conversion Completed,"));
+}
+
+// While an export runs, the status line is cleared for Vaultex and keeps its prompt for
+// Hord 2.a; a write that fails half-way is seen there, under the DOS error line's pause.
+TEST_F(ConversionMenuTest, StatusLineWhileAnExportRuns) {
+  std::vector<AccountRecord> accounts(150, Account("SOMEONE", 1));
+  WriteRecords(Path("HORD.DAT"), accounts);
+  for (char choice : {'B', 'D'}) {
+    SCOPED_TRACE(choice);
+    const size_t first_frame = terminal_.frames().size();
+    {
+      testing::FileSizeLimit full_disk(62 * 50);
+      Run(choice, "", "OUT.DAT", 'Y');
+    }
+    const ScreenBuffer* paused = nullptr;
+    bool not_completed = false;
+    for (size_t i = first_frame; i < terminal_.frames().size(); ++i) {
+      const ScreenBuffer& frame = terminal_.frames()[i];
+      for (int row = 4; row <= 21 && paused == nullptr; ++row) {
+        if (frame.RowText(row).find("DOS error [") != std::string::npos) paused = &frame;
+      }
+      not_completed |= frame.RowText(23).find("Conversion NOT Completed") != std::string::npos;
+    }
+    ASSERT_NE(paused, nullptr);
+    const std::string status = paused->Text(2, 23, 78);
+    if (choice == 'B') {
+      EXPECT_EQ(status, std::string(78, ' '));
+    } else {
+      EXPECT_NE(status.find("Please Enter File Names, BLANK to Cancel!"), std::string::npos);
+    }
+    EXPECT_TRUE(not_completed);
+  }
 }
 
 }  // namespace

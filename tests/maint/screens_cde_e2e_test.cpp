@@ -1,8 +1,7 @@
 // Screens C, D and E end to end: the built HordSM in a tmux pane, driven by keys as the
 // operator would, and the files it wrote checked byte for byte.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,11 +115,12 @@ TEST_F(ScreensCdeEndToEnd, SecurityEditIsSavedAndSortedOnExit) {
 }
 
 TEST_F(ScreensCdeEndToEnd, SummaryRebuildIsSaved) {
-  WriteText(Path("HORD.SUM"), "10\r\n2\r\n0\r\n4\r\n5000\r\n6\r\n0\r\n8\r\n0\r\n0\r\n11\r\n12\r\n"
-                              "\r\n\r\n\r\n\r\n");
-  WriteRecords(Path("HORD.DAT"), std::vector<AccountRecord>{AccountRecord::Empty(),
-                                                            Account("A", 30, 500),
-                                                            Account("B", 0, 700)});
+  WriteText(Path("HORD.SUM"),
+            "10\r\n2\r\n0\r\n4\r\n5000\r\n6\r\n0\r\n8\r\n0\r\n0\r\n11\r\n12\r\n"
+            "\r\n\r\n\r\n\r\n");
+  WriteRecords(Path("HORD.DAT"),
+               std::vector<AccountRecord>{AccountRecord::Empty(), Account("A", 30, 500),
+                                          Account("B", 0, 700)});
   HordSMPane pane(dir_.path());
   ASSERT_TRUE(pane.WaitFor("Choice? ( )")) << pane.Screen();
   pane.Keys("e");
@@ -151,15 +151,15 @@ TEST_F(ScreensCdeEndToEnd, VaultexImportWritesTheDataBank) {
   pane.Keys("Enter Enter");
   ASSERT_TRUE(pane.WaitFor("Continue (y/n)? ( )")) << pane.Screen();
   pane.Keys("y");
-  ASSERT_TRUE(pane.WaitFor("Conversion Completed!, Strike Any Key To Continue!"))
-      << pane.Screen();
+  ASSERT_TRUE(pane.WaitFor("Conversion Completed!, Strike Any Key To Continue!")) << pane.Screen();
   EXPECT_NE(pane.Screen().find("Converting Vaultex to Hord 2.2, Record #150"), std::string::npos);
   pane.Keys("q");  // answers the message, then leaves the conversion menu
   Quit(pane);
 
   std::vector<uint8_t> expected;
   for (int i = 0; i <= 150; ++i) {
-    AccountRecord r = i == 0 ? AccountRecord::Empty() : Account("CALLER " + std::to_string(i), 8225);
+    AccountRecord r =
+        i == 0 ? AccountRecord::Empty() : Account("CALLER " + std::to_string(i), 8225);
     expected.insert(expected.end(), r.bytes().begin(), r.bytes().end());
   }
   EXPECT_EQ(ReadBytes(Path("HORD.DAT")), expected);
