@@ -4,13 +4,12 @@
 #include "platform/runtime_error.h"
 
 namespace hord {
-namespace {
 
-constexpr char kEndOfText = 26;
-
-}  // namespace
-
-RetryText::RetryText(FileName name) : name_(std::move(name)) { SetCurrentName(name_); }
+RetryText::RetryText(FileName name)
+    : name_(std::move(name)),
+      lines_(kBufferSize, [this](char* buffer, size_t capacity) { return ReadBlock(buffer, capacity); }) {
+  SetCurrentName(name_);
+}
 
 RetryText::~RetryText() {
   if (handle_ >= 0) DosClose(handle_);
@@ -18,8 +17,9 @@ RetryText::~RetryText() {
 
 int RetryText::Opened(int handle, Mode mode, int code_without_handle) {
   handle_ = handle;
-  buffer_pos_ = buffer_end_ = 0;
-  at_text_end_ = read_failed_ = write_failed_ = false;
+  buffer_pos_ = 0;
+  lines_.Restart();
+  read_failed_ = write_failed_ = false;
   if (handle < 0) {
     mode_ = Mode::kClosed;
     save_.reset();
@@ -63,53 +63,29 @@ int RetryText::Close() {
   DosClose(handle_);
   handle_ = -1;
   mode_ = Mode::kClosed;
-  buffer_pos_ = buffer_end_ = 0;
+  buffer_pos_ = 0;
   if (save_ == nullptr) return 0;
   std::unique_ptr<ReplacingSave> save = std::move(save_);
   if (write_failed_) return kDiskWriteError;  // the old file stays; the temporary one goes
   return save->Commit();
 }
 
-bool RetryText::FillBuffer() {
-  if (at_text_end_) return false;
-  if (buffer_pos_ < buffer_end_) return true;
-  int32_t got = RetryRead(handle_, buffer_.data(), kBufferSize);
-  buffer_pos_ = 0;
-  buffer_end_ = got > 0 ? static_cast<size_t>(got) : 0;
+size_t RetryText::ReadBlock(char* buffer, size_t capacity) {
+  int32_t got = RetryRead(handle_, buffer, static_cast<uint16_t>(capacity));
+  // A failed read has shown its line; it delivers no bytes, and the text ends there.
   if (got < 0) read_failed_ = true;
-  if (got <= 0) at_text_end_ = true;
-  return got > 0;
+  return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
 bool RetryText::Eof() {
   if (mode_ != Mode::kInput) return true;
-  if (!FillBuffer()) return true;
-  if (buffer_[buffer_pos_] == kEndOfText) at_text_end_ = true;
-  return at_text_end_;
+  return lines_.AtTextEnd();
 }
 
 int RetryText::ReadLine(std::string& line, size_t max_length) {
   line.clear();
   if (mode_ != Mode::kInput) return kFileNotOpen;
-  bool after_cr = false;  // a CR ended the line; an LF right after it belongs to that end
-  while (FillBuffer()) {
-    char c = buffer_[buffer_pos_];
-    if (after_cr) {
-      if (c == '\n') ++buffer_pos_;
-      break;
-    }
-    if (c == kEndOfText) {
-      at_text_end_ = true;
-      break;
-    }
-    ++buffer_pos_;
-    if (c == '\n') break;
-    if (c == '\r') {
-      after_cr = true;
-      continue;
-    }
-    if (line.size() < max_length) line += c;
-  }
+  line = lines_.ReadLine(max_length);
   return read_failed_ ? kDiskReadError : 0;
 }
 
@@ -131,7 +107,7 @@ void RetryText::WriteBlock() {
     DosWrite(handle_, buffer_.data(), static_cast<uint16_t>(buffer_pos_));
     if (ShortWrite()) write_failed_ = true;
   }
-  buffer_pos_ = buffer_end_ = 0;
+  buffer_pos_ = 0;
 }
 
 }  // namespace hord

@@ -16,6 +16,7 @@
 
 #include "dos/replacing_save.h"
 #include "platform/file_name.h"
+#include "platform/text_lines.h"
 
 namespace hord {
 
@@ -57,16 +58,15 @@ class RetryText {
  private:
   enum class Mode { kClosed, kInput, kOutput };
   int Opened(int handle, Mode mode, int code_without_handle);
-  bool FillBuffer();
+  size_t ReadBlock(char* buffer, size_t capacity);
   void WriteBlock();
 
   FileName name_;
   int handle_ = -1;
   Mode mode_ = Mode::kClosed;
-  std::array<char, kBufferSize> buffer_{};
+  TextLineReader lines_;
+  std::array<char, kBufferSize> buffer_{};  // output on its way to the file
   size_t buffer_pos_ = 0;
-  size_t buffer_end_ = 0;
-  bool at_text_end_ = false;
   bool read_failed_ = false;
   bool write_failed_ = false;
   std::unique_ptr<ReplacingSave> save_;  // set while a replacing rewrite is open

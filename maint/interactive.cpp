@@ -24,9 +24,8 @@ bool RunOnTerminal(ConfigFile& config) {
     terminal = CursesTerminal::Start(STDIN_FILENO, STDOUT_FILENO);
   } catch (const TerminalUnavailable& why) {
     WriteLine(std::string("HordSM cannot start its screen: ") + why.what() + ".");
-    WriteLine(
-        "It needs a terminal of at least 80 columns by 25 rows; the batch run "
-        "(HordSM Config.File /SUMARY) needs none.");
+    WriteLine("It needs a terminal of 80 columns by 25 rows or more;");
+    WriteLine("the batch run (HordSM Config.File /SUMARY) needs none.");
     return false;
   }
   Screen screen(*terminal);

@@ -12,11 +12,12 @@ namespace hord {
 namespace {
 
 constexpr size_t kBufferSize = 4096;
-constexpr char kEndOfText = 26;
 
 }  // namespace
 
-TextFile::TextFile(FileName name) : name_(std::move(name)) {}
+TextFile::TextFile(FileName name)
+    : name_(std::move(name)),
+      lines_(kBufferSize, [this](char* buffer, size_t capacity) { return ReadBlock(buffer, capacity); }) {}
 
 TextFile::~TextFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -40,9 +41,7 @@ int TextFile::TryReset() {
   }
   fd_ = fd;
   writing_ = false;
-  at_text_end_ = false;
-  buffer_.resize(kBufferSize);
-  buffer_pos_ = buffer_end_ = 0;
+  lines_.Restart();
   return 0;
 }
 
@@ -59,7 +58,6 @@ int TextFile::TryRewrite() {
   fd_ = fd;
   writing_ = true;
   buffer_.clear();
-  buffer_pos_ = buffer_end_ = 0;
   return 0;
 }
 
@@ -78,49 +76,23 @@ void TextFile::Close() {
   fd_ = -1;
 }
 
-bool TextFile::FillBuffer() {
-  if (at_text_end_) return false;
-  if (buffer_pos_ < buffer_end_) return true;
+size_t TextFile::ReadBlock(char* buffer, size_t capacity) {
   ssize_t got;
   do {
-    got = ::read(fd_, buffer_.data(), buffer_.size());
+    got = ::read(fd_, buffer, capacity);
   } while (got < 0 && errno == EINTR);
   if (got < 0) Fail(kDiskReadError, "read");
-  buffer_pos_ = 0;
-  buffer_end_ = static_cast<size_t>(got);
-  if (got == 0) at_text_end_ = true;
-  return got > 0;
+  return static_cast<size_t>(got);
 }
 
 bool TextFile::Eof() {
   if (fd_ < 0 || writing_) Fail(kFileNotOpen, "read");
-  if (!FillBuffer()) return true;
-  if (buffer_[buffer_pos_] == kEndOfText) {
-    at_text_end_ = true;
-    return true;
-  }
-  return false;
+  return lines_.AtTextEnd();
 }
 
 std::string TextFile::ReadLine(size_t max_length) {
   if (fd_ < 0 || writing_) Fail(kFileNotOpen, "read");
-  std::string line;
-  while (FillBuffer()) {
-    char c = buffer_[buffer_pos_];
-    if (c == kEndOfText) {
-      at_text_end_ = true;
-      break;
-    }
-    ++buffer_pos_;
-    if (c == '\n') break;
-    if (c == '\r') {
-      // CR LF is one line end; a bare CR is one too.
-      if (FillBuffer() && buffer_[buffer_pos_] == '\n') ++buffer_pos_;
-      break;
-    }
-    if (line.size() < max_length) line += c;
-  }
-  return line;
+  return lines_.ReadLine(max_length);
 }
 
 void TextFile::Write(std::string_view text) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_name.h"
+#include "platform/text_lines.h"
 
 namespace hord {
 
@@ -45,17 +46,15 @@ class TextFile {
   const FileName& name() const { return name_; }
 
  private:
-  bool FillBuffer();
+  size_t ReadBlock(char* buffer, size_t capacity);
   void FlushBuffer();
   [[noreturn]] void Fail(int code, const char* operation) const;
 
   FileName name_;
   int fd_ = -1;
   bool writing_ = false;
-  bool at_text_end_ = false;  // a code 26 or the end of the file was met
-  std::vector<char> buffer_;
-  size_t buffer_pos_ = 0;
-  size_t buffer_end_ = 0;
+  TextLineReader lines_;
+  std::vector<char> buffer_;  // text written and not yet out
 };
 
 }  // namespace hord

@@ -1,10 +1,7 @@
 #include "platform/text_sink.h"
 
-#include <langinfo.h>
 #include <unistd.h>
 
-#include <clocale>
-#include <cstring>
 #include <string>
 
 #include "platform/cp437.h"
@@ -12,15 +9,6 @@
 
 namespace hord {
 namespace {
-
-bool LocaleIsUtf8() {
-  static const bool utf8 = [] {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  }();
-  return utf8;
-}
 
 TextSink& StandardOutput() {
   static StdoutSink sink(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1,

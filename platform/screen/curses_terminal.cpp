@@ -1,17 +1,15 @@
 #include "platform/screen/curses_terminal.h"
 
 #include <curses.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdlib>
-#include <cstring>
 
+#include "platform/cp437.h"
 #include "platform/screen/curses_cells.h"
 #include "platform/screen/curses_keys.h"
 #include "platform/screen/terminal_guard.h"
@@ -47,22 +45,16 @@ std::string LeaveBytes() {
   return collected;
 }
 
-bool LocaleIsUtf8() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
 }  // namespace
 
 class CursesTerminal::Impl {
  public:
-  Impl(int in_fd, FILE* in, FILE* out, SCREEN* screen, bool utf8, const termios& saved)
+  Impl(int in_fd, int out_fd, FILE* in, FILE* out, SCREEN* screen, bool utf8, const termios& saved)
       : in_fd_(in_fd),
         in_(in),
         out_(out),
         screen_(screen),
-        guard_(std::make_unique<TerminalGuard>(in_fd, saved, LeaveBytes())),
+        guard_(std::make_unique<TerminalGuard>(in_fd, saved, out_fd, LeaveBytes())),
         painter_(utf8) {}
 
   ~Impl() {
@@ -139,9 +131,8 @@ class CursesTerminal::Impl {
         // A sequence that no table knows (Ctrl+Up, a key of another terminal) is dropped whole
         // rather than read as Esc and a row of characters.
         if (!next_is_code && (next == '[' || next == 'O') && SkipSequence(next)) return;
-        std::optional<KeyStroke> next_key = next_is_code
-                                                ? keys_.FunctionKey(static_cast<int>(next))
-                                                : CharacterKeyOf(next);
+        std::optional<KeyStroke> next_key =
+            next_is_code ? keys_.FunctionKey(static_cast<int>(next)) : CharacterKeyOf(next);
         if (next_key) {
           if (std::optional<KeyStroke> alt = AltKeyOf(*next_key)) {
             key = alt;
@@ -249,13 +240,19 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd) {
     throw TerminalUnavailable(std::string("the terminal type ") + type + " is not known here");
   }
   set_term(screen);
-  if (LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns) {
-    int width = COLS, height = LINES;
+  const char* placing = tigetstr("cup");
+  std::string refusal;
+  if (placing == nullptr || placing == reinterpret_cast<char*>(-1)) {
+    refusal = std::string("the terminal type ") + type + " cannot place the cursor";
+  } else if (LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns) {
+    refusal = TooSmallText(COLS, LINES);
+  }
+  if (!refusal.empty()) {
     endwin();
     delscreen(screen);
     std::fclose(in);
     std::fclose(out);
-    throw TerminalUnavailable(TooSmallText(width, height));
+    throw TerminalUnavailable(refusal);
   }
   raw();
   noecho();
@@ -265,7 +262,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd) {
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
   if (has_colors()) start_color();
   curs_set(1);
-  auto impl = std::make_unique<Impl>(in_fd, in, out, screen, utf8, saved);
+  auto impl = std::make_unique<Impl>(in_fd, out_fd, in, out, screen, utf8, saved);
   return std::unique_ptr<CursesTerminal>(new CursesTerminal(std::move(impl)));
 }
 

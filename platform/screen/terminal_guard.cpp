@@ -17,7 +17,8 @@ constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 
 // Fixed storage, so the signal handler touches nothing that may be changing under it.
 struct Guarded {
-  int fd = -1;
+  int in_fd = -1;
+  int out_fd = -1;
   termios saved{};
   char leave[512] = {};
   size_t leave_length = 0;
@@ -43,8 +44,9 @@ void OnTerminate() {
 
 }  // namespace
 
-TerminalGuard::TerminalGuard(int fd, const termios& saved, std::string leave_bytes) {
-  guarded.fd = fd;
+TerminalGuard::TerminalGuard(int in_fd, const termios& saved, int out_fd, std::string leave_bytes) {
+  guarded.in_fd = in_fd;
+  guarded.out_fd = out_fd;
   guarded.saved = saved;
   guarded.leave_length = std::min(leave_bytes.size(), sizeof guarded.leave);
   std::memcpy(guarded.leave, leave_bytes.data(), guarded.leave_length);
@@ -72,11 +74,11 @@ void RestoreGuardedTerminal() {
   if (!armed.exchange(false)) return;
   size_t done = 0;
   while (done < guarded.leave_length) {
-    ssize_t put = ::write(guarded.fd, guarded.leave + done, guarded.leave_length - done);
+    ssize_t put = ::write(guarded.out_fd, guarded.leave + done, guarded.leave_length - done);
     if (put <= 0) break;  // a terminal that is gone takes nothing more
     done += static_cast<size_t>(put);
   }
-  ::tcsetattr(guarded.fd, TCSANOW, &guarded.saved);
+  ::tcsetattr(guarded.in_fd, TCSANOW, &guarded.saved);
 }
 
 void EndForLostTerminal() {

@@ -16,9 +16,10 @@ namespace hord {
 
 class TerminalGuard {
  public:
-  // `saved` holds the modes of `fd` as they were before the full screen; `leave_bytes` is what
-  // to write to `fd` to leave the full screen (attributes off, cursor shown, normal screen).
-  TerminalGuard(int fd, const termios& saved, std::string leave_bytes);
+  // `saved` holds the modes of `in_fd` as they were before the full screen; `leave_bytes` is
+  // what to write to `out_fd` to leave the full screen (attributes off, cursor shown, normal
+  // screen).
+  TerminalGuard(int in_fd, const termios& saved, int out_fd, std::string leave_bytes);
   // Puts the previous signal handlers back; the terminal itself is restored by its owner.
   ~TerminalGuard();
   TerminalGuard(const TerminalGuard&) = delete;

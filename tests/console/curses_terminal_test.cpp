@@ -177,6 +177,14 @@ TEST(CursesTerminalStartTest, RefusesWhatIsNoTerminalOrTooSmall) {
     EXPECT_STREQ(e.what(), "the terminal is 80 columns by 24 rows");
   }
   EXPECT_EQ(small.Drain(), "");  // refused before anything was drawn
+  ::setenv("TERM", "dumb", 1);
+  testing::Pty pty;
+  try {
+    CursesTerminal::Start(pty.slave(), pty.slave());
+    ADD_FAILURE() << "a terminal without cursor addressing was taken";
+  } catch (const TerminalUnavailable& e) {
+    EXPECT_STREQ(e.what(), "the terminal type dumb cannot place the cursor");
+  }
 }
 
 termios ModesOf(int fd) {

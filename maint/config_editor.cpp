@@ -1,0 +1,141 @@
+#include "maint/config_editor.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/field_editor.h"
+#include "console/key_codes.h"
+#include "dos/dos_files.h"
+#include "maint/screen_helpers.h"
+#include "maint/screens.h"
+
+namespace hord {
+namespace {
+
+constexpr int16_t kFieldCount = 10;
+constexpr int16_t kColumn = 4;
+constexpr int16_t kNameWidth = 30;
+constexpr char kEditPrompt[] = "Edit Entries, (Up), (Dn) or Hit (PgDn) to Exit";
+constexpr std::string_view kLongNamePrompt =
+    "Replace The Longer Name With The Name Shown (y/n)? ( )";
+
+struct ConfigField {
+  std::string_view label;
+  int16_t row;
+  int16_t width;
+  ConfigLine line;
+};
+
+// In screen order, which is not the file's: the summary table's name comes fourth.
+constexpr std::array<ConfigField, kFieldCount> kFields = {{
+    {"Use (H)and, (I)nt or (P)cbtrap. . . . . ", 5, 1, kCommDriver},
+    {"Hoardhouse DataBank File Name . . . . . ", 7, kNameWidth, kDataBankFile},
+    {"Hord Security Table File Name . . . . . ", 8, kNameWidth, kSecurityTableFile},
+    {"Hord Summary Table File Name  . . . . . ", 9, kNameWidth, kSummaryTableFile},
+    {"Hord Welcome File Name  . . . . . . . . ", 11, kNameWidth, kWelcomeFile},
+    {"Hord Closing File Name  . . . . . . . . ", 12, kNameWidth, kClosingFile},
+    {"Hord Help File Name . . . . . . . . . . ", 13, kNameWidth, kHelpFile},
+    {"Turn On Time Penalty Flag . . . . . . . ", 15, 1, kTimePenalty},
+    {"Turn On Byte Penalty Flag . . . . . . . ", 16, 1, kBytePenalty},
+    {"Make Entries In Callers Log . . . . . . ", 17, 1, kCallersLog},
+}};
+
+int16_t FieldOf(ConfigLine line) {
+  for (int16_t field = 1; field <= kFieldCount; ++field) {
+    if (kFields[static_cast<size_t>(field - 1)].line == line) return field;
+  }
+  return 1;
+}
+
+// A file name longer than its field would lose its tail if the cut text were stored, so the
+// cut applies only to what is shown and edited, and an edit of such a name replaces it only
+// when the operator says so. The key that ended the edit is kept for the form.
+void KeepLongName(const ConfigField& f, const std::string& before, std::string& value) {
+  if (before.size() <= static_cast<size_t>(f.width) || value == before) return;
+  uint8_t answer = 0;
+  ShowPrompt("");
+  AskChoice(static_cast<int16_t>((80 - static_cast<int>(kLongNamePrompt.size())) / 2), 23,
+            kLongNamePrompt, "YN", answer);
+  if (answer == 'N') value = before;
+  ShowPrompt(kEditPrompt);
+  SetTextColour(Colour::kGreen);
+  EditText(FieldMode::kShow, kColumn, f.row, f.label, value, f.width, LastKey, LongValue::kKeep);
+}
+
+// Shows or edits field `field` in green. The one-character fields are cut to their width in
+// place; the file names keep what lies beyond theirs.
+void EditConfigField(FieldMode mode, int16_t field, ConfigLines& lines) {
+  const ConfigField& f = kFields[static_cast<size_t>(field - 1)];
+  std::string& value = lines[f.line];
+  SetTextColour(Colour::kGreen);
+  if (f.width == 1) {
+    EditText(mode, kColumn, f.row, f.label, value, f.width, LastKey);
+    return;
+  }
+  const std::string before = value;
+  EditText(mode, kColumn, f.row, f.label, value, f.width, LastKey, LongValue::kKeep);
+  if (mode == FieldMode::kEdit) KeepLongName(f, before, value);
+}
+
+bool Fault(std::string_view message, ConfigLine line, int16_t& field) {
+  ShowError(message);
+  field = FieldOf(line);
+  return false;
+}
+
+// A value passes when it is empty or occurs within `allowed`; a one-character field therefore
+// holds one of its letters.
+bool WithinOrEmpty(const std::string& value, std::string_view allowed) {
+  return value.empty() || allowed.find(value) != std::string_view::npos;
+}
+
+}  // namespace
+
+bool CheckConfiguration(ConfigFile& config, int16_t& field) {
+  config.NormaliseLines();
+  ConfigLines& lines = config.lines();
+  if (!WithinOrEmpty(lines[kCommDriver], "IPH")) {
+    lines[kCommDriver] = "H";
+    return Fault("Valid Communications Driver(s) are (HankShake, Interupt, PCBTrap)!", kCommDriver,
+                 field);
+  }
+  for (ConfigLine line : {kSecurityTableFile, kWelcomeFile, kClosingFile, kHelpFile}) {
+    const std::string& name = lines[line];
+    if (name.empty() || !DosExists(config.DoorFile(line))) {
+      return Fault("(" + name + "), Not Found, Please Check!", line, field);
+    }
+  }
+  for (ConfigLine line : {kTimePenalty, kBytePenalty, kCallersLog}) {
+    if (!WithinOrEmpty(lines[line], "YN")) {
+      lines[line] = "Y";
+      return Fault("Valid Response's are (Yes or No) Only!", line, field);
+    }
+  }
+  return true;
+}
+
+void ConfigEditor(ConfigFile& config) {
+  ConfigLines& lines = config.lines();
+  bool passed = true;
+  ShowTitle("Edit Hoardhouse Configuration");
+  ClearWorkArea();
+  for (int16_t field = 1; field <= kFieldCount; ++field) {
+    EditConfigField(FieldMode::kShow, field, lines);
+  }
+  int16_t field = 1;
+  do {
+    LastKey = kKeyDown;
+    ShowPrompt(kEditPrompt);
+    SetTextColour(Colour::kGreen);
+    while (LastKey == kKeyUp || LastKey == kKeyDown) {
+      EditConfigField(FieldMode::kEdit, field, lines);
+      StepField(FieldMode::kEdit, field, kFieldCount, LastKey);
+    }
+    if (LastKey == kKeyPgDn) passed = CheckConfiguration(config, field);
+  } while (!passed && LastKey == kKeyPgDn);
+  LastKey = kKeySpace;
+}
+
+}  // namespace hord

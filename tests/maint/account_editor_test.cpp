@@ -1,0 +1,453 @@
+#include "maint/account_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bank/account_record.h"
+#include "console/console.h"
+#include "console/key_codes.h"
+#include "platform/file_name.h"
+#include "tests/console/screen_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+using ::hord::testing::ReadBytes;
+using ::hord::testing::WriteBytes;
+
+constexpr uint8_t kDimGreen = 0x02;
+constexpr uint8_t kBrightGreen = 0x0A;
+constexpr char kSaveQuestion[] = "Save Change's (y/n)? ( )";
+
+AccountRecord Account(std::string_view name) {
+  AccountRecord record = AccountRecord::Empty();
+  record.SetName(name);
+  return record;
+}
+
+std::vector<AccountRecord> Accounts(std::initializer_list<std::string_view> names) {
+  std::vector<AccountRecord> records;
+  for (std::string_view name : names) records.push_back(Account(name));
+  return records;
+}
+
+// `count` accounts named A01, A02, ...
+std::vector<AccountRecord> NumberedAccounts(int count) {
+  std::vector<AccountRecord> records;
+  for (int i = 1; i <= count; ++i) {
+    records.push_back(Account((i < 10 ? "A0" : "A") + std::to_string(i)));
+  }
+  return records;
+}
+
+std::vector<uint8_t> BytesOf(const std::vector<AccountRecord>& records) {
+  std::vector<uint8_t> bytes;
+  for (const AccountRecord& r : records)
+    bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
+  return bytes;
+}
+
+class AccountEditorTest : public testing::ScreenTest {
+ protected:
+  void WriteBank(const std::vector<AccountRecord>& records) {
+    WriteBytes(bank_path_, BytesOf(records));
+  }
+  std::vector<uint8_t> BankBytes() const { return ReadBytes(bank_path_); }
+
+  // Runs the editor with the keys queued so far; it must use them all and come back.
+  void Run() {
+    RunAccountEditor(FileName::FromHost(bank_path_));
+    EXPECT_EQ(terminal_.keys_left(), 0u);
+  }
+
+  // "Record #n/m" as the counter shows it now.
+  std::string Counter() const {
+    std::string text = Text(4, 5, 30);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+  std::string NameShown() const {
+    std::string text = Text(18, 7, 25);
+    return text.substr(0, text.find_first_of('_'));
+  }
+  // True when some frame shown had `text` anywhere on the status line.
+  bool StatusShowed(std::string_view text) const {
+    for (const ScreenBuffer& frame : terminal_.frames()) {
+      if (frame.RowText(23).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  testing::TempDir dir_;
+  std::string bank_path_ = dir_.File("HORD.DAT");
+};
+
+// One field of the form as it shows: dim label, value bright where it is not the "_" fill.
+struct ShownField {
+  int x;
+  int y;
+  std::string label;
+  std::string value;
+};
+
+const std::string kShades24(24, '\xB0');
+
+TEST_F(AccountEditorTest, NewDataBankShowsTheEmptyRecordInTheWholeForm) {
+  Press({kKeyEsc});
+  Run();
+  ASSERT_EQ(ReadBytes(bank_path_), BytesOf({AccountRecord::Empty()}));
+  ASSERT_FALSE(terminal_.frames().empty());
+  const ScreenBuffer& shown = terminal_.frames().front();  // waiting for the first key
+
+  // Field 1 is being edited, so its unused columns show the light shade.
+  const std::vector<ShownField> form = {
+      {4, 7, "Account Name  ", "*" + kShades24},
+      {48, 7, "Last On ", "______"},
+      {4, 9, "User Password ", std::string(15, '_')},
+      {48, 9, "Novice Mode ", "Y"},
+      {4, 11, "Time Balance ", "0____"},
+      {4, 13, "Last Stored  ", "0____"},
+      {4, 15, "          on ", "______"},
+      {4, 17, "  Last Used  ", "0____"},
+      {4, 19, "         on  ", "______"},
+      {28, 11, "Byte Balance ", "0________"},
+      {28, 13, "Last Stored  ", "0____"},
+      {28, 15, "         on  ", "______"},
+      {28, 17, "  Last Used  ", "0____"},
+      {28, 19, "         on  ", "______"},
+      {55, 11, "Time Charges     ", "0____"},
+      {55, 13, "Byte Charges     ", "0____"},
+      {55, 15, "Frac/Time Charge ", "0.000_"},
+      {55, 17, "Frac/Byte Charge ", "0.000_"},
+  };
+  std::vector<std::string> rows(26, std::string(80, ' '));
+  rows[5].replace(3, 11, "Record #1/1");
+  for (const ShownField& f : form) {
+    rows[f.y].replace(f.x - 1, f.label.size() + f.value.size(), f.label + f.value);
+    for (size_t i = 0; i < f.label.size(); ++i) {
+      EXPECT_EQ(shown.At(f.x + static_cast<int>(i), f.y).attribute, kDimGreen) << f.label;
+    }
+    for (size_t i = 0; i < f.value.size(); ++i) {
+      const int column = f.x + static_cast<int>(f.label.size() + i);
+      const bool fill = f.value[i] == '_';
+      EXPECT_EQ(shown.At(column, f.y).attribute, fill ? kDimGreen : kBrightGreen)
+          << f.label << " column " << column;
+    }
+  }
+  for (int row = 4; row <= 21; ++row) EXPECT_EQ(shown.RowText(row), rows[row]) << "row " << row;
+
+  // The counter: light cyan label, light green numbers, yellow slash.
+  const std::vector<std::pair<int, Colour>> counter = {{4, Colour::kLightCyan},
+                                                       {12, Colour::kLightGreen},
+                                                       {13, Colour::kYellow},
+                                                       {14, Colour::kLightGreen}};
+  for (auto [column, colour] : counter)
+    EXPECT_EQ(ForegroundOf(shown.At(column, 5).attribute), colour);
+
+  EXPECT_EQ(shown.Text(22, 2, 36), "The Hoardhouse User Editor Main Menu");
+  EXPECT_EQ(ForegroundOf(shown.At(22, 2).attribute), Colour::kLightMagenta);
+  EXPECT_EQ(shown.Text(5, 23, 71),
+            "Edit Entries, (Up, Dn, PgUp, PgDn, CTRL+PgUp, CTRL+PgDn), (ESC) to Exit");
+  EXPECT_EQ(ForegroundOf(shown.At(5, 23).attribute), Colour::kYellow);
+
+  EXPECT_EQ(shown.Text(2, 25, 78),
+            "   F2 - Find/Add Acct, F5 - Delete, F7 - Go Top, F8 - Bott or (ESC) to Exit   ");
+  for (int column = 2; column <= 79; ++column) {
+    EXPECT_EQ(shown.At(column, 25).attribute, MakeAttribute(Colour::kLightCyan, Colour::kBlue));
+  }
+  EXPECT_EQ(shown.At(1, 25).attribute, 0x07);
+  EXPECT_EQ(shown.At(80, 25).attribute, 0x07);
+  EXPECT_EQ(shown.cursor_column(), 18);
+  EXPECT_EQ(shown.cursor_row(), 7);
+
+  // Leaving wipes the key-help line but its last column, and gives the key back as a space.
+  EXPECT_EQ(Text(1, 25, 80), std::string(80, ' '));
+  EXPECT_EQ(LastKey, kKeySpace);
+}
+
+TEST_F(AccountEditorTest, ZeroLengthDataBankGetsTheEmptyRecordFirst) {
+  WriteBank({});
+  Press({kKeyEsc});
+  Run();
+  EXPECT_EQ(BankBytes(), BytesOf({AccountRecord::Empty()}));
+  EXPECT_EQ(Counter(), "Record #1/1");
+}
+
+struct Navigation {
+  const char* name;
+  std::vector<uint8_t> keys;
+  int record_shown;  // counted from 1, of 25
+};
+
+class AccountNavigationTest : public AccountEditorTest,
+                              public ::testing::WithParamInterface<Navigation> {};
+
+TEST_P(AccountNavigationTest, ShowsTheRecordTheKeysLeadTo) {
+  WriteBank(NumberedAccounts(25));
+  for (uint8_t key : GetParam().keys) Press({key});
+  Press({kKeyEsc});
+  Run();
+  const int n = GetParam().record_shown;
+  EXPECT_EQ(Counter(), "Record #" + std::to_string(n) + "/25");
+  EXPECT_EQ(NameShown(), (n < 10 ? "A0" : "A") + std::to_string(n));
+  EXPECT_EQ(BankBytes(), BytesOf(NumberedAccounts(25)));  // looking writes nothing
+  EXPECT_FALSE(StatusShowed(kSaveQuestion));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, AccountNavigationTest,
+    ::testing::Values(
+        Navigation{"PgDnMovesOn", {kKeyPgDn, kKeyPgDn}, 3},
+        Navigation{"PgUpOnTheFirstShowsTheLast", {kKeyPgUp}, 25},
+        Navigation{"PgDnOnTheLastStays", {kKeyF8, kKeyPgDn}, 25},
+        Navigation{"CtrlPgDnStepsTen", {kKeyCtrlPgDn}, 11},
+        Navigation{"CtrlPgDnPastTheEndShowsTheFirst",
+                   {kKeyF8, kKeyPgUp, kKeyPgUp, kKeyPgUp, kKeyCtrlPgDn},
+                   1},
+        Navigation{"CtrlPgUpStepsTenBack", {kKeyF8, kKeyCtrlPgUp}, 15},
+        Navigation{"CtrlPgUpBeforeTheStartShowsTheLast", {kKeyPgDn, kKeyPgDn, kKeyCtrlPgUp}, 25},
+        Navigation{"F7GoesToTheFirst", {kKeyF8, kKeyF7}, 1},
+        Navigation{"F8GoesToTheLast", {kKeyF8}, 25},
+        Navigation{"OtherEndingKeysShowTheSameRecordAgain",
+                   {kKeyPgDn, kKeyF1, kKeyF3, kKeyF4, kKeyF6, kKeyF9, kKeyF10, kKeyAltI, kKeyAltD},
+                   2}),
+    [](const ::testing::TestParamInfo<Navigation>& info) { return info.param.name; });
+
+TEST_F(AccountEditorTest, ChangeAnsweredNoIsDroppedAndTheFileKept) {
+  WriteBank(NumberedAccounts(2));
+  Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown});  // to Time Balance
+  Type("123");
+  Press({kKeyPgDn});
+  Type("n");
+  Press({kKeyPgUp, kKeyEsc});
+  Run();
+  EXPECT_TRUE(terminal_.Showed(28, 23, kSaveQuestion));
+  EXPECT_EQ(BankBytes(), BytesOf(NumberedAccounts(2)));
+  EXPECT_EQ(Counter(), "Record #1/2");
+  EXPECT_EQ(Text(17, 11, 5), "0____");  // read afresh: the typed 123 is gone
+}
+
+TEST_F(AccountEditorTest, ChangeAnsweredYesIsWrittenAndTheEditorMovesOn) {
+  WriteBank(NumberedAccounts(2));
+  Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown});
+  Type("123");
+  Press({kKeyPgDn});
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  std::vector<AccountRecord> expected = NumberedAccounts(2);
+  expected[0].SetTimeBalance(123);
+  EXPECT_EQ(BankBytes(), BytesOf(expected));
+  EXPECT_EQ(Counter(), "Record #2/2");
+}
+
+TEST_F(AccountEditorTest, UpOnTheFirstFieldGoesToTheLastAndEnterThereToTheFirst) {
+  WriteBank(NumberedAccounts(1));
+  Press({kKeyUp});
+  Type("1");  // Frac/Byte Charge: 0.000 becomes 1.000
+  Press({kKeyEnter});
+  Type("B");  // Account Name: A01 becomes B01
+  Press({kKeyPgDn});
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  AccountRecord expected = Account("B01");
+  expected.SetFracByteCharge(PackedReal{{0x00, 0x00, 0x00, 0x81}});
+  EXPECT_EQ(BankBytes(), BytesOf({expected}));
+}
+
+TEST_F(AccountEditorTest, EditingResumesAtTheFieldTheLastAccountWasLeftAt) {
+  WriteBank(NumberedAccounts(2));
+  Press({kKeyDown, kKeyDown, kKeyPgDn});  // leave the first account on its password
+  Type("abc");                            // lands in the second account's password
+  Press({kKeyPgDn});
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  std::vector<AccountRecord> expected = NumberedAccounts(2);
+  expected[1].SetPassword("ABC");  // upper-cased on the way to the file
+  EXPECT_EQ(BankBytes(), BytesOf(expected));
+}
+
+TEST_F(AccountEditorTest, EscWithUnsavedChangesAsksBeforeLeaving) {
+  WriteBank(NumberedAccounts(1));
+  Type("Z");
+  Press({kKeyEsc});
+  Type("y");
+  Run();
+  EXPECT_TRUE(terminal_.Showed(28, 23, kSaveQuestion));
+  EXPECT_EQ(BankBytes(), BytesOf({Account("Z01")}));
+}
+
+TEST_F(AccountEditorTest, NoviceModeTypedAsXKeepsTheOldValueAndNIsSavedAsCapitalN) {
+  WriteBank(NumberedAccounts(2));
+  Press({kKeyDown, kKeyDown, kKeyDown});  // to Novice Mode
+  Type("x");
+  Press({kKeyPgDn});  // nothing changed: no question
+  Type("n");
+  Press({kKeyPgUp});
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  std::vector<AccountRecord> expected = NumberedAccounts(2);
+  expected[1].SetNoviceMode('N');
+  EXPECT_EQ(BankBytes(), BytesOf(expected));
+  EXPECT_EQ(Counter(), "Record #1/2");
+}
+
+TEST_F(AccountEditorTest, PasswordStoredInSmallLettersCountsAsAChange) {
+  std::vector<AccountRecord> bank = NumberedAccounts(2);
+  bank[0].SetPassword("secret");
+  WriteBank(bank);
+  Press({kKeyPgDn});
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  EXPECT_TRUE(terminal_.Showed(28, 23, kSaveQuestion));
+  bank[0].SetPassword("SECRET");
+  EXPECT_EQ(BankBytes(), BytesOf(bank));
+}
+
+TEST_F(AccountEditorTest, HostileBytesShowAsGlyphsAndLookingWritesNothing) {
+  AccountRecord hostile = Account(std::string("\a\n\r\b\x1A\0\xFF", 7));
+  hostile.SetPassword(std::string("P\r\n\a\x01\x02", 6));
+  hostile.SetDateField(AccountRecord::Date::kLastOn, std::string("\n\x1B[2J\0", 6));
+  hostile.bytes()[26] = 0x00;  // a reserved byte, kept as it is
+  WriteBank({hostile});
+  const std::vector<uint8_t> before = BankBytes();
+  Press({kKeyPgDn, kKeyDown, kKeyDown, kKeyEsc});
+  Run();
+  EXPECT_EQ(BankBytes(), before);
+  EXPECT_FALSE(StatusShowed(kSaveQuestion));
+  EXPECT_EQ(terminal_.bells(), 0);
+  EXPECT_EQ(Text(18, 7, 25), std::string("\a\n\r\b\x1A\0\xFF", 7) + std::string(18, '_'));
+  EXPECT_EQ(Text(18, 9, 15), std::string("P\r\n\a\x01\x02", 6) + std::string(9, '_'));
+  EXPECT_EQ(Text(56, 7, 6), std::string("\n\x1B[2J\0", 6));
+  EXPECT_EQ(Text(1, 8, 80), std::string(80, ' '));
+  EXPECT_EQ(Text(1, 10, 80), std::string(80, ' '));
+}
+
+TEST_F(AccountEditorTest, F2WithAnEmptyNameDoesNothing) {
+  WriteBank(NumberedAccounts(3));
+  Press({kKeyPgDn, kKeyF2, kKeyEnter, kKeyEsc});
+  Run();
+  EXPECT_TRUE(terminal_.Showed(18, 23, "Enter Users Name "));
+  EXPECT_FALSE(StatusShowed("Scanning"));
+  EXPECT_EQ(Counter(), "Record #2/3");
+}
+
+TEST_F(AccountEditorTest, F2LooksForTheNameInCapitals) {
+  WriteBank(Accounts({"A01", "SMITH", "smith", "B01"}));
+  Press({kKeyF2});
+  Type("smith");
+  Press({kKeyEnter, kKeyEsc});
+  Run();
+  EXPECT_TRUE(StatusShowed("Scanning for (SMITH's) account, Please Wait!"));
+  EXPECT_EQ(Counter(), "Record #2/4");
+  EXPECT_EQ(NameShown(), "SMITH");
+}
+
+TEST_F(AccountEditorTest, F2ForTheAccountShownFindsItWithoutAScan) {
+  // A scan would stop at the first SMITH; the one shown is the second.
+  WriteBank(Accounts({"A01", "SMITH", "B01", "SMITH"}));
+  Press({kKeyF8, kKeyF2});
+  Type("SMITH");
+  Press({kKeyEnter, kKeyEsc});
+  Run();
+  EXPECT_EQ(Counter(), "Record #4/4");
+}
+
+TEST_F(AccountEditorTest, F2AddsAMissingNameInTheFirstFreeSlotButNeverRecordOne) {
+  WriteBank(Accounts({"*", "A01", "*OLD", "B01", "*"}));
+  Press({kKeyF2});
+  Type("new");
+  Press({kKeyEnter});
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  // Centred by the length of the name: (80 - (3 + 31)) / 2.
+  EXPECT_TRUE(terminal_.Showed(23, 23, "(NEW) Not Found, Add It (y/n)? ( )"));
+  EXPECT_EQ(BankBytes(), BytesOf(Accounts({"*", "A01", "NEW", "B01", "*"})));
+  EXPECT_EQ(Counter(), "Record #3/5");
+  EXPECT_EQ(NameShown(), "NEW");
+}
+
+TEST_F(AccountEditorTest, F2AppendsAMissingNameWhenNoSlotIsFree) {
+  WriteBank(Accounts({"*", "A01"}));
+  Press({kKeyF2});
+  Type("NEW");
+  Press({kKeyEnter});
+  Type("Y");
+  Press({kKeyEsc});
+  Run();
+  EXPECT_EQ(BankBytes(), BytesOf(Accounts({"*", "A01", "NEW"})));
+  EXPECT_EQ(Counter(), "Record #3/3");
+}
+
+TEST_F(AccountEditorTest, F2AnsweredNoAddsNothingAndShowsTheSameAccountAgain) {
+  WriteBank(Accounts({"A01", "B01", "*"}));
+  Press({kKeyPgDn, kKeyF2});
+  Type("NEW");
+  Press({kKeyEnter});
+  Type("N");
+  Press({kKeyEsc});
+  Run();
+  EXPECT_EQ(BankBytes(), BytesOf(Accounts({"A01", "B01", "*"})));
+  EXPECT_EQ(Counter(), "Record #2/3");
+  EXPECT_EQ(NameShown(), "B01");
+}
+
+TEST_F(AccountEditorTest, F2OnAFullDataBankSaysSoAndWritesNothing) {
+  WriteBank(std::vector<AccountRecord>(32767, Account("A")));
+  const uintmax_t size = 32767u * AccountRecord::kSize;
+  Press({kKeyF2});
+  Type("NEW");
+  Press({kKeyEnter});
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  EXPECT_TRUE(StatusShowed("The DataBank Is Full (32767 Accounts), Account Not Added!"));
+  EXPECT_EQ(BankBytes().size(), size);
+  EXPECT_EQ(Counter(), "Record #1/32767");
+}
+
+TEST_F(AccountEditorTest, SaveQuestionComesBeforeTheNameEntryOfF2) {
+  WriteBank(NumberedAccounts(2));
+  Type("Z");
+  Press({kKeyF2});
+  Type("y");  // the save question
+  Press({kKeyEnter, kKeyEsc});
+  Run();
+  EXPECT_EQ(BankBytes(), BytesOf(Accounts({"Z01", "A02"})));
+}
+
+TEST_F(AccountEditorTest, F5AnsweredYesEmptiesTheAccountInPlace) {
+  std::vector<AccountRecord> bank = NumberedAccounts(3);
+  bank[1].SetTimeBalance(500);
+  WriteBank(bank);
+  Press({kKeyPgDn, kKeyF5});
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  EXPECT_TRUE(
+      terminal_.Showed(12, 23, "Are You Sure You Want To 'DELETE' This Account (y/n)? ( )"));
+  bank[1] = AccountRecord::Empty();
+  EXPECT_EQ(BankBytes(), BytesOf(bank));
+  EXPECT_EQ(Counter(), "Record #2/3");
+  EXPECT_EQ(NameShown(), "*");
+}
+
+TEST_F(AccountEditorTest, F5AnsweredNoKeepsTheAccount) {
+  WriteBank(NumberedAccounts(3));
+  Press({kKeyPgDn, kKeyF5});
+  Type("n");
+  Press({kKeyEsc});
+  Run();
+  EXPECT_EQ(BankBytes(), BytesOf(NumberedAccounts(3)));
+  EXPECT_EQ(NameShown(), "A02");
+}
+
+}  // namespace
+}  // namespace hord
