@@ -20,6 +20,8 @@ uint8_t GetKey() { return KeyCodeOf(CurrentScreen().ReadKey()); }
 bool KeyPressed() { return CurrentScreen().KeyPressed(); }
 void WaitForKeyPress() { CurrentScreen().WaitForKey(); }
 
+void WriteData(std::string_view bytes) { CurrentScreen().buffer().PutGlyphs(bytes); }
+
 void ClearScreen() { CurrentScreen().Clear(); }
 void ClearToEndOfLine() { CurrentScreen().ClearToEndOfLine(); }
 void GotoXY(int x, int y) { CurrentScreen().MoveCursor(x, y); }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/screen/colour.h"
 
@@ -21,6 +22,11 @@ uint8_t GetKey();
 bool KeyPressed();
 // Waits, without using the processor, until a key is waiting; it stays waiting.
 void WaitForKeyPress();
+
+// Writes the bytes at the cursor as their glyphs, in the current attribute: unlike WriteStr,
+// CR, LF, BS and BEL are drawn, not acted on. For data (names, passwords, dates, file names),
+// so that no byte a file holds can move the cursor or break a form.
+void WriteData(std::string_view bytes);
 
 // The whole screen blank in the current attribute, cursor at (1, 1).
 void ClearScreen();

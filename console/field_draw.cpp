@@ -8,7 +8,7 @@ namespace hord {
 void DrawFinalValue(int16_t x, int16_t y, std::string_view value, int16_t width) {
   GotoXY(x, y);
   HighVideo();
-  WriteStr(value);
+  WriteData(value);
   LowVideo();
   size_t w = FieldWidth(width);
   WriteStr(RepeatChar('_', static_cast<int>(w > value.size() ? w - value.size() : 0)));

@@ -70,7 +70,8 @@ void EditKeys(int16_t x, int16_t y, std::string& value, size_t width, uint8_t& l
       case kKeyDel:
         if (pos < value.size()) {
           value.erase(pos, 1);
-          WriteStr(value.substr(pos) + kShade);
+          WriteData(value.substr(pos));
+          WriteStr(std::string_view(&kShade, 1));
         }
         break;
       case kKeyIns:
@@ -79,7 +80,7 @@ void EditKeys(int16_t x, int16_t y, std::string& value, size_t width, uint8_t& l
             Beep();  // the value fills the field: nothing may drop off its end
           } else {
             value.insert(pos, 1, ' ');
-            WriteStr(value.substr(pos));
+            WriteData(value.substr(pos));
           }
         }
         break;
@@ -87,7 +88,8 @@ void EditKeys(int16_t x, int16_t y, std::string& value, size_t width, uint8_t& l
         if (pos > 0) {
           value.erase(--pos, 1);
           GotoXY(x + static_cast<int>(pos), y);
-          WriteStr(value.substr(pos) + kShade);
+          WriteData(value.substr(pos));
+          WriteStr(std::string_view(&kShade, 1));
         } else {
           Beep();
         }
@@ -142,7 +144,7 @@ void EditField(FieldMode mode, int16_t x, int16_t y, std::string_view label, std
   GotoXY(x, y);
   WriteStr(label);
   HighVideo();
-  WriteStr(value);
+  WriteData(value);
   if (mode == FieldMode::kShow) LowVideo();
   WriteStr(RepeatChar(mode == FieldMode::kShow ? '_' : kShade, static_cast<int>(w - value.size())) +
            " ");

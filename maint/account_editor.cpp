@@ -144,21 +144,9 @@ void EditWhole(FieldMode mode, const AccountField& f, uint16_t& value, uint16_t 
   EditWord(mode, f.x, f.y, f.label, value, f.width, minimum, maximum, LastKey);
 }
 
-// The console writes text as a teletype, acting on CR, LF, BS and BEL. The bytes of a record
-// are data, so the editors get a copy with those four as spaces, and the stored bytes are then
-// drawn as their glyphs straight into the field's cells: whatever a record holds, the form
-// stays in place.
-bool IsTeletypeControl(char c) { return c == '\a' || c == '\b' || c == '\n' || c == '\r'; }
-
-std::string Writable(std::string text) {
-  for (char& c : text) {
-    if (IsTeletypeControl(c)) c = ' ';
-  }
-  return text;
-}
-
 // The value's cells as the editors draw them at rest: the first `length` bytes bright, then
-// the "_" fill dim.
+// the "_" fill dim. The fixed fields need it: the editor drops a stored value's trailing
+// control bytes from what it shows, and a value left as it was must show as it is.
 void DrawStoredValue(int x, int y, std::string_view stored, size_t length, int16_t width) {
   ScreenBuffer& cells = CurrentScreen().buffer();
   const uint8_t bright = cells.attribute() | kIntensityBit;
@@ -189,7 +177,7 @@ class FieldEdit {
 
   void operator()(NameValue) const {
     const std::string stored = bank_.record().Name();
-    std::string text = Writable(stored);
+    std::string text = stored;
     const std::string untouched = text;
     EditText(mode_, field_.x, field_.y, field_.label, text, field_.width, LastKey);
     Settle(stored, stored.size(), text, untouched, [&] { bank_.record().SetName(text); });
@@ -197,7 +185,7 @@ class FieldEdit {
 
   void operator()(CharsValue value) const {
     const std::string stored = ReadChars(bank_.record(), value.chars);
-    std::string text = Writable(stored);
+    std::string text = stored;
     // The editor hands its text back padded with spaces, the trailing control bytes dropped.
     std::string untouched = text;
     TrimRight(untouched);

@@ -40,16 +40,24 @@ void ScreenBuffer::Put(uint8_t byte) {
       if (cursor_column_ > 1) --cursor_column_;
       return;
     default:
-      cells_[IndexOf(cursor_column_, cursor_row_)] = Cell{byte, attribute_};
-      if (++cursor_column_ > kColumns) {
-        cursor_column_ = 1;
-        LineFeed();
-      }
+      DrawAndAdvance(byte);
   }
 }
 
 void ScreenBuffer::Put(std::string_view bytes) {
   for (char c : bytes) Put(static_cast<uint8_t>(c));
+}
+
+void ScreenBuffer::PutGlyphs(std::string_view bytes) {
+  for (char c : bytes) DrawAndAdvance(static_cast<uint8_t>(c));
+}
+
+void ScreenBuffer::DrawAndAdvance(uint8_t byte) {
+  cells_[IndexOf(cursor_column_, cursor_row_)] = Cell{byte, attribute_};
+  if (++cursor_column_ > kColumns) {
+    cursor_column_ = 1;
+    LineFeed();
+  }
 }
 
 void ScreenBuffer::Clear() {

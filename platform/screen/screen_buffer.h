@@ -53,6 +53,8 @@ class ScreenBuffer {
   // One teletype byte (see above); BEL is drawn as its glyph here.
   void Put(uint8_t byte);
   void Put(std::string_view bytes);
+  // Every byte drawn as its glyph, CR, LF and BS included: the bytes of a record are data.
+  void PutGlyphs(std::string_view bytes);
 
   // Every cell blank in the current attribute; cursor to (1, 1).
   void Clear();
@@ -62,6 +64,7 @@ class ScreenBuffer {
   bool operator==(const ScreenBuffer&) const = default;
 
  private:
+  void DrawAndAdvance(uint8_t byte);
   void LineFeed();
   void ScrollUp();
   static int IndexOf(int column, int row) { return (row - 1) * kColumns + (column - 1); }

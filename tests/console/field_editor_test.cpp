@@ -52,6 +52,18 @@ TEST_F(FieldEditorTest, ShowModeCutsTheCallersTextAndThePathUpperCasesIt) {
   EXPECT_EQ(path, "C:\\HORD\\HORD");
 }
 
+TEST_F(FieldEditorTest, ControlBytesOfAValueAreDrawnNotActedOn) {
+  const std::string hostile("\r\n\b\a\x1B", 5);
+  std::string value = hostile;
+  EditText(FieldMode::kShow, kX, kY, kLabel, value, 8, LastKey);
+  EXPECT_EQ(Text(kX, kY, 15), "Name: " + hostile + "___ ");
+  EXPECT_EQ(Text(1, kY + 1, 80), std::string(80, ' '));  // nothing spilled onto the next row
+  EXPECT_EQ(terminal_.bells(), 0);
+  Press({kKeyDel, kKeyEnter});  // the redraw after an edit draws the bytes too
+  EXPECT_EQ(EditedText(hostile), hostile.substr(1));
+  EXPECT_EQ(Text(kValueX, kY, 8), hostile.substr(1) + "____");
+}
+
 TEST_F(FieldEditorTest, TypingOverwritesAndTheFinalRedrawIsDim) {
   Type("XY");
   Press({kKeyEnter});

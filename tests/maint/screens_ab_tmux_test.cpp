@@ -121,10 +121,11 @@ TEST(HordSMTmuxTest, AddAnAccountTypeAPasswordAndABalanceAndSaveIt) {
     tmux.Send("y");
     ASSERT_TRUE(tmux.WaitFor("Choice? ( )")) << tmux.Screen();
     tmux.Send("q");
+    // The exit code, once the program has ended; only then may the session go, or its end
+    // would hang up on a program still saving.
+    pollfd watch{status, POLLIN, 0};
+    ASSERT_GT(::poll(&watch, 1, static_cast<int>(kDeadline.count() * 1000)), 0) << tmux.Screen();
   }
-  // The exit code, once the program has ended.
-  pollfd watch{status, POLLIN, 0};
-  ASSERT_GT(::poll(&watch, 1, static_cast<int>(kDeadline.count() * 1000)), 0);
   char code[8] = {};
   ASSERT_GT(::read(status, code, sizeof code - 1), 0);
   ::close(status);
