@@ -42,10 +42,12 @@ TEST_F(MainMenuTest, DrawsTheMenuAndWaitsForAChoice) {
 }
 
 TEST_F(MainMenuTest, AnEntryComesBackToTheMenuAndOtherKeysAreIgnored) {
+  config_.lines()[kSummaryTableFile] = dir_.File("HORD.SUM");
   Press({kKeyEsc, kKeyEnter, kKeyF10});
   Type("zb");
   Press({kKeyEsc});  // leaves the configuration editor at once
   Type("e");
+  Press({kKeyEsc});  // leaves the summary editor
   Type("q");
   MainMenu(config_);
   EXPECT_EQ(terminal_.keys_left(), 0u);

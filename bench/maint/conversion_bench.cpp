@@ -1,0 +1,168 @@
+// The four conversions over the largest data bank an import can fill (record 0 and 32,766
+// accounts), side by side with `HordSort /SORTBUF:0` on a data bank of the same size.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bank/data_bank.h"
+#include "maint/conversion/foreign_records.h"
+#include "maint/conversion/record_conversion.h"
+
+extern char** environ;
+
+namespace hord {
+namespace {
+
+constexpr int32_t kAccounts = DataBank::kMaxRecords - 1;
+
+class NoProgress : public ConversionProgress {
+ public:
+  void Started() override {}
+  void Count(int32_t) override {}
+};
+
+class Folder {
+ public:
+  Folder() {
+    std::string pattern = std::filesystem::temp_directory_path() / "hord-bench-cde-XXXXXX";
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  std::string File(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+const Folder& Files() {
+  static Folder folder;
+  return folder;
+}
+
+template <typename Record>
+void WriteFile(const std::string& path, int32_t count, Record (*make)(int32_t)) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(static_cast<size_t>(count) * Record::kSize);
+  for (int32_t i = 0; i < count; ++i) {
+    Record r = make(i);
+    bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
+  }
+  FILE* f = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+AccountRecord MakeAccount(int32_t i) {
+  if (i == 0) return AccountRecord::Empty();
+  AccountRecord r = AccountRecord::Empty();
+  r.SetName("CALLER NUMBER " + std::to_string(i));
+  r.SetPassword("PW" + std::to_string(i));
+  r.SetTimeBalance(static_cast<int16_t>(i % 500));
+  r.SetByteBalance(i * 37);
+  r.SetDateField(AccountRecord::Date::kLastOn, "910107");
+  return r;
+}
+
+VaultexRecord MakeVaultex(int32_t i) {
+  VaultexRecord r = VaultexRecord::Blank();
+  r.SetName("CALLER NUMBER " + std::to_string(i));
+  r.SetTimeBalance(static_cast<int16_t>(i % 500));
+  return r;
+}
+
+Hord2aRecord MakeHord2a(int32_t i) {
+  Hord2aRecord r = Hord2aRecord::Blank();
+  r.SetName("CALLER NUMBER " + std::to_string(i));
+  r.SetPassword("PW" + std::to_string(i));
+  r.SetTimeBalance(static_cast<int16_t>(i % 500));
+  return r;
+}
+
+// The full bank the exports and HordSort start from.
+const std::string& FullBank() {
+  static const std::string path = [] {
+    std::string p = Files().File("FULL.DAT");
+    WriteFile(p, kAccounts + 1, &MakeAccount);
+    return p;
+  }();
+  return path;
+}
+
+void Import(benchmark::State& state, ConversionKind kind) {
+  const std::string foreign = Files().File("OLD.DAT");
+  const std::string bank = Files().File("IMPORT.DAT");
+  if (kind == ConversionKind::kImportVaultex) {
+    WriteFile(foreign, kAccounts, &MakeVaultex);
+  } else {
+    WriteFile(foreign, kAccounts, &MakeHord2a);
+  }
+  NoProgress progress;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(bank);
+    state.ResumeTiming();
+    ConversionResult result =
+        ConvertRecords(kind, FileName::FromHost(bank), FileName::FromHost(foreign), progress);
+    if (result.converted != kAccounts) state.SkipWithError("the import stopped short");
+  }
+}
+
+void Export(benchmark::State& state, ConversionKind kind) {
+  const std::string foreign = Files().File("NEW.DAT");
+  NoProgress progress;
+  for (auto _ : state) {
+    ConversionResult result =
+        ConvertRecords(kind, FileName::FromHost(FullBank()), FileName::FromHost(foreign), progress);
+    if (result.converted != kAccounts + 1) state.SkipWithError("the export stopped short");
+  }
+}
+
+void BM_ImportVaultex(benchmark::State& state) { Import(state, ConversionKind::kImportVaultex); }
+void BM_ExportVaultex(benchmark::State& state) { Export(state, ConversionKind::kExportVaultex); }
+void BM_ImportHord2a(benchmark::State& state) { Import(state, ConversionKind::kImportHord2a); }
+void BM_ExportHord2a(benchmark::State& state) { Export(state, ConversionKind::kExportHord2a); }
+BENCHMARK(BM_ImportVaultex)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportVaultex)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportHord2a)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportHord2a)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// HordSort as the operator runs it, on a fresh copy of the same bank each time; its output is
+// dropped.
+void BM_HordSortSortBuf0(benchmark::State& state) {
+#ifdef HORD_SORT_PROGRAM
+  const std::string bank = Files().File("SORT.DAT");
+  std::string program = HORD_SORT_PROGRAM;
+  std::string sortbuf = "/SORTBUF:0";
+  char* argv[] = {program.data(), const_cast<char*>(bank.c_str()), sortbuf.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::copy_file(FullBank(), bank, std::filesystem::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    pid_t pid;
+    int status = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("HordSort did not run to its end");
+      break;
+    }
+  }
+  posix_spawn_file_actions_destroy(&actions);
+#else
+  state.SkipWithError("HordSort is not built in this tree");
+#endif
+}
+BENCHMARK(BM_HordSortSortBuf0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace hord
+BENCHMARK_MAIN();

@@ -1,0 +1,208 @@
+// Main-menu entry C: the conversion menu and the screens of its four conversions.
+#include <array>
+#include <string>
+
+#include "console/console.h"
+#include "console/field_editor.h"
+#include "console/key_codes.h"
+#include "dos/file_exists.h"
+#include "dos/line_output.h"
+#include "dos/numbers.h"
+#include "maint/conversion/record_conversion.h"
+#include "maint/screen_helpers.h"
+#include "maint/screens.h"
+
+namespace hord {
+namespace {
+
+constexpr int16_t kFieldColumn = 5;
+constexpr int16_t kFieldWidth = 30;
+constexpr const char* kHordLabel = "Please Enter Hord 2.2 File Name? ";
+
+struct FieldPlace {
+  const char* label;
+  int16_t row;
+  bool is_foreign;  // the Vaultex or Hord 2.a name, else the Hord 2.2 name
+};
+
+// What tells one conversion's screen from another's.
+struct ConversionScreen {
+  ConversionKind kind;
+  const char* title;
+  std::array<const char*, 2> warning;  // none for the imports
+  std::array<FieldPlace, 2> fields;    // in editing order
+  int16_t ask_row;
+  const char* progress_label;
+  int16_t progress_row;
+  int16_t count_column;
+  bool keeps_status_line;
+  const char* completed;
+};
+
+constexpr ConversionScreen kScreens[] = {
+    {ConversionKind::kImportVaultex,
+     "Convert Vaultex 1.6 to Hord 2.2",
+     {nullptr, nullptr},
+     {{{"Please Enter Vaultex File Name?  ", 6, true}, {kHordLabel, 8, false}}},
+     10,
+     "Converting Vaultex to Hord 2.2, Record #",
+     12,
+     45,
+     false,
+     "Conversion Completed!"},
+    {ConversionKind::kExportVaultex,
+     "Convert Hord 2.2 to Vaultex 1.6",
+     {"Warning!  Vaultex's data file will not hold all the data contained in",
+      "Hord 2.2's data file.  Data WILL BE LOST in the conversion!"},
+     {{{kHordLabel, 8, false}, {"Please Enter Vaultex File Name?  ", 10, true}}},
+     12,
+     "Converting Hord 2.2 to Vaultex, Record #",
+     14,
+     45,
+     false,
+     "Conversion Completed"},
+    {ConversionKind::kImportHord2a,
+     "Convert Hord 2.a to Hord 2.2",
+     {nullptr, nullptr},
+     {{{"Please Enter Hord 2.a File Name? ", 6, true}, {kHordLabel, 8, false}}},
+     10,
+     "Converting Hord 2.a to Hord 2.1, Record #",
+     12,
+     46,
+     false,
+     "Conversion Completed"},
+    {ConversionKind::kExportHord2a,
+     "Convert Hord 2.2 to Hord 2.a",
+     {"Warning!  Hord 2.a's data file will not hold all the data contained in",
+      "Hord 2.2's data file.  Data WILL BE LOST in the conversion!"},
+     {{{kHordLabel, 8, false}, {"Please Enter Hord 2.a File Name? ", 10, true}}},
+     12,
+     "Converting Hord 2.2 to Hord 2.a, Record #",
+     14,
+     46,
+     true,
+     "Conversion Completed"},
+};
+
+// The running count at its place on the screen.
+class CountOnScreen : public ConversionProgress {
+ public:
+  explicit CountOnScreen(const ConversionScreen& screen) : screen_(screen) {}
+
+  void Started() override {
+    GotoXY(kFieldColumn, screen_.progress_row);
+    SetTextColour(Colour::kLightCyan);
+    WriteStr(screen_.progress_label);
+    if (!screen_.keeps_status_line) ShowPrompt("");
+    SetTextColour(Colour::kLightGreen);
+  }
+
+  void Count(int32_t converted) override {
+    GotoXY(screen_.count_column, screen_.progress_row);
+    WriteStr(LongToText(converted));
+  }
+
+ private:
+  const ConversionScreen& screen_;
+};
+
+class ConversionForm {
+ public:
+  ConversionForm(const ConversionScreen& screen, const ConfigFile& config)
+      : screen_(screen), hord_name_(config.lines()[kDataBankFile]) {}
+
+  void Run() {
+    LastKey = kKeySpace;
+    ShowTitle(screen_.title);
+    ClearWorkArea();
+    if (screen_.warning[0] != nullptr) {
+      SetTextColour(Colour::kLightRed);
+      for (int i = 0; i < 2; ++i) {
+        GotoXY(kFieldColumn, static_cast<int16_t>(5 + i));
+        WriteStr(screen_.warning[i]);
+      }
+    }
+    int16_t field = 1;
+    ConversionFields(FieldMode::kShow, field);
+    field = 2;
+    ConversionFields(FieldMode::kShow, field);
+    field = 1;
+    ShowPrompt("Please Enter File Names, BLANK to Cancel!");
+    SetTextColour(Colour::kGreen);
+    ConversionFields(FieldMode::kEdit, field);
+    ConversionFields(FieldMode::kEdit, field);
+    if (!Confirmed()) return;
+
+    CountOnScreen progress(screen_);
+    ConversionResult result = ConvertRecords(screen_.kind, FileName::FromDos(hord_name_),
+                                             FileName::FromDos(foreign_name_), progress);
+    if (result.bank_full) {
+      StrikeAnyKey("Data Bank Full (32767 Records), Import Stopped!");
+    } else if (result.foreign_file_failed) {
+      StrikeAnyKey("Conversion NOT Completed, File Error!");
+    } else {
+      StrikeAnyKey(screen_.completed);
+    }
+  }
+
+ private:
+  std::string& NameOf(const FieldPlace& place) {
+    return place.is_foreign ? foreign_name_ : hord_name_;
+  }
+
+  // Field `field` (1 or 2) shown or edited, then the field to go to next.
+  void ConversionFields(FieldMode mode, int16_t& field) {
+    const FieldPlace& place = screen_.fields[static_cast<size_t>(field - 1)];
+    SetTextColour(Colour::kGreen);
+    EditPath(mode, kFieldColumn, place.row, place.label, NameOf(place), kFieldWidth, LastKey,
+             LongValue::kKeep);
+    StepField(mode, field, 2, LastKey);
+  }
+
+  // The checks, in order: a blank source (always the first field) cancels, a missing one is
+  // said, a blank target cancels, and the operator must agree. The source must be a file: a
+  // folder or a wildcard pattern would pass a plain existence test and then fail half-way.
+  bool Confirmed() {
+    const std::string& source = NameOf(screen_.fields[0]);
+    if (source.empty()) return false;
+    if (!FileExists(FileName::FromDos(source))) {
+      StrikeAnyKey("Can't find (" + source + ") datafile!");
+      return false;
+    }
+    if (NameOf(screen_.fields[1]).empty()) return false;
+    AskChoice(kFieldColumn, screen_.ask_row, "Continue (y/n)? ( )", "YN", LastKey);
+    return LastKey == 'Y';
+  }
+
+  const ConversionScreen& screen_;
+  std::string foreign_name_;
+  std::string hord_name_;
+};
+
+}  // namespace
+
+void ConversionMenu(ConfigFile& config) {
+  static constexpr const char* kEntries[] = {
+      "(A) - Vaultex 1.6 to Hord 2.2 Conversion.", "(B) - Hord 2.2 To Vaultex 1.6 Conversion.",
+      "(C) - Hord 2.a To Hord 2.2 Conversion.",    "(D) - Hord 2.2 To Hord 2.a Conversion.",
+      "(Q) - Quit, Return To Calling Program.",
+  };
+  for (;;) {
+    ClearWorkArea();
+    LastKey = kKeySpace;
+    ShowTitle("The Hoardhouse Conversion Menu");
+    SetTextColour(Colour::kLightCyan);
+    int16_t row = 7;
+    for (const char* entry : kEntries) {
+      GotoXY(23, row++);
+      WriteStr(entry);
+    }
+    ShowPrompt("Please Make A Selection (A,B,C,D, Q=Quit)");
+    AskChoice(33, 13, "Choice? ( )", "ABCDQ", LastKey);
+    if (LastKey == 'Q') break;
+    ConversionForm(kScreens[LastKey - 'A'], config).Run();
+  }
+  LastKey = kKeySpace;
+}
+
+}  // namespace hord

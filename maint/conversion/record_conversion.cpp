@@ -1,0 +1,183 @@
+#include "maint/conversion/record_conversion.h"
+
+#include <sys/stat.h>
+
+#include "bank/data_bank.h"
+#include "dos/dos_files.h"
+#include "dos/record_stream.h"
+#include "maint/conversion/foreign_records.h"
+
+namespace hord {
+namespace {
+
+constexpr uint16_t kStreamRecords = 100;
+constexpr int32_t kCountStep = 100;
+constexpr int32_t kLastBankIndex = DataBank::kMaxRecords - 1;
+
+// Whole records in the foreign file before the import reads it, so that a read that fails
+// part-way is told from the end of the file.
+int64_t RecordsInFile(const FileName& name, uint16_t record_size) {
+  struct stat info;
+  if (::stat(name.HostPath().c_str(), &info) != 0) return 0;
+  return static_cast<int64_t>(info.st_size) / record_size;
+}
+
+// CurrentIndex + 1 without the LastIndex limit of NextRecord, so that an import can append:
+// NextTen and PriorRecord are the data bank's unchecked steps.
+void StepPastLastIndex(DataBank& bank) {
+  bank.NextTen();
+  for (int i = 0; i < 9; ++i) bank.PriorRecord();
+}
+
+class Converter {
+ public:
+  Converter(ConversionKind kind, const FileName& bank_name, const FileName& foreign_name,
+            ConversionProgress& progress)
+      : kind_(kind),
+        foreign_name_(foreign_name),
+        progress_(progress),
+        bank_(bank_name, EmptyBankPolicy::kAddEmptyRecord) {}
+
+  ConversionResult Run() {
+    const uint16_t record_size = IsVaultex() ? VaultexRecord::kSize : Hord2aRecord::kSize;
+    int64_t expected = 0;
+    if (IsExport(kind_)) {
+      MakeEmptyFile(foreign_name_);
+    } else {
+      expected = RecordsInFile(foreign_name_, record_size);
+    }
+    RecordStream stream(foreign_name_, kStreamRecords, record_size);
+    const bool opened = stream.is_open();
+    progress_.Started();
+    switch (kind_) {
+      case ConversionKind::kImportVaultex:
+        ImportLoop(stream, &Converter::FromVaultex);
+        break;
+      case ConversionKind::kImportHord2a:
+        ImportLoop(stream, &Converter::FromHord2a);
+        break;
+      case ConversionKind::kExportVaultex:
+        ExportLoop(stream, &Converter::ToVaultex);
+        break;
+      case ConversionKind::kExportHord2a:
+        ExportLoop(stream, &Converter::ToHord2a);
+        break;
+    }
+    progress_.Count(result_.converted);
+    stream.StreamClose();
+    if (!opened) {
+      result_.foreign_file_failed = true;
+    } else if (IsExport(kind_)) {
+      result_.foreign_file_failed = write_failed_ || ShortWrite();
+    } else {
+      result_.foreign_file_failed = !result_.bank_full && result_.converted < expected;
+    }
+    return result_;
+  }
+
+ private:
+  using RecordStep = void (Converter::*)(RecordStream&);
+
+  bool IsVaultex() const {
+    return kind_ == ConversionKind::kImportVaultex || kind_ == ConversionKind::kExportVaultex;
+  }
+
+  void Converted(int32_t count) {
+    result_.converted = count;
+    if (count % kCountStep == 0) progress_.Count(count);
+  }
+
+  void ImportLoop(RecordStream& stream, RecordStep read_one) {
+    while (!stream.StreamAtEnd()) {
+      if (bank_.CurrentIndex() >= kLastBankIndex) {
+        result_.bank_full = true;
+        return;
+      }
+      StepPastLastIndex(bank_);
+      (this->*read_one)(stream);
+      bank_.WriteCurrent();
+      Converted(bank_.CurrentIndex());
+    }
+  }
+
+  void FromVaultex(RecordStream& stream) {
+    VaultexRecord foreign;
+    bank_.BlankRecord();
+    stream.StreamRead(foreign.bytes().data());
+    bank_.SetName(foreign.Name());
+    bank_.AddToBalance(0, foreign.TimeBalance());
+  }
+
+  // Everything the Hord 2.a record does not hold stays a space, apart from the byte counters
+  // and the novice flag; writing turns the blank charge counters into 0.
+  void FromHord2a(RecordStream& stream) {
+    using D = AccountRecord::Date;
+    Hord2aRecord foreign;
+    stream.StreamRead(foreign.bytes().data());
+    AccountRecord& record = bank_.record();
+    record.bytes().fill(' ');
+    record.SetName(foreign.Name());
+    record.SetPassword(foreign.Password());
+    record.SetTimeBalance(foreign.TimeBalance());
+    record.SetDateField(D::kTimeStored, foreign.DateField(Hord2aRecord::Date::kTimeStored));
+    record.SetTimeStored(foreign.TimeStored());
+    record.SetDateField(D::kTimeUsed, foreign.DateField(Hord2aRecord::Date::kTimeUsed));
+    record.SetTimeUsed(foreign.TimeUsed());
+    record.SetByteBalance(0);
+    record.SetBytesStored(0);
+    record.SetBytesUsed(0);
+    record.SetNoviceMode('Y');
+  }
+
+  void ExportLoop(RecordStream& stream, RecordStep write_one) {
+    const int32_t last_index = bank_.LastIndex();
+    for (int32_t index = 0; index <= last_index; ++index) {
+      bank_.GoTo(index);
+      bank_.ReadCurrent();
+      (this->*write_one)(stream);
+      write_failed_ = write_failed_ || ShortWrite();
+      Converted(index + 1);
+    }
+  }
+
+  void ToVaultex(RecordStream& stream) {
+    VaultexRecord foreign = VaultexRecord::Blank();
+    foreign.SetName(bank_.ReadName());
+    foreign.SetTimeBalance(static_cast<int16_t>(bank_.BalanceField(0)));
+    stream.StreamWrite(foreign.bytes().data());
+  }
+
+  void ToHord2a(RecordStream& stream) {
+    using D = AccountRecord::Date;
+    const AccountRecord& record = bank_.record();
+    Hord2aRecord foreign = Hord2aRecord::Blank();
+    foreign.SetName(record.Name());
+    foreign.SetPassword(record.Password());
+    foreign.SetTimeBalance(record.TimeBalance());
+    foreign.SetDateField(Hord2aRecord::Date::kTimeStored, record.DateField(D::kTimeStored));
+    foreign.SetTimeStored(record.TimeStored());
+    foreign.SetDateField(Hord2aRecord::Date::kTimeUsed, record.DateField(D::kTimeUsed));
+    foreign.SetTimeUsed(record.TimeUsed());
+    stream.StreamWrite(foreign.bytes().data());
+  }
+
+  ConversionKind kind_;
+  const FileName& foreign_name_;
+  ConversionProgress& progress_;
+  DataBank bank_;
+  ConversionResult result_;
+  bool write_failed_ = false;
+};
+
+}  // namespace
+
+bool IsExport(ConversionKind kind) {
+  return kind == ConversionKind::kExportVaultex || kind == ConversionKind::kExportHord2a;
+}
+
+ConversionResult ConvertRecords(ConversionKind kind, const FileName& bank_name,
+                                const FileName& foreign_name, ConversionProgress& progress) {
+  return Converter(kind, bank_name, foreign_name, progress).Run();
+}
+
+}  // namespace hord

@@ -1,0 +1,46 @@
+// The record loops of the four conversions between the Hord 2.2 data bank and the older
+// Vaultex 1.6 and Hord 2.a data files, apart from their screens.
+//
+// The imports write the i-th foreign record as data bank record i, so record 0 and every
+// record past the last one written stay as they were; they never pass the data bank's last
+// index (32,766) and stop there instead. The exports write every data bank record, deleted
+// ones included, over a foreign file emptied first. Foreign records go through a record
+// stream of 100 records; the data bank is opened and closed by each of its own operations.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/file_name.h"
+
+namespace hord {
+
+enum class ConversionKind { kImportVaultex, kExportVaultex, kImportHord2a, kExportHord2a };
+
+bool IsExport(ConversionKind kind);
+
+// What a conversion tells its screen while it runs.
+class ConversionProgress {
+ public:
+  virtual ~ConversionProgress() = default;
+  // The foreign file is open and the record loop begins.
+  virtual void Started() = 0;
+  // Records converted so far: after every 100th record, and once more at the end.
+  virtual void Count(int32_t converted) = 0;
+};
+
+struct ConversionResult {
+  int32_t converted = 0;
+  // An import stopped at the data bank's last index with foreign records left over.
+  bool bank_full = false;
+  // The foreign file could not be opened, read to its end, or written in full; the retrying
+  // layer has shown why.
+  bool foreign_file_failed = false;
+};
+
+// Opens the data bank (a missing or empty one gets the empty record first), empties the
+// foreign file for an export, and converts. Failures of the data bank file raise the numbered
+// run-time error.
+ConversionResult ConvertRecords(ConversionKind kind, const FileName& bank_name,
+                                const FileName& foreign_name, ConversionProgress& progress);
+
+}  // namespace hord

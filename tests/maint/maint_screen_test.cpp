@@ -1,0 +1,28 @@
+#include "tests/maint/maint_screen_test.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace hord::testing {
+
+MaintScreenTest::MaintScreenTest() {
+  char here[PATH_MAX];
+  if (::getcwd(here, sizeof here) != nullptr) previous_directory_ = here;
+  if (::chdir(dir_.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_.path();
+  config_ = std::make_unique<ConfigFile>(FileName::FromHost("HORD.CFG"));
+}
+
+MaintScreenTest::~MaintScreenTest() {
+  config_.reset();
+  if (::chdir(previous_directory_.c_str()) != 0) ADD_FAILURE() << "cannot go back";
+}
+
+bool MaintScreenTest::RowShowed(int row, std::string_view text) const {
+  for (const ScreenBuffer& frame : terminal_.frames()) {
+    if (frame.RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace hord::testing

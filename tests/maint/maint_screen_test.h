@@ -1,0 +1,34 @@
+// A HordSM screen on the scripted terminal, run in a fresh folder that is the current one, so
+// that the door's file names of the configuration (HORD.DAT, HORD.TBL, HORD.SUM) and names
+// typed into forms lead there.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "doorfiles/config_file.h"
+#include "tests/console/screen_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord::testing {
+
+class MaintScreenTest : public ScreenTest {
+ protected:
+  MaintScreenTest();
+  ~MaintScreenTest() override;
+
+  std::string Path(const std::string& name) const { return dir_.File(name); }
+  ConfigFile& config() { return *config_; }
+  // Some frame shown had `text` somewhere on row `row`.
+  bool RowShowed(int row, std::string_view text) const;
+  bool StatusShowed(std::string_view text) const { return RowShowed(23, text); }
+
+  TempDir dir_;
+
+ private:
+  std::string previous_directory_;
+  std::unique_ptr<ConfigFile> config_;
+};
+
+}  // namespace hord::testing
