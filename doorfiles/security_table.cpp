@@ -160,11 +160,17 @@ void SecurityTable::RecordToEntry() {
   const std::string bytes_per_day = MaximumText(record_.MaxBytesPerDay());
   entry_.max_bytes_per_day = DigitsInt(bytes_per_day);
   bytes_per_day_fits_ = DigitsFit(bytes_per_day, INT16_MAX);
+  stored_bytes_per_day_ = DigitsValue(bytes_per_day);
   entry_.annual_time_charge = record_.AnnualTimeCharge();
   entry_.annual_byte_charge = record_.AnnualByteCharge();
   entry_.new_user_time = record_.NewUserTime();
   entry_.new_user_bytes = record_.NewUserBytes();
   entry_at_read_ = entry_;
+}
+
+int32_t SecurityTable::MaxBytesPerDayShown() const {
+  bool as_stored = !bytes_per_day_fits_ && entry_.max_bytes_per_day == entry_at_read_.max_bytes_per_day;
+  return as_stored ? stored_bytes_per_day_ : entry_.max_bytes_per_day;
 }
 
 void SecurityTable::EntryToRecord() {

@@ -60,6 +60,9 @@ class SecurityTable {
   bool FindLevel(int16_t level);
 
   SecurityEntry& Entry() { return entry_; }
+  // The maximum bytes per day as the editor shows it: the entry's value, or the stored one
+  // while that is too large for the entry's 16 bits and the field has not been changed.
+  int32_t MaxBytesPerDayShown() const;
   int32_t CurrentIndex() const { return current_index_; }
   void SetCurrentIndex(int32_t index) { current_index_ = index; }
   int32_t LastIndex() const { return last_index_; }
@@ -87,6 +90,7 @@ class SecurityTable {
   SecurityEntry entry_at_read_;
   bool byte_balance_fits_ = true;
   bool bytes_per_day_fits_ = true;
+  int32_t stored_bytes_per_day_ = 0;  // the stored maximum's digits, in 32 bits
 };
 
 }  // namespace hord

@@ -51,8 +51,9 @@ void DrawKeyBar() {
 }
 
 // Field `field` of the entry shown or edited, then the field to go to next.
-void SecurityFields(FieldMode mode, int16_t& field, SecurityEntry& entry) {
+void SecurityFields(FieldMode mode, int16_t& field, SecurityTable& table) {
   const int16_t x = kFieldColumn;
+  SecurityEntry& entry = table.Entry();
   switch (field) {
     case 1:
       EditInteger(mode, x, 7, "Users Security Level . . . ", entry.level, 3, 0, 110, LastKey);
@@ -69,10 +70,14 @@ void SecurityFields(FieldMode mode, int16_t& field, SecurityEntry& entry) {
       EditLongInt(mode, x, 12, "Maximum Byte Balance . . . ", entry.max_byte_balance, 8, 0,
                   99'999'999, LastKey);
       break;
-    case 5:
-      EditInteger(mode, x, 13, "Maximum Bytes Used Per Day ", entry.max_bytes_per_day, 8, 0, 32767,
-                  LastKey);
+    case 5: {
+      // A stored maximum too large for the entry shows as stored and stays unless it is edited.
+      const int32_t shown = table.MaxBytesPerDayShown();
+      int32_t per_day = shown;
+      EditLongInt(mode, x, 13, "Maximum Bytes Used Per Day ", per_day, 8, 0, 32767, LastKey);
+      if (per_day != shown) entry.max_bytes_per_day = static_cast<int16_t>(per_day);
       break;
+    }
     case 6:
       EditReal(mode, x, 15, "Annual Charge For Storing Time  ", entry.annual_time_charge, 8, 3,
                LastKey);
@@ -119,14 +124,14 @@ void SecurityEditor(ConfigFile& config) {
     SetTextColour(Colour::kGreen);
     for (int16_t field = 1; field <= kFields; ++field) {
       int16_t shown = field;
-      SecurityFields(FieldMode::kShow, shown, table.Entry());
+      SecurityFields(FieldMode::kShow, shown, table);
     }
     int16_t field = resume_field;
     LastKey = kKeyDown;
     ShowPrompt("Edit Entries, (Up, Dn, PgUp, PgDn), (ESC) to Exit");
     SetTextColour(Colour::kGreen);
     while (LastKey == kKeyUp || LastKey == kKeyDown) {
-      SecurityFields(FieldMode::kEdit, field, table.Entry());
+      SecurityFields(FieldMode::kEdit, field, table);
     }
     resume_field = field;
     key = LastKey;

@@ -22,13 +22,6 @@ int64_t RecordsInFile(const FileName& name, uint16_t record_size) {
   return static_cast<int64_t>(info.st_size) / record_size;
 }
 
-// CurrentIndex + 1 without the LastIndex limit of NextRecord, so that an import can append:
-// NextTen and PriorRecord are the data bank's unchecked steps.
-void StepPastLastIndex(DataBank& bank) {
-  bank.NextTen();
-  for (int i = 0; i < 9; ++i) bank.PriorRecord();
-}
-
 class Converter {
  public:
   Converter(ConversionKind kind, const FileName& bank_name, const FileName& foreign_name,
@@ -93,7 +86,7 @@ class Converter {
         result_.bank_full = true;
         return;
       }
-      StepPastLastIndex(bank_);
+      bank_.StepForward();
       (this->*read_one)(stream);
       bank_.WriteCurrent();
       Converted(bank_.CurrentIndex());

@@ -231,6 +231,9 @@ TEST_F(DataBankTest, IndexOperations) {
   EXPECT_EQ(bank.CurrentIndex(), 2);
   bank.NextRecord();
   EXPECT_EQ(bank.CurrentIndex(), 2);
+  bank.StepForward();
+  EXPECT_EQ(bank.CurrentIndex(), 3);
+  bank.PriorRecord();
   bank.NextTen();
   EXPECT_EQ(bank.CurrentIndex(), 12);
   bank.PriorTen();

@@ -120,6 +120,25 @@ TEST_F(SecurityEditorTest, WrittenEntryIsSortedIntoPlaceOnExit) {
   EXPECT_EQ(ReadRecords<SecurityRecord>(Path("HORD.TBL"))[2], written);
 }
 
+TEST_F(SecurityEditorTest, MaximumTooLargeForItsFieldShowsAsStoredAndStaysUnlessEdited) {
+  std::vector<SecurityRecord> table = Table({30});
+  table[0].SetMaxBytesPerDay(LongToReal6(40000));
+  WriteRecords(Path("HORD.TBL"), table);
+  const std::vector<uint8_t> before = ReadBytes(Path("HORD.TBL"));
+  Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown, kKeyEnter, kKeyEsc});
+  Edit();
+  EXPECT_NE(cells().RowText(13).find("40000"), std::string::npos) << cells().RowText(13);
+  EXPECT_FALSE(StatusShowed("Save Change's"));
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), before);
+
+  Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown});
+  Type("500");
+  Press({kKeyDel, kKeyDel, kKeyEnter, kKeyEsc});
+  Type("Y");
+  Edit();
+  EXPECT_EQ(ReadRecords<SecurityRecord>(Path("HORD.TBL"))[0].MaxBytesPerDay(), LongToReal6(500));
+}
+
 TEST_F(SecurityEditorTest, NoQuestionWithoutAChange) {
   WriteTable({30, 20});
   Press({kKeyDown, kKeyEnter, kKeyPgDn, kKeyEsc});
