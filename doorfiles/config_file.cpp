@@ -1,5 +1,8 @@
 #include "doorfiles/config_file.h"
 
+#include <array>
+#include <string_view>
+
 #include "dos/file_exists.h"
 #include "dos/strings.h"
 #include "platform/runtime_error.h"
@@ -7,18 +10,15 @@
 namespace hord {
 namespace {
 
+// The values of lines 1 to 10 when the file is made.
+constexpr std::array<std::string_view, ConfigLines::kCount> kDefaultValues = {
+    "HANDSHAKE", "HORD.DAT", "HORD.TBL", "HORDW", "HORDC", "HORDHLP", "Y", "Y", "Y", "HORD.SUM"};
+
 ConfigLines Defaults() {
   ConfigLines d;
-  d[kCommDriver] = "HANDSHAKE";
-  d[kDataBankFile] = "HORD.DAT";
-  d[kSecurityTableFile] = "HORD.TBL";
-  d[kWelcomeFile] = "HORDW";
-  d[kClosingFile] = "HORDC";
-  d[kHelpFile] = "HORDHLP";
-  d[kTimePenalty] = "Y";
-  d[kBytePenalty] = "Y";
-  d[kCallersLog] = "Y";
-  d[kSummaryTableFile] = "HORD.SUM";
+  for (int line = 1; line <= ConfigLines::kCount; ++line) {
+    d[line] = std::string(kDefaultValues[static_cast<size_t>(line - 1)]);
+  }
   return d;
 }
 

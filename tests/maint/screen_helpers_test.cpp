@@ -27,8 +27,12 @@ class FrameTest : public testing::ScreenTest {
 TEST_F(FrameTest, TheFrameHasItsBoxesVersionAndDate) {
   clock_.Set(LocalTime{1991, 1, 7, 9, 0, 0, 0});
   DrawFrame();
-  const std::string top = "\xDA" + std::string(78, '\xC4') + "\xBF";
-  const std::string bottom = "\xC0" + std::string(78, '\xC4') + "\xD9";
+  std::string top(80, '\xC4');
+  top.front() = '\xDA';
+  top.back() = '\xBF';
+  std::string bottom(80, '\xC4');
+  bottom.front() = '\xC0';
+  bottom.back() = '\xD9';
   for (int row : {1, 22}) {
     EXPECT_EQ(cells().RowText(row), top) << row;
     EXPECT_EQ(Text(1, row + 1, 1), "\xB3");
