@@ -178,7 +178,12 @@ void TypedFile::Write(const void* record) {
   RequireOpen("write");
   DropReadAhead();
   off_t offset = static_cast<off_t>(position_) * record_size_;
-  if (!WriteFully(fd_, record, record_size_, offset)) Fail(kDiskWriteError, "write");
+  if (!WriteFully(fd_, record, record_size_, offset)) {
+    // A record appended in part (a full disk) is cut off again, so the file ends on a whole
+    // record and nothing after the failure reads the half of one.
+    if (position_ >= known_records_) (void)!::ftruncate(fd_, offset);
+    Fail(kDiskWriteError, "write");
+  }
   ++position_;
   known_records_ = std::max(known_records_, position_);
 }

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "bank/data_bank.h"
 #include "doorfiles/config_file.h"
 #include "doorfiles/summary_table.h"
 #include "platform/clock.h"
@@ -133,6 +134,29 @@ TEST(InterruptedSavesTest, FullDiskKeepsTheOldSummary) {
       },
       /*file_size_limit=*/30);
   EXPECT_EQ(ReadText(name), zeros);
+}
+
+TEST(InterruptedSavesTest, FullDiskWhileRecordsAreAppendedLeavesOnlyWholeRecords) {
+  TempDir dir;
+  std::string name = dir.File("HORD.DAT");
+  InChild([&] { DataBank bank(FileName::FromHost(name)); });  // the empty record
+  const off_t limit = 121 * 5 + 60;  // room for four more accounts and half of a fifth
+  int code = InChild(
+      [&] {
+        DataBank bank(FileName::FromHost(name));
+        for (int i = 1; i <= 10; ++i) {
+          ASSERT_FALSE(bank.FindByName("CALLER " + std::to_string(i)));
+          bank.AddAccount("CALLER " + std::to_string(i));
+        }
+      },
+      limit);
+  EXPECT_EQ(code, kDiskWriteError);
+  std::vector<uint8_t> bytes = testing::ReadBytes(name);
+  ASSERT_EQ(bytes.size(), 121u * 5);  // the half-written sixth record is gone
+  DataBank bank(FileName::FromHost(name));
+  bank.GoTo(4);
+  bank.ReadCurrent();
+  EXPECT_EQ(bank.ReadName(), "CALLER 4");
 }
 
 }  // namespace
