@@ -14,11 +14,27 @@
 #include "dos/numbers.h"
 #include "platform/clock.h"
 #include "platform/refusal.h"
+#include "platform/text_file.h"
 
 namespace hord {
 namespace {
 
-constexpr const char* kFiles[] = {"HORD.CFG", "HORD.DAT", "HORD.TBL", "HORD.SUM"};
+constexpr const char* kFiles[] = {"HORD.CFG", "HORD.DAT", "HORD.TBL",
+                                  "HORD.SUM", "HORDW",    "HORDC",    "HORDHLP"};
+
+// The texts the door shows its callers; the configuration editor wants them to exist.
+struct DoorText {
+  const char* file;
+  const char* lines[3];
+};
+constexpr DoorText kDoorTexts[] = {
+    {"HORDW", {"Welcome to the Hoardhouse!", "Store your spare time and bytes here,",
+               "and take them back on a later call."}},
+    {"HORDC", {"Thank you for using the Hoardhouse.", "Your balances are kept until your next call.",
+               ""}},
+    {"HORDHLP", {"S - Store time or bytes in the bank.", "W - Withdraw time or bytes.",
+                 "Q - Quit back to the board."}},
+};
 
 const char* const kNames[] = {
     "JOHN SMITH",     "MARY JONES",      "SYSOP",         "BOB WILLIAMS",      "LINDA BROWN",
@@ -171,6 +187,14 @@ void MakeDemoFolder(const std::string& folder) {
   MakeAccounts(In(folder, "HORD.DAT"));
   MakeSecurityTable(In(folder, "HORD.TBL"));
   MakeSummary(In(folder, "HORD.SUM"), In(folder, "HORD.DAT"));
+  for (const DoorText& text : kDoorTexts) {
+    TextFile file(In(folder, text.file));
+    file.Rewrite();
+    for (const char* line : text.lines) {
+      if (*line != '\0') file.WriteLine(line);
+    }
+    file.Close();
+  }
 }
 
 }  // namespace hord

@@ -40,6 +40,11 @@ TEST(DemoFolderTest, MakesEveryFileTheMenuOpens) {
   table.SetCurrentIndex(7);
   table.ReadCurrent();
   EXPECT_EQ(table.Entry().level, 0);
+
+  // The configuration editor's check finds every file it asks for.
+  for (const char* text : {"HORDW", "HORDC", "HORDHLP"}) {
+    EXPECT_NE(testing::ReadText(folder + "/" + text).find("\r\n"), std::string::npos) << text;
+  }
 }
 
 TEST(DemoFolderTest, NeverOverwritesAnEarlierDemo) {
