@@ -164,7 +164,7 @@ void MakeSummary(const FileName& name, const FileName& data_bank) {
   totals[kTotalTimeStored] = 18250;
   totals[kTotalTimeUsed] = 9120;
   totals[kPenalizedTime] = 340;
-  totals[kTotalBytesStored] = 196608000;
+  totals[kTotalBytesStored] = 98304000;  // eight digits: the most the summary editor shows
   totals[kTotalBytesUsed] = 81920000;
   totals[kPenalizedBytes] = 1048576;
   totals[kTimeStorageCharges] = 412;
