@@ -1,17 +1,14 @@
 // Screens C, D and E end to end: the built HordSM in a tmux pane, driven by keys as the
 // operator would, and the files it wrote checked byte for byte.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "doorfiles/security_record.h"
-#include "platform/cp437.h"
 #include "tests/maint/record_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tmux_session.h"
 
 namespace hord {
 namespace {
@@ -20,67 +17,25 @@ using testing::Account;
 using testing::ReadBytes;
 using testing::ReadRecords;
 using testing::ReadText;
+using testing::TmuxSession;
 using testing::Vaultex;
 using testing::WriteRecords;
 using testing::WriteText;
 
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, got);
-  ::pclose(pipe);
-  return out;
-}
-
-// HordSM on HORD.CFG in `folder`, in an 80x25 pane of a tmux server of its own; the pane stays
-// after the program so that its exit code can be read.
-class HordSMPane {
- public:
-  explicit HordSMPane(const std::string& folder)
-      : server_("hord-cde-" + std::to_string(::getpid()) + "-" + std::to_string(count_++)) {
-    Tmux("new-session -d -x 80 -y 25 -c '" + folder + "' 'LC_ALL=C.UTF-8 " + HORDSM_PATH +
-         " HORD.CFG; echo exit=$?; exec sleep 600'");
-  }
-  ~HordSMPane() { Tmux("kill-server"); }
-
-  // tmux key names (Escape, F3, NPage, Delete, Enter) or single letters.
-  void Keys(const std::string& keys) const { Tmux("send-keys " + keys); }
-  void Text(const std::string& text) const { Tmux("send-keys -l '" + text + "'"); }
-
-  // Waits up to ten seconds for `text` to stand somewhere in the pane.
-  bool WaitFor(const std::string& text) const {
-    for (int i = 0; i < 500; ++i) {
-      if (Screen().find(text) != std::string::npos) return true;
-      ::usleep(20'000);
-    }
-    return false;
-  }
-  // The pane as CP437 text, rows ended by line feeds.
-  std::string Screen() const { return Utf8ToCp437(Tmux("capture-pane -p")); }
-
- private:
-  std::string Tmux(const std::string& arguments) const {
-    return Output("tmux -L " + server_ + " -f /dev/null " + arguments + " 2>&1");
-  }
-
-  static inline int count_ = 0;
-  std::string server_;
-};
-
 class ScreensCdeEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("tmux -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    if (!testing::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   }
   std::string Path(const std::string& name) const { return dir_.File(name); }
+  // HordSM on HORD.CFG in the test's folder, in an 80x25 pane of a tmux server of its own.
+  TmuxSession Start() const { return TmuxSession(dir_.path(), {HORDSM_PATH, "HORD.CFG"}); }
 
   // Answers the main menu's last prompt with Q and waits for the program to end.
-  void Quit(const HordSMPane& pane) const {
+  void Quit(TmuxSession& pane) const {
     ASSERT_TRUE(pane.WaitFor("Please Make A Selection (A,B,C,D,E, Q=Quit)")) << pane.Screen();
     pane.Keys("q");
-    ASSERT_TRUE(pane.WaitFor("exit=0")) << pane.Screen();
+    ASSERT_EQ(pane.WaitForExit(), 0) << pane.Screen();
   }
 
   testing::TempDir dir_;
@@ -96,7 +51,7 @@ SecurityRecord Entry(int16_t level, int16_t max_time) {
 
 TEST_F(ScreensCdeEndToEnd, SecurityEditIsSavedAndSortedOnExit) {
   WriteRecords(Path("HORD.TBL"), std::vector<SecurityRecord>{Entry(10, 60), Entry(20, 90)});
-  HordSMPane pane(dir_.path());
+  TmuxSession pane = Start();
   ASSERT_TRUE(pane.WaitFor("Choice? ( )")) << pane.Screen();
   pane.Keys("d");
   ASSERT_TRUE(pane.WaitFor("Record #1/2")) << pane.Screen();
@@ -121,7 +76,7 @@ TEST_F(ScreensCdeEndToEnd, SummaryRebuildIsSaved) {
   WriteRecords(Path("HORD.DAT"),
                std::vector<AccountRecord>{AccountRecord::Empty(), Account("A", 30, 500),
                                           Account("B", 0, 700)});
-  HordSMPane pane(dir_.path());
+  TmuxSession pane = Start();
   ASSERT_TRUE(pane.WaitFor("Choice? ( )")) << pane.Screen();
   pane.Keys("e");
   ASSERT_TRUE(pane.WaitFor("(F3) to Re-Build")) << pane.Screen();
@@ -141,7 +96,7 @@ TEST_F(ScreensCdeEndToEnd, VaultexImportWritesTheDataBank) {
   std::vector<VaultexRecord> old;
   for (int i = 1; i <= 150; ++i) old.push_back(Vaultex("CALLER " + std::to_string(i), 8225));
   WriteRecords(Path("OLD.DAT"), old);
-  HordSMPane pane(dir_.path());
+  TmuxSession pane = Start();
   ASSERT_TRUE(pane.WaitFor("Choice? ( )")) << pane.Screen();
   pane.Keys("c");
   ASSERT_TRUE(pane.WaitFor("The Hoardhouse Conversion Menu")) << pane.Screen();
