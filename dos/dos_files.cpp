@@ -40,67 +40,17 @@ FileName NameTheFile(const FileName& name) {
   return named;
 }
 
-bool IsDirectoryPath(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string ParentOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A missing entry is "file not found" only when the folder it should be in exists.
-int OpenErrorCode(const std::string& path, int error_number) {
-  int code = DosCodeForErrno(error_number);
-  if (code == kFileNotFound && !IsDirectoryPath(ParentOf(path))) code = kPathNotFound;
-  return code;
-}
-
 int CallErrorCode(int error_number) {
   return error_number == EBADF ? kInvalidHandle : DosCodeForErrno(error_number);
 }
 
-int OpenFlags(FileAccess access) {
-  switch (access) {
-    case FileAccess::kRead:
-      return O_RDONLY;
-    case FileAccess::kWrite:
-      return O_WRONLY;
-    case FileAccess::kReadWrite:
-      return O_RDWR;
-  }
-  return O_RDONLY;
-}
-
-// One open attempt: the handle, or -1 with the DOS code in `code`.
-int TryOpen(const std::string& path, FileAccess access, int& code) {
-  int fd = ::open(path.c_str(), OpenFlags(access) | O_CLOEXEC);
-  if (fd < 0) {
-    code = OpenErrorCode(path, errno);
-    return kNoHandle;
-  }
-  struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {  // DOS opens no directory as a file
-    ::close(fd);
-    code = kAccessDenied;
-    return kNoHandle;
-  }
-  code = 0;
-  return fd;
-}
-
 int CreatePath(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd >= 0) {
+  HostOpen created = CreateOrEmpty(path);
+  if (created.fd >= 0) {
     last_dos_error = 0;
-    return fd;
+    return created.fd;
   }
-  int code = OpenErrorCode(path, errno);
-  if (code == kFileNotFound) code = kPathNotFound;  // creating: only a folder can be missing
-  if (code == kDiskWriteError) code = kAccessDenied;
-  ReportDosError(DosOperation::kCreate, code);
+  ReportDosError(DosOperation::kCreate, created.code);
   return kNoHandle;
 }
 
@@ -221,11 +171,11 @@ int RetryOpen(const FileName& name, FileAccess access) {
   FileName named = NameTheFile(name);
   if (named.empty()) return kNoHandle;
   for (int attempt = 1; attempt <= retry_count; ++attempt) {
-    int code;
-    int fd = TryOpen(named.HostPath(), access, code);
-    if (fd >= 0) {
+    HostOpen opened = OpenExisting(named, access);
+    int code = opened.code;
+    if (opened.fd >= 0) {
       last_dos_error = 0;
-      return fd;
+      return opened.fd;
     }
     if (code == kFileNotFound) {
       last_dos_error = code;

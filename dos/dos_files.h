@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/file_name.h"
-#include "platform/typed_file.h"
+#include "platform/host_open.h"
 
 namespace hord {
 

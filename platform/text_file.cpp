@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/host_open.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -30,16 +31,9 @@ void TextFile::Fail(int code, const char* operation) const {
 int TextFile::TryReset() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  std::string path = name_.HostPath();
-  if (path.empty()) return kFileNotFound;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DosCodeForErrno(errno);
-  struct stat info;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return kAccessDenied;
-  }
-  fd_ = fd;
+  HostOpen opened = OpenExisting(name_, FileAccess::kRead);
+  if (opened.fd < 0) return opened.code;
+  fd_ = opened.fd;
   writing_ = false;
   lines_.Restart();
   return 0;
@@ -48,14 +42,9 @@ int TextFile::TryReset() {
 int TextFile::TryRewrite() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  std::string path = name_.HostPath();
-  if (path.empty()) return kPathNotFound;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    int code = DosCodeForErrno(errno);
-    return code == kFileNotFound ? kPathNotFound : code;
-  }
-  fd_ = fd;
+  HostOpen created = CreateOrEmpty(name_.HostPath(), FileAccess::kWrite);
+  if (created.fd < 0) return created.code;
+  fd_ = created.fd;
   writing_ = true;
   buffer_.clear();
   return 0;

@@ -56,39 +56,14 @@ void TypedFile::RequireOpen(const char* operation) const {
 
 void TypedFile::Reset(FileAccess access) {
   if (fd_ >= 0) Close();
-  int flags = access == FileAccess::kRead    ? O_RDONLY
-              : access == FileAccess::kWrite ? O_WRONLY
-                                             : O_RDWR;
-  // The literal path first: the lookup that ignores case costs a scan and is needed only when
-  // the name as written finds nothing.
-  std::string path = name_.LiteralPath();
-  int fd = path.empty() ? -1 : ::open(path.c_str(), flags | O_CLOEXEC);
-  if (fd < 0 && !path.empty() && (errno == ENOENT || errno == ENOTDIR)) {
-    std::string resolved = name_.HostPath();
-    if (resolved != path) {
-      path = resolved;
-      fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    }
-  }
-  if (fd < 0) {
-    int code = path.empty() ? kFileNotFound : DosCodeForErrno(errno);
-    // A missing directory on the way is "path not found", as DOS tells it.
-    if (code == kFileNotFound) {
-      std::string::size_type slash = path.rfind('/');
-      if (slash != std::string::npos && slash > 0) {
-        struct stat info;
-        std::string parent = path.substr(0, slash);
-        if (::stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) code = kPathNotFound;
-      }
-    }
-    Fail(code, "open");
-  }
+  HostOpen opened = OpenExisting(name_, access);
+  if (opened.fd < 0) Fail(opened.code, "open");
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    ::close(fd);
+  if (::fstat(opened.fd, &info) != 0) {
+    ::close(opened.fd);
     Fail(kAccessDenied, "open");
   }
-  fd_ = fd;
+  fd_ = opened.fd;
   position_ = 0;
   known_records_ = static_cast<int64_t>(info.st_size) / record_size_;
   DropReadAhead();
@@ -96,15 +71,9 @@ void TypedFile::Reset(FileAccess access) {
 
 void TypedFile::Rewrite() {
   if (fd_ >= 0) Close();
-  std::string path = name_.HostPath();
-  int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    int code = path.empty() ? kPathNotFound : DosCodeForErrno(errno);
-    if (code == kFileNotFound) code = kPathNotFound;  // creating: only a directory can be missing
-    if (code == kDiskWriteError) code = kAccessDenied;
-    Fail(code, "create");
-  }
-  fd_ = fd;
+  HostOpen created = CreateOrEmpty(name_.HostPath());
+  if (created.fd < 0) Fail(created.code, "create");
+  fd_ = created.fd;
   position_ = 0;
   known_records_ = 0;
   DropReadAhead();

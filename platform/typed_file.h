@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "platform/file_name.h"
+#include "platform/host_open.h"
 
 namespace hord {
-
-// Access asked of an open of an existing file. The sharing bits of a DOS file mode (40h, deny
-// none) have no meaning on this host: every open is shared.
-enum class FileAccess { kRead = 0, kWrite = 1, kReadWrite = 2 };
 
 class TypedFile {
  public:

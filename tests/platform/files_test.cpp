@@ -141,7 +141,9 @@ TEST(TextFileTest, WritesCrLf) {
   file.Close();
   EXPECT_EQ(ReadText(dir.File("w.txt")), "a\r\n\r\n");
   EXPECT_EQ(file.TryReset(), 0);
-  EXPECT_EQ(TextFile(FileName::FromHost(dir.File("no/such"))).TryReset(), kFileNotFound);
+  EXPECT_EQ(TextFile(FileName::FromHost(dir.File("missing"))).TryReset(), kFileNotFound);
+  EXPECT_EQ(TextFile(FileName::FromHost(dir.File("no/such"))).TryReset(), kPathNotFound);
+  EXPECT_EQ(TextFile(FileName::FromHost(dir.File("no/such"))).TryRewrite(), kPathNotFound);
 }
 
 TEST(FileOpsTest, RenameReplacesAndEraseReportsMissing) {
