@@ -9,6 +9,11 @@ namespace {
 
 constexpr int kFailed = 1;
 
+// How the lines below name the summary file; a configuration may leave the name empty.
+std::string Named(const FileName& name) {
+  return name.empty() ? "named by an empty line" : name.DisplayText();
+}
+
 }  // namespace
 
 int RebuildSummary(const ConfigFile& config) {
@@ -18,13 +23,13 @@ int RebuildSummary(const ConfigFile& config) {
   table.Load();
   // Saving totals that were never read would put zeros in place of the door's other totals.
   if (!table.WasRead() && FileExists(table.name())) {
-    WriteLine("The summary file " + table.name().DisplayText() +
+    WriteLine("The summary file " + Named(table.name()) +
               " could not be read; it was left as it was.");
     return kFailed;
   }
   table.RescanBalances(config.DoorFile(kDataBankFile));
   if (!table.Save()) {
-    WriteLine("The summary file " + table.name().DisplayText() + " could not be written.");
+    WriteLine("The summary file " + Named(table.name()) + " could not be written.");
     return kFailed;
   }
   WriteLine("");

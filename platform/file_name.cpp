@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -64,10 +65,11 @@ FileName FileName::WithText(std::string_view text) const { return FileName(std::
 std::string FileName::DisplayText() const { return is_dos_ ? text_ : Utf8ToCp437(text_); }
 
 std::string FileName::LiteralPath() const {
-  if (!is_dos_) return text_;
+  std::string_view text(text_.data(), std::min(text_.size(), text_.find('\0')));
+  if (!is_dos_) return std::string(text);
   std::string path;
-  path.reserve(text_.size());
-  for (char c : text_) {
+  path.reserve(text.size());
+  for (char c : text) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte == '\\') {
       path += '/';

@@ -31,7 +31,8 @@ class FileName {
   std::string DisplayText() const;
 
   // The path as given on this host: backslashes turned into slashes and CP437 into UTF-8 for a
-  // DOS name, unchanged for a host name. No lookup.
+  // DOS name, unchanged for a host name. No lookup. A name ends at its first NUL byte, as the
+  // zero-terminated names handed to DOS did.
   std::string LiteralPath() const;
 
   // The host path of the existing file or directory the name denotes; when nothing matches, the

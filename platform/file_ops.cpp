@@ -100,13 +100,18 @@ bool CanReplaceByRename(const std::string& path) {
 
 std::string TemporaryNameBeside(const std::string& path) {
   static std::mt19937 generator(std::random_device{}());
-  for (;;) {
+  constexpr int kTries = 1000;
+  std::string candidate;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, ".%06x.tmp", static_cast<unsigned>(generator() & 0xFFFFFF));
-    std::string candidate = path + suffix;
+    candidate = path + suffix;
+    // A name that cannot even be looked up (a missing folder, a name too long) is as good as
+    // free: the create that follows reports why it fails.
     struct stat info;
-    if (::lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) return candidate;
+    if (::lstat(candidate.c_str(), &info) != 0) return candidate;
   }
+  return candidate;
 }
 
 bool LinkOrCopy(const std::string& from, const std::string& to) {

@@ -9,8 +9,9 @@ namespace hord {
 namespace {
 
 std::string Describe(int code, std::string_view operation, std::string_view file) {
-  return "Runtime error " + std::to_string(code) + " at " + std::string(operation) + " of " +
-         std::string(file);
+  // A configuration may name a file by an empty line.
+  std::string named = file.empty() ? "a file with no name" : std::string(file);
+  return "Runtime error " + std::to_string(code) + " at " + std::string(operation) + " of " + named;
 }
 
 const char* Hint(int code) {

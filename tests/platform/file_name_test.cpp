@@ -18,6 +18,11 @@ TEST(FileNameTest, DosNamesTurnBackslashesAndCp437IntoHostForm) {
   EXPECT_EQ(name.DisplayText(), "DATA\\\x81" "BER.DAT");
 }
 
+TEST(FileNameTest, ANameEndsAtItsFirstNulByte) {
+  EXPECT_EQ(FileName::FromDos(std::string("HO\0RD.SUM", 9)).LiteralPath(), "HO");
+  EXPECT_EQ(FileName::FromHost(std::string("a\0b", 3)).LiteralPath(), "a");
+}
+
 TEST(FileNameTest, HostNamesAreUsedAsTyped) {
   FileName name = FileName::FromHost("dir\\odd\xC3\xA9");
   EXPECT_EQ(name.LiteralPath(), "dir\\odd\xC3\xA9");

@@ -170,6 +170,8 @@ TEST(FileOpsTest, ReplaceByRenameOnlyForPlainSingleLinkFiles) {
 TEST(RunTimeErrorTest, LineNamesNumberOperationAndFile) {
   RunTimeError error(kPathNotFound, "open", "DATA\\HORD.DAT");
   EXPECT_EQ(RunTimeErrorLine(error), "Runtime error 3 at open of DATA\\HORD.DAT (path not found).");
+  EXPECT_EQ(RunTimeErrorLine(RunTimeError(kPathNotFound, "create", "")),
+            "Runtime error 3 at create of a file with no name (path not found).");
 }
 
 }  // namespace
