@@ -17,7 +17,7 @@ int32_t Clamped(int64_t total) { return static_cast<int32_t>(std::min(total, kLa
 
 std::string TooLargeMessage(const FileName& name, int64_t records) {
   return "The data bank " + name.DisplayText() + " holds " + std::to_string(records) +
-         " records, more than the 32767 that can be indexed. Nothing was changed.";
+         " records, more than the 32767 that can be indexed. It was not changed.";
 }
 
 std::string FullMessage(const FileName& name) {

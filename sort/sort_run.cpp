@@ -203,6 +203,10 @@ void ShowSortUsage() {
 int RunHordSort(const std::vector<std::string>& arguments) {
   SayLine(kBanner);
   if (arguments.empty() || !FileExists(FileName::FromHost(arguments[0]))) {
+    // A name typed wrong would otherwise get the usage text alone, with no word of why.
+    if (!arguments.empty()) {
+      SayLine("Data bank not found: " + FileName::FromHost(arguments[0]).DisplayText());
+    }
     ShowSortUsage();
     return kUsageExitCode;
   }

@@ -17,6 +17,12 @@ constexpr size_t kDigitsScanLimit = 128;  // as far as DigitsValue reads
 // beyond 32 bits, which is too large as well.
 int32_t SwitchValue(const std::string& argument, const std::string& value, int32_t most,
                     const char* unit) {
+  // Read by its digits alone, "-5" would purge the accounts idle for more than 5 days and a
+  // typed "3O" those idle for more than 3: a value of anything but digits is refused.
+  if (!std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    throw Refusal("Refused: " + argument + " is not a whole number of " + unit +
+                  ". Nothing was changed.");
+  }
   int32_t number = DigitsValue(value);
   std::string_view scanned = std::string_view(value).substr(0, kDigitsScanLimit);
   bool beyond_32_bits = number == 0 && std::any_of(scanned.begin(), scanned.end(),

@@ -208,7 +208,8 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBank) {
   EXPECT_EQ(Run({}), kUsageExitCode);
   EXPECT_EQ(output_.text, usage);
   EXPECT_EQ(Run({bank(), "/DAYS:30"}), kUsageExitCode);
-  EXPECT_EQ(output_.text, usage);
+  const std::string not_found = "Data bank not found: " + bank() + "\r\n";
+  EXPECT_EQ(output_.text, std::string(kBanner) + not_found + usage.substr(std::string(kBanner).size()));
   EXPECT_FALSE(PathExists(bank()));
   EXPECT_EQ(Run({dir_.path()}), kUsageExitCode);
 }

@@ -21,7 +21,6 @@ TEST(ParseSwitchesTest, Switches) {
       {{}, With(2000, 0, O::kNameAscending, false)},
       {{"/DAYS:30"}, With(2000, 30, O::kNameAscending, false)},
       {{"/days:30"}, With(2000, 30, O::kNameAscending, false)},
-      {{"/D:1x2"}, With(2000, 12, O::kNameAscending, false)},  // digits alone
       {{"/DAYS"}, With(2000, 0, O::kNameAscending, false)},
       {{"/DAYS:32767"}, With(2000, 32767, O::kNameAscending, false)},
       {{"/DAYS:30:99"}, With(2000, 30, O::kNameAscending, false)},
@@ -47,6 +46,19 @@ TEST(ParseSwitchesTest, Switches) {
     std::string shown;
     for (const std::string& s : c.switches) shown += s + " ";
     EXPECT_EQ(ParseSwitches(c.switches), c.expected) << shown;
+  }
+}
+
+TEST(ParseSwitchesTest, ValuesThatAreNoWholeNumberAreRefused) {
+  // Read by their digits alone these would purge far more than asked.
+  for (const char* argument : {"/DAYS:-5", "/D:1x2", "/DAYS:3O", "/DAYS:30DAYS", "/SORTBUF:-1",
+                               "/S:2,000"}) {
+    EXPECT_THROW(ParseSwitches({argument}), Refusal) << argument;
+  }
+  try {
+    ParseSwitches({"/days:-5"});
+  } catch (const Refusal& refusal) {
+    EXPECT_STREQ(refusal.what(), "Refused: /DAYS:-5 is not a whole number of days. Nothing was changed.");
   }
 }
 
