@@ -134,6 +134,9 @@ class ConversionForm {
     if (!Confirmed()) return;
 
     CountOnScreen progress(screen_);
+    // DOS error lines are written at the cursor: below the progress line, not into the answer
+    // of the question just asked or over the count.
+    GotoXY(1, static_cast<int16_t>(screen_.progress_row + 2));
     ConversionResult result = ConvertRecords(screen_.kind, FileName::FromDos(hord_name_),
                                              FileName::FromDos(foreign_name_), progress);
     if (result.bank_full) {

@@ -42,20 +42,8 @@ class Converter {
     RecordStream stream(foreign_name_, kStreamRecords, record_size);
     const bool opened = stream.is_open();
     progress_.Started();
-    switch (kind_) {
-      case ConversionKind::kImportVaultex:
-        ImportLoop(stream, &Converter::FromVaultex);
-        break;
-      case ConversionKind::kImportHord2a:
-        ImportLoop(stream, &Converter::FromHord2a);
-        break;
-      case ConversionKind::kExportVaultex:
-        ExportLoop(stream, &Converter::ToVaultex);
-        break;
-      case ConversionKind::kExportHord2a:
-        ExportLoop(stream, &Converter::ToHord2a);
-        break;
-    }
+    // A foreign file that could not be opened takes no record: nothing is read or counted.
+    if (opened) ConvertAll(stream);
     progress_.Count(result_.converted);
     stream.StreamClose();
     if (!opened) {
@@ -73,6 +61,23 @@ class Converter {
 
   bool IsVaultex() const {
     return kind_ == ConversionKind::kImportVaultex || kind_ == ConversionKind::kExportVaultex;
+  }
+
+  void ConvertAll(RecordStream& stream) {
+    switch (kind_) {
+      case ConversionKind::kImportVaultex:
+        ImportLoop(stream, &Converter::FromVaultex);
+        break;
+      case ConversionKind::kImportHord2a:
+        ImportLoop(stream, &Converter::FromHord2a);
+        break;
+      case ConversionKind::kExportVaultex:
+        ExportLoop(stream, &Converter::ToVaultex);
+        break;
+      case ConversionKind::kExportHord2a:
+        ExportLoop(stream, &Converter::ToHord2a);
+        break;
+    }
   }
 
   void Converted(int32_t count) {
