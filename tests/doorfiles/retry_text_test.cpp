@@ -7,6 +7,7 @@
 
 #include "tests/doorfiles/file_size_limit.h"
 #include "tests/doorfiles/layer_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace hord {
 namespace {
@@ -158,11 +159,14 @@ TEST_F(RetryTextTest, ReplacingRewriteGoesInPlaceThroughLinks) {
 }
 
 TEST_F(RetryTextTest, ReplacingRewriteOfAReadOnlyFileFailsAsInPlace) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  testing::OpenToEveryone(dir_.path());
   WriteText(Path("CFG"), "old");
   ::chmod(Path("CFG").c_str(), 0444);
-  RetryText text(Host("CFG"));
-  EXPECT_EQ(text.RewriteReplacing(), 5);
+  int code = testing::RunUnprivileged([&] {
+    RetryText text(Host("CFG"));
+    return text.RewriteReplacing();
+  });
+  EXPECT_EQ(code, 5);
   EXPECT_EQ(ReadText(Path("CFG")), "old");
   EXPECT_EQ(Entries(), std::vector<std::string>{"CFG"});
 }

@@ -6,6 +6,7 @@
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "tests/doorfiles/layer_fixture.h"
+#include "tests/support/unprivileged.h"
 
 namespace hord {
 namespace {
@@ -158,17 +159,20 @@ TEST_F(SecurityTableTest, ConversionThatCannotCreateItsWorkFileLeavesTheTable) {
 }
 
 TEST_F(SecurityTableTest, ConversionInAReadOnlyFolderLeavesTheTable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any folder";
+  testing::OpenToEveryone(dir_.path());
   ::mkdir(Path("RO").c_str(), 0755);
   Bytes old = OldRecord(Entry(5), true);
   WriteBytes(Path("RO/HORD.TBL"), old);
   ::chmod(Path("RO").c_str(), 0555);
-  try {
-    SecurityTable table(Host("RO/HORD.TBL"));
-    FAIL() << "no run-time error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.code(), 5);
-  }
+  int code = testing::RunUnprivileged([&] {
+    try {
+      SecurityTable table(Host("RO/HORD.TBL"));
+    } catch (const RunTimeError& error) {
+      return error.code();
+    }
+    return 0;
+  });
+  EXPECT_EQ(code, 5);
   EXPECT_EQ(ReadBytes(Path("RO/HORD.TBL")), old);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/text_file.h"
 #include "platform/typed_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 namespace hord {
 namespace {
@@ -45,10 +46,12 @@ TEST(TypedFileTest, OpenFailuresCarryTheirDosCodes) {
     TypedFile file(FileName::FromHost(c.name), 121);
     EXPECT_EQ(CodeOf([&] { file.Reset(); }), c.code) << c.name;
   }
-  if (::geteuid() != 0) {  // root reads anything
-    TypedFile locked(FileName::FromHost(dir.File("locked")), 121);
-    EXPECT_EQ(CodeOf([&] { locked.Reset(); }), kAccessDenied);
-  }
+  testing::OpenToEveryone(dir.path());
+  EXPECT_EQ(testing::RunUnprivileged([&] {
+              TypedFile locked(FileName::FromHost(dir.File("locked")), 121);
+              return CodeOf([&] { locked.Reset(); });
+            }),
+            kAccessDenied);
   TypedFile create(FileName::FromHost(dir.File("nodir/new.dat")), 121);
   EXPECT_EQ(CodeOf([&] { create.Rewrite(); }), kPathNotFound);
 }
