@@ -8,6 +8,7 @@
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/run_time_code.h"
 
 namespace hord {
 namespace {
@@ -280,12 +281,7 @@ TEST_F(DataBankTest, ReadPastTheEndIsRunTimeError100) {
   WriteBank({Account("A")});
   DataBank bank(name());
   bank.NextTen();
-  try {
-    bank.ReadCurrent();
-    FAIL();
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.code(), kDiskReadError);
-  }
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.ReadCurrent(); }), kDiskReadError);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/runtime_error.h"
 #include "tests/doorfiles/layer_fixture.h"
 #include "tests/support/unprivileged.h"
+#include "tests/support/run_time_code.h"
 
 namespace hord {
 namespace {
@@ -149,12 +150,7 @@ TEST_F(SecurityTableTest, ConversionThatCannotCreateItsWorkFileLeavesTheTable) {
   Bytes old = OldRecord(Entry(5), false);
   WriteBytes(Path("HORD.TBL"), old);
   ::mkdir(Path("HORD.T$$").c_str(), 0755);  // the work file cannot be made
-  try {
-    SecurityTable table(Table());
-    FAIL() << "no run-time error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.code(), 5);
-  }
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { SecurityTable table(Table()); }), 5);
   EXPECT_EQ(ReadBytes(Path("HORD.TBL")), old);
 }
 
@@ -164,14 +160,8 @@ TEST_F(SecurityTableTest, ConversionInAReadOnlyFolderLeavesTheTable) {
   Bytes old = OldRecord(Entry(5), true);
   WriteBytes(Path("RO/HORD.TBL"), old);
   ::chmod(Path("RO").c_str(), 0555);
-  int code = testing::RunUnprivileged([&] {
-    try {
-      SecurityTable table(Host("RO/HORD.TBL"));
-    } catch (const RunTimeError& error) {
-      return error.code();
-    }
-    return 0;
-  });
+  int code = testing::RunUnprivileged(
+      [&] { return testing::RunTimeCodeOf([&] { SecurityTable table(Host("RO/HORD.TBL")); }); });
   EXPECT_EQ(code, 5);
   EXPECT_EQ(ReadBytes(Path("RO/HORD.TBL")), old);
 }

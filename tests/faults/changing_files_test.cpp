@@ -7,6 +7,7 @@
 #include "bank/data_bank.h"
 #include "platform/runtime_error.h"
 #include "tests/faults/bank_fixture.h"
+#include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
@@ -17,15 +18,6 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-int CodeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RunTimeError& error) {
-    return error.code();
-  }
-  return 0;
-}
-
 TEST(ChangingFilesTest, ShortenedBankRefusesToReadOrWritePastItsEnd) {
   TempDir dir;
   std::vector<uint8_t> ten = ManyAccounts(10);
@@ -35,8 +27,8 @@ TEST(ChangingFilesTest, ShortenedBankRefusesToReadOrWritePastItsEnd) {
   bank.ReadCurrent();
   std::vector<uint8_t> three(ten.begin(), ten.begin() + 3 * AccountRecord::kSize);
   WriteBytes(dir.File("HORD.DAT"), three);
-  EXPECT_EQ(CodeOf([&] { bank.ReadCurrent(); }), kDiskReadError);
-  EXPECT_EQ(CodeOf([&] { bank.WriteCurrent(); }), kDiskReadError);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.ReadCurrent(); }), kDiskReadError);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.WriteCurrent(); }), kDiskReadError);
   EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), three);  // no gap filled, nothing appended
 }
 
@@ -45,7 +37,7 @@ TEST(ChangingFilesTest, RemovedBankIsFileNotFoundAndGrownBankIsSeen) {
   WriteBytes(dir.File("HORD.DAT"), ManyAccounts(3));
   DataBank bank(FileName::FromHost(dir.File("HORD.DAT")));
   ::unlink(dir.File("HORD.DAT").c_str());
-  EXPECT_EQ(CodeOf([&] { bank.ReadCurrent(); }), kFileNotFound);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.ReadCurrent(); }), kFileNotFound);
   WriteBytes(dir.File("HORD.DAT"), ManyAccounts(12));
   bank.ReadCurrent();
   EXPECT_EQ(bank.LastIndex(), 11);

@@ -8,6 +8,7 @@
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
 #include "platform/typed_file.h"
+#include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unprivileged.h"
 
@@ -19,15 +20,6 @@ using testing::ReadText;
 using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteText;
-
-int CodeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const RunTimeError& error) {
-    return error.code();
-  }
-  return 0;
-}
 
 TEST(TypedFileTest, OpenFailuresCarryTheirDosCodes) {
   TempDir dir;
@@ -44,16 +36,16 @@ TEST(TypedFileTest, OpenFailuresCarryTheirDosCodes) {
   };
   for (const Case& c : cases) {
     TypedFile file(FileName::FromHost(c.name), 121);
-    EXPECT_EQ(CodeOf([&] { file.Reset(); }), c.code) << c.name;
+    EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Reset(); }), c.code) << c.name;
   }
   testing::OpenToEveryone(dir.path());
   EXPECT_EQ(testing::RunUnprivileged([&] {
               TypedFile locked(FileName::FromHost(dir.File("locked")), 121);
-              return CodeOf([&] { locked.Reset(); });
+              return testing::RunTimeCodeOf([&] { locked.Reset(); });
             }),
             kAccessDenied);
   TypedFile create(FileName::FromHost(dir.File("nodir/new.dat")), 121);
-  EXPECT_EQ(CodeOf([&] { create.Rewrite(); }), kPathNotFound);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { create.Rewrite(); }), kPathNotFound);
 }
 
 TEST(TypedFileTest, RecordsAreReadAndWrittenInPlace) {
@@ -83,7 +75,7 @@ TEST(TypedFileTest, PartialTrailingRecordIsNeverRead) {
   uint8_t record[3];
   file.Read(record);
   EXPECT_TRUE(file.Eof());
-  EXPECT_EQ(CodeOf([&] { file.Read(record); }), kDiskReadError);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Read(record); }), kDiskReadError);
 }
 
 TEST(TypedFileTest, ReadAheadServesTheSameBytesAndDropsOnWrite) {
@@ -111,8 +103,8 @@ TEST(TypedFileTest, ReadAheadServesTheSameBytesAndDropsOnWrite) {
 TEST(TypedFileTest, UseWhenNotOpenIs103) {
   TypedFile file(FileName::FromHost("/nonexistent"), 1);
   uint8_t byte;
-  EXPECT_EQ(CodeOf([&] { file.Read(&byte); }), kFileNotOpen);
-  EXPECT_EQ(CodeOf([&] { file.Close(); }), kFileNotOpen);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Read(&byte); }), kFileNotOpen);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Close(); }), kFileNotOpen);
 }
 
 TEST(TextFileTest, AcceptsEveryLineEndAndStopsAtCode26) {
@@ -155,7 +147,7 @@ TEST(FileOpsTest, RenameReplacesAndEraseReportsMissing) {
   WriteText(dir.File("b"), "old");
   RenameFile(FileName::FromHost(dir.File("a")), FileName::FromHost(dir.File("b")));
   EXPECT_EQ(ReadText(dir.File("b")), "new");
-  EXPECT_EQ(CodeOf([&] { EraseFile(FileName::FromHost(dir.File("a"))); }), kFileNotFound);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { EraseFile(FileName::FromHost(dir.File("a"))); }), kFileNotFound);
 }
 
 TEST(FileOpsTest, ReplaceByRenameOnlyForPlainSingleLinkFiles) {

@@ -14,6 +14,7 @@
 #include "platform/text_sink.h"
 #include "tests/sort/bank_bytes.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/run_time_code.h"
 
 namespace hord {
 namespace {
@@ -325,12 +326,7 @@ TEST_F(SortRunTest, WorkFileThatCannotBeMadeLeavesTheDataBankAlone) {
   Bytes before = BytesOf({Account("B B"), Account("A A")});
   WriteBytes(bank(), before);
   std::filesystem::create_directory(work());
-  try {
-    Run({bank()});
-    FAIL() << "no run-time error";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.code(), kAccessDenied);
-  }
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { Run({bank()}); }), kAccessDenied);
   EXPECT_EQ(ReadBytes(bank()), before);
   EXPECT_FALSE(PathExists(backup()));
 }
