@@ -42,16 +42,9 @@ AccountRecord AccountRecord::Empty() {
 
 std::string AccountRecord::Name() const { return std::string(NameView()); }
 
-std::string_view AccountRecord::NameView() const {
-  size_t length = std::min<size_t>(bytes_[kNameAt], kNameCapacity);
-  return std::string_view(reinterpret_cast<const char*>(&bytes_[kNameAt + 1]), length);
-}
+std::string_view AccountRecord::NameView() const { return LoadCounted(&bytes_[kNameAt], kNameCapacity); }
 
-void AccountRecord::SetName(std::string_view name) {
-  name = name.substr(0, kNameCapacity);
-  bytes_[kNameAt] = static_cast<uint8_t>(name.size());
-  std::copy(name.begin(), name.end(), &bytes_[kNameAt + 1]);
-}
+void AccountRecord::SetName(std::string_view name) { StoreCounted(&bytes_[kNameAt], kNameCapacity, name); }
 
 std::string AccountRecord::Password() const {
   return std::string(reinterpret_cast<const char*>(&bytes_[kPasswordAt]), kPasswordLength);

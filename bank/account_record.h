@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "bank/packed_real.h"
+#include "platform/record_fields.h"
 
 namespace hord {
 
@@ -92,25 +93,12 @@ class AccountRecord {
   bool operator==(const AccountRecord&) const = default;
 
  private:
-  int16_t Get16(size_t at) const { return static_cast<int16_t>(GetU16(at)); }
-  void Set16(size_t at, int16_t v) { SetU16(at, static_cast<uint16_t>(v)); }
-  uint16_t GetU16(size_t at) const {
-    return static_cast<uint16_t>(bytes_[at] | (bytes_[at + 1] << 8));
-  }
-  void SetU16(size_t at, uint16_t v) {
-    bytes_[at] = static_cast<uint8_t>(v & 0xFF);
-    bytes_[at + 1] = static_cast<uint8_t>(v >> 8);
-  }
-  int32_t Get32(size_t at) const {
-    return static_cast<int32_t>(static_cast<uint32_t>(bytes_[at]) |
-                                (static_cast<uint32_t>(bytes_[at + 1]) << 8) |
-                                (static_cast<uint32_t>(bytes_[at + 2]) << 16) |
-                                (static_cast<uint32_t>(bytes_[at + 3]) << 24));
-  }
-  void Set32(size_t at, int32_t value) {
-    uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  }
+  int16_t Get16(size_t at) const { return Load16(&bytes_[at]); }
+  void Set16(size_t at, int16_t v) { Store16(&bytes_[at], v); }
+  uint16_t GetU16(size_t at) const { return LoadU16(&bytes_[at]); }
+  void SetU16(size_t at, uint16_t v) { StoreU16(&bytes_[at], v); }
+  int32_t Get32(size_t at) const { return Load32(&bytes_[at]); }
+  void Set32(size_t at, int32_t v) { Store32(&bytes_[at], v); }
   PackedReal GetPacked(size_t at) const;
   void SetPacked(size_t at, const PackedReal& v);
 

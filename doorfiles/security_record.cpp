@@ -18,16 +18,6 @@ SecurityRecord SecurityRecord::FromOld(const uint8_t* bytes) {
   return record;
 }
 
-int16_t SecurityRecord::Get16(size_t at) const {
-  return static_cast<int16_t>(static_cast<uint16_t>(bytes_[at] | bytes_[at + 1] << 8));
-}
-
-void SecurityRecord::Set16(size_t at, int16_t v) {
-  uint16_t u = static_cast<uint16_t>(v);
-  bytes_[at] = static_cast<uint8_t>(u & 0xFF);
-  bytes_[at + 1] = static_cast<uint8_t>(u >> 8);
-}
-
 Real6 SecurityRecord::GetReal(size_t at) const {
   Real6 r;
   std::copy(bytes_.begin() + at, bytes_.begin() + at + 6, r.bytes.begin());

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "bank/packed_real.h"
+#include "platform/record_fields.h"
 
 namespace hord {
 
@@ -62,8 +63,8 @@ class SecurityRecord {
   bool operator==(const SecurityRecord&) const = default;
 
  private:
-  int16_t Get16(size_t at) const;
-  void Set16(size_t at, int16_t v);
+  int16_t Get16(size_t at) const { return Load16(&bytes_[at]); }
+  void Set16(size_t at, int16_t v) { Store16(&bytes_[at], v); }
   Real6 GetReal(size_t at) const;
   void SetReal(size_t at, const Real6& v);
 
