@@ -10,8 +10,10 @@ namespace {
 
 std::string Describe(int code, std::string_view operation, std::string_view file) {
   // A configuration may name a file by an empty line.
-  std::string named = file.empty() ? "a file with no name" : std::string(file);
-  return "Runtime error " + std::to_string(code) + " at " + std::string(operation) + " of " + named;
+  std::string line = "Runtime error ";
+  line.append(std::to_string(code)).append(" at ").append(operation).append(" of ");
+  line.append(file.empty() ? std::string_view("a file with no name") : file);
+  return line;
 }
 
 const char* Hint(int code) {
