@@ -98,7 +98,7 @@ int16_t MonthLength(int16_t month, int16_t year) {
   static constexpr std::array<int16_t, 12> kLengths = {31, 28, 31, 30, 31, 30,
                                                        31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;
-  return month == 2 && YearIsLeap(year) ? 29 : kLengths[month - 1];
+  return month == 2 && YearIsLeap(ExpandYear(year)) ? 29 : kLengths[month - 1];
 }
 
 bool DateIsValid(int16_t day, int16_t month, int16_t year) {

@@ -20,7 +20,7 @@ inline constexpr std::string_view kStoredDatePicture = "yymmdd";
 int16_t ExpandYear(int16_t year);
 
 bool YearIsLeap(int16_t year);  // the year as given, not expanded
-// 28 to 31, 0 for a month outside 1 to 12.
+// 28 to 31, 0 for a month outside 1 to 12. A two-digit year is expanded first.
 int16_t MonthLength(int16_t month, int16_t year);
 bool DateIsValid(int16_t day, int16_t month, int16_t year);
 int32_t DayNumberOf(int16_t day, int16_t month, int16_t year);

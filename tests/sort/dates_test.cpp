@@ -63,6 +63,12 @@ TEST(DatesTest, LeapYearsAndMonthLengths) {
   EXPECT_EQ(MonthLength(9, 1991), 30);
   EXPECT_EQ(MonthLength(12, 1991), 31);
   EXPECT_EQ(MonthLength(13, 1991), 0);
+  // A two-digit year is expanded before the leap test: 00 is 2000, a leap year, though
+  // YearIsLeap(0) itself is false.
+  EXPECT_FALSE(YearIsLeap(0));
+  EXPECT_EQ(MonthLength(2, 0), 29);
+  EXPECT_EQ(MonthLength(2, 90), 28);
+  EXPECT_EQ(MonthLength(2, 96), 29);
 }
 
 TEST(DatesTest, DayNumbers) {
