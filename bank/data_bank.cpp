@@ -245,7 +245,13 @@ void DataBank::AddToBalance(int selector, int16_t amount) {
   }
 }
 
-void DataBank::GoTo(int32_t index) { current_index_ = std::clamp(index, std::min(0, last_index_), last_index_) ; }
+void DataBank::GoTo(int32_t index) {
+  if (index < 0) {
+    current_index_ = 0;
+  } else {
+    current_index_ = std::min(index, last_index_);
+  }
+}
 
 void DataBank::NextRecord() {
   if (current_index_ < last_index_) ++current_index_;
