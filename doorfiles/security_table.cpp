@@ -173,6 +173,11 @@ int32_t SecurityTable::MaxBytesPerDayShown() const {
   return as_stored ? stored_bytes_per_day_ : entry_.max_bytes_per_day;
 }
 
+void SecurityTable::SetMaxBytesPerDay(int16_t value) {
+  entry_.max_bytes_per_day = value;
+  bytes_per_day_fits_ = true;  // from now on the entry's value stands for the record's
+}
+
 void SecurityTable::EntryToRecord() {
   record_.SetLevel(entry_.level);
   record_.SetMaxTimeBalance(entry_.max_time_balance);

@@ -63,6 +63,9 @@ class SecurityTable {
   // The maximum bytes per day as the editor shows it: the entry's value, or the stored one
   // while that is too large for the entry's 16 bits and the field has not been changed.
   int32_t MaxBytesPerDayShown() const;
+  // The operator's maximum bytes per day. It replaces the stored one, also one too large for
+  // the entry: even a value equal to what that was read as is an edit.
+  void SetMaxBytesPerDay(int16_t value);
   int32_t CurrentIndex() const { return current_index_; }
   void SetCurrentIndex(int32_t index) { current_index_ = index; }
   int32_t LastIndex() const { return last_index_; }

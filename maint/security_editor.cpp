@@ -75,7 +75,7 @@ void SecurityFields(FieldMode mode, int16_t& field, SecurityTable& table) {
       const int32_t shown = table.MaxBytesPerDayShown();
       int32_t per_day = shown;
       EditLongInt(mode, x, 13, "Maximum Bytes Used Per Day ", per_day, 8, 0, 32767, LastKey);
-      if (per_day != shown) entry.max_bytes_per_day = static_cast<int16_t>(per_day);
+      if (per_day != shown) table.SetMaxBytesPerDay(static_cast<int16_t>(per_day));
       break;
     }
     case 6:

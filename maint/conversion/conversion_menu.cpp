@@ -89,17 +89,23 @@ class CountOnScreen : public ConversionProgress {
  public:
   explicit CountOnScreen(const ConversionScreen& screen) : screen_(screen) {}
 
+  // DOS error lines are written at the cursor, so it is kept below the progress line: not in
+  // the answer of the question just asked, after the count or on the status line.
+  void PlaceErrorLines() const { GotoXY(1, static_cast<int16_t>(screen_.progress_row + 2)); }
+
   void Started() override {
     GotoXY(kFieldColumn, screen_.progress_row);
     SetTextColour(Colour::kLightCyan);
     WriteStr(screen_.progress_label);
     if (!screen_.keeps_status_line) ShowPrompt("");
     SetTextColour(Colour::kLightGreen);
+    PlaceErrorLines();
   }
 
   void Count(int32_t converted) override {
     GotoXY(screen_.count_column, screen_.progress_row);
     WriteStr(LongToText(converted));
+    PlaceErrorLines();
   }
 
  private:
@@ -134,9 +140,7 @@ class ConversionForm {
     if (!Confirmed()) return;
 
     CountOnScreen progress(screen_);
-    // DOS error lines are written at the cursor: below the progress line, not into the answer
-    // of the question just asked or over the count.
-    GotoXY(1, static_cast<int16_t>(screen_.progress_row + 2));
+    progress.PlaceErrorLines();
     ConversionResult result = ConvertRecords(screen_.kind, FileName::FromDos(hord_name_),
                                              FileName::FromDos(foreign_name_), progress);
     if (result.bank_full) {

@@ -186,7 +186,8 @@ TEST_F(ConversionMenuTest, ForeignFileThatCannotBeWrittenIsNotCalledCompleted) {
 }
 
 // While an export runs, the status line is cleared for Vaultex and keeps its prompt for
-// Hord 2.a; a write that fails half-way is seen there, under the DOS error line's pause.
+// Hord 2.a; a write that fails half-way is seen there, under the DOS error line's pause, and
+// its error line stands below the progress line.
 TEST_F(ConversionMenuTest, StatusLineWhileAnExportRuns) {
   std::vector<AccountRecord> accounts(150, Account("SOMEONE", 1));
   WriteRecords(Path("HORD.DAT"), accounts);
@@ -207,6 +208,9 @@ TEST_F(ConversionMenuTest, StatusLineWhileAnExportRuns) {
       not_completed |= frame.RowText(23).find("Conversion NOT Completed") != std::string::npos;
     }
     ASSERT_NE(paused, nullptr);
+    // The error line stands below the progress line, which keeps its label and count alone.
+    EXPECT_EQ(paused->Text(1, 16, 12), " DOS error [");
+    EXPECT_EQ(paused->RowText(14).find("DOS error"), std::string::npos);
     const std::string status = paused->Text(2, 23, 78);
     if (choice == 'B') {
       EXPECT_EQ(status, std::string(78, ' '));

@@ -139,6 +139,20 @@ TEST_F(SecurityEditorTest, MaximumTooLargeForItsFieldShowsAsStoredAndStaysUnless
   EXPECT_EQ(ReadRecords<SecurityRecord>(Path("HORD.TBL"))[0].MaxBytesPerDay(), LongToReal6(500));
 }
 
+// 70000 read into 16 bits gives 4464; typed in, that is still the operator's edit.
+TEST_F(SecurityEditorTest, ValueTypedOverATooLargeMaximumReplacesItWhateverItIs) {
+  std::vector<SecurityRecord> table = Table({30});
+  table[0].SetMaxBytesPerDay(LongToReal6(70000));
+  WriteRecords(Path("HORD.TBL"), table);
+  Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown});
+  Type("4464");
+  Press({kKeyDel, kKeyEnter, kKeyEsc});
+  Type("Y");
+  Edit();
+  EXPECT_TRUE(StatusShowed("Save Change's (y/n)? ( )"));
+  EXPECT_EQ(ReadRecords<SecurityRecord>(Path("HORD.TBL"))[0].MaxBytesPerDay(), LongToReal6(4464));
+}
+
 TEST_F(SecurityEditorTest, NoQuestionWithoutAChange) {
   WriteTable({30, 20});
   Press({kKeyDown, kKeyEnter, kKeyPgDn, kKeyEsc});
