@@ -54,7 +54,6 @@ class AccountRecord {
   std::string_view NameView() const;
   // Cut to 25 characters; bytes past the new length are left as they were.
   void SetName(std::string_view name);
-  uint8_t StoredNameLength() const { return bytes_[0]; }
 
   std::string Password() const;  // 15 characters
   void SetPassword(std::string_view text);  // space-padded or cut to 15

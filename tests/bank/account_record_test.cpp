@@ -54,7 +54,7 @@ TEST(AccountRecordTest, NameLengthByteIsNotTrusted) {
   AccountRecord r = AccountRecord::Empty();
   r.bytes()[0] = 200;
   EXPECT_EQ(r.Name().size(), 25u);
-  EXPECT_EQ(r.StoredNameLength(), 200);
+  EXPECT_EQ(r.bytes()[0], 200);  // the stored length byte is left as it is
   r.SetName("A NAME LONGER THAN TWENTY-FIVE");
   EXPECT_EQ(r.Name(), "A NAME LONGER THAN TWENTY");
 }
