@@ -6,22 +6,7 @@
 namespace hord {
 namespace {
 
-class HostClock : public Clock {
- public:
-  LocalTime Now() override {
-    timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local;
-    localtime_r(&now.tv_sec, &local);
-    return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                     local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 10'000'000)};
-  }
-  void Sleep(int32_t ms) override {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-  }
-};
-
-HostClock host_clock;
+SystemClock host_clock;
 Clock* current_clock = &host_clock;
 
 int DaysInMonth(int year, int month) {
@@ -33,6 +18,19 @@ int DaysInMonth(int year, int month) {
 constexpr int64_t kMsPerDay = 24LL * 3600 * 1000;
 
 }  // namespace
+
+LocalTime SystemClock::Now() {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local;
+  localtime_r(&now.tv_sec, &local);
+  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                   local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 10'000'000)};
+}
+
+void SystemClock::Sleep(int32_t ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 Clock& CurrentClock() { return *current_clock; }
 

@@ -25,6 +25,13 @@ class Clock {
   virtual void Sleep(int32_t ms) = 0;
 };
 
+// The host's own clock: local time, and real sleeps.
+class SystemClock : public Clock {
+ public:
+  LocalTime Now() override;
+  void Sleep(int32_t ms) override;
+};
+
 // The clock in use: the host's own, unless a test has put another in its place.
 Clock& CurrentClock();
 

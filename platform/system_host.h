@@ -1,0 +1,26 @@
+// The host of a real run: the local clock, standard output and standard error. Built once in
+// each program's main.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/text_sink.h"
+
+namespace hord {
+
+class SystemHost {
+ public:
+  SystemHost();
+  SystemHost(const SystemHost&) = delete;
+  SystemHost& operator=(const SystemHost&) = delete;
+
+  Host& host() { return host_; }
+
+ private:
+  SystemClock clock_;
+  StdoutSink out_;
+  StdoutSink err_;
+  Host host_;
+};
+
+}  // namespace hord
