@@ -25,6 +25,9 @@ bool RunOnTerminal(ConfigFile& config) {
   } catch (const TerminalUnavailable& why) {
     WriteLine(std::string("HordSM cannot start its screen: ") + why.what() + ".");
     WriteLine("It needs a terminal of 80 columns by 25 rows or more;");
+    if (why.too_small()) {
+      WriteLine("enlarge the window, or run resize -s 25 80 (in tmux: tmux resize-window -y 25);");
+    }
     WriteLine("the batch run (HordSM Config.File /SUMARY) needs none.");
     return false;
   }

@@ -7,8 +7,14 @@
 #include "maint/interactive.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
+#include "platform/version_answer.h"
 
 int main(int argc, char** argv) {
+  if (hord::AnswerVersion(
+          argc, argv, "HordSM",
+          "Hoardhouse tools: maintenance program for the Hoardhouse door's files")) {
+    return 0;
+  }
   hord::InitRetryCount();
   try {
     if (argc < 2 || argv[1][0] == '\0') return hord::ShowUsage();
