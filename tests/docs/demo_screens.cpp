@@ -25,8 +25,8 @@ class DemoFolder {
  public:
   DemoFolder() {
     char here[PATH_MAX];
-    char folder[] = "/tmp/hord-pictures-XXXXXX";
-    if (::getcwd(here, sizeof here) == nullptr || ::mkdtemp(folder) == nullptr) {
+    std::string folder = (std::filesystem::temp_directory_path() / "hord-pictures-XXXXXX").string();
+    if (::getcwd(here, sizeof here) == nullptr || ::mkdtemp(folder.data()) == nullptr) {
       throw std::runtime_error("no scratch folder for the demo");
     }
     previous_ = here;
