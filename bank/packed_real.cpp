@@ -53,7 +53,6 @@ void PackReal(const Real6& value, PackedReal& destination) {
   destination.bytes = {value.bytes[3], value.bytes[4], value.bytes[5], value.bytes[0]};
 }
 
-void LongToPacked(int32_t value, PackedReal& destination) { PackReal(LongToReal6(value), destination); }
 
 double Real6ToDouble(const Real6& r) {
   if (r.bytes[0] == 0) return 0.0;

@@ -175,7 +175,7 @@ void MakeSummary(const FileName& name, const FileName& data_bank) {
 
 }  // namespace
 
-void MakeDemoFolder(const std::string& folder) {
+void MakeDemoFolder(DosFiles& files, const std::string& folder) {
   ::mkdir(folder.c_str(), 0777);
   for (const char* file : kFiles) {
     if (FileExists(In(folder, file))) {
@@ -183,7 +183,7 @@ void MakeDemoFolder(const std::string& folder) {
                     "; the demo is made only where none of its files is.");
     }
   }
-  ConfigFile config(In(folder, "HORD.CFG"));  // the door's defaults
+  ConfigFile config(files, In(folder, "HORD.CFG"));  // the door's defaults
   MakeAccounts(In(folder, "HORD.DAT"));
   MakeSecurityTable(In(folder, "HORD.TBL"));
   MakeSummary(In(folder, "HORD.SUM"), In(folder, "HORD.DAT"));

@@ -49,12 +49,9 @@ TEST(PackedRealTest, FourSpacesReadAsATinyPositiveNumber) {
   EXPECT_EQ(RealToText(spaces, 6, 3), " 0.000");
 }
 
-TEST(PackedRealTest, LongToPackedIsExactForSmallIntegers) {
-  PackedReal packed;
-  LongToPacked(200, packed);
-  EXPECT_EQ(Real6ToDouble(UnpackReal(packed)), 200.0);
-  LongToPacked(0, packed);
-  EXPECT_EQ(packed, PackedReal{});
+TEST(PackedRealTest, LongToReal6IsExactForEveryInteger) {
+  EXPECT_EQ(LongToReal6(0), Real6{});
+  EXPECT_EQ(Real6ToDouble(LongToReal6(200)), 200.0);
   EXPECT_EQ(Real6ToDouble(LongToReal6(-2147483647 - 1)), -2147483648.0);
 }
 

@@ -12,8 +12,10 @@
 #include "bank/data_bank.h"
 #include "doorfiles/config_file.h"
 #include "doorfiles/summary_table.h"
+#include "dos/dos_files.h"
 #include "platform/clock.h"
 #include "platform/runtime_error.h"
+#include "platform/system_host.h"
 #include "platform/text_sink.h"
 #include "tests/support/temp_dir.h"
 
@@ -68,7 +70,9 @@ TEST(InterruptedSavesTest, FullDiskKeepsTheOldConfiguration) {
   WriteText(dir.File("HORD.CFG"), old_text);
   int code = InChild(
       [&] {
-        ConfigFile config(FileName::FromHost(dir.File("HORD.CFG")));
+        SystemHost system;
+        DosFiles files(system.host());
+        ConfigFile config(files, FileName::FromHost(dir.File("HORD.CFG")));
         config.lines()[kDataBankFile] = std::string(200, 'X');
         config.Save();
       },
@@ -85,7 +89,9 @@ TEST(InterruptedSavesTest, KilledConfigurationSaveLeavesTheOldOrTheNewFile) {
     WriteText(dir.File("HORD.CFG"), first);
     InChild(
         [&] {
-          ConfigFile config(FileName::FromHost(dir.File("HORD.CFG")));
+          SystemHost system;
+        DosFiles files(system.host());
+        ConfigFile config(files, FileName::FromHost(dir.File("HORD.CFG")));
           for (int i = 0;; ++i) {
             config.lines()[kDataBankFile] = i % 2 == 0 ? "SECOND.DAT" : "FIRST.DAT";
             config.Save();

@@ -9,6 +9,7 @@
 #include "bank/data_bank.h"
 #include "dos/dos_files.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/text_sink.h"
 #include "tests/doorfiles/file_size_limit.h"
 #include "tests/maint/record_files.h"
@@ -44,8 +45,8 @@ class RecordConversionTest : public ::testing::Test {
   std::string ForeignPath() const { return dir_.File("OLD.DAT"); }
 
   ConversionResult Convert(ConversionKind kind) {
-    return ConvertRecords(kind, FileName::FromHost(BankPath()), FileName::FromHost(ForeignPath()),
-                          progress_);
+    return ConvertRecords(files_, kind, FileName::FromHost(BankPath()),
+                          FileName::FromHost(ForeignPath()), progress_);
   }
 
   std::vector<AccountRecord> Bank() const { return ReadRecords<AccountRecord>(BankPath()); }
@@ -55,6 +56,9 @@ class RecordConversionTest : public ::testing::Test {
   ScopedClockOverride use_clock_{clock_};
   DiscardingSink lines_;
   ScopedTextSink use_sink_{lines_};
+  DiscardingSink errors_;
+  Host host_{clock_, lines_, errors_};
+  DosFiles files_{host_};
   Recorder progress_;
 };
 
@@ -227,7 +231,7 @@ TEST_F(RecordConversionTest, ForeignFileFailuresAreReported) {
   WriteRecords(BankPath(), std::vector<AccountRecord>{Account("A"), Account("B")});
   {  // an export whose foreign file cannot be made
     ConversionResult result =
-        ConvertRecords(ConversionKind::kExportVaultex, FileName::FromHost(BankPath()),
+        ConvertRecords(files_, ConversionKind::kExportVaultex, FileName::FromHost(BankPath()),
                        FileName::FromHost(dir_.File("NO/OLD.DAT")), progress_);
     EXPECT_TRUE(result.foreign_file_failed);
     EXPECT_NE(lines_.text.find("DIR NOT FOUND"), std::string::npos);

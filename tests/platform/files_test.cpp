@@ -145,7 +145,7 @@ TEST(FileOpsTest, RenameReplacesAndEraseReportsMissing) {
   TempDir dir;
   WriteText(dir.File("a"), "new");
   WriteText(dir.File("b"), "old");
-  RenameFile(FileName::FromHost(dir.File("a")), FileName::FromHost(dir.File("b")));
+  EXPECT_EQ(TryRename(dir.File("a"), dir.File("b")), 0);
   EXPECT_EQ(ReadText(dir.File("b")), "new");
   EXPECT_EQ(testing::RunTimeCodeOf([&] { EraseFile(FileName::FromHost(dir.File("a"))); }), kFileNotFound);
 }
