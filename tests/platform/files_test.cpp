@@ -107,6 +107,27 @@ TEST(TypedFileTest, UseWhenNotOpenIs103) {
   EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Close(); }), kFileNotOpen);
 }
 
+// A file opened again and again is looked up in its folder once; when the path found stops
+// leading to it (the door renamed it), the name is looked up again.
+TEST(TypedFileTest, RemembersWhereItsNameLedUntilThatFails) {
+  TempDir dir;
+  WriteBytes(dir.File("hord.dat"), {1, 2});
+  TypedFile file(FileName::FromDos(dir.File("HORD.DAT")), 1);
+  const uint64_t scans_before = FolderScans();
+  for (int i = 0; i < 10; ++i) {
+    file.Reset(FileAccess::kRead);
+    file.Close();
+  }
+  EXPECT_EQ(FolderScans() - scans_before, 1u);
+
+  ASSERT_EQ(TryRename(dir.File("hord.dat"), dir.File("Hord.Dat")), 0);
+  file.Reset(FileAccess::kRead);
+  EXPECT_EQ(file.Size(), 2);
+  file.Close();
+  ASSERT_EQ(TryErase(dir.File("Hord.Dat")), 0);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Reset(); }), kFileNotFound);
+}
+
 TEST(TextFileTest, AcceptsEveryLineEndAndStopsAtCode26) {
   TempDir dir;
   WriteText(dir.File("t.txt"), std::string("one\r\ntwo\nthree\rfour\x1A" "after\r\n", 27));
