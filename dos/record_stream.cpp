@@ -34,8 +34,7 @@ uint32_t RecordStream::ReadBlock() {
 void RecordStream::Flush() {
   if (dirty_) {
     files_.SeekRecord(handle_, first_, record_size_, SeekMethod::kFromStart);
-    DosResult put =
-        files_.DosWrite(handle_, buffer_, static_cast<uint16_t>(count_ * record_size_));
+    DosResult put = files_.DosWrite(handle_, buffer_, static_cast<uint16_t>(count_ * record_size_));
     had_short_write_ = had_short_write_ || put.short_write;
     dirty_ = false;
   }

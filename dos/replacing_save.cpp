@@ -41,7 +41,8 @@ int ReplacingSave::Create() {
 }
 
 bool ReplacingSave::WriteAll(std::string_view bytes) {
-  return fd_.is_open() && hord::WriteAll(fd_.get(), bytes.data(), bytes.size()).complete(bytes.size());
+  return fd_.is_open() &&
+         hord::WriteAll(fd_.get(), bytes.data(), bytes.size()).complete(bytes.size());
 }
 
 int ReplacingSave::Commit() {

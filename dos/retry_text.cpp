@@ -8,7 +8,8 @@ RetryText::RetryText(DosFiles& files, const FileName& name)
     : files_(files),
       name_(name),
       file_(DosName(name)),
-      lines_(kBufferSize, [this](char* buffer, size_t capacity) { return ReadBlock(buffer, capacity); }) {
+      lines_(kBufferSize,
+             [this](char* buffer, size_t capacity) { return ReadBlock(buffer, capacity); }) {
   files_.NameFile(file_.name());
 }
 

@@ -16,8 +16,9 @@ Multitasker multitasker = Multitasker::kNotDetected;
 
 std::string TodayMDY() {
   LocalTime now = CurrentClock().Now();
-  return TwoDigits(static_cast<int16_t>(now.month)) + "-" + TwoDigits(static_cast<int16_t>(now.day)) +
-         "-" + TwoDigits(static_cast<int16_t>(now.year - 1900));
+  return TwoDigits(static_cast<int16_t>(now.month)) + "-" +
+         TwoDigits(static_cast<int16_t>(now.day)) + "-" +
+         TwoDigits(static_cast<int16_t>(now.year - 1900));
 }
 
 int32_t MsClock() { return MsClock(CurrentClock()); }

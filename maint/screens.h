@@ -7,10 +7,10 @@
 
 namespace hord {
 
-void AccountEditor(ConfigFile& config);   // A
+void AccountEditor(ConfigFile& config);                    // A
 void ConfigEditor(ConfigFile& config, DosFiles& files);    // B
 void ConversionMenu(ConfigFile& config, DosFiles& files);  // C
-void SecurityEditor(ConfigFile& config);  // D
-void SummaryEditor(ConfigFile& config);   // E
+void SecurityEditor(ConfigFile& config);                   // D
+void SummaryEditor(ConfigFile& config);                    // E
 
 }  // namespace hord

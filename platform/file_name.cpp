@@ -54,13 +54,17 @@ std::string FindEntry(const std::string& directory, const std::string& component
 
 }  // namespace
 
-FileName FileName::FromDos(std::string_view cp437_name) { return FileName(std::string(cp437_name), true); }
+FileName FileName::FromDos(std::string_view cp437_name) {
+  return FileName(std::string(cp437_name), true);
+}
 
 FileName FileName::FromHost(std::string_view host_path) {
   return FileName(std::string(host_path), false);
 }
 
-FileName FileName::WithText(std::string_view text) const { return FileName(std::string(text), is_dos_); }
+FileName FileName::WithText(std::string_view text) const {
+  return FileName(std::string(text), is_dos_);
+}
 
 std::string FileName::DisplayText() const { return is_dos_ ? text_ : Utf8ToCp437(text_); }
 

@@ -84,7 +84,8 @@ std::string TemporaryNameBeside(const std::string& path) {
   std::string candidate;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%06x.tmp", static_cast<unsigned>(generator() & 0xFFFFFF));
+    std::snprintf(suffix, sizeof suffix, ".%06x.tmp",
+                  static_cast<unsigned>(generator() & 0xFFFFFF));
     candidate = path + suffix;
     // A name that cannot even be looked up (a missing folder, a name too long) is as good as
     // free: the create that follows reports why it fails.

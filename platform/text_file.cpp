@@ -10,8 +10,9 @@ constexpr size_t kBufferSize = 4096;
 }  // namespace
 
 TextFile::TextFile(FileName name)
-    : file_(std::move(name)),
-      lines_(kBufferSize, [this](char* buffer, size_t capacity) { return ReadBlock(buffer, capacity); }) {}
+    : file_(std::move(name)), lines_(kBufferSize, [this](char* buffer, size_t capacity) {
+        return ReadBlock(buffer, capacity);
+      }) {}
 
 TextFile::~TextFile() = default;
 

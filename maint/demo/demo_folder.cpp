@@ -19,8 +19,8 @@
 namespace hord {
 namespace {
 
-constexpr const char* kFiles[] = {"HORD.CFG", "HORD.DAT", "HORD.TBL",
-                                  "HORD.SUM", "HORDW",    "HORDC",    "HORDHLP"};
+constexpr const char* kFiles[] = {"HORD.CFG", "HORD.DAT", "HORD.TBL", "HORD.SUM",
+                                  "HORDW",    "HORDC",    "HORDHLP"};
 
 // The texts the door shows its callers; the configuration editor wants them to exist.
 struct DoorText {
@@ -28,12 +28,14 @@ struct DoorText {
   const char* lines[3];
 };
 constexpr DoorText kDoorTexts[] = {
-    {"HORDW", {"Welcome to the Hoardhouse!", "Store your spare time and bytes here,",
-               "and take them back on a later call."}},
-    {"HORDC", {"Thank you for using the Hoardhouse.", "Your balances are kept until your next call.",
-               ""}},
-    {"HORDHLP", {"S - Store time or bytes in the bank.", "W - Withdraw time or bytes.",
-                 "Q - Quit back to the board."}},
+    {"HORDW",
+     {"Welcome to the Hoardhouse!", "Store your spare time and bytes here,",
+      "and take them back on a later call."}},
+    {"HORDC",
+     {"Thank you for using the Hoardhouse.", "Your balances are kept until your next call.", ""}},
+    {"HORDHLP",
+     {"S - Store time or bytes in the bank.", "W - Withdraw time or bytes.",
+      "Q - Quit back to the board."}},
 };
 
 const char* const kNames[] = {

@@ -12,8 +12,8 @@
 
 #include "dos/dos_files.h"
 #include "platform/clock.h"
-#include "platform/host.h"
 #include "platform/file_name.h"
+#include "platform/host.h"
 #include "platform/text_sink.h"
 #include "tests/support/temp_dir.h"
 

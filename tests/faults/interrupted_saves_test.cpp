@@ -1,11 +1,10 @@
 // Saves of the whole-file door files interrupted by a full disk or a kill, through the
 // libraries in a child process: the file is always the old one or the new one.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 
@@ -59,7 +58,8 @@ int InChild(const std::function<void()>& work, off_t file_size_limit = 0, int ki
 }
 
 std::string ConfigText(const std::string& data_bank) {
-  std::string text = "HANDSHAKE\r\n" + data_bank + "\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\nY\r\nY\r\nY\r\nHORD.SUM\r\n";
+  std::string text = "HANDSHAKE\r\n" + data_bank +
+                     "\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\nY\r\nY\r\nY\r\nHORD.SUM\r\n";
   for (int i = 0; i < 7; ++i) text += "\r\n";
   return text;
 }
@@ -90,8 +90,8 @@ TEST(InterruptedSavesTest, KilledConfigurationSaveLeavesTheOldOrTheNewFile) {
     InChild(
         [&] {
           SystemHost system;
-        DosFiles files(system.host());
-        ConfigFile config(files, FileName::FromHost(dir.File("HORD.CFG")));
+          DosFiles files(system.host());
+          ConfigFile config(files, FileName::FromHost(dir.File("HORD.CFG")));
           for (int i = 0;; ++i) {
             config.lines()[kDataBankFile] = i % 2 == 0 ? "SECOND.DAT" : "FIRST.DAT";
             config.Save();

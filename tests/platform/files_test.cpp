@@ -1,8 +1,7 @@
 // Typed files, text files and the run-time errors their failures raise.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "platform/file_ops.h"
 #include "platform/runtime_error.h"
@@ -130,7 +129,9 @@ TEST(TypedFileTest, RemembersWhereItsNameLedUntilThatFails) {
 
 TEST(TextFileTest, AcceptsEveryLineEndAndStopsAtCode26) {
   TempDir dir;
-  WriteText(dir.File("t.txt"), std::string("one\r\ntwo\nthree\rfour\x1A" "after\r\n", 27));
+  WriteText(dir.File("t.txt"), std::string("one\r\ntwo\nthree\rfour\x1A"
+                                           "after\r\n",
+                                           27));
   TextFile file(FileName::FromHost(dir.File("t.txt")));
   file.Reset();
   std::vector<std::string> lines;
@@ -168,7 +169,8 @@ TEST(FileOpsTest, RenameReplacesAndEraseReportsMissing) {
   WriteText(dir.File("b"), "old");
   EXPECT_EQ(TryRename(dir.File("a"), dir.File("b")), 0);
   EXPECT_EQ(ReadText(dir.File("b")), "new");
-  EXPECT_EQ(testing::RunTimeCodeOf([&] { EraseFile(FileName::FromHost(dir.File("a"))); }), kFileNotFound);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { EraseFile(FileName::FromHost(dir.File("a"))); }),
+            kFileNotFound);
 }
 
 TEST(FileOpsTest, ReplaceByRenameOnlyForPlainSingleLinkFiles) {
