@@ -3,7 +3,7 @@
 // stopping the program.
 //
 // Opens are retried on every error but "file not found" (2) and "path not found" (3), reads on
-// "access denied" (5) only, each up to `retry_count()` attempts. Every failure writes, at the
+// "access denied" (5) only, each up to RETRY_COUNT attempts. Every failure writes, at the
 // cursor, " DOS error [text] on file [name] during [operation]", pauses three seconds and makes
 // the call fail: no handle from an open or create, -1 bytes from a read, a short write from a
 // write. Only a missing file on open, and an empty name, pass silently. The name shown is the
@@ -59,8 +59,6 @@ class DosFiles {
   explicit DosFiles(Host& host);
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
-
-  int16_t retry_count() const { return retry_count_; }
 
   // Makes the name the one error lines show (AssignRetry binding a text file to it).
   void NameFile(const FileName& name);
