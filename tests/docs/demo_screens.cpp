@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/screen/screen.h"
 #include "platform/screen/scripted_terminal.h"
+#include "platform/system_host.h"
 
 namespace hord::testing {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 // A fresh demo folder as the current folder, as run-demo starts HordSM; gone afterwards.
 class DemoFolder {
  public:
-  DemoFolder() {
+  explicit DemoFolder(DosFiles& files) {
     char here[PATH_MAX];
     std::string folder = (std::filesystem::temp_directory_path() / "hord-pictures-XXXXXX").string();
     if (::getcwd(here, sizeof here) == nullptr || ::mkdtemp(folder.data()) == nullptr) {
@@ -31,7 +32,7 @@ class DemoFolder {
     }
     previous_ = here;
     path_ = folder;
-    MakeDemoFolder(path_);
+    MakeDemoFolder(files, path_);
     if (::chdir(path_.c_str()) != 0) throw std::runtime_error("cannot enter " + path_);
   }
   ~DemoFolder() {
@@ -48,17 +49,19 @@ class DemoFolder {
 ScreenBuffer ScreenAfter(std::initializer_list<KeyStroke> keys) {
   FakeClock clock(LocalTime{2024, 6, 15, 10, 30, 0, 0});
   ScopedClockOverride use_clock(clock);
-  DemoFolder demo;
+  SystemHost system;
+  DosFiles files(system.host());
+  DemoFolder demo(files);
   ScriptedTerminal terminal;
   for (KeyStroke key : keys) terminal.Push(key);
   Screen screen(terminal);
   ScopedScreen up(screen);
-  ConfigFile config(FileName::FromHost("HORD.CFG"));
+  ConfigFile config(files, FileName::FromHost("HORD.CFG"));
   SetTextBackground(Colour::kBlack);
   SetTextColour(Colour::kWhite);
   DrawFrame();
   try {
-    MainMenu(config);
+    MainMenu(config, files);
   } catch (const ScriptExhausted&) {
     return screen.buffer();
   }
