@@ -9,11 +9,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "dos/tick_wait.h"
 #include "dos/wildcard.h"
 #include "platform/runtime_error.h"
-#include "platform/text_sink.h"
 
 namespace hord {
 namespace {
@@ -24,6 +24,7 @@ constexpr int64_t kTextBlock = 128;
 constexpr char kEndOfText = 26;
 
 int16_t retry_count = kDefaultRetryCount;
+Host* dos_host = nullptr;
 std::string current_name;
 int last_dos_error = 0;
 bool short_write = false;
@@ -103,6 +104,10 @@ bool AnyEntryMatches(const std::string& folder, const std::string& pattern) {
 
 int16_t RetryCount() { return retry_count; }
 
+UseDosHost::UseDosHost(Host& host) : previous_(dos_host) { dos_host = &host; }
+
+UseDosHost::~UseDosHost() { dos_host = previous_; }
+
 void InitRetryCount() { retry_count = ParseRetryCount(std::getenv("RETRY_COUNT")); }
 
 int16_t ParseRetryCount(const char* value) {
@@ -162,9 +167,10 @@ std::string DosErrorText(int code) {
 
 void ReportDosError(DosOperation operation, int code) {
   last_dos_error = code;
-  WriteAtCursor(" DOS error [" + DosErrorText(code) + "] on file [" + current_name + "] during [" +
-                OperationName(operation) + "]\r\n");
-  TickWait(kErrorPauseMs);
+  if (dos_host == nullptr) throw std::logic_error("the DOS file layer has no host");
+  dos_host->out().Write(" DOS error [" + DosErrorText(code) + "] on file [" + current_name +
+                        "] during [" + OperationName(operation) + "]\r\n");
+  TickWait(dos_host->clock(), kErrorPauseMs);
 }
 
 int RetryOpen(const FileName& name, FileAccess access) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/file_name.h"
+#include "platform/host.h"
 #include "platform/host_open.h"
 
 namespace hord {
@@ -31,6 +32,19 @@ void InitRetryCount();
 // "$" and hexadecimal digits, and nothing after. A missing, empty or unreadable value, and any
 // value below 1, give 5; a value above 32,767 gives 32,767.
 int16_t ParseRetryCount(const char* value);
+
+// Makes `host` the one whose out sink takes the error lines and whose clock times the pauses,
+// for the lifetime of this object. One is made at start-up, before the first file call.
+class UseDosHost {
+ public:
+  explicit UseDosHost(Host& host);
+  ~UseDosHost();
+  UseDosHost(const UseDosHost&) = delete;
+  UseDosHost& operator=(const UseDosHost&) = delete;
+
+ private:
+  Host* previous_;
+};
 
 // The name most recently given to an open, create or existence test of this layer, or bound
 // to a `RetryText`; it is the name error lines show, whatever handle failed.

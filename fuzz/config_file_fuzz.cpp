@@ -1,12 +1,14 @@
 // Any bytes as the configuration file: load, normalise and save must neither crash nor write
 // anything but seventeen lines.
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hord::fuzz::QuietHost quiet;
+  hord::UseDosHost use_host(quiet.host());
   std::string path = hord::fuzz::InputFile("config", data, size);
   try {
     hord::ConfigFile config(hord::FileName::FromHost(path));

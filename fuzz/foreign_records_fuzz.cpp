@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "dos/dos_files.h"
 #include "fuzz/fuzz_support.h"
 #include "maint/conversion/record_conversion.h"
 #include "platform/refusal.h"
@@ -22,6 +23,7 @@ struct NoProgress : hord::ConversionProgress {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   hord::fuzz::QuietHost quiet;
+  hord::UseDosHost use_host(quiet.host());
   const bool vaultex = (data[0] & 1) != 0;
   std::string foreign = hord::fuzz::InputFile("foreign", data + 1, size - 1);
   std::string bank = foreign + ".bank";

@@ -2,10 +2,11 @@
 // comes back after it; returns when Q is chosen.
 #pragma once
 
+#include "console/console.h"
 #include "doorfiles/config_file.h"
 
 namespace hord {
 
-void MainMenu(ConfigFile& config);
+void MainMenu(Console& console, ConfigFile& config);
 
 }  // namespace hord

@@ -2,14 +2,15 @@
 // area and on rows 2 and 23, and returns to the menu when it is left.
 #pragma once
 
+#include "console/console.h"
 #include "doorfiles/config_file.h"
 
 namespace hord {
 
-void AccountEditor(ConfigFile& config);   // A
-void ConfigEditor(ConfigFile& config);    // B
-void ConversionMenu(ConfigFile& config);  // C
-void SecurityEditor(ConfigFile& config);  // D
-void SummaryEditor(ConfigFile& config);   // E
+void AccountEditor(Console& console, ConfigFile& config);   // A
+void ConfigEditor(Console& console, ConfigFile& config);    // B
+void ConversionMenu(Console& console, ConfigFile& config);  // C
+void SecurityEditor(Console& console, ConfigFile& config);  // D
+void SummaryEditor(Console& console, ConfigFile& config);   // E
 
 }  // namespace hord

@@ -14,6 +14,8 @@
 #include "dos/dos_files.h"
 #include "dos/record_stream.h"
 #include "dos/timing.h"
+#include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/text_sink.h"
 
 namespace hord {
@@ -44,14 +46,17 @@ void MeasureIdleCost(benchmark::State& state, Wait wait) {
 }
 
 void BM_ReportDosErrorPause(benchmark::State& state) {
+  SystemClock clock;
   NullSink quiet;
-  ScopedTextSink sink(quiet);
+  Host host(clock, quiet, quiet);
+  UseDosHost use_host(host);
   MeasureIdleCost(state, [] { ReportDosError(DosOperation::kOpen, 5); });
 }
 BENCHMARK(BM_ReportDosErrorPause)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WaitMs3s(benchmark::State& state) {
-  MeasureIdleCost(state, [] { WaitMs(3000); });
+  SystemClock clock;
+  MeasureIdleCost(state, [&] { WaitMs(clock, 3000); });
 }
 BENCHMARK(BM_WaitMs3s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

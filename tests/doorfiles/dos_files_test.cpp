@@ -269,13 +269,13 @@ TEST(WildcardTest, MatchesAsADirectorySearchDid) {
 class TickWaitTest : public LayerTest {};
 
 TEST_F(TickWaitTest, WaitsPastTheTargetOrUntilMidnight) {
-  TickWait(3000);
+  TickWait(clock_, 3000);
   EXPECT_GE(PausedMs(), 3000);
   EXPECT_LT(PausedMs(), 3100);
 
   clock_.Set(LocalTime{1991, 1, 7, 23, 59, 59, 0});
   int64_t before = PausedMs();
-  TickWait(3000);
+  TickWait(clock_, 3000);
   EXPECT_EQ(PausedMs() - before, 1000);
   LocalTime now = clock_.Now();
   EXPECT_EQ(now.day, 8);
@@ -284,12 +284,11 @@ TEST_F(TickWaitTest, WaitsPastTheTargetOrUntilMidnight) {
 
 class LineOutputTest : public LayerTest {};
 
-TEST_F(LineOutputTest, WritesAtTheCursor) {
-  WriteStr("A");
-  WriteLine("");
-  WriteLine("B");
-  Beep();
-  EXPECT_EQ(sink_.text, "A\r\nB\r\n\a");
+TEST_F(LineOutputTest, WritesToTheSinkItIsGiven) {
+  WriteStr(sink_, "A");
+  WriteLine(sink_, "");
+  WriteLine(sink_, "B");
+  EXPECT_EQ(sink_.text, "A\r\nB\r\n");
   EXPECT_EQ(RepeatChar('x', 0), "");
   EXPECT_EQ(RepeatChar('x', 3), "xxx");
   EXPECT_EQ(RepeatChar('x', 256), "");

@@ -1,5 +1,5 @@
 // What the tests of the retrying layer and the door files share: a fresh folder, a fake clock
-// (pauses cost nothing and are measured), the lines written at the cursor, and RETRY_COUNT.
+// (pauses cost nothing and are measured), the lines written through the host, and RETRY_COUNT.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,20 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "dos/dos_files.h"
 #include "platform/clock.h"
 #include "platform/file_name.h"
-#include "platform/text_sink.h"
+#include "platform/host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace hord::testing {
-
-class CapturingSink : public TextSink {
- public:
-  void Write(std::string_view cp437) override { text += cp437; }
-  // The text split at CR LF; a last line without its end is kept too.
-  std::vector<std::string> Lines() const;
-  std::string text;
-};
 
 class LayerTest : public ::testing::Test {
  protected:
@@ -40,10 +34,10 @@ class LayerTest : public ::testing::Test {
   TempDir dir_;
   FakeClock clock_{LocalTime{1991, 1, 7, 12, 0, 0, 0}};
   CapturingSink sink_;
+  ::hord::Host host_{clock_, sink_, sink_};
 
  private:
-  ScopedClockOverride clock_override_{clock_};
-  ScopedTextSink sink_override_{sink_};
+  UseDosHost use_host_{host_};
 };
 
 // The lines that `ReportDosError` writes.

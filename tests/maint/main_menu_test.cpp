@@ -19,7 +19,7 @@ class MainMenuTest : public testing::ScreenTest {
 
 TEST_F(MainMenuTest, DrawsTheMenuAndWaitsForAChoice) {
   Type("q");
-  MainMenu(config_);
+  MainMenu(console_, config_);
   ASSERT_FALSE(terminal_.frames().empty());
   const ScreenBuffer& waiting = terminal_.frames().front();
   EXPECT_EQ(waiting.Text(20, 2, 40), "The Hoardhouse System Manager Main Menu ");
@@ -38,7 +38,7 @@ TEST_F(MainMenuTest, DrawsTheMenuAndWaitsForAChoice) {
   EXPECT_EQ(waiting.cursor_column(), 44);
   EXPECT_EQ(waiting.cursor_row(), 16);
   EXPECT_EQ(Text(35, 16, 11), "Choice? (Q)");
-  EXPECT_EQ(LastKey, 'Q');
+  EXPECT_EQ(console_.last_key, 'Q');
 }
 
 TEST_F(MainMenuTest, AnEntryComesBackToTheMenuAndOtherKeysAreIgnored) {
@@ -49,17 +49,17 @@ TEST_F(MainMenuTest, AnEntryComesBackToTheMenuAndOtherKeysAreIgnored) {
   Type("e");
   Press({kKeyEsc});  // leaves the summary editor
   Type("q");
-  MainMenu(config_);
+  MainMenu(console_, config_);
   EXPECT_EQ(terminal_.keys_left(), 0u);
   EXPECT_EQ(terminal_.bells(), 0);
-  EXPECT_EQ(LastKey, 'Q');
+  EXPECT_EQ(console_.last_key, 'Q');
 }
 
 TEST_F(MainMenuTest, TheMenuRedrawsWhatAScreenLeftInTheWorkArea) {
-  screen_.buffer().MoveCursor(1, 5);
-  screen_.Write("left over by a screen");
+  console_.GotoXY(1, 5);
+  console_.WriteStr("left over by a screen");
   Type("q");
-  MainMenu(config_);
+  MainMenu(console_, config_);
   EXPECT_EQ(Text(1, 5, 21), std::string(21, ' '));
 }
 

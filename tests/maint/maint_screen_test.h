@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 #include "tests/console/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,6 +28,7 @@ class MaintScreenTest : public ScreenTest {
   TempDir dir_;
 
  private:
+  UseDosHost use_dos_host_{host_};
   std::string previous_directory_;
   std::unique_ptr<ConfigFile> config_;
 };

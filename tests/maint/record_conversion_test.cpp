@@ -52,9 +52,9 @@ class RecordConversionTest : public ::testing::Test {
 
   testing::TempDir dir_;
   FakeClock clock_;
-  ScopedClockOverride use_clock_{clock_};
   DiscardingSink lines_;
-  ScopedTextSink use_sink_{lines_};
+  Host host_{clock_, lines_, lines_};
+  UseDosHost use_host_{host_};
   Recorder progress_;
 };
 

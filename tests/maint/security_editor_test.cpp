@@ -43,9 +43,9 @@ class SecurityEditorTest : public testing::MaintScreenTest {
     return levels;
   }
   void Edit() {
-    SecurityEditor(config());
+    SecurityEditor(console_, config());
     EXPECT_EQ(terminal_.keys_left(), 0u);
-    EXPECT_EQ(LastKey, kKeySpace);
+    EXPECT_EQ(console_.last_key, kKeySpace);
   }
   // The record counters shown, in the order they were shown.
   std::vector<std::string> RecordNumbers() const {
@@ -62,7 +62,7 @@ class SecurityEditorTest : public testing::MaintScreenTest {
 TEST_F(SecurityEditorTest, ScreenShowsTheEntryTextsAndKeyBar) {
   WriteTable({30});
   Press({kKeyEsc});
-  SecurityEditor(config());
+  SecurityEditor(console_, config());
   EXPECT_TRUE(terminal_.Showed(22, 2, "The Hoardhouse Security Table Editor"));
   EXPECT_TRUE(terminal_.Showed(4, 5, "Record #1/1"));
   EXPECT_TRUE(terminal_.Showed(4, 7, "Users Security Level . . . 30"));

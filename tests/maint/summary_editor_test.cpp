@@ -40,9 +40,9 @@ class SummaryEditorTest : public testing::MaintScreenTest {
  protected:
   void WriteSummary(const FileTotals& totals) { WriteText(Path("HORD.SUM"), SummaryText(totals)); }
   void Edit() {
-    SummaryEditor(config());
+    SummaryEditor(console_, config());
     EXPECT_EQ(terminal_.keys_left(), 0u);
-    EXPECT_EQ(LastKey, kKeySpace);
+    EXPECT_EQ(console_.last_key, kKeySpace);
   }
 };
 

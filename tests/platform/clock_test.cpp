@@ -21,14 +21,9 @@ TEST(FakeClockTest, SleepingMovesTimeAcrossMidnightAndMonthEnds) {
   EXPECT_EQ(clock.slept_ms(), 600);
 }
 
-TEST(FakeClockTest, OverrideIsScoped) {
-  Clock* host = &CurrentClock();
-  {
-    FakeClock fake;
-    ScopedClockOverride use(fake);
-    EXPECT_EQ(&CurrentClock(), &fake);
-  }
-  EXPECT_EQ(&CurrentClock(), host);
+TEST(FakeClockTest, MillisecondsOfTheDayCountHundredths) {
+  EXPECT_EQ(MsOfDay(LocalTime{2005, 12, 31, 1, 2, 3, 45}), 3'600'000 + 2 * 60'000 + 3'000 + 450);
+  EXPECT_EQ(MsOfDay(LocalTime{2005, 12, 31, 23, 59, 59, 99}), 86'399'990);
 }
 
 }  // namespace
