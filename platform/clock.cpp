@@ -40,7 +40,10 @@ int32_t MsOfDay(const LocalTime& time) {
 
 FakeClock::FakeClock(LocalTime start) { Set(start); }
 
-LocalTime FakeClock::Now() { return now_; }
+LocalTime FakeClock::Now() {
+  if (advance_per_read_ms_ > 0) Advance(advance_per_read_ms_);
+  return now_;
+}
 
 void FakeClock::Sleep(int32_t ms) {
   ++sleeps_;

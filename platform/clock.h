@@ -44,6 +44,9 @@ class FakeClock : public Clock {
 
   void Set(const LocalTime& time);
   void Advance(int64_t ms);  // crosses midnight into the next day
+  // From now on each Now() first moves the clock by `ms`, as if that much time went by between
+  // two looks at it: work that only reads the clock still sees time pass.
+  void AdvanceOnEachRead(int64_t ms) { advance_per_read_ms_ = ms; }
   int64_t slept_ms() const { return slept_ms_; }
   int sleeps() const { return sleeps_; }
 
@@ -52,6 +55,7 @@ class FakeClock : public Clock {
   int64_t ms_of_day_;  // now_ as milliseconds since midnight, finer than hundredths
   int64_t slept_ms_ = 0;
   int sleeps_ = 0;
+  int64_t advance_per_read_ms_ = 0;
 };
 
 }  // namespace hord

@@ -110,6 +110,44 @@ TEST_F(ConversionMenuTest, VaultexImportOf250RecordsIntoANewBank) {
   EXPECT_EQ(bank[250], Account("CALLER 250", 7));
 }
 
+// The counts shown at (45, 12) by the frames sent before the import ended: those sent while
+// the status line did not yet say it was completed.
+std::vector<std::string> CountsShownWhileRunning(const std::vector<ScreenBuffer>& frames) {
+  std::vector<std::string> counts;
+  for (const ScreenBuffer& frame : frames) {
+    if (frame.RowText(23).find("Conversion Completed") != std::string::npos) break;
+    if (frame.Text(5, 12, 8) != "Converti") continue;
+    std::string count = frame.Text(45, 12, 5);
+    count = count.substr(0, count.find(' '));
+    if (counts.empty() || counts.back() != count) counts.push_back(count);
+  }
+  return counts;
+}
+
+TEST_F(ConversionMenuTest, CountReachesTheTerminalWhileASlowImportRuns) {
+  std::vector<VaultexRecord> old(450, Vaultex("CALLER", 1));
+  WriteRecords(Path("OLD.DAT"), old);
+  clock_.AdvanceOnEachRead(40);  // more than a thirtieth of a second between two counts
+
+  Run('A', "old.dat", "", 'y');
+
+  // The label with its count cell still blank, then every hundred.
+  EXPECT_EQ(CountsShownWhileRunning(terminal_.frames()),
+            (std::vector<std::string>{"", "100", "200", "300", "400", "450"}));
+}
+
+TEST_F(ConversionMenuTest, FastImportSendsNoMoreThanThirtyCountsASecond) {
+  std::vector<VaultexRecord> old(450, Vaultex("CALLER", 1));
+  WriteRecords(Path("OLD.DAT"), old);
+  clock_.AdvanceOnEachRead(10);  // a count every hundredth of a second
+
+  Run('A', "old.dat", "", 'y');
+
+  // 200, 300 and 400 come within a thirtieth of a second of the 100 sent.
+  EXPECT_EQ(CountsShownWhileRunning(terminal_.frames()),
+            (std::vector<std::string>{"", "100", "450"}));
+}
+
 TEST_F(ConversionMenuTest, MissingSourceIsSaidAndItsKeyReachesTheMenu) {
   Type("A");
   Type("NOPE.DAT");
