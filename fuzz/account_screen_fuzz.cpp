@@ -2,7 +2,6 @@
 // records hold, the form stays inside its work area and the frame around it stays whole.
 #include "console/console.h"
 #include "console/key_codes.h"
-#include "dos/dos_files.h"
 #include "fuzz/fuzz_support.h"
 #include "maint/account_editor.h"
 #include "maint/frame.h"
@@ -26,7 +25,6 @@ bool FrameIsWhole(const hord::ScreenBuffer& cells) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hord::fuzz::QuietHost quiet;
-  hord::UseDosHost use_host(quiet.host());
   std::string path = hord::fuzz::InputFile("screen", data, size);
   hord::ScriptedTerminal terminal;
   // Each record is left with PgDn; a record whose password is stored in small letters asks

@@ -3,14 +3,12 @@
 #include <cstdio>
 
 #include "doorfiles/security_table.h"
-#include "dos/dos_files.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hord::fuzz::QuietHost quiet;
-  hord::UseDosHost use_host(quiet.host());
   std::string path = hord::fuzz::InputFile("security", data, size);
   std::remove((path + ".T$$").c_str());
   std::remove((path + ".TB$").c_str());

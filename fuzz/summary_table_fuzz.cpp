@@ -1,13 +1,11 @@
 // Any bytes as the summary file: load and save must neither crash nor wrap a total.
 #include "doorfiles/summary_table.h"
-#include "dos/dos_files.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hord::fuzz::QuietHost quiet;
-  hord::UseDosHost use_host(quiet.host());
   std::string path = hord::fuzz::InputFile("summary", data, size);
   try {
     hord::SummaryTable summary(quiet.host(), hord::FileName::FromHost(path));

@@ -96,7 +96,7 @@ bool WithinOrEmpty(const std::string& value, std::string_view allowed) {
 
 }  // namespace
 
-bool CheckConfiguration(Console& console, ConfigFile& config, int16_t& field) {
+bool CheckConfiguration(Console& console, ConfigFile& config, DosFiles& files, int16_t& field) {
   config.NormaliseLines();
   ConfigLines& lines = config.lines();
   if (!WithinOrEmpty(lines[kCommDriver], "IPH")) {
@@ -106,7 +106,7 @@ bool CheckConfiguration(Console& console, ConfigFile& config, int16_t& field) {
   }
   for (ConfigLine line : {kSecurityTableFile, kWelcomeFile, kClosingFile, kHelpFile}) {
     const std::string& name = lines[line];
-    if (name.empty() || !DosExists(config.DoorFile(line))) {
+    if (name.empty() || !files.DosExists(config.DoorFile(line))) {
       return Fault(console, "(" + name + "), Not Found, Please Check!", line, field);
     }
   }
@@ -119,7 +119,7 @@ bool CheckConfiguration(Console& console, ConfigFile& config, int16_t& field) {
   return true;
 }
 
-void ConfigEditor(Console& console, ConfigFile& config) {
+void ConfigEditor(Console& console, ConfigFile& config, DosFiles& files) {
   ConfigLines& lines = config.lines();
   bool passed = true;
   ShowTitle(console, "Edit Hoardhouse Configuration");
@@ -136,7 +136,7 @@ void ConfigEditor(Console& console, ConfigFile& config) {
       EditConfigField(console, FieldMode::kEdit, field, lines);
       StepField(FieldMode::kEdit, field, kFieldCount, console.last_key);
     }
-    if (console.last_key == kKeyPgDn) passed = CheckConfiguration(console, config, field);
+    if (console.last_key == kKeyPgDn) passed = CheckConfiguration(console, config, files, field);
   } while (!passed && console.last_key == kKeyPgDn);
   console.last_key = kKeySpace;
 }

@@ -17,7 +17,7 @@ namespace {
 
 // The frame and the menu on the real terminal, given back however they are left.
 // False when the terminal cannot carry the screen; the reason is then written.
-bool RunOnTerminal(Host& host, ConfigFile& config) {
+bool RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files) {
   std::unique_ptr<CursesTerminal> terminal;
   try {
     terminal = CursesTerminal::Start(STDIN_FILENO, STDOUT_FILENO);
@@ -31,14 +31,14 @@ bool RunOnTerminal(Host& host, ConfigFile& config) {
   console.SetTextBackground(Colour::kBlack);
   console.SetTextColour(Colour::kWhite);
   DrawFrame(console);
-  MainMenu(console, config);
+  MainMenu(console, config, files);
   return true;
 }
 
 }  // namespace
 
-int RunInteractive(Host& host, ConfigFile& config) {
-  if (!RunOnTerminal(host, config)) return kRefusalExitCode;
+int RunInteractive(Host& host, ConfigFile& config, DosFiles& files) {
+  if (!RunOnTerminal(host, config, files)) return kRefusalExitCode;
   // The screen is given back first, so that the closing lines (and any error of the save) stay
   // in the terminal after the program.
   config.Save();

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 #include "platform/host.h"
 
 namespace hord {
 
 // The exit code of the interactive run.
-int RunInteractive(Host& host, ConfigFile& config);
+int RunInteractive(Host& host, ConfigFile& config, DosFiles& files);
 
 }  // namespace hord

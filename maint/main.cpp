@@ -11,12 +11,12 @@
 
 namespace {
 
-int RunHordSM(hord::Host& host, int argc, char** argv) {
+int RunHordSM(hord::Host& host, hord::DosFiles& files, int argc, char** argv) {
   if (argc < 2 || argv[1][0] == '\0') return hord::ShowUsage(host.out());
   const std::string batch_command = hord::BatchCommand(argc > 2 ? argv[2] : "");
-  hord::ConfigFile config(hord::FileName::FromHost(argv[1]));
+  hord::ConfigFile config(files, hord::FileName::FromHost(argv[1]));
   if (hord::RunsSummaryRebuild(batch_command)) return hord::RebuildSummary(host, config);
-  return hord::RunInteractive(host, config);
+  return hord::RunInteractive(host, config, files);
 }
 
 }  // namespace
@@ -24,7 +24,6 @@ int RunHordSM(hord::Host& host, int argc, char** argv) {
 int main(int argc, char** argv) {
   hord::SystemHost system;
   hord::Host& host = system.host();
-  hord::InitRetryCount();
-  const hord::UseDosHost dos_host(host);
-  return hord::RunMain(host, [&] { return RunHordSM(host, argc, argv); });
+  hord::DosFiles files(host);
+  return hord::RunMain(host, [&] { return RunHordSM(host, files, argc, argv); });
 }

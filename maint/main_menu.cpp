@@ -8,7 +8,7 @@
 
 namespace hord {
 
-void MainMenu(Console& console, ConfigFile& config) {
+void MainMenu(Console& console, ConfigFile& config, DosFiles& files) {
   static constexpr const char* kEntries[] = {
       "(A) - Hoardhouse Account Maintenance.", "(B) - Hoardhouse System Configuration.",
       "(C) - Database Conversion Utility.",    "(D) - Edit/Create Security Table File.",
@@ -31,10 +31,10 @@ void MainMenu(Console& console, ConfigFile& config) {
         AccountEditor(console, config);
         break;
       case 'B':
-        ConfigEditor(console, config);
+        ConfigEditor(console, config, files);
         break;
       case 'C':
-        ConversionMenu(console, config);
+        ConversionMenu(console, config, files);
         break;
       case 'D':
         SecurityEditor(console, config);

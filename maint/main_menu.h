@@ -4,9 +4,10 @@
 
 #include "console/console.h"
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 
 namespace hord {
 
-void MainMenu(Console& console, ConfigFile& config);
+void MainMenu(Console& console, ConfigFile& config, DosFiles& files);
 
 }  // namespace hord

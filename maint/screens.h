@@ -4,13 +4,14 @@
 
 #include "console/console.h"
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 
 namespace hord {
 
-void AccountEditor(Console& console, ConfigFile& config);   // A
-void ConfigEditor(Console& console, ConfigFile& config);    // B
-void ConversionMenu(Console& console, ConfigFile& config);  // C
-void SecurityEditor(Console& console, ConfigFile& config);  // D
-void SummaryEditor(Console& console, ConfigFile& config);   // E
+void AccountEditor(Console& console, ConfigFile& config);                    // A
+void ConfigEditor(Console& console, ConfigFile& config, DosFiles& files);    // B
+void ConversionMenu(Console& console, ConfigFile& config, DosFiles& files);  // C
+void SecurityEditor(Console& console, ConfigFile& config);                   // D
+void SummaryEditor(Console& console, ConfigFile& config);                    // E
 
 }  // namespace hord

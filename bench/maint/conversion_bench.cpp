@@ -1,7 +1,8 @@
 // The four conversions over the largest data bank an import can fill (record 0 and 32,766
-// accounts), side by side with `HordSort /SORTBUF:0` on a data bank of the same size; and the
-// Vaultex import run from its screen, its count shown as it goes, beside the bare import.
-// Target: the screen's import within 1.05 times the bare one.
+// accounts), side by side with `HordSort /SORTBUF:0` on a data bank of the same size; an export
+// and an import whose configured bank name matches the disk only without regard to case, beside
+// the same with matching case; and the Vaultex import run from its screen, its count shown as it
+// goes, beside the bare import (target: within 1.05 times the bare one).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +23,7 @@
 #include "maint/screens.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/system_host.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/test_host.h"
 
@@ -31,6 +33,12 @@ namespace hord {
 namespace {
 
 constexpr int32_t kAccounts = DataBank::kMaxRecords - 1;
+
+DosFiles& Layer() {
+  static SystemHost system;
+  static DosFiles files(system.host());
+  return files;
+}
 
 class NoProgress : public ConversionProgress {
  public:
@@ -118,8 +126,8 @@ void Import(benchmark::State& state, ConversionKind kind) {
     state.PauseTiming();
     std::filesystem::remove(bank);
     state.ResumeTiming();
-    ConversionResult result =
-        ConvertRecords(kind, FileName::FromHost(bank), FileName::FromHost(foreign), progress);
+    ConversionResult result = ConvertRecords(Layer(), kind, FileName::FromHost(bank),
+                                             FileName::FromHost(foreign), progress);
     if (result.converted != kAccounts) state.SkipWithError("the import stopped short");
   }
 }
@@ -128,8 +136,8 @@ void Export(benchmark::State& state, ConversionKind kind) {
   const std::string foreign = Files().File("NEW.DAT");
   NoProgress progress;
   for (auto _ : state) {
-    ConversionResult result =
-        ConvertRecords(kind, FileName::FromHost(FullBank()), FileName::FromHost(foreign), progress);
+    ConversionResult result = ConvertRecords(Layer(), kind, FileName::FromHost(FullBank()),
+                                             FileName::FromHost(foreign), progress);
     if (result.converted != kAccounts + 1) state.SkipWithError("the export stopped short");
   }
 }
@@ -144,8 +152,8 @@ void BM_ImportVaultexOnScreen(benchmark::State& state) {
   SystemClock clock;
   testing::CapturingSink lines;
   Host host(clock, lines, lines);
-  UseDosHost use_host(host);
-  ConfigFile config(FileName::FromHost("HORD.CFG"));
+  DosFiles files(host);
+  ConfigFile config(files, FileName::FromHost("HORD.CFG"));
   size_t updates = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -155,7 +163,7 @@ void BM_ImportVaultexOnScreen(benchmark::State& state) {
     state.ResumeTiming();
     try {
       Console console(host, terminal);
-      ConversionMenu(console, config);
+      ConversionMenu(console, config, files);
     } catch (const ScriptExhausted&) {
     }
     updates = terminal.frames().size();
@@ -176,6 +184,45 @@ BENCHMARK(BM_ImportVaultexOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime(
 BENCHMARK(BM_ExportVaultex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportHord2a)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportHord2a)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// range(0) 1: the configuration says "CASE.DAT" and the disk holds "case.dat", as on a door
+// folder copied from DOS; 0: both say "case.dat". An export reads the full bank, an import
+// fills a bank that holds only its empty record.
+void ByCase(benchmark::State& state, ConversionKind kind) {
+  const bool differs = state.range(0) != 0;
+  const std::string disk_name = Files().File("case.dat");
+  const FileName configured = FileName::FromDos(Files().File(differs ? "CASE.DAT" : "case.dat"));
+  const std::string foreign = Files().File(IsExport(kind) ? "NEWCASE.DAT" : "OLDCASE.DAT");
+  if (IsExport(kind)) {
+    std::filesystem::copy_file(FullBank(), disk_name,
+                               std::filesystem::copy_options::overwrite_existing);
+  } else {
+    WriteFile(foreign, kAccounts, &MakeVaultex);
+  }
+  const int32_t expected = IsExport(kind) ? kAccounts + 1 : kAccounts;
+  NoProgress progress;
+  for (auto _ : state) {
+    if (!IsExport(kind)) {
+      state.PauseTiming();
+      WriteFile(disk_name, 1, &MakeAccount);
+      state.ResumeTiming();
+    }
+    ConversionResult result =
+        ConvertRecords(Layer(), kind, configured, FileName::FromHost(foreign), progress);
+    if (result.converted != expected) state.SkipWithError("the conversion stopped short");
+  }
+  std::filesystem::remove(disk_name);
+  state.SetLabel(differs ? "name differs in case" : "name matches");
+}
+
+void BM_ExportVaultexByCase(benchmark::State& state) {
+  ByCase(state, ConversionKind::kExportVaultex);
+}
+void BM_ImportVaultexByCase(benchmark::State& state) {
+  ByCase(state, ConversionKind::kImportVaultex);
+}
+BENCHMARK(BM_ExportVaultexByCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportVaultexByCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // HordSort as the operator runs it, on a fresh copy of the same bank each time; its output is
 // dropped.

@@ -120,8 +120,12 @@ class CountOnScreen : public ConversionProgress {
 
 class ConversionForm {
  public:
-  ConversionForm(Console& console, const ConversionScreen& screen, const ConfigFile& config)
-      : console_(console), screen_(screen), hord_name_(config.lines()[kDataBankFile]) {}
+  ConversionForm(Console& console, const ConversionScreen& screen, const ConfigFile& config,
+                 DosFiles& files)
+      : console_(console),
+        screen_(screen),
+        files_(files),
+        hord_name_(config.lines()[kDataBankFile]) {}
 
   void Run() {
     console_.last_key = kKeySpace;
@@ -147,7 +151,7 @@ class ConversionForm {
 
     CountOnScreen progress(console_, screen_);
     progress.PlaceErrorLines();
-    ConversionResult result = ConvertRecords(screen_.kind, FileName::FromDos(hord_name_),
+    ConversionResult result = ConvertRecords(files_, screen_.kind, FileName::FromDos(hord_name_),
                                              FileName::FromDos(foreign_name_), progress);
     if (result.bank_full) {
       StrikeAnyKey(console_, "Data Bank Full (32767 Records), Import Stopped!");
@@ -190,13 +194,14 @@ class ConversionForm {
 
   Console& console_;
   const ConversionScreen& screen_;
+  DosFiles& files_;
   std::string foreign_name_;
   std::string hord_name_;
 };
 
 }  // namespace
 
-void ConversionMenu(Console& console, ConfigFile& config) {
+void ConversionMenu(Console& console, ConfigFile& config, DosFiles& files) {
   static constexpr const char* kEntries[] = {
       "(A) - Vaultex 1.6 to Hord 2.2 Conversion.", "(B) - Hord 2.2 To Vaultex 1.6 Conversion.",
       "(C) - Hord 2.a To Hord 2.2 Conversion.",    "(D) - Hord 2.2 To Hord 2.a Conversion.",
@@ -215,7 +220,7 @@ void ConversionMenu(Console& console, ConfigFile& config) {
     ShowPrompt(console, "Please Make A Selection (A,B,C,D, Q=Quit)");
     AskChoice(console, 33, 13, "Choice? ( )", "ABCDQ", console.last_key);
     if (console.last_key == 'Q') break;
-    ConversionForm(console, kScreens[console.last_key - 'A'], config).Run();
+    ConversionForm(console, kScreens[console.last_key - 'A'], config, files).Run();
   }
   console.last_key = kKeySpace;
 }

@@ -177,7 +177,7 @@ void MakeSummary(Host& host, const FileName& name, const FileName& data_bank) {
 
 }  // namespace
 
-void MakeDemoFolder(Host& host, const std::string& folder) {
+void MakeDemoFolder(Host& host, DosFiles& files, const std::string& folder) {
   ::mkdir(folder.c_str(), 0777);
   for (const char* file : kFiles) {
     if (FileExists(In(folder, file))) {
@@ -185,7 +185,7 @@ void MakeDemoFolder(Host& host, const std::string& folder) {
                     "; the demo is made only where none of its files is.");
     }
   }
-  ConfigFile config(In(folder, "HORD.CFG"));  // the door's defaults
+  ConfigFile config(files, In(folder, "HORD.CFG"));  // the door's defaults
   MakeAccounts(host.clock(), In(folder, "HORD.DAT"));
   MakeSecurityTable(host, In(folder, "HORD.TBL"));
   MakeSummary(host, In(folder, "HORD.SUM"), In(folder, "HORD.DAT"));

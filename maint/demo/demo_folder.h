@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "dos/dos_files.h"
 #include "platform/host.h"
 
 namespace hord {
@@ -12,6 +13,6 @@ namespace hord {
 // Makes the demo in `folder` (created when missing). Refused (Refusal) when the folder
 // already holds any of the demo's files, so nothing of an earlier demo is overwritten. Today's
 // date comes from the host's clock.
-void MakeDemoFolder(Host& host, const std::string& folder);
+void MakeDemoFolder(Host& host, DosFiles& files, const std::string& folder);
 
 }  // namespace hord

@@ -14,7 +14,8 @@ int MakeDemo(hord::Host& host, int argc, char** argv) {
     hord::WriteLine(host.out(), "Usage: make_demo FOLDER");
     return 2;
   }
-  hord::MakeDemoFolder(host, argv[1]);
+  hord::DosFiles files(host);
+  hord::MakeDemoFolder(host, files, argv[1]);
   hord::WriteLine(host.out(), std::string("Demo made in ") + argv[1] + ".");
   return 0;
 }
@@ -24,6 +25,5 @@ int MakeDemo(hord::Host& host, int argc, char** argv) {
 int main(int argc, char** argv) {
   hord::SystemHost system;
   hord::Host& host = system.host();
-  const hord::UseDosHost dos_host(host);
   return hord::RunMain(host, [&] { return MakeDemo(host, argc, argv); });
 }

@@ -8,10 +8,7 @@ namespace hord::testing {
 
 LayerTest::LayerTest() { SetRetryCountVariable(nullptr); }
 
-LayerTest::~LayerTest() {
-  ::unsetenv("RETRY_COUNT");
-  InitRetryCount();
-}
+LayerTest::~LayerTest() { ::unsetenv("RETRY_COUNT"); }
 
 void LayerTest::SetRetryCountVariable(const char* value) {
   if (value == nullptr) {
@@ -19,7 +16,7 @@ void LayerTest::SetRetryCountVariable(const char* value) {
   } else {
     ::setenv("RETRY_COUNT", value, 1);
   }
-  InitRetryCount();
+  files_.emplace(host_);
 }
 
 int LayerTest::ErrorLines() const {

@@ -1,10 +1,12 @@
 // What the tests of the retrying layer and the door files share: a fresh folder, a fake clock
-// (pauses cost nothing and are measured), the lines written through the host, and RETRY_COUNT.
+// (pauses cost nothing and are measured), the lines written through the host, and the retrying
+// layer on a host made of those, as RETRY_COUNT sets it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,10 @@ class LayerTest : public ::testing::Test {
   LayerTest();
   ~LayerTest() override;
 
-  // Sets RETRY_COUNT (nullptr unsets it) and reads it again, as start-up does.
+  // Sets RETRY_COUNT (nullptr unsets it) and makes the layer anew, which reads it as start-up
+  // does. The layer's current name starts empty again.
   void SetRetryCountVariable(const char* value);
+  DosFiles& files() { return *files_; }
   std::string Path(const std::string& name) const { return dir_.File(name); }
   FileName Host(const std::string& name) const { return FileName::FromHost(Path(name)); }
   std::vector<std::string> Lines() const { return sink_.Lines(); }
@@ -34,10 +38,11 @@ class LayerTest : public ::testing::Test {
   TempDir dir_;
   FakeClock clock_{LocalTime{1991, 1, 7, 12, 0, 0, 0}};
   CapturingSink sink_;
-  ::hord::Host host_{clock_, sink_, sink_};
+  CapturingSink err_sink_;
+  ::hord::Host host_{clock_, sink_, err_sink_};
 
  private:
-  UseDosHost use_host_{host_};
+  std::optional<DosFiles> files_;
 };
 
 // The lines that `ReportDosError` writes.

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/runtime_error.h"
+#include "platform/system_host.h"
 #include "platform/text_sink.h"
 #include "tests/support/temp_dir.h"
 
@@ -36,7 +37,6 @@ int InChild(const std::function<void(Host&)>& work, off_t file_size_limit = 0,
     } discard;
     FakeClock no_pauses;
     Host host(no_pauses, discard, discard);
-    UseDosHost use_host(host);
     if (file_size_limit > 0) {
       ::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
@@ -70,8 +70,9 @@ TEST(InterruptedSavesTest, FullDiskKeepsTheOldConfiguration) {
   const std::string old_text = ConfigText("HORD.DAT");
   WriteText(dir.File("HORD.CFG"), old_text);
   int code = InChild(
-      [&](Host&) {
-        ConfigFile config(FileName::FromHost(dir.File("HORD.CFG")));
+      [&](Host& host) {
+        DosFiles files(host);
+        ConfigFile config(files, FileName::FromHost(dir.File("HORD.CFG")));
         config.lines()[kDataBankFile] = std::string(200, 'X');
         config.Save();
       },
@@ -87,8 +88,9 @@ TEST(InterruptedSavesTest, KilledConfigurationSaveLeavesTheOldOrTheNewFile) {
     TempDir dir;
     WriteText(dir.File("HORD.CFG"), first);
     InChild(
-        [&](Host&) {
-          ConfigFile config(FileName::FromHost(dir.File("HORD.CFG")));
+        [&](Host& host) {
+          DosFiles files(host);
+          ConfigFile config(files, FileName::FromHost(dir.File("HORD.CFG")));
           for (int i = 0;; ++i) {
             config.lines()[kDataBankFile] = i % 2 == 0 ? "SECOND.DAT" : "FIRST.DAT";
             config.Save();

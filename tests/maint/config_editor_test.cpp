@@ -32,14 +32,14 @@ class ConfigEditorTest : public testing::ScreenTest {
   ConfigEditorTest() {
     std::filesystem::current_path(dir_.path());
     for (const char* name : {"HORD.TBL", "HORDW", "HORDC", "HORDHLP"}) WriteText(name, "");
-    config_ = std::make_unique<ConfigFile>(FileName::FromHost("HORD.CFG"));
+    config_ = std::make_unique<ConfigFile>(files_, FileName::FromHost("HORD.CFG"));
   }
   ~ConfigEditorTest() override { std::filesystem::current_path(previous_directory_); }
 
   ConfigLines& lines() { return config_->lines(); }
   // Runs the editor with the keys queued so far; it must use them all and come back.
   void Run() {
-    ConfigEditor(console_, *config_);
+    ConfigEditor(console_, *config_, files_);
     EXPECT_EQ(terminal_.keys_left(), 0u);
     EXPECT_EQ(console_.last_key, kKeySpace);
   }
@@ -52,6 +52,7 @@ class ConfigEditorTest : public testing::ScreenTest {
 
   std::filesystem::path previous_directory_ = std::filesystem::current_path();
   testing::TempDir dir_;
+  DosFiles files_{host_};
   std::unique_ptr<ConfigFile> config_;
 };
 
@@ -157,7 +158,7 @@ TEST_P(ConfigCheckTest, GivesItsMessageFieldAndValue) {
   lines()[kCommDriver] = "H";  // as the screen leaves it
   lines()[c.line] = c.value;
   int16_t field = 0;
-  const bool passed = CheckConfiguration(console_, *config_, field);
+  const bool passed = CheckConfiguration(console_, *config_, files_, field);
   EXPECT_EQ(lines()[c.line], c.becomes);
   const std::string message = c.message;
   if (message.empty()) {
@@ -203,7 +204,7 @@ TEST_F(ConfigEditorTest, TheFirstFaultEndsTheCheck) {
   lines()[kHelpFile] = "NOHELP";
   lines()[kCallersLog] = "Q";
   int16_t field = 0;
-  EXPECT_FALSE(CheckConfiguration(console_, *config_, field));
+  EXPECT_FALSE(CheckConfiguration(console_, *config_, files_, field));
   EXPECT_EQ(field, 1);
   EXPECT_EQ(lines()[kCallersLog], "Q");
   EXPECT_EQ(terminal_.bells(), 1);

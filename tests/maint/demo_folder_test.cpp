@@ -17,12 +17,12 @@ namespace {
 TEST(DemoFolderTest, MakesEveryFileTheMenuOpens) {
   testing::TempDir dir;
   testing::TestHost test;
-  UseDosHost use_host(test.host);
+  DosFiles files(test.host);
   const std::string folder = dir.File("demo");
-  MakeDemoFolder(test.host, folder);
+  MakeDemoFolder(test.host, files, folder);
   auto in = [&](const char* name) { return FileName::FromHost(folder + "/" + name); };
 
-  ConfigFile config(in("HORD.CFG"));
+  ConfigFile config(files, in("HORD.CFG"));
   EXPECT_EQ(config.lines()[kDataBankFile], "HORD.DAT");
 
   DataBank bank(in("HORD.DAT"));
@@ -54,11 +54,11 @@ TEST(DemoFolderTest, MakesEveryFileTheMenuOpens) {
 TEST(DemoFolderTest, NeverOverwritesAnEarlierDemo) {
   testing::TempDir dir;
   testing::TestHost test;
-  UseDosHost use_host(test.host);
+  DosFiles files(test.host);
   const std::string folder = dir.File("demo");
-  MakeDemoFolder(test.host, folder);
+  MakeDemoFolder(test.host, files, folder);
   testing::WriteText(folder + "/HORD.SUM", "edited\r\n");
-  EXPECT_THROW(MakeDemoFolder(test.host, folder), Refusal);
+  EXPECT_THROW(MakeDemoFolder(test.host, files, folder), Refusal);
   EXPECT_EQ(testing::ReadText(folder + "/HORD.SUM"), "edited\r\n");
 }
 

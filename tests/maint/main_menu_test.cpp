@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 #include "tests/console/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,12 +15,13 @@ namespace {
 class MainMenuTest : public testing::ScreenTest {
  protected:
   testing::TempDir dir_;
-  ConfigFile config_{FileName::FromHost(dir_.File("HORD.CFG"))};
+  DosFiles files_{host_};
+  ConfigFile config_{files_, FileName::FromHost(dir_.File("HORD.CFG"))};
 };
 
 TEST_F(MainMenuTest, DrawsTheMenuAndWaitsForAChoice) {
   Type("q");
-  MainMenu(console_, config_);
+  MainMenu(console_, config_, files_);
   ASSERT_FALSE(terminal_.frames().empty());
   const ScreenBuffer& waiting = terminal_.frames().front();
   EXPECT_EQ(waiting.Text(20, 2, 40), "The Hoardhouse System Manager Main Menu ");
@@ -49,7 +51,7 @@ TEST_F(MainMenuTest, AnEntryComesBackToTheMenuAndOtherKeysAreIgnored) {
   Type("e");
   Press({kKeyEsc});  // leaves the summary editor
   Type("q");
-  MainMenu(console_, config_);
+  MainMenu(console_, config_, files_);
   EXPECT_EQ(terminal_.keys_left(), 0u);
   EXPECT_EQ(terminal_.bells(), 0);
   EXPECT_EQ(console_.last_key, 'Q');
@@ -59,7 +61,7 @@ TEST_F(MainMenuTest, TheMenuRedrawsWhatAScreenLeftInTheWorkArea) {
   console_.GotoXY(1, 5);
   console_.WriteStr("left over by a screen");
   Type("q");
-  MainMenu(console_, config_);
+  MainMenu(console_, config_, files_);
   EXPECT_EQ(Text(1, 5, 21), std::string(21, ' '));
 }
 

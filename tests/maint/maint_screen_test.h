@@ -21,6 +21,8 @@ class MaintScreenTest : public ScreenTest {
 
   std::string Path(const std::string& name) const { return dir_.File(name); }
   ConfigFile& config() { return *config_; }
+  // The retrying layer on the test's host, whose sinks and clock the screen stands in for.
+  DosFiles& files() { return files_; }
   // Some frame shown had `text` somewhere on row `row`.
   bool RowShowed(int row, std::string_view text) const;
   bool StatusShowed(std::string_view text) const { return RowShowed(23, text); }
@@ -28,8 +30,8 @@ class MaintScreenTest : public ScreenTest {
   TempDir dir_;
 
  private:
-  UseDosHost use_dos_host_{host_};
   std::string previous_directory_;
+  DosFiles files_{host_};
   std::unique_ptr<ConfigFile> config_;
 };
 
