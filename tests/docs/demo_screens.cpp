@@ -3,20 +3,18 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
 
 #include "console/console.h"
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 #include "maint/demo/demo_folder.h"
 #include "maint/frame.h"
 #include "maint/main_menu.h"
-#include "platform/clock.h"
-#include "platform/screen/screen.h"
-#include "platform/screen/scripted_terminal.h"
-#include "platform/system_host.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/test_host.h"
 
 namespace hord::testing {
 namespace {
@@ -24,7 +22,7 @@ namespace {
 // A fresh demo folder as the current folder, as run-demo starts HordSM; gone afterwards.
 class DemoFolder {
  public:
-  explicit DemoFolder(DosFiles& files) {
+  DemoFolder(Host& host, DosFiles& files) {
     char here[PATH_MAX];
     std::string folder = (std::filesystem::temp_directory_path() / "hord-pictures-XXXXXX").string();
     if (::getcwd(here, sizeof here) == nullptr || ::mkdtemp(folder.data()) == nullptr) {
@@ -32,7 +30,7 @@ class DemoFolder {
     }
     previous_ = here;
     path_ = folder;
-    MakeDemoFolder(files, path_);
+    MakeDemoFolder(host, files, path_);
     if (::chdir(path_.c_str()) != 0) throw std::runtime_error("cannot enter " + path_);
   }
   ~DemoFolder() {
@@ -47,23 +45,20 @@ class DemoFolder {
 
 // The screen as it waits for the key after `keys`, pressed from the main menu on.
 ScreenBuffer ScreenAfter(std::initializer_list<KeyStroke> keys) {
-  FakeClock clock(LocalTime{2024, 6, 15, 10, 30, 0, 0});
-  ScopedClockOverride use_clock(clock);
-  SystemHost system;
-  DosFiles files(system.host());
-  DemoFolder demo(files);
+  TestHost test_host(LocalTime{2024, 6, 15, 10, 30, 0, 0});
+  DosFiles files(test_host.host);
+  DemoFolder demo(test_host.host, files);
   ScriptedTerminal terminal;
   for (KeyStroke key : keys) terminal.Push(key);
-  Screen screen(terminal);
-  ScopedScreen up(screen);
+  Console console(test_host.host, terminal);
   ConfigFile config(files, FileName::FromHost("HORD.CFG"));
-  SetTextBackground(Colour::kBlack);
-  SetTextColour(Colour::kWhite);
-  DrawFrame();
+  console.SetTextBackground(Colour::kBlack);
+  console.SetTextColour(Colour::kWhite);
+  DrawFrame(console);
   try {
-    MainMenu(config, files);
+    MainMenu(console, config, files);
   } catch (const ScriptExhausted&) {
-    return screen.buffer();
+    return console.buffer();
   }
   throw std::logic_error("the menu was left before the picture was taken");
 }
