@@ -46,7 +46,8 @@ DataBank::DataBank(FileName name, EmptyBankPolicy empty)
     file_.Close();
   }
   OpenFile();
-  bool needs_empty_record = missing || (empty == EmptyBankPolicy::kAddEmptyRecord && last_index_ < 0);
+  bool needs_empty_record =
+      missing || (empty == EmptyBankPolicy::kAddEmptyRecord && last_index_ < 0);
   CloseFile();
   if (needs_empty_record) {
     WriteCurrent();
@@ -100,9 +101,8 @@ void DataBank::WriteCurrent() {
   CloseFile();
 }
 
-bool DataBank::IsChanged() {
-  auto& bytes = record_.bytes();
-  for (size_t i = 27; i < 27 + AccountRecord::kPasswordLength; ++i) bytes[i] = UpperChar(bytes[i]);
+void DataBank::SettleEdits() {
+  record_.SetPassword(UpperString(record_.Password()));
   uint8_t novice = UpperChar(record_.NoviceMode());
   record_.SetNoviceMode(novice == 'Y' || novice == 'N' ? novice : compare_copy_.NoviceMode());
   PackedReal packed;
@@ -110,20 +110,23 @@ bool DataBank::IsChanged() {
   record_.SetFracTimeCharge(packed);
   PackReal(frac_byte_value_, packed);
   record_.SetFracByteCharge(packed);
+}
 
+bool DataBank::IsChanged() const {
   const AccountRecord& a = record_;
   const AccountRecord& b = compare_copy_;
   using D = AccountRecord::Date;
   if (a.Name() != b.Name() || a.Password() != b.Password()) return true;
-  if (a.TimeBalance() != b.TimeBalance() || a.DateField(D::kTimeStored) != b.DateField(D::kTimeStored) ||
+  if (a.TimeBalance() != b.TimeBalance() ||
+      a.DateField(D::kTimeStored) != b.DateField(D::kTimeStored) ||
       a.TimeStored() != b.TimeStored() || a.DateField(D::kTimeUsed) != b.DateField(D::kTimeUsed) ||
       a.TimeUsed() != b.TimeUsed()) {
     return true;
   }
   if (a.ByteBalance() != b.ByteBalance() ||
       a.DateField(D::kBytesStored) != b.DateField(D::kBytesStored) ||
-      a.BytesStored() != b.BytesStored() || a.DateField(D::kBytesUsed) != b.DateField(D::kBytesUsed) ||
-      a.BytesUsed() != b.BytesUsed()) {
+      a.BytesStored() != b.BytesStored() ||
+      a.DateField(D::kBytesUsed) != b.DateField(D::kBytesUsed) || a.BytesUsed() != b.BytesUsed()) {
     return true;
   }
   if (a.DateField(D::kLastOn) != b.DateField(D::kLastOn) || a.NoviceMode() != b.NoviceMode() ||
@@ -149,7 +152,8 @@ bool DataBank::FindByName(std::string_view name) {
     for (int32_t read = 0; read < records && record_.NameView() != name; ++read) {
       file_.Read(record_.bytes().data());
       std::string_view found = record_.NameView();
-      if (!found.empty() && found[0] == '*' && first_free_slot_ == 0) first_free_slot_ = current_index_;
+      if (!found.empty() && found[0] == '*' && first_free_slot_ == 0)
+        first_free_slot_ = current_index_;
       if (found != name) ++current_index_;
     }
   }
@@ -218,30 +222,38 @@ BalanceSums DataBank::SumBalances() {
   return sums;
 }
 
-int32_t DataBank::BalanceField(int selector) const {
+int32_t DataBank::BalanceField(BalanceSelector selector) const {
   switch (selector) {
-    case 0: return record_.TimeBalance();
-    case 1: return record_.ByteBalance();
-    case 2: return record_.BytesStored();
-    case 3: return record_.BytesUsed();
-    case 4: return record_.TimeStored();
-    case 5: return record_.TimeUsed();
-    default: return 0;
+    case BalanceSelector::kTimeBalance:
+      return record_.TimeBalance();
+    case BalanceSelector::kByteBalance:
+      return record_.ByteBalance();
+    case BalanceSelector::kBytesStored:
+      return record_.BytesStored();
+    case BalanceSelector::kBytesUsed:
+      return record_.BytesUsed();
+    case BalanceSelector::kTimeStored:
+      return record_.TimeStored();
+    case BalanceSelector::kTimeUsed:
+      return record_.TimeUsed();
   }
+  return 0;
 }
 
-void DataBank::AddToBalance(int selector, int16_t amount) {
-  if (selector == 0) {
+void DataBank::AddToBalance(BalanceSelector selector, int16_t amount) {
+  if (selector == BalanceSelector::kTimeBalance) {
     // 16-bit arithmetic as stored: a sum past 32767 wraps, as it always did.
     uint16_t sum = static_cast<uint16_t>(static_cast<uint16_t>(record_.TimeBalance()) +
                                          static_cast<uint16_t>(amount));
     int16_t balance = static_cast<int16_t>(sum);
-    record_.SetTimeBalance(balance == AccountRecord::kBlank16 ? AccountRecord::kBlank16 + 1 : balance);
-  } else if (selector == 1) {
+    record_.SetTimeBalance(balance == AccountRecord::kBlank16 ? AccountRecord::kBlank16 + 1
+                                                              : balance);
+  } else if (selector == BalanceSelector::kByteBalance) {
     uint32_t sum = static_cast<uint32_t>(record_.ByteBalance()) +
                    static_cast<uint32_t>(static_cast<int32_t>(amount));
     int32_t balance = static_cast<int32_t>(sum);
-    record_.SetByteBalance(balance == AccountRecord::kBlank32 ? AccountRecord::kBlank32 + 1 : balance);
+    record_.SetByteBalance(balance == AccountRecord::kBlank32 ? AccountRecord::kBlank32 + 1
+                                                              : balance);
   }
 }
 

@@ -5,12 +5,12 @@
 
 namespace hord {
 
-void DrawFinalValue(int16_t x, int16_t y, std::string_view value, int16_t width) {
-  GotoXY(x, y);
+void DrawFinalValue(const FieldSpec& field, std::string_view value) {
+  GotoXY(static_cast<int>(field.x + field.label.size()), field.y);
   HighVideo();
   WriteData(value);
   LowVideo();
-  size_t w = FieldWidth(width);
+  size_t w = FieldWidth(field.width);
   WriteStr(RepeatChar('_', static_cast<int>(w > value.size() ? w - value.size() : 0)));
 }
 

@@ -1,11 +1,12 @@
 #include "maint/config_editor.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
-#include "console/field_editor.h"
+#include "console/form.h"
 #include "console/key_codes.h"
 #include "dos/dos_files.h"
 #include "maint/screen_helpers.h"
@@ -29,7 +30,7 @@ struct ConfigField {
 };
 
 // In screen order, which is not the file's: the summary table's name comes fourth.
-constexpr std::array<ConfigField, kFieldCount> kFields = {{
+constexpr std::array<ConfigField, kFieldCount> kFieldTable = {{
     {"Use (H)and, (I)nt or (P)cbtrap. . . . . ", 5, 1, kCommDriver},
     {"Hoardhouse DataBank File Name . . . . . ", 7, kNameWidth, kDataBankFile},
     {"Hord Security Table File Name . . . . . ", 8, kNameWidth, kSecurityTableFile},
@@ -44,9 +45,27 @@ constexpr std::array<ConfigField, kFieldCount> kFields = {{
 
 int16_t FieldOf(ConfigLine line) {
   for (int16_t field = 1; field <= kFieldCount; ++field) {
-    if (kFields[static_cast<size_t>(field - 1)].line == line) return field;
+    if (kFieldTable[static_cast<size_t>(field - 1)].line == line) return field;
   }
   return 1;
+}
+
+// The one-character fields are cut to their width in place; the file names keep what lies
+// beyond theirs.
+FieldSpec SpecOf(const ConfigField& f) {
+  return {.x = kColumn,
+          .y = f.row,
+          .label = f.label,
+          .width = f.width,
+          .long_value = f.width == 1 ? LongValue::kCut : LongValue::kKeep};
+}
+
+std::array<FormField, kFieldCount> ConfigForm(ConfigLines& lines) {
+  std::array<FormField, kFieldCount> fields;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    fields[i] = {SpecOf(kFieldTable[i]), TextValue{&lines[kFieldTable[i].line]}};
+  }
+  return fields;
 }
 
 // A file name longer than its field would lose its tail if the cut text were stored, so the
@@ -61,22 +80,16 @@ void KeepLongName(const ConfigField& f, const std::string& before, std::string& 
   if (answer == 'N') value = before;
   ShowPrompt(kEditPrompt);
   SetTextColour(Colour::kGreen);
-  EditText(FieldMode::kShow, kColumn, f.row, f.label, value, f.width, LastKey, LongValue::kKeep);
+  EditText(FieldMode::kShow, SpecOf(f), value, LastKey);
 }
 
-// Shows or edits field `field` in green. The one-character fields are cut to their width in
-// place; the file names keep what lies beyond theirs.
-void EditConfigField(FieldMode mode, int16_t field, ConfigLines& lines) {
-  const ConfigField& f = kFields[static_cast<size_t>(field - 1)];
+// The edit of field `field`, followed by the question for a long file name it shortened.
+void EditKeepingLongNames(ConfigLines& lines, int16_t field, const std::function<void()>& edit) {
+  const ConfigField& f = kFieldTable[static_cast<size_t>(field - 1)];
   std::string& value = lines[f.line];
-  SetTextColour(Colour::kGreen);
-  if (f.width == 1) {
-    EditText(mode, kColumn, f.row, f.label, value, f.width, LastKey);
-    return;
-  }
   const std::string before = value;
-  EditText(mode, kColumn, f.row, f.label, value, f.width, LastKey, LongValue::kKeep);
-  if (mode == FieldMode::kEdit) KeepLongName(f, before, value);
+  edit();
+  if (SpecOf(f).long_value == LongValue::kKeep) KeepLongName(f, before, value);
 }
 
 bool Fault(std::string_view message, ConfigLine line, int16_t& field) {
@@ -118,21 +131,18 @@ bool CheckConfiguration(ConfigFile& config, int16_t& field) {
 
 void ConfigEditor(ConfigFile& config) {
   ConfigLines& lines = config.lines();
+  const std::array<FormField, kFieldCount> fields = ConfigForm(lines);
+  const Form form{fields, Colour::kGreen, [&](int16_t field, const std::function<void()>& edit) {
+                    EditKeepingLongNames(lines, field, edit);
+                  }};
   bool passed = true;
   ShowTitle("Edit Hoardhouse Configuration");
   ClearWorkArea();
-  for (int16_t field = 1; field <= kFieldCount; ++field) {
-    EditConfigField(FieldMode::kShow, field, lines);
-  }
+  ShowForm(form);
   int16_t field = 1;
   do {
-    LastKey = kKeyDown;
     ShowPrompt(kEditPrompt);
-    SetTextColour(Colour::kGreen);
-    while (LastKey == kKeyUp || LastKey == kKeyDown) {
-      EditConfigField(FieldMode::kEdit, field, lines);
-      StepField(FieldMode::kEdit, field, kFieldCount, LastKey);
-    }
+    RunForm(form, field);
     if (LastKey == kKeyPgDn) passed = CheckConfiguration(config, field);
   } while (!passed && LastKey == kKeyPgDn);
   LastKey = kKeySpace;

@@ -1,9 +1,10 @@
 // Main-menu entry D: the security table, one entry per screen, edited in place in the table's
 // `Entry`; every change the operator agrees to is in the file at once.
+#include <array>
 #include <utility>
 
 #include "console/console.h"
-#include "console/field_editor.h"
+#include "console/form.h"
 #include "console/key_codes.h"
 #include "doorfiles/security_table.h"
 #include "dos/line_output.h"
@@ -13,7 +14,7 @@
 namespace hord {
 namespace {
 
-constexpr int16_t kFields = 9;
+constexpr int16_t kFieldCount = 9;
 constexpr int16_t kFieldColumn = 4;
 constexpr int16_t kTextColumn = 45;
 constexpr int16_t kKeyBarRow = 25;
@@ -50,52 +51,52 @@ void DrawKeyBar() {
   SetTextBackground(Colour::kBlack);
 }
 
-// Field `field` of the entry shown or edited, then the field to go to next.
-void SecurityFields(FieldMode mode, int16_t& field, SecurityTable& table) {
-  const int16_t x = kFieldColumn;
-  SecurityEntry& entry = table.Entry();
-  switch (field) {
-    case 1:
-      EditInteger(mode, x, 7, "Users Security Level . . . ", entry.level, 3, 0, 110, LastKey);
-      break;
-    case 2:
-      EditInteger(mode, x, 9, "Maximum Time Balance . . . ", entry.max_time_balance, 5, 0, 32000,
-                  LastKey);
-      break;
-    case 3:
-      EditInteger(mode, x, 10, "Maximum Time Used Per Day. ", entry.max_time_per_day, 5, 0, 32000,
-                  LastKey);
-      break;
-    case 4:
-      EditLongInt(mode, x, 12, "Maximum Byte Balance . . . ", entry.max_byte_balance, 8, 0,
-                  99'999'999, LastKey);
-      break;
-    case 5: {
-      // A stored maximum too large for the entry shows as stored and stays unless it is edited.
-      const int32_t shown = table.MaxBytesPerDayShown();
-      int32_t per_day = shown;
-      EditLongInt(mode, x, 13, "Maximum Bytes Used Per Day ", per_day, 8, 0, 32767, LastKey);
-      if (per_day != shown) table.SetMaxBytesPerDay(static_cast<int16_t>(per_day));
-      break;
-    }
-    case 6:
-      EditReal(mode, x, 15, "Annual Charge For Storing Time  ", entry.annual_time_charge, 8, 3,
-               LastKey);
-      break;
-    case 7:
-      EditReal(mode, x, 16, "Annual Charge For Storing Bytes ", entry.annual_byte_charge, 8, 3,
-               LastKey);
-      break;
-    case 8:
-      EditInteger(mode, x, 18, "Default New User TIME Level. .  ", entry.new_user_time, 5, 0, 32767,
-                  LastKey);
-      break;
-    case 9:
-      EditInteger(mode, x, 19, "Default New User BYTE Level. .  ", entry.new_user_bytes, 5, 0,
-                  32767, LastKey);
-      break;
+// The form of one entry, edited in the table's `Entry` but for the maximum bytes per day,
+// which is edited as `bytes_per_day` (see EditCurrentEntry).
+std::array<FormField, kFieldCount> SecurityForm(SecurityEntry& entry, int32_t& bytes_per_day) {
+  constexpr int16_t x = kFieldColumn;
+  return {{
+      {{x, 7, "Users Security Level . . . ", 3, 0, 110}, &entry.level},
+      {{x, 9, "Maximum Time Balance . . . ", 5, 0, 32000}, &entry.max_time_balance},
+      {{x, 10, "Maximum Time Used Per Day. ", 5, 0, 32000}, &entry.max_time_per_day},
+      {{x, 12, "Maximum Byte Balance . . . ", 8, 0, 99'999'999}, &entry.max_byte_balance},
+      {{x, 13, "Maximum Bytes Used Per Day ", 8, 0, 32767}, &bytes_per_day},
+      {{.x = x, .y = 15, .label = "Annual Charge For Storing Time  ", .width = 8, .decimals = 3},
+       &entry.annual_time_charge},
+      {{.x = x, .y = 16, .label = "Annual Charge For Storing Bytes ", .width = 8, .decimals = 3},
+       &entry.annual_byte_charge},
+      {{x, 18, "Default New User TIME Level. .  ", 5, 0, 32767}, &entry.new_user_time},
+      {{x, 19, "Default New User BYTE Level. .  ", 5, 0, 32767}, &entry.new_user_bytes},
+  }};
+}
+
+// Reads the current entry, shows it and edits it from `resume_field`, then asks whether to
+// save what changed. Answers the key that ended the form; `resume_field` is where it ended.
+uint8_t EditCurrentEntry(SecurityTable& table, int16_t& resume_field) {
+  if (table.CurrentIndex() < 0) {
+    table.SetCurrentIndex(table.LastIndex());
+  } else if (table.CurrentIndex() > table.LastIndex()) {
+    table.SetCurrentIndex(0);
   }
-  StepField(mode, field, kFields, LastKey);
+  table.ReadCurrent();
+  ShowRecordNumber(4, 5, table.CurrentIndex(), table.LastIndex());
+  // A stored maximum too large for the entry shows as stored and stays unless it is edited.
+  const int32_t bytes_per_day_shown = table.MaxBytesPerDayShown();
+  int32_t bytes_per_day = bytes_per_day_shown;
+  const std::array<FormField, kFieldCount> fields = SecurityForm(table.Entry(), bytes_per_day);
+  const Form form{fields, Colour::kGreen};
+  ShowForm(form);
+  ShowPrompt("Edit Entries, (Up, Dn, PgUp, PgDn), (ESC) to Exit");
+  const uint8_t key = RunForm(form, resume_field);
+  if (bytes_per_day != bytes_per_day_shown) {
+    table.SetMaxBytesPerDay(static_cast<int16_t>(bytes_per_day));
+  }
+  if (table.IsChanged()) {
+    ShowPrompt("");
+    AskChoice(28, 23, "Save Change's (y/n)? ( )", "YN", LastKey);
+    if (LastKey == 'Y') table.WriteCurrent();
+  }
+  return key;
 }
 
 void SortTable(SecurityTable& table) {
@@ -114,32 +115,7 @@ void SecurityEditor(ConfigFile& config) {
   int16_t resume_field = 1;
   uint8_t key;
   do {
-    if (table.CurrentIndex() < 0) {
-      table.SetCurrentIndex(table.LastIndex());
-    } else if (table.CurrentIndex() > table.LastIndex()) {
-      table.SetCurrentIndex(0);
-    }
-    table.ReadCurrent();
-    ShowRecordNumber(4, 5, table.CurrentIndex(), table.LastIndex());
-    SetTextColour(Colour::kGreen);
-    for (int16_t field = 1; field <= kFields; ++field) {
-      int16_t shown = field;
-      SecurityFields(FieldMode::kShow, shown, table);
-    }
-    int16_t field = resume_field;
-    LastKey = kKeyDown;
-    ShowPrompt("Edit Entries, (Up, Dn, PgUp, PgDn), (ESC) to Exit");
-    SetTextColour(Colour::kGreen);
-    while (LastKey == kKeyUp || LastKey == kKeyDown) {
-      SecurityFields(FieldMode::kEdit, field, table);
-    }
-    resume_field = field;
-    key = LastKey;
-    if (table.IsChanged()) {
-      ShowPrompt("");
-      AskChoice(28, 23, "Save Change's (y/n)? ( )", "YN", LastKey);
-      if (LastKey == 'Y') table.WriteCurrent();
-    }
+    key = EditCurrentEntry(table, resume_field);
     switch (key) {
       case kKeyPgUp:
         table.SetCurrentIndex(table.CurrentIndex() - 1);

@@ -1,7 +1,9 @@
 // Main-menu entry E: the twelve totals of the summary table with the two average balances,
 // edited in memory and written only when the operator agrees on the way out.
+#include <array>
+
 #include "console/console.h"
-#include "console/field_editor.h"
+#include "console/form.h"
 #include "console/key_codes.h"
 #include "doorfiles/summary_table.h"
 #include "dos/file_exists.h"
@@ -13,7 +15,7 @@
 namespace hord {
 namespace {
 
-constexpr int16_t kFields = 12;
+constexpr int16_t kFieldCount = 12;
 constexpr int16_t kFieldWidth = 8;
 constexpr int32_t kLargestTotal = 99'999'999;
 
@@ -24,7 +26,7 @@ struct SummaryField {
   SummaryTotal total;
 };
 
-constexpr SummaryField kFieldPlaces[kFields] = {
+constexpr SummaryField kFieldTable[kFieldCount] = {
     {"Total Time Stored. . . . ", 4, 6, kTotalTimeStored},
     {"Total Time Used: . . . . ", 43, 6, kTotalTimeUsed},
     {"Current Time Stored: . . ", 4, 8, kCurrentTimeStored},
@@ -39,12 +41,13 @@ constexpr SummaryField kFieldPlaces[kFields] = {
     {"Byte Storage Charges . . ", 43, 19, kByteStorageCharges},
 };
 
-// Field `field` shown or edited, then the field to go to next.
-void SummaryFields(FieldMode mode, int16_t& field, SummaryTable::TotalArray& totals) {
-  const SummaryField& place = kFieldPlaces[field - 1];
-  EditLongInt(mode, place.column, place.row, place.label, totals[place.total], kFieldWidth, 0,
-              kLargestTotal, LastKey);
-  StepField(mode, field, kFields, LastKey);
+std::array<FormField, kFieldCount> SummaryForm(SummaryTable::TotalArray& totals) {
+  std::array<FormField, kFieldCount> fields;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const SummaryField& f = kFieldTable[i];
+    fields[i] = {{f.column, f.row, f.label, kFieldWidth, 0, kLargestTotal}, &totals[f.total]};
+  }
+  return fields;
 }
 
 // The average balance beside a penalty field, or the row cleared from column 43 when no
@@ -61,12 +64,8 @@ void ShowAverage(int16_t row, const char* label, int32_t sum, int32_t accounts) 
   ClearToEndOfLine();
 }
 
-void ShowAll(SummaryTable::TotalArray& totals) {
-  SetTextColour(Colour::kGreen);
-  for (int16_t field = 1; field <= kFields; ++field) {
-    int16_t shown = field;
-    SummaryFields(FieldMode::kShow, shown, totals);
-  }
+void ShowAll(const Form& form, const SummaryTable::TotalArray& totals) {
+  ShowForm(form);
   ShowAverage(10, "Ave Time Balance Stored: ", totals[kCurrentTimeStored], totals[kUsersWithTime]);
   ShowAverage(17, "Ave Byte Balance Stored: ", totals[kCurrentBytesStored],
               totals[kUsersWithBytes]);
@@ -83,15 +82,13 @@ void SummaryEditor(ConfigFile& config) {
   ShowTitle("Edit Hoardhouse Security Table");
   ClearWorkArea();
   if (unreadable) ShowError("Can't Read (" + shown_name + "), Changes Will Not Be Saved!");
+  const std::array<FormField, kFieldCount> fields = SummaryForm(table.Totals());
+  const Form form{fields, Colour::kGreen};
   for (;;) {
-    ShowAll(table.Totals());
+    ShowAll(form, table.Totals());
     int16_t field = 1;
-    LastKey = kKeyDown;
     ShowPrompt("Edit Entries, (Up), (Dn), (F3) to Re-Build or Hit (PgDn) to Exit");
-    SetTextColour(Colour::kGreen);
-    while (LastKey == kKeyUp || LastKey == kKeyDown) {
-      SummaryFields(FieldMode::kEdit, field, table.Totals());
-    }
+    RunForm(form, field);
     if (LastKey == kKeyF3) {
       ShowPrompt("Re-Build Sumary Total(s), Please Wait!");
       table.RescanBalances(config.DoorFile(kDataBankFile));

@@ -152,7 +152,7 @@ void BM_BytesPerTypedCharacter(benchmark::State& state) {
     ChildOnPty child([] {
       OnFullScreen([] {
         std::string name;
-        for (;;) EditText(FieldMode::kEdit, 10, 8, "Users Name . . ", name, 30, LastKey);
+        for (;;) EditText(FieldMode::kEdit, {10, 8, "Users Name . . ", 30}, name, LastKey);
       });
     });
     child.Drain(std::chrono::milliseconds(300));

@@ -161,8 +161,12 @@ class ConversionForm {
   void ConversionFields(FieldMode mode, int16_t& field) {
     const FieldPlace& place = screen_.fields[static_cast<size_t>(field - 1)];
     SetTextColour(Colour::kGreen);
-    EditPath(mode, kFieldColumn, place.row, place.label, NameOf(place), kFieldWidth, LastKey,
-             LongValue::kKeep);
+    const FieldSpec spec{.x = kFieldColumn,
+                         .y = place.row,
+                         .label = place.label,
+                         .width = kFieldWidth,
+                         .long_value = LongValue::kKeep};
+    EditPath(mode, spec, NameOf(place), LastKey);
     StepField(mode, field, 2, LastKey);
   }
 
