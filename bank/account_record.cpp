@@ -4,7 +4,7 @@
 
 namespace hord {
 
-size_t AccountRecord::DateAt(Date which) {
+size_t AccountRecord::DateOffset(Date which) {
   switch (which) {
     case Date::kTimeStored:
       return kTimeStoredDateAt;
@@ -23,7 +23,8 @@ size_t AccountRecord::DateAt(Date which) {
 AccountRecord AccountRecord::Empty() {
   AccountRecord r;
   r.bytes_.fill(' ');
-  r.SetName("*");
+  r.bytes_[kNameAt] = 1;
+  r.bytes_[kNameAt + 1] = '*';
   r.SetTimeBalance(0);
   r.SetTimeStored(0);
   r.SetTimeUsed(0);
@@ -59,11 +60,11 @@ void AccountRecord::SetPassword(std::string_view text) {
 }
 
 std::string AccountRecord::DateField(Date which) const {
-  return std::string(reinterpret_cast<const char*>(&bytes_[DateAt(which)]), kDateLength);
+  return std::string(reinterpret_cast<const char*>(&bytes_[DateOffset(which)]), kDateLength);
 }
 
 void AccountRecord::SetDateField(Date which, std::string_view text) {
-  size_t at = DateAt(which);
+  size_t at = DateOffset(which);
   for (size_t i = 0; i < kDateLength; ++i) {
     bytes_[at + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
   }

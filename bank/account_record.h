@@ -92,7 +92,7 @@ class AccountRecord {
   bool operator==(const AccountRecord&) const = default;
 
  private:
-  // Where the fields start.
+  // Byte offsets of the fields, as in the table above.
   static constexpr size_t kNameAt = 0;
   static constexpr size_t kPasswordAt = 27;
   static constexpr size_t kTimeBalanceAt = 42;
@@ -112,7 +112,8 @@ class AccountRecord {
   static constexpr size_t kFracByteChargeAt = 99;
   static constexpr size_t kNoviceModeAt = 119;
 
-  static size_t DateAt(Date which);
+  static size_t DateOffset(Date which);
+
   int16_t Get16(size_t at) const { return Load16(&bytes_[at]); }
   void Set16(size_t at, int16_t v) { Store16(&bytes_[at], v); }
   uint16_t GetU16(size_t at) const { return LoadU16(&bytes_[at]); }

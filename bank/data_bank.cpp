@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "dos/file_exists.h"
 #include "dos/strings.h"
 #include "platform/refusal.h"
 
@@ -40,7 +39,7 @@ class ScanBuffer {
 DataBank::DataBank(FileName name, EmptyBankPolicy empty)
     : file_(std::move(name), AccountRecord::kSize) {
   BlankRecord();
-  bool missing = !FileExists(file_.name());
+  bool missing = !file_.Exists();
   if (missing) {
     file_.Rewrite();
     file_.Close();

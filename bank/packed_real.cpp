@@ -53,10 +53,6 @@ void PackReal(const Real6& value, PackedReal& destination) {
   destination.bytes = {value.bytes[3], value.bytes[4], value.bytes[5], value.bytes[0]};
 }
 
-void LongToPacked(int32_t value, PackedReal& destination) {
-  PackReal(LongToReal6(value), destination);
-}
-
 bool SameValue(const Real6& a, const Real6& b) {
   return a.bytes[0] == 0 ? b.bytes[0] == 0 : a == b;
 }

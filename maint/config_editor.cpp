@@ -106,7 +106,7 @@ bool WithinOrEmpty(const std::string& value, std::string_view allowed) {
 
 }  // namespace
 
-bool CheckConfiguration(ConfigFile& config, int16_t& field) {
+bool CheckConfiguration(ConfigFile& config, DosFiles& files, int16_t& field) {
   config.NormaliseLines();
   ConfigLines& lines = config.lines();
   if (!WithinOrEmpty(lines[kCommDriver], "IPH")) {
@@ -116,7 +116,7 @@ bool CheckConfiguration(ConfigFile& config, int16_t& field) {
   }
   for (ConfigLine line : {kSecurityTableFile, kWelcomeFile, kClosingFile, kHelpFile}) {
     const std::string& name = lines[line];
-    if (name.empty() || !DosExists(config.DoorFile(line))) {
+    if (name.empty() || !files.DosExists(config.DoorFile(line))) {
       return Fault("(" + name + "), Not Found, Please Check!", line, field);
     }
   }
@@ -129,7 +129,7 @@ bool CheckConfiguration(ConfigFile& config, int16_t& field) {
   return true;
 }
 
-void ConfigEditor(ConfigFile& config) {
+void ConfigEditor(ConfigFile& config, DosFiles& files) {
   ConfigLines& lines = config.lines();
   const std::array<FormField, kFieldCount> fields = ConfigForm(lines);
   const Form form{fields, Colour::kGreen, [&](int16_t field, const std::function<void()>& edit) {
@@ -143,7 +143,7 @@ void ConfigEditor(ConfigFile& config) {
   do {
     ShowPrompt(kEditPrompt);
     RunForm(form, field);
-    if (LastKey == kKeyPgDn) passed = CheckConfiguration(config, field);
+    if (LastKey == kKeyPgDn) passed = CheckConfiguration(config, files, field);
   } while (!passed && LastKey == kKeyPgDn);
   LastKey = kKeySpace;
 }
