@@ -5,13 +5,13 @@
 
 namespace hord {
 
-void DrawFinalValue(const FieldSpec& field, std::string_view value) {
-  GotoXY(static_cast<int>(field.x + field.label.size()), field.y);
-  HighVideo();
-  WriteData(value);
-  LowVideo();
+void DrawFinalValue(Console& console, const FieldSpec& field, std::string_view value) {
+  console.GotoXY(static_cast<int>(field.x + field.label.size()), field.y);
+  console.HighVideo();
+  console.WriteData(value);
+  console.LowVideo();
   size_t w = FieldWidth(field.width);
-  WriteStr(RepeatChar('_', static_cast<int>(w > value.size() ? w - value.size() : 0)));
+  console.WriteStr(RepeatChar('_', static_cast<int>(w > value.size() ? w - value.size() : 0)));
 }
 
 }  // namespace hord

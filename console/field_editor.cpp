@@ -41,20 +41,22 @@ std::string ThreeDigits(uint8_t code) {
 // The editing of one field's value, the cursor `pos` characters into it.
 class KeyLoop {
  public:
-  KeyLoop(const FieldSpec& field, const CharRule& rule, std::string& value)
-      : x_(static_cast<int>(field.x + field.label.size())),
+  KeyLoop(Console& console, const FieldSpec& field, const CharRule& rule, std::string& value)
+      : console_(console),
+        x_(static_cast<int>(field.x + field.label.size())),
         y_(field.y),
         width_(FieldWidth(field.width)),
         rule_(rule),
         value_(value) {}
 
   // Reads keys until one ends the edit; its code (or Up or Down for Left and Right at the
-  // ends of the value) is left in `last_key`.
-  void Run(uint8_t& last_key) {
+  // ends of the value) is left in the console's `last_key`.
+  void Run() {
+    uint8_t& last_key = console_.last_key;
     last_key = kEditGoesOn;
     while (last_key == kEditGoesOn) {
-      GotoXY(x_ + static_cast<int>(pos_), y_);
-      const uint8_t key = GetKey();
+      console_.GotoXY(x_ + static_cast<int>(pos_), y_);
+      const uint8_t key = console_.GetKey();
       if (EndsTheEdit(key)) {
         last_key = key;
       } else if (!Move(key, last_key) && !Change(key)) {
@@ -104,7 +106,7 @@ class KeyLoop {
       case kKeyIns:
         if (pos_ < value_.size()) {
           if (value_.size() >= width_) {
-            Beep();  // the value fills the field: nothing may drop off its end
+            console_.Beep();  // the value fills the field: nothing may drop off its end
           } else {
             value_.insert(pos_, 1, ' ');
             RedrawFromCursor(false);
@@ -114,10 +116,10 @@ class KeyLoop {
       case kKeyBackspace:
         if (pos_ > 0) {
           value_.erase(--pos_, 1);
-          GotoXY(x_ + static_cast<int>(pos_), y_);
+          console_.GotoXY(x_ + static_cast<int>(pos_), y_);
           RedrawFromCursor(true);
         } else {
-          Beep();
+          console_.Beep();
         }
         return true;
       default:
@@ -126,30 +128,31 @@ class KeyLoop {
   }
 
   void RedrawFromCursor(bool shade_after) {
-    WriteData(value_.substr(pos_));
-    if (shade_after) WriteStr(std::string_view(&kShade, 1));
+    console_.WriteData(value_.substr(pos_));
+    if (shade_after) console_.WriteStr(std::string_view(&kShade, 1));
   }
 
   // A typed character overwrites the one under the cursor, or is appended at the end.
   void Type(uint8_t key) {
     if (rule_.upper_case && key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
     if (rule_.allowed.find(static_cast<char>(key)) == std::string_view::npos) {
-      GotoXY(1, 1);
-      WriteStr("ch=" + ThreeDigits(key));
-      Beep();
+      console_.GotoXY(1, 1);
+      console_.WriteStr("ch=" + ThreeDigits(key));
+      console_.Beep();
     } else if (pos_ < width_) {
       if (pos_ < value_.size()) {
         value_[pos_] = static_cast<char>(key);
       } else {
         value_ += static_cast<char>(key);
       }
-      WriteStr(std::string(1, static_cast<char>(key)));
+      console_.WriteStr(std::string(1, static_cast<char>(key)));
       ++pos_;
     } else {
-      Beep();
+      console_.Beep();
     }
   }
 
+  Console& console_;
   const int x_;
   const int y_;
   const size_t width_;
@@ -158,52 +161,53 @@ class KeyLoop {
   size_t pos_ = 0;
 };
 
-void EditTextField(FieldMode mode, const FieldSpec& field, const CharRule& rule, std::string& value,
-                   uint8_t& last_key) {
+void EditTextField(Console& console, FieldMode mode, const FieldSpec& field, const CharRule& rule,
+                   std::string& value) {
   if (field.long_value == LongValue::kCut || value.size() <= FieldWidth(field.width)) {
-    EditField(mode, field, rule, value, last_key);
+    EditField(console, mode, field, rule, value);
     return;
   }
   std::string shown = value.substr(0, FieldWidth(field.width));
   if (rule.upper_case) UpperCase(shown);
   std::string edited = shown;
-  EditField(mode, field, rule, edited, last_key);
+  EditField(console, mode, field, rule, edited);
   if (edited != shown) value = edited;
 }
 
 }  // namespace
 
-void EditField(FieldMode mode, const FieldSpec& field, const CharRule& rule, std::string& value,
-               uint8_t& last_key) {
+void EditField(Console& console, FieldMode mode, const FieldSpec& field, const CharRule& rule,
+               std::string& value) {
   const size_t w = FieldWidth(field.width);
   if (value.size() > w) value.resize(w);
   if (rule.upper_case) UpperCase(value);
-  LowVideo();
-  GotoXY(field.x, field.y);
-  WriteStr(field.label);
-  HighVideo();
-  WriteData(value);
-  if (mode == FieldMode::kShow) LowVideo();
-  WriteStr(RepeatChar(mode == FieldMode::kShow ? '_' : kShade, static_cast<int>(w - value.size())) +
-           " ");
-  HighVideo();
+  console.LowVideo();
+  console.GotoXY(field.x, field.y);
+  console.WriteStr(field.label);
+  console.HighVideo();
+  console.WriteData(value);
+  if (mode == FieldMode::kShow) console.LowVideo();
+  console.WriteStr(
+      RepeatChar(mode == FieldMode::kShow ? '_' : kShade, static_cast<int>(w - value.size())) +
+      " ");
+  console.HighVideo();
   if (mode == FieldMode::kShow) return;
-  KeyLoop(field, rule, value).Run(last_key);
-  DrawFinalValue(field, value);
+  KeyLoop(console, field, rule, value).Run();
+  DrawFinalValue(console, field, value);
 }
 
-void EditText(FieldMode mode, const FieldSpec& field, std::string& value, uint8_t& last_key) {
-  EditTextField(mode, field, {PrintableSet()}, value, last_key);
+void EditText(Console& console, FieldMode mode, const FieldSpec& field, std::string& value) {
+  EditTextField(console, mode, field, {PrintableSet()}, value);
 }
 
-void EditPath(FieldMode mode, const FieldSpec& field, std::string& value, uint8_t& last_key) {
-  EditTextField(mode, field, {FileNameSet(), true}, value, last_key);
+void EditPath(Console& console, FieldMode mode, const FieldSpec& field, std::string& value) {
+  EditTextField(console, mode, field, {FileNameSet(), true}, value);
 }
 
-void EditChars(FieldMode mode, const FieldSpec& field, std::string& chars, uint8_t& last_key) {
+void EditChars(Console& console, FieldMode mode, const FieldSpec& field, std::string& chars) {
   std::string text = PadRight(chars, field.width);
   text.erase(text.find_last_not_of(' ') + 1);  // npos + 1 is 0: all spaces
-  EditField(mode, field, {PrintableSet()}, text, last_key);
+  EditField(console, mode, field, {PrintableSet()}, text);
   chars = PadRight(text, field.width);
 }
 

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "bank/packed_real.h"
+#include "console/console.h"
 #include "console/field_editor.h"
 #include "platform/screen/colour.h"
 
@@ -44,12 +45,12 @@ struct Form {
   EditStep around_edit = nullptr;  // none: the plain edit
 };
 
-// Shows or edits field `field` (from 1) in the form's colour, the ending key in LastKey.
-void EditFormField(FieldMode mode, const Form& form, int16_t field);
+// Shows or edits field `field` (from 1) in the form's colour, the ending key in `last_key`.
+void EditFormField(Console& console, FieldMode mode, const Form& form, int16_t field);
 // Every field in show mode.
-void ShowForm(const Form& form);
+void ShowForm(Console& console, const Form& form);
 // Edits from field `field` on until an ending key does not move to another field, and returns
-// that key (it is also in LastKey). `field` is left at the field the form ended on.
-uint8_t RunForm(const Form& form, int16_t& field);
+// that key (it is also in `last_key`). `field` is left at the field the form ended on.
+uint8_t RunForm(Console& console, const Form& form, int16_t& field);
 
 }  // namespace hord

@@ -53,20 +53,20 @@ std::optional<Number> NumberOf(const std::string& text, const FieldSpec& field) 
 
 // Edits the text of a number until it is unchanged, a valid number, or left with F1-F10.
 template <typename Number>
-void EditNumber(FieldMode mode, const FieldSpec& field, Number& value, uint8_t& last_key) {
+void EditNumber(Console& console, FieldMode mode, const FieldSpec& field, Number& value) {
   const std::string text_of_value = TextOf(value, field);
   const std::string shown = text_of_value.substr(0, FieldWidth(field.width));
   for (;;) {
     std::string text = text_of_value;
-    EditField(mode, field, RuleFor<Number>(), text, last_key);
+    EditField(console, mode, field, RuleFor<Number>(), text);
     if (mode == FieldMode::kShow || text == shown) return;
     if (std::optional<Number> number = NumberOf<Number>(text, field)) {
       value = *number;
       return;
     }
-    Beep();
-    if (IsFunctionKey(last_key)) {
-      DrawFinalValue(field, shown);
+    console.Beep();
+    if (IsFunctionKey(console.last_key)) {
+      DrawFinalValue(console, field, shown);
       return;
     }
   }
@@ -74,20 +74,20 @@ void EditNumber(FieldMode mode, const FieldSpec& field, Number& value, uint8_t& 
 
 }  // namespace
 
-void EditInteger(FieldMode mode, const FieldSpec& field, int16_t& value, uint8_t& last_key) {
-  EditNumber(mode, field, value, last_key);
+void EditInteger(Console& console, FieldMode mode, const FieldSpec& field, int16_t& value) {
+  EditNumber(console, mode, field, value);
 }
 
-void EditLongInt(FieldMode mode, const FieldSpec& field, int32_t& value, uint8_t& last_key) {
-  EditNumber(mode, field, value, last_key);
+void EditLongInt(Console& console, FieldMode mode, const FieldSpec& field, int32_t& value) {
+  EditNumber(console, mode, field, value);
 }
 
-void EditWord(FieldMode mode, const FieldSpec& field, uint16_t& value, uint8_t& last_key) {
-  EditNumber(mode, field, value, last_key);
+void EditWord(Console& console, FieldMode mode, const FieldSpec& field, uint16_t& value) {
+  EditNumber(console, mode, field, value);
 }
 
-void EditReal(FieldMode mode, const FieldSpec& field, Real6& value, uint8_t& last_key) {
-  EditNumber(mode, field, value, last_key);
+void EditReal(Console& console, FieldMode mode, const FieldSpec& field, Real6& value) {
+  EditNumber(console, mode, field, value);
 }
 
 }  // namespace hord

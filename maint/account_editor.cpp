@@ -9,11 +9,9 @@
 #include "console/field_editor.h"
 #include "console/form.h"
 #include "console/key_codes.h"
-#include "dos/line_output.h"
 #include "dos/strings.h"
 #include "maint/screen_helpers.h"
 #include "maint/screens.h"
-#include "platform/screen/screen.h"
 
 namespace hord {
 namespace {
@@ -116,46 +114,48 @@ std::array<FormField, kFieldCount> AccountForm(AccountValues& v, DataBank& bank)
   }};
 }
 
-void ConfirmSave(DataBank& bank) {
-  ShowPrompt("");
-  AskChoice(28, 23, "Save Change's (y/n)? ( )", "YN", LastKey);
-  if (LastKey == 'Y') bank.WriteCurrent();
+void ConfirmSave(Console& console, DataBank& bank) {
+  ShowPrompt(console, "");
+  AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
+  if (console.last_key == 'Y') bank.WriteCurrent();
 }
 
 // F2: the name is asked on the status line, looked for in capitals, and offered for adding
 // when it is missing.
-void FindOrAddAccount(DataBank& bank) {
-  ShowPrompt("");
-  SetTextColour(Colour::kGreen);
+void FindOrAddAccount(Console& console, DataBank& bank) {
+  ShowPrompt(console, "");
+  console.SetTextColour(Colour::kGreen);
   std::string name;
-  EditText(FieldMode::kEdit, {18, 23, "Enter Users Name ", 25}, name, LastKey);
+  EditText(console, FieldMode::kEdit, {18, 23, "Enter Users Name ", 25}, name);
   UpperCase(name);
   if (!name.empty()) {
-    ShowPrompt("Scanning for (" + name + "'s" + ") account, Please Wait!");
+    ShowPrompt(console, "Scanning for (" + name + "'s" + ") account, Please Wait!");
     // A scan of a large bank on a slow disk takes a moment: let the operator see why.
-    CurrentScreen().Flush();
+    console.Show();
     if (!bank.FindByName(name)) {
-      ShowPrompt("");
+      ShowPrompt(console, "");
       const int16_t column = static_cast<int16_t>((80 - (static_cast<int>(name.size()) + 31)) / 2);
-      AskChoice(column, 23, "(" + name + ") Not Found, Add It (y/n)? ( )", "YN", LastKey);
-      if (LastKey == 'Y') {
+      AskChoice(console, column, 23, "(" + name + ") Not Found, Add It (y/n)? ( )", "YN",
+                console.last_key);
+      if (console.last_key == 'Y') {
         // The search counted the records and met no free slot: nothing can be appended.
         if (bank.first_free_slot() == 0 && bank.IsFull()) {
-          ShowError(kBankFull);
+          ShowError(console, kBankFull);
         } else {
           bank.AddAccount(name);
         }
       }
     }
   }
-  LastKey = kKeySpace;
+  console.last_key = kKeySpace;
 }
 
 // F5.
-void ConfirmDelete(DataBank& bank) {
-  ShowPrompt("");
-  AskChoice(12, 23, "Are You Sure You Want To 'DELETE' This Account (y/n)? ( )", "YN", LastKey);
-  if (LastKey == 'Y') bank.DeleteCurrent();
+void ConfirmDelete(Console& console, DataBank& bank) {
+  ShowPrompt(console, "");
+  AskChoice(console, 12, 23, "Are You Sure You Want To 'DELETE' This Account (y/n)? ( )", "YN",
+            console.last_key);
+  if (console.last_key == 'Y') bank.DeleteCurrent();
 }
 
 // The moves that may leave the range are brought back before the next read: before the first
@@ -170,23 +170,23 @@ void BringIntoRange(DataBank& bank) {
 
 // Reads the current account, shows it and edits it from `resume_field`, then asks whether to
 // save what changed. Answers the key that ended the form; `resume_field` is where it ended.
-uint8_t EditCurrentAccount(DataBank& bank, int16_t& resume_field) {
+uint8_t EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume_field) {
   BringIntoRange(bank);
   bank.ReadCurrent();
-  ShowRecordNumber(4, 5, bank.CurrentIndex(), bank.LastIndex());
+  ShowRecordNumber(console, 4, 5, bank.CurrentIndex(), bank.LastIndex());
   AccountValues values = ValuesOf(bank.record());
   const std::array<FormField, kFieldCount> fields = AccountForm(values, bank);
   const Form form{fields, Colour::kGreen};
-  ShowForm(form);
-  ShowPrompt(kEditPrompt);
-  const uint8_t key = RunForm(form, resume_field);
+  ShowForm(console, form);
+  ShowPrompt(console, kEditPrompt);
+  const uint8_t key = RunForm(console, form, resume_field);
   StoreValues(values, bank.record());
   bank.SettleEdits();
-  if (bank.IsChanged()) ConfirmSave(bank);
+  if (bank.IsChanged()) ConfirmSave(console, bank);
   return key;
 }
 
-void ActOnKey(uint8_t key, DataBank& bank) {
+void ActOnKey(Console& console, uint8_t key, DataBank& bank) {
   switch (key) {
     case kKeyPgDn:
       bank.NextRecord();
@@ -207,10 +207,10 @@ void ActOnKey(uint8_t key, DataBank& bank) {
       bank.GoTo(bank.LastIndex());
       break;
     case kKeyF2:
-      FindOrAddAccount(bank);
+      FindOrAddAccount(console, bank);
       break;
     case kKeyF5:
-      ConfirmDelete(bank);
+      ConfirmDelete(console, bank);
       break;
     default:
       break;  // the same account is read and shown again
@@ -219,29 +219,31 @@ void ActOnKey(uint8_t key, DataBank& bank) {
 
 }  // namespace
 
-void RunAccountEditor(const FileName& data_bank) {
+void RunAccountEditor(Console& console, const FileName& data_bank) {
   {
     DataBank bank(data_bank, EmptyBankPolicy::kAddEmptyRecord);
     int16_t resume_field = 1;
-    ShowTitle(kTitle);
-    ClearWorkArea();
-    GotoXY(2, 25);
-    SetTextColour(Colour::kLightCyan);
-    SetTextBackground(Colour::kBlue);
-    WriteStr(kKeyHelp);
-    SetTextBackground(Colour::kBlack);
+    ShowTitle(console, kTitle);
+    ClearWorkArea(console);
+    console.GotoXY(2, 25);
+    console.SetTextColour(Colour::kLightCyan);
+    console.SetTextBackground(Colour::kBlue);
+    console.WriteStr(kKeyHelp);
+    console.SetTextBackground(Colour::kBlack);
     uint8_t key = kKeySpace;
     while (key != kKeyEsc) {
-      key = EditCurrentAccount(bank, resume_field);
-      LastKey = key;
-      ActOnKey(key, bank);
+      key = EditCurrentAccount(console, bank, resume_field);
+      console.last_key = key;
+      ActOnKey(console, key, bank);
     }
   }
-  GotoXY(1, 25);
-  WriteSpaces(79);
-  LastKey = kKeySpace;
+  console.GotoXY(1, 25);
+  WriteSpaces(console, 79);
+  console.last_key = kKeySpace;
 }
 
-void AccountEditor(ConfigFile& config) { RunAccountEditor(config.DoorFile(kDataBankFile)); }
+void AccountEditor(Console& console, ConfigFile& config) {
+  RunAccountEditor(console, config.DoorFile(kDataBankFile));
+}
 
 }  // namespace hord

@@ -71,29 +71,31 @@ std::array<FormField, kFieldCount> ConfigForm(ConfigLines& lines) {
 // A file name longer than its field would lose its tail if the cut text were stored, so the
 // cut applies only to what is shown and edited, and an edit of such a name replaces it only
 // when the operator says so. The key that ended the edit is kept for the form.
-void KeepLongName(const ConfigField& f, const std::string& before, std::string& value) {
+void KeepLongName(Console& console, const ConfigField& f, const std::string& before,
+                  std::string& value) {
   if (before.size() <= static_cast<size_t>(f.width) || value == before) return;
   uint8_t answer = 0;
-  ShowPrompt("");
-  AskChoice(static_cast<int16_t>((80 - static_cast<int>(kLongNamePrompt.size())) / 2), 23,
+  ShowPrompt(console, "");
+  AskChoice(console, static_cast<int16_t>((80 - static_cast<int>(kLongNamePrompt.size())) / 2), 23,
             kLongNamePrompt, "YN", answer);
   if (answer == 'N') value = before;
-  ShowPrompt(kEditPrompt);
-  SetTextColour(Colour::kGreen);
-  EditText(FieldMode::kShow, SpecOf(f), value, LastKey);
+  ShowPrompt(console, kEditPrompt);
+  console.SetTextColour(Colour::kGreen);
+  EditText(console, FieldMode::kShow, SpecOf(f), value);
 }
 
 // The edit of field `field`, followed by the question for a long file name it shortened.
-void EditKeepingLongNames(ConfigLines& lines, int16_t field, const std::function<void()>& edit) {
+void EditKeepingLongNames(Console& console, ConfigLines& lines, int16_t field,
+                          const std::function<void()>& edit) {
   const ConfigField& f = kFieldTable[static_cast<size_t>(field - 1)];
   std::string& value = lines[f.line];
   const std::string before = value;
   edit();
-  if (SpecOf(f).long_value == LongValue::kKeep) KeepLongName(f, before, value);
+  if (SpecOf(f).long_value == LongValue::kKeep) KeepLongName(console, f, before, value);
 }
 
-bool Fault(std::string_view message, ConfigLine line, int16_t& field) {
-  ShowError(message);
+bool Fault(Console& console, std::string_view message, ConfigLine line, int16_t& field) {
+  ShowError(console, message);
   field = FieldOf(line);
   return false;
 }
@@ -106,46 +108,46 @@ bool WithinOrEmpty(const std::string& value, std::string_view allowed) {
 
 }  // namespace
 
-bool CheckConfiguration(ConfigFile& config, DosFiles& files, int16_t& field) {
+bool CheckConfiguration(Console& console, ConfigFile& config, DosFiles& files, int16_t& field) {
   config.NormaliseLines();
   ConfigLines& lines = config.lines();
   if (!WithinOrEmpty(lines[kCommDriver], "IPH")) {
     lines[kCommDriver] = "H";
-    return Fault("Valid Communications Driver(s) are (HankShake, Interupt, PCBTrap)!", kCommDriver,
-                 field);
+    return Fault(console, "Valid Communications Driver(s) are (HankShake, Interupt, PCBTrap)!",
+                 kCommDriver, field);
   }
   for (ConfigLine line : {kSecurityTableFile, kWelcomeFile, kClosingFile, kHelpFile}) {
     const std::string& name = lines[line];
     if (name.empty() || !files.DosExists(config.DoorFile(line))) {
-      return Fault("(" + name + "), Not Found, Please Check!", line, field);
+      return Fault(console, "(" + name + "), Not Found, Please Check!", line, field);
     }
   }
   for (ConfigLine line : {kTimePenalty, kBytePenalty, kCallersLog}) {
     if (!WithinOrEmpty(lines[line], "YN")) {
       lines[line] = "Y";
-      return Fault("Valid Response's are (Yes or No) Only!", line, field);
+      return Fault(console, "Valid Response's are (Yes or No) Only!", line, field);
     }
   }
   return true;
 }
 
-void ConfigEditor(ConfigFile& config, DosFiles& files) {
+void ConfigEditor(Console& console, ConfigFile& config, DosFiles& files) {
   ConfigLines& lines = config.lines();
   const std::array<FormField, kFieldCount> fields = ConfigForm(lines);
   const Form form{fields, Colour::kGreen, [&](int16_t field, const std::function<void()>& edit) {
-                    EditKeepingLongNames(lines, field, edit);
+                    EditKeepingLongNames(console, lines, field, edit);
                   }};
   bool passed = true;
-  ShowTitle("Edit Hoardhouse Configuration");
-  ClearWorkArea();
-  ShowForm(form);
+  ShowTitle(console, "Edit Hoardhouse Configuration");
+  ClearWorkArea(console);
+  ShowForm(console, form);
   int16_t field = 1;
   do {
-    ShowPrompt(kEditPrompt);
-    RunForm(form, field);
-    if (LastKey == kKeyPgDn) passed = CheckConfiguration(config, files, field);
-  } while (!passed && LastKey == kKeyPgDn);
-  LastKey = kKeySpace;
+    ShowPrompt(console, kEditPrompt);
+    RunForm(console, form, field);
+    if (console.last_key == kKeyPgDn) passed = CheckConfiguration(console, config, files, field);
+  } while (!passed && console.last_key == kKeyPgDn);
+  console.last_key = kKeySpace;
 }
 
 }  // namespace hord

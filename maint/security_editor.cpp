@@ -20,7 +20,7 @@ constexpr int16_t kTextColumn = 45;
 constexpr int16_t kKeyBarRow = 25;
 constexpr int32_t kHighestIndex = 110;  // a table of 111 entries takes no more
 
-void DrawFixedTexts() {
+void DrawFixedTexts(Console& console) {
   static constexpr struct {
     int16_t row;
     const char* text;
@@ -30,25 +30,26 @@ void DrawFixedTexts() {
       {12, "values will become users defaults."}, {18, "New Account Starting Time Value."},
       {19, "New Account Starting Byte Value."},
   };
-  SetTextColour(Colour::kLightCyan);
+  console.SetTextColour(Colour::kLightCyan);
   for (const auto& t : kTexts) {
-    GotoXY(kTextColumn, t.row);
-    WriteStr(t.text);
+    console.GotoXY(kTextColumn, t.row);
+    console.WriteStr(t.text);
   }
 }
 
-void DrawKeyBar() {
-  SetTextBackground(Colour::kBlue);
-  SetTextColour(Colour::kLightCyan);
-  GotoXY(2, kKeyBarRow);
-  WriteStr("F1-    F2-     F3-     F4-     F5-     F6-     F7-     F8-     F9-     F0-    ");
-  SetTextColour(Colour::kYellow);
+void DrawKeyBar(Console& console) {
+  console.SetTextBackground(Colour::kBlue);
+  console.SetTextColour(Colour::kLightCyan);
+  console.GotoXY(2, kKeyBarRow);
+  console.WriteStr(
+      "F1-    F2-     F3-     F4-     F5-     F6-     F7-     F8-     F9-     F0-    ");
+  console.SetTextColour(Colour::kYellow);
   for (auto [column, name] : {std::pair{20, "Add"}, {28, "Sort"}, {36, "Del"}}) {
-    GotoXY(column, kKeyBarRow);
-    WriteStr(name);
+    console.GotoXY(column, kKeyBarRow);
+    console.WriteStr(name);
   }
-  SetTextColour(Colour::kWhite);
-  SetTextBackground(Colour::kBlack);
+  console.SetTextColour(Colour::kWhite);
+  console.SetTextBackground(Colour::kBlack);
 }
 
 // The form of one entry, edited in the table's `Entry` but for the maximum bytes per day,
@@ -72,50 +73,51 @@ std::array<FormField, kFieldCount> SecurityForm(SecurityEntry& entry, int32_t& b
 
 // Reads the current entry, shows it and edits it from `resume_field`, then asks whether to
 // save what changed. Answers the key that ended the form; `resume_field` is where it ended.
-uint8_t EditCurrentEntry(SecurityTable& table, int16_t& resume_field) {
+uint8_t EditCurrentEntry(Console& console, SecurityTable& table, int16_t& resume_field) {
   if (table.CurrentIndex() < 0) {
     table.SetCurrentIndex(table.LastIndex());
   } else if (table.CurrentIndex() > table.LastIndex()) {
     table.SetCurrentIndex(0);
   }
   table.ReadCurrent();
-  ShowRecordNumber(4, 5, table.CurrentIndex(), table.LastIndex());
+  ShowRecordNumber(console, 4, 5, table.CurrentIndex(), table.LastIndex());
   // A stored maximum too large for the entry shows as stored and stays unless it is edited.
   const int32_t bytes_per_day_shown = table.MaxBytesPerDayShown();
   int32_t bytes_per_day = bytes_per_day_shown;
   const std::array<FormField, kFieldCount> fields = SecurityForm(table.Entry(), bytes_per_day);
   const Form form{fields, Colour::kGreen};
-  ShowForm(form);
-  ShowPrompt("Edit Entries, (Up, Dn, PgUp, PgDn), (ESC) to Exit");
-  const uint8_t key = RunForm(form, resume_field);
+  ShowForm(console, form);
+  ShowPrompt(console, "Edit Entries, (Up, Dn, PgUp, PgDn), (ESC) to Exit");
+  const uint8_t key = RunForm(console, form, resume_field);
   if (bytes_per_day != bytes_per_day_shown) {
     table.SetMaxBytesPerDay(static_cast<int16_t>(bytes_per_day));
   }
   if (table.IsChanged()) {
-    ShowPrompt("");
-    AskChoice(28, 23, "Save Change's (y/n)? ( )", "YN", LastKey);
-    if (LastKey == 'Y') table.WriteCurrent();
+    ShowPrompt(console, "");
+    AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
+    if (console.last_key == 'Y') table.WriteCurrent();
   }
   return key;
 }
 
-void SortTable(SecurityTable& table) {
-  ShowPrompt("Sorting Table, Please Wait ...");
+void SortTable(Console& console, SecurityTable& table) {
+  ShowPrompt(console, "Sorting Table, Please Wait ...");
+  console.Show();  // a large table on a slow disk takes a moment
   table.SortByLevel();
 }
 
 }  // namespace
 
-void SecurityEditor(ConfigFile& config) {
-  SecurityTable table(config.DoorFile(kSecurityTableFile));
-  ShowTitle("The Hoardhouse Security Table Editor");
-  ClearWorkArea();
-  DrawFixedTexts();
-  DrawKeyBar();
+void SecurityEditor(Console& console, ConfigFile& config) {
+  SecurityTable table(console.host(), config.DoorFile(kSecurityTableFile));
+  ShowTitle(console, "The Hoardhouse Security Table Editor");
+  ClearWorkArea(console);
+  DrawFixedTexts(console);
+  DrawKeyBar(console);
   int16_t resume_field = 1;
   uint8_t key;
   do {
-    key = EditCurrentEntry(table, resume_field);
+    key = EditCurrentEntry(console, table, resume_field);
     switch (key) {
       case kKeyPgUp:
         table.SetCurrentIndex(table.CurrentIndex() - 1);
@@ -125,26 +127,27 @@ void SecurityEditor(ConfigFile& config) {
         break;
       case kKeyF3:
         if (table.LastIndex() >= kHighestIndex) {
-          StrikeAnyKey("Maximum Records Possible Is (110)");
+          StrikeAnyKey(console, "Maximum Records Possible Is (110)");
         } else {
           table.AddEntry();
         }
         break;
       case kKeyF4:
-        SortTable(table);
+        SortTable(console, table);
         break;
       case kKeyF5:
         // The table keeps at least one entry: the door needs one to read.
-        if (!table.DeleteEntry()) ShowError("The Only Entry In The Table Can't Be Deleted!");
+        if (!table.DeleteEntry())
+          ShowError(console, "The Only Entry In The Table Can't Be Deleted!");
         break;
       default:
         break;
     }
   } while (key != kKeyEsc);
-  if (table.Modified()) SortTable(table);
-  GotoXY(1, kKeyBarRow);
-  WriteSpaces(79);
-  LastKey = kKeySpace;
+  if (table.Modified()) SortTable(console, table);
+  console.GotoXY(1, kKeyBarRow);
+  WriteSpaces(console, 79);
+  console.last_key = kKeySpace;
 }
 
 }  // namespace hord

@@ -15,6 +15,8 @@ StdoutSink SinkFor(int fd) {
 
 }  // namespace
 
-SystemHost::SystemHost() : err_(SinkFor(STDERR_FILENO)), host_(clock_, out_, err_) {}
+// Errors still go to standard output, where they have always been printed.
+SystemHost::SystemHost()
+    : out_(SinkFor(STDOUT_FILENO)), err_(SinkFor(STDOUT_FILENO)), host_(clock_, out_, err_) {}
 
 }  // namespace hord

@@ -1,7 +1,8 @@
-// Where text written "at the cursor" goes when no full screen is up: standard output.
+// Where line output goes: a sink of CP437 text. The host's sinks are standard output (and
+// standard error) when no full screen is up; the full-screen console stands in for them while it
+// runs, so that lines written then (DOS error lines, conversion messages) land on the screen,
+// scrolling as they did.
 //
-// The full-screen console puts its screen buffer in place while it runs, so that lines written
-// then (DOS error lines, conversion messages) land on the screen, scrolling as they did.
 // On standard output every byte is shown as its CP437 glyph in UTF-8 (ASCII where the locale is
 // not UTF-8), so no byte of a record or a file name reaches the terminal raw. CR LF ends a line;
 // a bell rings only on a terminal; a file or pipe gets plain text with LF line ends.
@@ -17,25 +18,8 @@ class TextSink {
   virtual void Write(std::string_view cp437) = 0;
 };
 
-// Writes CP437 text at the cursor of whatever sink is in place.
-void WriteAtCursor(std::string_view cp437);
-
-// The sink in use, standard output when none was put in place.
-TextSink& CurrentTextSink();
-
-// Puts `sink` in place of standard output for the lifetime of this object.
-class ScopedTextSink {
- public:
-  explicit ScopedTextSink(TextSink& sink);
-  ~ScopedTextSink();
-  ScopedTextSink(const ScopedTextSink&) = delete;
-  ScopedTextSink& operator=(const ScopedTextSink&) = delete;
-
- private:
-  TextSink* previous_;
-};
-
-// The standard-output sink, exposed for tests: `to_terminal` and `utf8` as the host would say.
+// A sink on a file descriptor (standard output or standard error): `to_terminal` and `utf8` as
+// the host says (see SystemHost).
 class StdoutSink : public TextSink {
  public:
   StdoutSink(int fd, bool to_terminal, bool utf8);

@@ -6,8 +6,8 @@ namespace hord {
 PurgeRules::PurgeRules(const SortSettings& settings, const DateUnit& dates)
     : settings_(settings),
       dates_(dates),
-      cut_off_(ShiftDayNumber(DateUnit::TodayNumber(), static_cast<int16_t>(-settings.purge_days),
-                              0, 0)) {}
+      cut_off_(
+          ShiftDayNumber(dates.TodayNumber(), static_cast<int16_t>(-settings.purge_days), 0, 0)) {}
 
 bool PurgeRules::IsRecent(std::string_view date) const {
   if (settings_.purge_days == 0) return true;

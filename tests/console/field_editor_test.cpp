@@ -23,11 +23,11 @@ FieldSpec Spec(int16_t width, LongValue long_value = LongValue::kCut) {
 
 class FieldEditorTest : public testing::ScreenTest {
  protected:
-  FieldEditorTest() { SetTextColour(Colour::kLightCyan); }
+  FieldEditorTest() { console_.SetTextColour(Colour::kLightCyan); }
 
   // Edits `value` in an 8-column text field with the keys queued so far.
   std::string EditedText(std::string value) {
-    EditText(FieldMode::kEdit, Spec(8), value, LastKey);
+    EditText(console_, FieldMode::kEdit, Spec(8), value);
     EXPECT_EQ(terminal_.keys_left(), 0u);
     return value;
   }
@@ -36,8 +36,8 @@ class FieldEditorTest : public testing::ScreenTest {
 
 TEST_F(FieldEditorTest, ShowModeDrawsDimLabelBrightValueAndUnderscores) {
   std::string value = "abc";
-  LastKey = 77;
-  EditText(FieldMode::kShow, Spec(8), value, LastKey);
+  console_.last_key = 77;
+  EditText(console_, FieldMode::kShow, Spec(8), value);
   EXPECT_EQ(Text(kX, kY, 15), "Name: abc_____ ");
   EXPECT_FALSE(Bright(kX));
   EXPECT_TRUE(Bright(kValueX));
@@ -45,23 +45,23 @@ TEST_F(FieldEditorTest, ShowModeDrawsDimLabelBrightValueAndUnderscores) {
   EXPECT_FALSE(Bright(kValueX + 8));
   EXPECT_EQ(ForegroundOf(AttributeAt(kValueX, kY)), Colour::kLightCyan);
   EXPECT_EQ(cells().attribute() & kIntensityBit, kIntensityBit);  // left bright
-  EXPECT_EQ(LastKey, 77);
+  EXPECT_EQ(console_.last_key, 77);
   EXPECT_EQ(terminal_.frames().size(), 0u);  // nothing read, nothing waited for
 }
 
 TEST_F(FieldEditorTest, ShowModeCutsTheCallersTextAndThePathUpperCasesIt) {
   std::string text = "abcdefghijk";
-  EditText(FieldMode::kShow, Spec(8), text, LastKey);
+  EditText(console_, FieldMode::kShow, Spec(8), text);
   EXPECT_EQ(text, "abcdefgh");
   std::string path = "c:\\hord\\hord.dat";
-  EditPath(FieldMode::kShow, Spec(12), path, LastKey);
+  EditPath(console_, FieldMode::kShow, Spec(12), path);
   EXPECT_EQ(path, "C:\\HORD\\HORD");
 }
 
 TEST_F(FieldEditorTest, ControlBytesOfAValueAreDrawnNotActedOn) {
   const std::string hostile("\r\n\b\a\x1B", 5);
   std::string value = hostile;
-  EditText(FieldMode::kShow, Spec(8), value, LastKey);
+  EditText(console_, FieldMode::kShow, Spec(8), value);
   EXPECT_EQ(Text(kX, kY, 15), "Name: " + hostile + "___ ");
   EXPECT_EQ(Text(1, kY + 1, 80), std::string(80, ' '));  // nothing spilled onto the next row
   EXPECT_EQ(terminal_.bells(), 0);
@@ -74,7 +74,7 @@ TEST_F(FieldEditorTest, TypingOverwritesAndTheFinalRedrawIsDim) {
   Type("XY");
   Press({kKeyEnter});
   EXPECT_EQ(EditedText("abc"), "XYc");
-  EXPECT_EQ(LastKey, kKeyEnter);
+  EXPECT_EQ(console_.last_key, kKeyEnter);
   EXPECT_TRUE(terminal_.Showed(kX, kY, "Name: abc" + kShades.substr(3) + " "));
   EXPECT_TRUE(terminal_.Showed(kValueX, kY, "XYc"));
   EXPECT_EQ(Text(kValueX, kY, 8), "XYc_____");
@@ -105,10 +105,10 @@ TEST_F(FieldEditorTest, CursorKeysMoveWithinTheValue) {
 TEST_F(FieldEditorTest, LeftAtTheStartEndsAsUpAndRightAtTheEndAsDown) {
   Press({kKeyLeft});
   EXPECT_EQ(EditedText("ab"), "ab");
-  EXPECT_EQ(LastKey, kKeyUp);
+  EXPECT_EQ(console_.last_key, kKeyUp);
   Press({kKeyRight, kKeyRight, kKeyRight});
   EXPECT_EQ(EditedText("ab"), "ab");
-  EXPECT_EQ(LastKey, kKeyDown);
+  EXPECT_EQ(console_.last_key, kKeyDown);
 }
 
 TEST_F(FieldEditorTest, DelRemovesTheCharacterAfterTheCursor) {
@@ -159,7 +159,7 @@ TEST_F(FieldEditorTest, EveryEndingKeyEndsTheEditWithItsCode) {
   for (uint8_t key : ending) {
     Press({key});
     EXPECT_EQ(EditedText("abc"), "abc");
-    EXPECT_EQ(LastKey, key);
+    EXPECT_EQ(console_.last_key, key);
   }
   EXPECT_EQ(terminal_.bells(), 0);
 }
@@ -168,7 +168,7 @@ TEST_F(FieldEditorTest, PathFieldsUpperCaseAndRefuseSpacesAndAsterisks) {
   std::string path = "";
   Type("hord *.dat");
   Press({kKeyEnter});
-  EditPath(FieldMode::kEdit, Spec(12), path, LastKey);
+  EditPath(console_, FieldMode::kEdit, Spec(12), path);
   EXPECT_EQ(path, "HORD.DAT");
   EXPECT_EQ(terminal_.bells(), 2);
   EXPECT_TRUE(terminal_.Showed(1, 1, "ch= 32"));
@@ -178,14 +178,14 @@ TEST_F(FieldEditorTest, PathFieldsUpperCaseAndRefuseSpacesAndAsterisks) {
 TEST_F(FieldEditorTest, AKeptLongValueSurvivesUnlessTheOperatorChangesIt) {
   const std::string long_name = "c:\\bbs\\doors\\hoardhouse\\hord.dat";
   std::string path = long_name;
-  EditPath(FieldMode::kShow, Spec(12, LongValue::kKeep), path, LastKey);
+  EditPath(console_, FieldMode::kShow, Spec(12, LongValue::kKeep), path);
   EXPECT_EQ(path, long_name);
   EXPECT_EQ(Text(kValueX, kY, 12), "C:\\BBS\\DOORS");
   Press({kKeyDown});
-  EditPath(FieldMode::kEdit, Spec(12, LongValue::kKeep), path, LastKey);
+  EditPath(console_, FieldMode::kEdit, Spec(12, LongValue::kKeep), path);
   EXPECT_EQ(path, long_name);
   Press({kKeyEnd, kKeyBackspace, kKeyEnter});
-  EditPath(FieldMode::kEdit, Spec(12, LongValue::kKeep), path, LastKey);
+  EditPath(console_, FieldMode::kEdit, Spec(12, LongValue::kKeep), path);
   EXPECT_EQ(path, "C:\\BBS\\DOOR");
 }
 
@@ -218,7 +218,7 @@ TEST_F(FieldEditorTest, CharsComeBackPaddedToTheirWidth) {
     for (uint8_t key : c.keys) Press({key});
     Type(c.typed);
     Press({kKeyEnter});
-    EditChars(FieldMode::kEdit, {kX, kY, kLabel, width}, chars, LastKey);
+    EditChars(console_, FieldMode::kEdit, {kX, kY, kLabel, width}, chars);
     EXPECT_EQ(chars, c.after) << ::testing::PrintToString(c.chars);
     EXPECT_EQ(Text(kValueX, kY, width), c.shown) << ::testing::PrintToString(c.chars);
   }

@@ -28,7 +28,7 @@ class FormTest : public testing::ScreenTest {
 };
 
 TEST_F(FormTest, ShowFormDrawsEveryFieldWithItsEditorInTheFormsColour) {
-  ShowForm({fields_, Colour::kCyan});
+  ShowForm(console_, {fields_, Colour::kCyan});
   EXPECT_EQ(Text(2, 4, 14), "Name abc_____ ");
   EXPECT_EQ(Text(2, 5, 10), "Level 7__ ");
   EXPECT_EQ(Text(2, 6, 12), "Date 9101__ ");
@@ -54,9 +54,9 @@ TEST_F(FormTest, RunFormMovesWhileTheKeysStepAndEndsOnAnyOther) {
   Type("31");
   Press({kKeyF2});
   int16_t field = 1;
-  EXPECT_EQ(RunForm(form, field), kKeyF2);
+  EXPECT_EQ(RunForm(console_, form, field), kKeyF2);
   EXPECT_EQ(terminal_.keys_left(), 0u);
-  EXPECT_EQ(LastKey, kKeyF2);
+  EXPECT_EQ(console_.last_key, kKeyF2);
   EXPECT_EQ(field, 3);  // where the form ended
   EXPECT_EQ(edited, (std::vector<int16_t>{1, 2, 1, 4, 1, 4, 3}));
   EXPECT_EQ(name_, "Xbc");

@@ -1,8 +1,7 @@
 #include "platform/text_sink.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace hord {
 namespace {
@@ -26,20 +25,6 @@ TEST(StdoutSinkTest, PlainTextForFilesAndPipes) {
 TEST(StdoutSinkTest, TerminalsGetTheBellAndLineEnds) {
   EXPECT_EQ(Through(true, true, "x\r\n\a"), "x\r\n\a");
   EXPECT_EQ(Through(true, false, "\xDA\xC4\x81"), "+-u");
-}
-
-TEST(StdoutSinkTest, ScopedSinkTakesOverAndGivesBack) {
-  struct Collect : TextSink {
-    std::string text;
-    void Write(std::string_view t) override { text += t; }
-  } collect;
-  TextSink* before = &CurrentTextSink();
-  {
-    ScopedTextSink use(collect);
-    WriteAtCursor("line");
-  }
-  EXPECT_EQ(collect.text, "line");
-  EXPECT_EQ(&CurrentTextSink(), before);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "platform/runtime_error.h"
 #include "platform/text_sink.h"
 #include "tests/sort/bank_bytes.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/run_time_code.h"
+#include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
@@ -44,7 +44,7 @@ class SortRunTest : public ::testing::Test {
 
   int Run(std::vector<std::string> arguments) {
     output_.text.clear();
-    return RunHordSort(arguments);
+    return RunHordSort(host_, arguments);
   }
   std::string Report() const {
     std::string text = output_.text;
@@ -54,9 +54,8 @@ class SortRunTest : public ::testing::Test {
 
   TempDir dir_;
   FakeClock clock_{LocalTime{2024, 3, 15, 2, 30}};
-  ScopedClockOverride use_clock_{clock_};
   Collect output_;
-  ScopedTextSink use_sink_{output_};
+  ::hord::Host host_{clock_, output_, output_};
 };
 
 TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
@@ -210,7 +209,8 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBank) {
   EXPECT_EQ(output_.text, usage);
   EXPECT_EQ(Run({bank(), "/DAYS:30"}), kUsageExitCode);
   const std::string not_found = "Data bank not found: " + bank() + "\r\n";
-  EXPECT_EQ(output_.text, std::string(kBanner) + not_found + usage.substr(std::string(kBanner).size()));
+  EXPECT_EQ(output_.text,
+            std::string(kBanner) + not_found + usage.substr(std::string(kBanner).size()));
   EXPECT_FALSE(PathExists(bank()));
   EXPECT_EQ(Run({dir_.path()}), kUsageExitCode);
 }
