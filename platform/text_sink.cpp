@@ -41,13 +41,28 @@ void StdoutSink::Write(std::string_view cp437) {
         if (to_terminal_) out += '\b';
         break;
       default:
-        if (utf8_) {
-          AppendUtf8(out, Cp437Glyph(byte));
-        } else {
-          out += Cp437Ascii(byte);
-        }
+        AppendGlyph(out, byte);
     }
   }
+  Put(out);
+}
+
+void StdoutSink::WriteGlyphs(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437) AppendGlyph(out, static_cast<unsigned char>(c));
+  Put(out);
+}
+
+void StdoutSink::AppendGlyph(std::string& out, unsigned char byte) const {
+  if (utf8_) {
+    AppendUtf8(out, Cp437Glyph(byte));
+  } else {
+    out += Cp437Ascii(byte);
+  }
+}
+
+void StdoutSink::Put(const std::string& out) {
   size_t done = 0;
   while (done < out.size()) {
     ssize_t put = ::write(fd_, out.data() + done, out.size() - done);
@@ -57,6 +72,8 @@ void StdoutSink::Write(std::string_view cp437) {
 }
 
 void WriteAtCursor(std::string_view cp437) { CurrentTextSink().Write(cp437); }
+
+void WriteGlyphsAtCursor(std::string_view cp437) { CurrentTextSink().WriteGlyphs(cp437); }
 
 TextSink& CurrentTextSink() { return current_sink != nullptr ? *current_sink : StandardOutput(); }
 

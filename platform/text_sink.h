@@ -15,10 +15,15 @@ class TextSink {
  public:
   virtual ~TextSink() = default;
   virtual void Write(std::string_view cp437) = 0;
+  // Record text (a name, a date) shown byte by byte as glyphs, so that none of its bytes ends
+  // a line, rings or backs up. A sink that acts on no control code leaves it to `Write`.
+  virtual void WriteGlyphs(std::string_view cp437) { Write(cp437); }
 };
 
 // Writes CP437 text at the cursor of whatever sink is in place.
 void WriteAtCursor(std::string_view cp437);
+// The same for record text, every byte as its glyph.
+void WriteGlyphsAtCursor(std::string_view cp437);
 
 // The sink in use, standard output when none was put in place.
 TextSink& CurrentTextSink();
@@ -40,8 +45,12 @@ class StdoutSink : public TextSink {
  public:
   StdoutSink(int fd, bool to_terminal, bool utf8);
   void Write(std::string_view cp437) override;
+  void WriteGlyphs(std::string_view cp437) override;
 
  private:
+  void AppendGlyph(std::string& out, unsigned char byte) const;
+  void Put(const std::string& out);
+
   int fd_;
   bool to_terminal_;
   bool utf8_;

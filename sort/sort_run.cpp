@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bank/data_bank.h"
 #include "dos/file_exists.h"
@@ -10,6 +12,7 @@
 #include "platform/text_sink.h"
 #include "sort/dates.h"
 #include "sort/pictures.h"
+#include "sort/purge_list.h"
 #include "sort/purge_rules.h"
 #include "sort/sort_engine.h"
 #include "sort/sort_files.h"
@@ -97,7 +100,10 @@ std::string_view KeyText(const void* element) {
 class SortRun {
  public:
   SortRun(const SortFiles& files, const SortSettings& settings)
-      : files_(files), settings_(settings), bank_(FileName::FromHost(files.bank)) {}
+      : files_(files),
+        settings_(settings),
+        bank_(FileName::FromHost(files.bank)),
+        rules_(settings_, dates_) {}
 
   // The settings lines, the sort and the count lines; true when the sort succeeded.
   bool Run() {
@@ -117,6 +123,7 @@ class SortRun {
     switch (result) {
       case kSortDone:
         ReportCounts();
+        if (settings_.list_purged) WritePurgeList(purged_, rules_.today());
         return true;
       case kSortOutOfMemory:
         SayLine("Insufficient Memory to Perform Sort!");
@@ -132,13 +139,15 @@ class SortRun {
  private:
   void FeedRecords(SortSession& session) {
     Say("Reading");
-    PurgeRules rules(settings_, dates_);
     const int32_t last_index = bank_.LastIndex();
     for (int32_t index = 0; index <= last_index; ++index) {
       bank_.ReadCurrent();
       std::string name = bank_.ReadName();
       std::string last_on = bank_.ReadLastOnDate();
-      switch (rules.Classify(name, last_on, bank_.BalanceField(0), bank_.BalanceField(1))) {
+      RecordFate fate =
+          rules_.Classify(name, last_on, bank_.BalanceField(0), bank_.BalanceField(1));
+      if (fate != RecordFate::kSorted && settings_.list_purged) NotePurged(fate, name, last_on);
+      switch (fate) {
         case RecordFate::kDeleted:
           ++deleted_count_;
           break;
@@ -163,10 +172,20 @@ class SortRun {
     Say(", Sorting");
   }
 
+  void NotePurged(RecordFate fate, const std::string& name, const std::string& last_on) {
+    PurgedAccount account{bank_.CurrentIndex() + 1, name, last_on, fate, kInvalidDay};
+    if (fate == RecordFate::kOld) account.last_on_day = AgeTestDayNumber(last_on, dates_);
+    purged_.push_back(std::move(account));
+  }
+
   void WriteSorted(SortSession& session) {
     Say(", Writing");
-    WorkFile work(files_.work, files_.bank);
     CountedKey element;
+    if (settings_.dry_run) {  // everything decided, nothing written
+      while (session.SortGet(element.data())) ++written_count_;
+      return;
+    }
+    WorkFile work(files_.work, files_.bank);
     while (session.SortGet(element.data())) {
       bank_.GoTo(RecordNumberOfKey(KeyText(element.data())));
       bank_.ReadCurrent();
@@ -188,6 +207,8 @@ class SortRun {
   const SortSettings& settings_;
   DateUnit dates_;
   DataBank bank_;
+  PurgeRules rules_;
+  std::vector<PurgedAccount> purged_;
   int16_t deleted_count_ = 0;
   int16_t old_count_ = 0;
   int16_t zero_count_ = 0;
@@ -216,12 +237,12 @@ int RunHordSort(const std::vector<std::string>& arguments) {
   bool sorted;
   {
     SortRun run(files, settings);  // opens the data bank, refusing one too large to index
-    EraseStaleWorkFile(files);
+    if (!settings.dry_run) EraseStaleWorkFile(files);
     sorted = run.Run();
   }
-  if (!sorted) return kSortFailedExitCode;
-  RotateFiles(files);
-  return 0;
+  if (sorted && !settings.dry_run) RotateFiles(files);
+  if (settings.dry_run) SayLine("Test run (/TEST): nothing was changed.");
+  return sorted ? 0 : kSortFailedExitCode;
 }
 
 }  // namespace hord
