@@ -14,9 +14,14 @@ int32_t AgeTestDayNumber(std::string_view date, const DateUnit& dates) {
 
 PurgeFacts FactsOf(std::string_view name, std::string_view last_on_date, int32_t time_balance,
                    int32_t byte_balance, const DateUnit& dates) {
+  return FactsOf(name, AgeTestDayNumber(last_on_date, dates), time_balance, byte_balance);
+}
+
+PurgeFacts FactsOf(std::string_view name, int32_t last_on_day, int32_t time_balance,
+                   int32_t byte_balance) {
   PurgeFacts facts;
   facts.deleted = name == "*";
-  facts.last_on_day = AgeTestDayNumber(last_on_date, dates);
+  facts.last_on_day = last_on_day;
   facts.no_balances = time_balance == 0 && byte_balance == 0;
   return facts;
 }

@@ -27,6 +27,9 @@ struct PurgeFacts {
 
 PurgeFacts FactsOf(std::string_view name, std::string_view last_on_date, int32_t time_balance,
                    int32_t byte_balance, const DateUnit& dates);
+// The same with the date already read by `AgeTestDayNumber`.
+PurgeFacts FactsOf(std::string_view name, int32_t last_on_day, int32_t time_balance,
+                   int32_t byte_balance);
 
 class PurgeRules {
  public:
