@@ -5,8 +5,15 @@
 namespace hord {
 namespace {
 
+bool NeedsQuotes(std::string_view value) {
+  for (char c : value) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
 void AppendCsvField(std::string& out, std::string_view value) {
-  if (value.find_first_of(",\"\r\n") == value.npos) {
+  if (!NeedsQuotes(value)) {
     out += value;
     return;
   }

@@ -72,10 +72,16 @@ void AppendCountsRow(std::string& out, const std::string& switches, const PurgeC
   out += text;
 }
 
-// "YYYY-MM" sorts as text in time order; blank and invalid dates go below every month.
-std::string MonthKey(const ScannedAccount& account) {
-  if (account.facts.last_on_day == kInvalidDay) return account.blank_date ? "blank" : "invalid";
-  return IsoDateOfDay(account.facts.last_on_day).substr(0, 7);
+// Months counted from year 0, so they order as numbers.
+int32_t MonthOf(int32_t day_number) {
+  CalendarDate date = DateOfDayNumber(day_number);
+  return int32_t{date.year} * 12 + date.month - 1;
+}
+
+std::string MonthLabel(int32_t month) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d", month / 12, month % 12 + 1);
+  return text;
 }
 
 void AppendBar(std::string& out, const std::string& label, int32_t count, int32_t most) {
@@ -88,17 +94,16 @@ void AppendBar(std::string& out, const std::string& label, int32_t count, int32_
 }
 
 void AppendChart(std::string& out, const std::vector<ScannedAccount>& accounts) {
-  std::map<std::string, int32_t, std::greater<>> months;
+  std::map<int32_t, int32_t, std::greater<>> months;
   int32_t blank = 0, invalid = 0;
   for (const ScannedAccount& account : accounts) {
     if (account.facts.deleted) continue;
-    std::string key = MonthKey(account);
-    if (key == "blank") {
+    if (account.facts.last_on_day != kInvalidDay) {
+      ++months[MonthOf(account.facts.last_on_day)];
+    } else if (account.blank_date) {
       ++blank;
-    } else if (key == "invalid") {
-      ++invalid;
     } else {
-      ++months[key];
+      ++invalid;
     }
   }
   int32_t most = std::max(blank, invalid);
@@ -109,13 +114,13 @@ void AppendChart(std::string& out, const std::vector<ScannedAccount>& accounts) 
   for (const auto& [month, count] : months) {
     // A cut-off line goes above the first month wholly before it.
     while (next_cut < kForecastDays.size()) {
-      std::string cut = IsoDateOfDay(ShiftDayNumber(today, -kForecastDays[next_cut], 0, 0));
-      if (month >= cut.substr(0, 7)) break;
-      out += "  ---- /DAYS:" + std::to_string(kForecastDays[next_cut]) + " purges below " + cut +
-             " ----\n";
+      int32_t cut = ShiftDayNumber(today, -kForecastDays[next_cut], 0, 0);
+      if (month >= MonthOf(cut)) break;
+      out += "  ---- /DAYS:" + std::to_string(kForecastDays[next_cut]) + " purges below " +
+             IsoDateOfDay(cut) + " ----\n";
       ++next_cut;
     }
-    AppendBar(out, month, count, most);
+    AppendBar(out, MonthLabel(month), count, most);
   }
   if (blank > 0) AppendBar(out, "blank", blank, most);
   if (invalid > 0) AppendBar(out, "invalid", invalid, most);

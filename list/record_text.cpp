@@ -48,13 +48,18 @@ std::string RealText(const PackedReal& value) {
   return std::string(text, result.ptr);
 }
 
-int32_t DateReader::DayOf(std::string_view date) {
-  auto [entry, added] = known_.try_emplace(std::string(date), kInvalidDay);
-  if (added) entry->second = dates_.PictureDayNumber(kStoredDatePicture, date);
+const DateReader::Known& DateReader::Read(std::string_view date) {
+  auto [entry, added] = known_.try_emplace(std::string(date), Known{kInvalidDay, {}});
+  if (added) {
+    entry->second.day = dates_.PictureDayNumber(kStoredDatePicture, date);
+    entry->second.iso = IsoDateOfDay(entry->second.day);
+  }
   return entry->second;
 }
 
-std::string DateReader::IsoDate(std::string_view date) { return IsoDateOfDay(DayOf(date)); }
+int32_t DateReader::DayOf(std::string_view date) { return Read(date).day; }
+
+std::string DateReader::IsoDate(std::string_view date) { return Read(date).iso; }
 
 std::string IsoDateOfDay(int32_t day_number) {
   if (day_number == kInvalidDay) return {};

@@ -32,8 +32,14 @@ class DateReader {
   std::string IsoDate(std::string_view date);
 
  private:
+  struct Known {
+    int32_t day;
+    std::string iso;
+  };
+  const Known& Read(std::string_view date);
+
   const DateUnit& dates_;
-  std::unordered_map<std::string, int32_t> known_;
+  std::unordered_map<std::string, Known> known_;
 };
 
 std::string IsoDateOfDay(int32_t day_number);
