@@ -38,15 +38,16 @@ void AppendRow(std::string& out, int32_t number, const AccountRecord& stored, Da
 
 }  // namespace
 
-void WriteAccountTable(const BankSnapshot& bank, DateReader& dates, Utf8Sink& out) {
+BankScan WriteAccountTable(const std::string& bank, DateReader& dates, Utf8Sink& out) {
   BufferedWriter writer(out);
   writer.buffer() += " Record  " + PadRight("Name", kNameWidth) +
                      "    Time        Bytes  Last On     TimeChg  ByteChg  Novice\n";
-  for (size_t i = 0; i < bank.records.size(); ++i) {
-    AppendRow(writer.buffer(), static_cast<int32_t>(i) + 1, bank.records[i], dates);
+  BankScan scan = ScanBank(bank, [&](int32_t number, const AccountRecord& record) {
+    AppendRow(writer.buffer(), number, record, dates);
     writer.MaybeFlush();
-  }
+  });
   writer.Flush();
+  return scan;
 }
 
 }  // namespace hord

@@ -2,12 +2,12 @@
 // name, balances, Last On date, charges and novice flag; deleted slots marked.
 #pragma once
 
-#include "list/bank_snapshot.h"
+#include "list/bank_scan.h"
 #include "list/record_text.h"
 #include "list/utf8_sink.h"
 
 namespace hord {
 
-void WriteAccountTable(const BankSnapshot& bank, DateReader& dates, Utf8Sink& out);
+BankScan WriteAccountTable(const std::string& bank, DateReader& dates, Utf8Sink& out);
 
 }  // namespace hord

@@ -38,7 +38,11 @@ constexpr std::array<Counter16, 7> kCounters = {{{42, "TimeBalance", true},
 class Checker {
  public:
   Checker(DateReader& dates, int32_t today, BufferedWriter& writer)
-      : dates_(dates), today_(today), writer_(writer) {}
+      : dates_(dates), today_(today), writer_(writer) {
+    // Room for a full bank from the start: growing the tables would cost more than the scan.
+    exact_names_.reserve(DataBank::kMaxRecords);
+    folded_names_.reserve(DataBank::kMaxRecords);
+  }
 
   void Record(int32_t number, const AccountRecord& record) {
     number_ = number;
@@ -132,24 +136,23 @@ std::string Plural(int64_t count, const char* word) {
 
 }  // namespace
 
-int32_t CheckBank(const BankSnapshot& bank, DateReader& dates, int32_t today, Utf8Sink& out) {
+int32_t CheckBank(const std::string& bank, DateReader& dates, int32_t today, Utf8Sink& out) {
   BufferedWriter writer(out);
   Checker checker(dates, today, writer);
-  for (size_t i = 0; i < bank.records.size(); ++i) {
-    checker.Record(static_cast<int32_t>(i) + 1, bank.records[i]);
-  }
+  BankScan scan = ScanBank(
+      bank, [&](int32_t number, const AccountRecord& record) { checker.Record(number, record); });
   checker.SetRecordNumber(0);
-  if (bank.trailing_bytes > 0) {
-    checker.Finding("the file ends in a partial record of " + Plural(bank.trailing_bytes, "byte") +
+  if (scan.trailing_bytes > 0) {
+    checker.Finding("the file ends in a partial record of " + Plural(scan.trailing_bytes, "byte") +
                     ", which is not read");
   }
-  const int64_t count = static_cast<int64_t>(bank.records.size());
+  const int64_t count = scan.records;
   if (count >= kNearFullRecords) {
     checker.Finding("the data bank holds " + Plural(count, "record") + ", " +
                     std::to_string(DataBank::kMaxRecords - count) +
                     " short of the 32767 that can be indexed");
   }
-  std::string summary = bank.display_name + ": ";
+  std::string summary = scan.display_name + ": ";
   summary +=
       checker.findings() == 0 ? std::string("no findings") : Plural(checker.findings(), "finding");
   writer.buffer() += summary + " in " + Plural(count, "record") + ".\n";

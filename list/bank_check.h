@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "list/bank_snapshot.h"
+#include "list/bank_scan.h"
 #include "list/record_text.h"
 #include "list/utf8_sink.h"
 
@@ -18,6 +18,6 @@ namespace hord {
 inline constexpr int32_t kNearFullRecords = 29'491;  // 90 % of 32,767
 
 // The number of findings.
-int32_t CheckBank(const BankSnapshot& bank, DateReader& dates, int32_t today, Utf8Sink& out);
+int32_t CheckBank(const std::string& bank, DateReader& dates, int32_t today, Utf8Sink& out);
 
 }  // namespace hord

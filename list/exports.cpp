@@ -69,21 +69,22 @@ void AppendJsonObject(std::string& out, const std::vector<ExportField>& fields) 
 
 }  // namespace
 
-void WriteExport(ExportFormat format, const BankSnapshot& bank, bool with_passwords,
-                 DateReader& dates, Utf8Sink& out) {
+BankScan WriteExport(ExportFormat format, const std::string& bank, bool with_passwords,
+                     DateReader& dates, Utf8Sink& out) {
   AccountFields fields(with_passwords);
   BufferedWriter writer(out);
   if (format == ExportFormat::kCsv) AppendCsvRow(writer.buffer(), fields.fields(), true);
-  for (size_t i = 0; i < bank.records.size(); ++i) {
-    const auto& row = fields.Of(bank.records[i], static_cast<int32_t>(i) + 1, dates);
+  BankScan scan = ScanBank(bank, [&](int32_t number, const AccountRecord& record) {
+    const auto& row = fields.Of(record, number, dates);
     if (format == ExportFormat::kCsv) {
       AppendCsvRow(writer.buffer(), row, false);
     } else {
       AppendJsonObject(writer.buffer(), row);
     }
     writer.MaybeFlush();
-  }
+  });
   writer.Flush();
+  return scan;
 }
 
 }  // namespace hord

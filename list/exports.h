@@ -3,7 +3,7 @@
 // account). Both carry every field of `AccountFields`, in UTF-8.
 #pragma once
 
-#include "list/bank_snapshot.h"
+#include "list/bank_scan.h"
 #include "list/record_text.h"
 #include "list/utf8_sink.h"
 
@@ -11,7 +11,7 @@ namespace hord {
 
 enum class ExportFormat { kCsv, kJson };
 
-void WriteExport(ExportFormat format, const BankSnapshot& bank, bool with_passwords,
-                 DateReader& dates, Utf8Sink& out);
+BankScan WriteExport(ExportFormat format, const std::string& bank, bool with_passwords,
+                     DateReader& dates, Utf8Sink& out);
 
 }  // namespace hord

@@ -4,7 +4,7 @@
 
 #include "list/account_table.h"
 #include "list/bank_check.h"
-#include "list/bank_snapshot.h"
+#include "list/bank_scan.h"
 #include "list/exports.h"
 #include "list/purge_forecast.h"
 #include "list/record_text.h"
@@ -84,30 +84,34 @@ std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, U
   return command;
 }
 
+void NotePartialRecord(const BankScan& scan, Utf8Sink& err) {
+  if (scan.trailing_bytes == 0) return;
+  err.Write("HordList: " + scan.display_name + " ends in a partial record of " +
+            std::to_string(scan.trailing_bytes) + " bytes, which was not read.\n");
+}
+
 int Run(const Command& command, Utf8Sink& out, Utf8Sink& err) {
-  BankSnapshot bank = ReadBankSnapshot(command.bank);
-  if (bank.trailing_bytes > 0 && command.mode != Mode::kCheck) {
-    err.Write("HordList: " + bank.display_name + " ends in a partial record of " +
-              std::to_string(bank.trailing_bytes) + " bytes, which was not read.\n");
-  }
   DateUnit dates;
   DateReader reader(dates);
   switch (command.mode) {
     case Mode::kTable:
-      WriteAccountTable(bank, reader, out);
+      NotePartialRecord(WriteAccountTable(command.bank, reader, out), err);
       return 0;
     case Mode::kCsv:
     case Mode::kJson:
       if (command.with_passwords) {
         err.Write("HordList: warning: the export holds the passwords; keep it private.\n");
       }
-      WriteExport(command.mode == Mode::kCsv ? ExportFormat::kCsv : ExportFormat::kJson, bank,
-                  command.with_passwords, reader, out);
+      NotePartialRecord(
+          WriteExport(command.mode == Mode::kCsv ? ExportFormat::kCsv : ExportFormat::kJson,
+                      command.bank, command.with_passwords, reader, out),
+          err);
       return 0;
-    case Mode::kCheck:
-      return CheckBank(bank, reader, DateUnit::TodayNumber(), out) > 0 ? kCheckFoundExitCode : 0;
+    case Mode::kCheck:  // reports the partial record as a finding
+      return CheckBank(command.bank, reader, DateUnit::TodayNumber(), out) > 0 ? kCheckFoundExitCode
+                                                                               : 0;
     case Mode::kForecast:
-      WriteForecast(bank, dates, out);
+      NotePartialRecord(WriteForecast(command.bank, dates, out), err);
       return 0;
   }
   return 0;

@@ -22,11 +22,10 @@ struct ScannedAccount {
 };
 
 // Each account's facts, its date read once per distinct text.
-std::vector<ScannedAccount> Scan(const BankSnapshot& bank, const DateUnit& dates) {
-  std::vector<ScannedAccount> accounts;
-  accounts.reserve(bank.records.size());
+BankScan Scan(const std::string& bank, const DateUnit& dates,
+              std::vector<ScannedAccount>& accounts) {
   std::unordered_map<std::string, int32_t> days;
-  for (const AccountRecord& stored : bank.records) {
+  return ScanBank(bank, [&](int32_t, const AccountRecord& stored) {
     AccountRecord record = stored;
     record.Normalise();
     std::string date = record.DateField(AccountRecord::Date::kLastOn);
@@ -35,8 +34,7 @@ std::vector<ScannedAccount> Scan(const BankSnapshot& bank, const DateUnit& dates
     accounts.push_back(
         {FactsOf(record.NameView(), entry->second, record.TimeBalance(), record.ByteBalance()),
          IsBlankDate(date)});
-  }
-  return accounts;
+  });
 }
 
 PurgeCounts Count(const std::vector<ScannedAccount>& accounts, const DateUnit& dates, int16_t days,
@@ -128,14 +126,17 @@ void AppendChart(std::string& out, const std::vector<ScannedAccount>& accounts) 
 
 }  // namespace
 
-PurgeCounts CountPurge(const BankSnapshot& bank, const DateUnit& dates, int16_t days, bool zero) {
-  return Count(Scan(bank, dates), dates, days, zero);
+PurgeCounts CountPurge(const std::string& bank, const DateUnit& dates, int16_t days, bool zero) {
+  std::vector<ScannedAccount> accounts;
+  Scan(bank, dates, accounts);
+  return Count(accounts, dates, days, zero);
 }
 
-void WriteForecast(const BankSnapshot& bank, const DateUnit& dates, Utf8Sink& out) {
-  std::vector<ScannedAccount> accounts = Scan(bank, dates);
-  std::string text = "Purge forecast for " + bank.display_name + ", " +
-                     std::to_string(bank.records.size()) + " records, today " +
+BankScan WriteForecast(const std::string& bank, const DateUnit& dates, Utf8Sink& out) {
+  std::vector<ScannedAccount> accounts;
+  BankScan scan = Scan(bank, dates, accounts);
+  std::string text = "Purge forecast for " + scan.display_name + ", " +
+                     std::to_string(scan.records) + " records, today " +
                      IsoDateOfDay(DateUnit::TodayNumber()) + ":\n";
   text += "  Switches            Purged  Deleted     Idle     Zero     Kept\n";
   AppendCountsRow(text, "(none)", Count(accounts, dates, 0, false));
@@ -147,6 +148,7 @@ void WriteForecast(const BankSnapshot& bank, const DateUnit& dates, Utf8Sink& ou
   }
   AppendChart(text, accounts);
   out.Write(text);
+  return scan;
 }
 
 }  // namespace hord

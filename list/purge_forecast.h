@@ -7,8 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
-#include "list/bank_snapshot.h"
+#include "list/bank_scan.h"
 #include "list/utf8_sink.h"
 #include "sort/dates.h"
 
@@ -25,8 +26,8 @@ struct PurgeCounts {
 };
 
 // The counts HordSort would report with these switches.
-PurgeCounts CountPurge(const BankSnapshot& bank, const DateUnit& dates, int16_t days, bool zero);
+PurgeCounts CountPurge(const std::string& bank, const DateUnit& dates, int16_t days, bool zero);
 
-void WriteForecast(const BankSnapshot& bank, const DateUnit& dates, Utf8Sink& out);
+BankScan WriteForecast(const std::string& bank, const DateUnit& dates, Utf8Sink& out);
 
 }  // namespace hord

@@ -65,10 +65,9 @@ TEST_F(ListTest, ForecastCountsAreHordSortsCounts) {
   };
   for (const auto& records : banks) {
     WriteBytes(bank(), BytesOf(records));
-    BankSnapshot snapshot = ReadBankSnapshot(bank());
     for (int16_t days : {0, 1, 30, 90, 180, 365, 730, 3650, 32767}) {
       for (bool zero : {false, true}) {
-        EXPECT_EQ(CountPurge(snapshot, dates_, days, zero), HordSortCounts(days, zero))
+        EXPECT_EQ(CountPurge(bank(), dates_, days, zero), HordSortCounts(days, zero))
             << records.size() << " records, " << days << " days, zero " << zero;
       }
     }
@@ -109,13 +108,12 @@ TEST_F(ListTest, CheckFindsEachPlantedFaultAndNothingOnACleanBank) {
   };
   for (const Case& c : cases) {
     WriteBytes(bank(), BytesOf({Account("CLEAN ONE"), c.record, AccountRecord::Empty()}));
-    BankSnapshot snapshot = ReadBankSnapshot(bank());
     DateReader reader(dates_);
     Collect out;
-    int32_t found = CheckBank(snapshot, reader, DateUnit::TodayNumber(), out);
+    int32_t found = CheckBank(bank(), reader, DateUnit::TodayNumber(), out);
     if (c.finding.empty()) {
       EXPECT_EQ(found, 0) << out.text;
-      EXPECT_EQ(out.text, snapshot.display_name + ": no findings in 3 records.\n");
+      EXPECT_EQ(out.text, bank() + ": no findings in 3 records.\n");
     } else {
       // A name differing only in case has small letters too; that finding comes second.
       EXPECT_EQ(found, c.record.Name() == "Clean One" ? 2 : 1) << out.text;
@@ -129,14 +127,13 @@ TEST_F(ListTest, CheckNotesAPartialRecordAndABankNearTheLimit) {
   testing::Bytes bytes = BytesOf(records);
   bytes.insert(bytes.end(), 7, 'x');
   WriteBytes(bank(), bytes);
-  BankSnapshot snapshot = ReadBankSnapshot(bank());
   DateReader reader(dates_);
   Collect out;
-  EXPECT_EQ(CheckBank(snapshot, reader, DateUnit::TodayNumber(), out), 2);
+  EXPECT_EQ(CheckBank(bank(), reader, DateUnit::TodayNumber(), out), 2);
   EXPECT_EQ(out.text,
             "the file ends in a partial record of 7 bytes, which is not read\n"
             "the data bank holds 29491 records, 3276 short of the 32767 that can be indexed\n" +
-                snapshot.display_name + ": 2 findings in 29491 records.\n");
+                bank() + ": 2 findings in 29491 records.\n");
 }
 
 }  // namespace
