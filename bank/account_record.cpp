@@ -3,23 +3,22 @@
 #include <algorithm>
 
 namespace hord {
-namespace {
 
-constexpr size_t kNameAt = 0;
-constexpr size_t kPasswordAt = 27;
-
-size_t DateOffset(AccountRecord::Date which) {
+size_t AccountRecord::DateOffset(Date which) {
   switch (which) {
-    case AccountRecord::Date::kTimeStored: return 45;
-    case AccountRecord::Date::kTimeUsed: return 54;
-    case AccountRecord::Date::kBytesStored: return 67;
-    case AccountRecord::Date::kBytesUsed: return 76;
-    case AccountRecord::Date::kLastOn: return 85;
+    case Date::kTimeStored:
+      return kTimeStoredDateAt;
+    case Date::kTimeUsed:
+      return kTimeUsedDateAt;
+    case Date::kBytesStored:
+      return kBytesStoredDateAt;
+    case Date::kBytesUsed:
+      return kBytesUsedDateAt;
+    case Date::kLastOn:
+      return kLastOnDateAt;
   }
-  return 85;
+  return kLastOnDateAt;
 }
-
-}  // namespace
 
 AccountRecord AccountRecord::Empty() {
   AccountRecord r;
@@ -42,9 +41,13 @@ AccountRecord AccountRecord::Empty() {
 
 std::string AccountRecord::Name() const { return std::string(NameView()); }
 
-std::string_view AccountRecord::NameView() const { return LoadCounted(&bytes_[kNameAt], kNameCapacity); }
+std::string_view AccountRecord::NameView() const {
+  return LoadCounted(&bytes_[kNameAt], kNameCapacity);
+}
 
-void AccountRecord::SetName(std::string_view name) { StoreCounted(&bytes_[kNameAt], kNameCapacity, name); }
+void AccountRecord::SetName(std::string_view name) {
+  StoreCounted(&bytes_[kNameAt], kNameCapacity, name);
+}
 
 std::string AccountRecord::Password() const {
   return std::string(reinterpret_cast<const char*>(&bytes_[kPasswordAt]), kPasswordLength);
@@ -68,7 +71,8 @@ void AccountRecord::SetDateField(Date which, std::string_view text) {
 }
 
 void AccountRecord::Normalise() {
-  static constexpr size_t kSignedCounters[] = {42, 51, 60, 73, 82};
+  static constexpr size_t kSignedCounters[] = {kTimeBalanceAt, kTimeStoredAt, kTimeUsedAt,
+                                               kBytesStoredAt, kBytesUsedAt};
   for (size_t at : kSignedCounters) {
     int16_t value = Get16(at);
     if (value == kBlank16 || value < 0) Set16(at, 0);
@@ -80,10 +84,12 @@ void AccountRecord::Normalise() {
 
 PackedReal AccountRecord::GetPacked(size_t at) const {
   PackedReal p;
-  std::copy_n(&bytes_[at], 4, p.bytes.begin());
+  std::copy_n(&bytes_[at], p.bytes.size(), p.bytes.begin());
   return p;
 }
 
-void AccountRecord::SetPacked(size_t at, const PackedReal& v) { std::copy(v.bytes.begin(), v.bytes.end(), &bytes_[at]); }
+void AccountRecord::SetPacked(size_t at, const PackedReal& v) {
+  std::copy(v.bytes.begin(), v.bytes.end(), &bytes_[at]);
+}
 
 }  // namespace hord

@@ -55,35 +55,35 @@ class AccountRecord {
   // Cut to 25 characters; bytes past the new length are left as they were.
   void SetName(std::string_view name);
 
-  std::string Password() const;  // 15 characters
+  std::string Password() const;             // 15 characters
   void SetPassword(std::string_view text);  // space-padded or cut to 15
 
   enum class Date { kTimeStored, kTimeUsed, kBytesStored, kBytesUsed, kLastOn };
-  std::string DateField(Date which) const;  // 6 characters
+  std::string DateField(Date which) const;               // 6 characters
   void SetDateField(Date which, std::string_view text);  // space-padded or cut to 6
 
-  int16_t TimeBalance() const { return Get16(42); }
-  void SetTimeBalance(int16_t v) { Set16(42, v); }
-  int16_t TimeStored() const { return Get16(51); }
-  void SetTimeStored(int16_t v) { Set16(51, v); }
-  int16_t TimeUsed() const { return Get16(60); }
-  void SetTimeUsed(int16_t v) { Set16(60, v); }
-  int32_t ByteBalance() const { return Get32(62); }
-  void SetByteBalance(int32_t v) { Set32(62, v); }
-  int16_t BytesStored() const { return Get16(73); }
-  void SetBytesStored(int16_t v) { Set16(73, v); }
-  int16_t BytesUsed() const { return Get16(82); }
-  void SetBytesUsed(int16_t v) { Set16(82, v); }
-  uint16_t TimeCharges() const { return GetU16(91); }
-  void SetTimeCharges(uint16_t v) { SetU16(91, v); }
-  uint16_t ByteCharges() const { return GetU16(93); }
-  void SetByteCharges(uint16_t v) { SetU16(93, v); }
-  PackedReal FracTimeCharge() const { return GetPacked(95); }
-  void SetFracTimeCharge(const PackedReal& v) { SetPacked(95, v); }
-  PackedReal FracByteCharge() const { return GetPacked(99); }
-  void SetFracByteCharge(const PackedReal& v) { SetPacked(99, v); }
-  uint8_t NoviceMode() const { return bytes_[119]; }
-  void SetNoviceMode(uint8_t c) { bytes_[119] = c; }
+  int16_t TimeBalance() const { return Get16(kTimeBalanceAt); }
+  void SetTimeBalance(int16_t v) { Set16(kTimeBalanceAt, v); }
+  int16_t TimeStored() const { return Get16(kTimeStoredAt); }
+  void SetTimeStored(int16_t v) { Set16(kTimeStoredAt, v); }
+  int16_t TimeUsed() const { return Get16(kTimeUsedAt); }
+  void SetTimeUsed(int16_t v) { Set16(kTimeUsedAt, v); }
+  int32_t ByteBalance() const { return Get32(kByteBalanceAt); }
+  void SetByteBalance(int32_t v) { Set32(kByteBalanceAt, v); }
+  int16_t BytesStored() const { return Get16(kBytesStoredAt); }
+  void SetBytesStored(int16_t v) { Set16(kBytesStoredAt, v); }
+  int16_t BytesUsed() const { return Get16(kBytesUsedAt); }
+  void SetBytesUsed(int16_t v) { Set16(kBytesUsedAt, v); }
+  uint16_t TimeCharges() const { return GetU16(kTimeChargesAt); }
+  void SetTimeCharges(uint16_t v) { SetU16(kTimeChargesAt, v); }
+  uint16_t ByteCharges() const { return GetU16(kByteChargesAt); }
+  void SetByteCharges(uint16_t v) { SetU16(kByteChargesAt, v); }
+  PackedReal FracTimeCharge() const { return GetPacked(kFracTimeChargeAt); }
+  void SetFracTimeCharge(const PackedReal& v) { SetPacked(kFracTimeChargeAt, v); }
+  PackedReal FracByteCharge() const { return GetPacked(kFracByteChargeAt); }
+  void SetFracByteCharge(const PackedReal& v) { SetPacked(kFracByteChargeAt, v); }
+  uint8_t NoviceMode() const { return bytes_[kNoviceModeAt]; }
+  void SetNoviceMode(uint8_t c) { bytes_[kNoviceModeAt] = c; }
 
   // The blank-marker rule, applied on every read and write: the five 16-bit counters and
   // ByteBalance become 0 when blank or negative; the two charge counters when blank.
@@ -92,6 +92,28 @@ class AccountRecord {
   bool operator==(const AccountRecord&) const = default;
 
  private:
+  // Byte offsets of the fields, as in the table above.
+  static constexpr size_t kNameAt = 0;
+  static constexpr size_t kPasswordAt = 27;
+  static constexpr size_t kTimeBalanceAt = 42;
+  static constexpr size_t kTimeStoredDateAt = 45;
+  static constexpr size_t kTimeStoredAt = 51;
+  static constexpr size_t kTimeUsedDateAt = 54;
+  static constexpr size_t kTimeUsedAt = 60;
+  static constexpr size_t kByteBalanceAt = 62;
+  static constexpr size_t kBytesStoredDateAt = 67;
+  static constexpr size_t kBytesStoredAt = 73;
+  static constexpr size_t kBytesUsedDateAt = 76;
+  static constexpr size_t kBytesUsedAt = 82;
+  static constexpr size_t kLastOnDateAt = 85;
+  static constexpr size_t kTimeChargesAt = 91;
+  static constexpr size_t kByteChargesAt = 93;
+  static constexpr size_t kFracTimeChargeAt = 95;
+  static constexpr size_t kFracByteChargeAt = 99;
+  static constexpr size_t kNoviceModeAt = 119;
+
+  static size_t DateOffset(Date which);
+
   int16_t Get16(size_t at) const { return Load16(&bytes_[at]); }
   void Set16(size_t at, int16_t v) { Store16(&bytes_[at], v); }
   uint16_t GetU16(size_t at) const { return LoadU16(&bytes_[at]); }

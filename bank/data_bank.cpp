@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "dos/file_exists.h"
 #include "dos/strings.h"
 #include "platform/refusal.h"
 
@@ -40,13 +39,14 @@ class ScanBuffer {
 DataBank::DataBank(FileName name, EmptyBankPolicy empty)
     : file_(std::move(name), AccountRecord::kSize) {
   BlankRecord();
-  bool missing = !FileExists(file_.name());
+  bool missing = !file_.Exists();
   if (missing) {
     file_.Rewrite();
     file_.Close();
   }
   OpenFile();
-  bool needs_empty_record = missing || (empty == EmptyBankPolicy::kAddEmptyRecord && last_index_ < 0);
+  bool needs_empty_record =
+      missing || (empty == EmptyBankPolicy::kAddEmptyRecord && last_index_ < 0);
   CloseFile();
   if (needs_empty_record) {
     WriteCurrent();
@@ -101,8 +101,7 @@ void DataBank::WriteCurrent() {
 }
 
 bool DataBank::IsChanged() {
-  auto& bytes = record_.bytes();
-  for (size_t i = 27; i < 27 + AccountRecord::kPasswordLength; ++i) bytes[i] = UpperChar(bytes[i]);
+  record_.SetPassword(UpperString(record_.Password()));
   uint8_t novice = UpperChar(record_.NoviceMode());
   record_.SetNoviceMode(novice == 'Y' || novice == 'N' ? novice : compare_copy_.NoviceMode());
   PackedReal packed;
@@ -115,15 +114,16 @@ bool DataBank::IsChanged() {
   const AccountRecord& b = compare_copy_;
   using D = AccountRecord::Date;
   if (a.Name() != b.Name() || a.Password() != b.Password()) return true;
-  if (a.TimeBalance() != b.TimeBalance() || a.DateField(D::kTimeStored) != b.DateField(D::kTimeStored) ||
+  if (a.TimeBalance() != b.TimeBalance() ||
+      a.DateField(D::kTimeStored) != b.DateField(D::kTimeStored) ||
       a.TimeStored() != b.TimeStored() || a.DateField(D::kTimeUsed) != b.DateField(D::kTimeUsed) ||
       a.TimeUsed() != b.TimeUsed()) {
     return true;
   }
   if (a.ByteBalance() != b.ByteBalance() ||
       a.DateField(D::kBytesStored) != b.DateField(D::kBytesStored) ||
-      a.BytesStored() != b.BytesStored() || a.DateField(D::kBytesUsed) != b.DateField(D::kBytesUsed) ||
-      a.BytesUsed() != b.BytesUsed()) {
+      a.BytesStored() != b.BytesStored() ||
+      a.DateField(D::kBytesUsed) != b.DateField(D::kBytesUsed) || a.BytesUsed() != b.BytesUsed()) {
     return true;
   }
   if (a.DateField(D::kLastOn) != b.DateField(D::kLastOn) || a.NoviceMode() != b.NoviceMode() ||
@@ -149,7 +149,8 @@ bool DataBank::FindByName(std::string_view name) {
     for (int32_t read = 0; read < records && record_.NameView() != name; ++read) {
       file_.Read(record_.bytes().data());
       std::string_view found = record_.NameView();
-      if (!found.empty() && found[0] == '*' && first_free_slot_ == 0) first_free_slot_ = current_index_;
+      if (!found.empty() && found[0] == '*' && first_free_slot_ == 0)
+        first_free_slot_ = current_index_;
       if (found != name) ++current_index_;
     }
   }
@@ -220,13 +221,20 @@ BalanceSums DataBank::SumBalances() {
 
 int32_t DataBank::BalanceField(int selector) const {
   switch (selector) {
-    case 0: return record_.TimeBalance();
-    case 1: return record_.ByteBalance();
-    case 2: return record_.BytesStored();
-    case 3: return record_.BytesUsed();
-    case 4: return record_.TimeStored();
-    case 5: return record_.TimeUsed();
-    default: return 0;
+    case 0:
+      return record_.TimeBalance();
+    case 1:
+      return record_.ByteBalance();
+    case 2:
+      return record_.BytesStored();
+    case 3:
+      return record_.BytesUsed();
+    case 4:
+      return record_.TimeStored();
+    case 5:
+      return record_.TimeUsed();
+    default:
+      return 0;
   }
 }
 
@@ -236,12 +244,14 @@ void DataBank::AddToBalance(int selector, int16_t amount) {
     uint16_t sum = static_cast<uint16_t>(static_cast<uint16_t>(record_.TimeBalance()) +
                                          static_cast<uint16_t>(amount));
     int16_t balance = static_cast<int16_t>(sum);
-    record_.SetTimeBalance(balance == AccountRecord::kBlank16 ? AccountRecord::kBlank16 + 1 : balance);
+    record_.SetTimeBalance(balance == AccountRecord::kBlank16 ? AccountRecord::kBlank16 + 1
+                                                              : balance);
   } else if (selector == 1) {
     uint32_t sum = static_cast<uint32_t>(record_.ByteBalance()) +
                    static_cast<uint32_t>(static_cast<int32_t>(amount));
     int32_t balance = static_cast<int32_t>(sum);
-    record_.SetByteBalance(balance == AccountRecord::kBlank32 ? AccountRecord::kBlank32 + 1 : balance);
+    record_.SetByteBalance(balance == AccountRecord::kBlank32 ? AccountRecord::kBlank32 + 1
+                                                              : balance);
   }
 }
 

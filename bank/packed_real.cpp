@@ -53,8 +53,6 @@ void PackReal(const Real6& value, PackedReal& destination) {
   destination.bytes = {value.bytes[3], value.bytes[4], value.bytes[5], value.bytes[0]};
 }
 
-void LongToPacked(int32_t value, PackedReal& destination) { PackReal(LongToReal6(value), destination); }
-
 double Real6ToDouble(const Real6& r) {
   if (r.bytes[0] == 0) return 0.0;
   double magnitude = std::ldexp(1.0 + std::ldexp(static_cast<double>(Fraction(r)), -kFractionBits),
@@ -70,7 +68,8 @@ std::optional<Real6> Real6FromDouble(double value) {
   int exponent;
   double mantissa = std::frexp(std::fabs(value), &exponent);  // [0.5, 1)
   // value = 2^(exponent-1) * (2 * mantissa), with 2 * mantissa in [1, 2).
-  uint64_t scaled = static_cast<uint64_t>(std::llround(std::ldexp(mantissa * 2.0 - 1.0, kFractionBits)));
+  uint64_t scaled =
+      static_cast<uint64_t>(std::llround(std::ldexp(mantissa * 2.0 - 1.0, kFractionBits)));
   if (scaled >> kFractionBits) {  // rounding carried into the next power of two
     scaled = 0;
     ++exponent;

@@ -28,8 +28,6 @@ struct PackedReal {
 Real6 UnpackReal(const PackedReal& packed);
 // Drops the 16 lowest fraction bits (truncation toward zero, never rounding).
 void PackReal(const Real6& value, PackedReal& destination);
-// The integer exactly as a Real6, packed.
-void LongToPacked(int32_t value, PackedReal& destination);
 
 // Fixed-point text rounded to `decimals` places (halves away from zero), right-aligned in
 // `width` columns, longer when the number needs more room.

@@ -24,7 +24,8 @@ ConfigLines Defaults() {
 
 }  // namespace
 
-ConfigFile::ConfigFile(FileName name) : name_(name), text_(std::move(name)) {
+ConfigFile::ConfigFile(DosFiles& files, FileName name)
+    : name_(std::move(name)), text_(files, name_) {
   if (!FileExists(name_)) WriteDefaults();
   Load();
 }

@@ -15,6 +15,7 @@
 #include <array>
 #include <string>
 
+#include "dos/dos_files.h"
 #include "dos/retry_text.h"
 #include "platform/file_name.h"
 
@@ -51,8 +52,9 @@ class ConfigFile {
   static constexpr int kFileLines = 17;
   static constexpr size_t kMaxLineLength = 255;
 
-  // Open: a missing file is written with the defaults first; then the file is loaded.
-  explicit ConfigFile(FileName name);
+  // Open: a missing file is written with the defaults first; then the file is loaded. The file
+  // goes through `files`, which must outlive this object.
+  ConfigFile(DosFiles& files, FileName name);
   ConfigFile(const ConfigFile&) = delete;
   ConfigFile& operator=(const ConfigFile&) = delete;
 

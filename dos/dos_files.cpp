@@ -1,7 +1,6 @@
 #include "dos/dos_files.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +14,6 @@
 #include "dos/tick_wait.h"
 #include "dos/wildcard.h"
 #include "platform/runtime_error.h"
-#include "platform/text_sink.h"
 
 namespace hord {
 namespace {
@@ -25,35 +23,8 @@ constexpr int32_t kErrorPauseMs = 3000;
 constexpr int64_t kTextBlock = 128;
 constexpr char kEndOfText = 26;
 
-int16_t retry_count = kDefaultRetryCount;
-std::string current_name;
-int last_dos_error = 0;
-bool short_write = false;
-int64_t seek_position = 0;
-
-// Drops trailing characters with codes 0 to 32 and makes the name current. An empty result
-// ends the call before any host call.
-FileName NameTheFile(const FileName& name) {
-  std::string text = name.text();
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
-  FileName named = name.WithText(text);
-  current_name = named.DisplayText();
-  last_dos_error = 0;
-  return named;
-}
-
 int CallErrorCode(int error_number) {
   return error_number == EBADF ? kInvalidHandle : DosCodeForErrno(error_number);
-}
-
-int CreatePath(const std::string& path) {
-  HostOpen created = CreateOrEmpty(path);
-  if (created.fd >= 0) {
-    last_dos_error = 0;
-    return created.fd;
-  }
-  ReportDosError(DosOperation::kCreate, created.code);
-  return kNoHandle;
 }
 
 const char* OperationName(DosOperation operation) {
@@ -74,17 +45,6 @@ const char* OperationName(DosOperation operation) {
   return "";
 }
 
-void SeekTo(int handle, int64_t offset, SeekMethod method, DosOperation operation) {
-  off_t reached = ::lseek(handle, static_cast<off_t>(offset), static_cast<int>(method));
-  if (reached < 0) {
-    seek_position = -1;
-    ReportDosError(operation, CallErrorCode(errno));
-    return;
-  }
-  last_dos_error = 0;
-  seek_position = reached;
-}
-
 bool AnyEntryMatches(const std::string& folder, const std::string& pattern) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return false;
@@ -103,10 +63,6 @@ bool AnyEntryMatches(const std::string& folder, const std::string& pattern) {
 
 }  // namespace
 
-int16_t RetryCount() { return retry_count; }
-
-void InitRetryCount() { retry_count = ParseRetryCount(std::getenv("RETRY_COUNT")); }
-
 int16_t ParseRetryCount(const char* value) {
   if (value == nullptr) return kDefaultRetryCount;
   std::optional<int64_t> number = ParseWholeNumber(value, NumberDigits::kDecimalOrHex);
@@ -114,15 +70,11 @@ int16_t ParseRetryCount(const char* value) {
   return static_cast<int16_t>(std::min<int64_t>(*number, INT16_MAX));
 }
 
-const std::string& CurrentName() { return current_name; }
-
-void SetCurrentName(const FileName& name) { NameTheFile(name); }
-
-int LastDosError() { return last_dos_error; }
-
-bool ShortWrite() { return short_write; }
-
-void ClearShortWrite() { short_write = false; }
+FileName DosName(const FileName& name) {
+  std::string text = name.text();
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.pop_back();
+  return name.WithText(text);
+}
 
 std::string DosErrorText(int code) {
   switch (code) {
@@ -137,120 +89,141 @@ std::string DosErrorText(int code) {
   }
 }
 
-void ReportDosError(DosOperation operation, int code) {
-  last_dos_error = code;
-  WriteAtCursor(" DOS error [" + DosErrorText(code) + "] on file [" + current_name + "] during [" +
-                OperationName(operation) + "]\r\n");
-  TickWait(kErrorPauseMs);
+DosFiles::DosFiles(Host& host)
+    : host_(host), retry_count_(ParseRetryCount(std::getenv("RETRY_COUNT"))) {}
+
+FileName DosFiles::Named(const FileName& name) {
+  FileName named = DosName(name);
+  current_name_ = named.DisplayText();
+  return named;
 }
 
-int RetryOpen(const FileName& name, FileAccess access) {
-  FileName named = NameTheFile(name);
-  if (named.empty()) return kNoHandle;
-  for (int attempt = 1; attempt <= retry_count; ++attempt) {
-    HostOpen opened = OpenExisting(named, access);
-    int code = opened.code;
-    if (opened.fd >= 0) {
-      last_dos_error = 0;
-      return opened.fd;
+void DosFiles::NameFile(const FileName& name) { Named(name); }
+
+void DosFiles::ReportDosError(DosOperation operation, int code) {
+  host_.out().Write(" DOS error [" + DosErrorText(code) + "] on file [" + current_name_ +
+                    "] during [" + OperationName(operation) + "]\r\n");
+  TickWait(host_.clock(), kErrorPauseMs);
+}
+
+DosOpen DosFiles::RetryOpen(HostFile& file, FileAccess access) {
+  DosOpen result;
+  if (Named(file.name()).empty()) return result;
+  for (int attempt = 1; attempt <= retry_count_; ++attempt) {
+    HostOpen opened = file.OpenExisting(access);
+    result.dos_code = opened.code;
+    if (opened.fd.is_open()) {
+      result.handle = std::move(opened.fd);
+      return result;
     }
-    if (code == kFileNotFound) {
-      last_dos_error = code;
-      return kNoHandle;
-    }
-    ReportDosError(DosOperation::kOpen, code);
-    if (code == kPathNotFound) break;
+    if (opened.code == kFileNotFound) return result;
+    ReportDosError(DosOperation::kOpen, opened.code);
+    if (opened.code == kPathNotFound) break;
   }
-  return kNoHandle;
+  return result;
 }
 
-int DosCreate(const FileName& name) {
-  FileName named = NameTheFile(name);
-  if (named.empty()) return kNoHandle;
-  return CreatePath(named.HostPath());
+DosOpen DosFiles::RetryOpen(const FileName& name, FileAccess access) {
+  HostFile file(DosName(name));
+  return RetryOpen(file, access);
 }
 
-int DosCreateAt(const std::string& host_path, const FileName& shown) {
-  NameTheFile(shown);
-  if (host_path.empty()) return kNoHandle;
-  return CreatePath(host_path);
-}
-
-void DosClose(int handle) {
-  if (handle >= 0) ::close(handle);
-}
-
-int32_t RetryRead(int handle, void* buffer, uint16_t count) {
-  for (int attempt = 1; attempt <= retry_count; ++attempt) {
-    // Read on to the count, so that a short answer always means the end of the file.
-    uint16_t done = 0;
-    int error_number = 0;
-    while (done < count) {
-      ssize_t got = ::read(handle, static_cast<char*>(buffer) + done, count - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) error_number = errno;
-      if (got <= 0) break;
-      done = static_cast<uint16_t>(done + got);
-    }
-    if (error_number == 0) {
-      last_dos_error = 0;
-      return done;
-    }
-    int code = CallErrorCode(error_number);
-    ReportDosError(DosOperation::kRead, code);
-    if (code != kAccessDenied) break;
-  }
-  return -1;
-}
-
-void DosWrite(int handle, const void* buffer, uint16_t count) {
-  uint16_t done = 0;
-  int error_number = 0;
-  while (done < count) {
-    ssize_t put = ::write(handle, static_cast<const char*>(buffer) + done, count - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) error_number = errno;
-    if (put <= 0) break;
-    done = static_cast<uint16_t>(done + put);
-  }
-  short_write = done != count;
-  if (error_number != 0) {
-    ReportDosError(DosOperation::kWrite, CallErrorCode(error_number));
+DosOpen DosFiles::Created(HostOpen created) {
+  DosOpen result;
+  result.dos_code = created.code;
+  if (created.fd.is_open()) {
+    result.handle = std::move(created.fd);
   } else {
-    last_dos_error = 0;
+    ReportDosError(DosOperation::kCreate, created.code);
   }
+  return result;
 }
 
-void DosSeek(int handle, int64_t offset, SeekMethod method) {
-  SeekTo(handle, offset, method, DosOperation::kSeek);
+DosOpen DosFiles::DosCreate(HostFile& file) {
+  if (Named(file.name()).empty()) return DosOpen();
+  return Created(file.CreateOrEmpty());
 }
 
-void SeekRecord(int handle, uint32_t record, uint16_t record_size, SeekMethod method) {
-  SeekTo(handle, static_cast<int64_t>(record) * record_size, method, DosOperation::kRecordSeek);
+DosOpen DosFiles::DosCreate(const FileName& name) {
+  HostFile file(DosName(name));
+  return DosCreate(file);
 }
 
-int64_t SeekPosition() { return seek_position; }
+DosOpen DosFiles::DosCreateAt(const std::string& host_path, const FileName& shown) {
+  Named(shown);
+  if (host_path.empty()) return DosOpen();
+  return Created(CreateOrEmpty(host_path));
+}
 
-void SeekTextEnd(int handle) {
-  DosSeek(handle, 0, SeekMethod::kFromEnd);
-  const int64_t length = seek_position;
+DosResult DosFiles::RetryRead(const FileDescriptor& handle, void* buffer, uint16_t count) {
+  DosResult result;
+  for (int attempt = 1; attempt <= retry_count_; ++attempt) {
+    // Read on to the count, so that a short answer always means the end of the file.
+    IoResult got = ReadFully(handle.get(), buffer, count);
+    if (!got.failed()) {
+      result.bytes = static_cast<int32_t>(got.bytes);
+      result.dos_code = 0;
+      return result;
+    }
+    result.bytes = -1;
+    result.dos_code = CallErrorCode(got.error);
+    ReportDosError(DosOperation::kRead, result.dos_code);
+    if (result.dos_code != kAccessDenied) break;
+  }
+  return result;
+}
+
+DosResult DosFiles::DosWrite(const FileDescriptor& handle, const void* buffer, uint16_t count) {
+  IoResult put = WriteAll(handle.get(), buffer, count);
+  DosResult result;
+  result.bytes = static_cast<int32_t>(put.bytes);
+  result.short_write = !put.complete(count);
+  if (put.failed()) {
+    result.dos_code = CallErrorCode(put.error);
+    ReportDosError(DosOperation::kWrite, result.dos_code);
+  }
+  return result;
+}
+
+int64_t DosFiles::SeekTo(const FileDescriptor& handle, int64_t offset, SeekMethod method,
+                         DosOperation operation) {
+  off_t reached = ::lseek(handle.get(), static_cast<off_t>(offset), static_cast<int>(method));
+  if (reached < 0) {
+    ReportDosError(operation, CallErrorCode(errno));
+    return -1;
+  }
+  return reached;
+}
+
+int64_t DosFiles::DosSeek(const FileDescriptor& handle, int64_t offset, SeekMethod method) {
+  return SeekTo(handle, offset, method, DosOperation::kSeek);
+}
+
+int64_t DosFiles::SeekRecord(const FileDescriptor& handle, uint32_t record, uint16_t record_size,
+                             SeekMethod method) {
+  return SeekTo(handle, static_cast<int64_t>(record) * record_size, method,
+                DosOperation::kRecordSeek);
+}
+
+void DosFiles::SeekTextEnd(const FileDescriptor& handle) {
+  const int64_t length = DosSeek(handle, 0, SeekMethod::kFromEnd);
   if (length <= 0) return;
   const int64_t block = (length - 1) / kTextBlock * kTextBlock;
   DosSeek(handle, block, SeekMethod::kFromStart);
   char bytes[kTextBlock];
-  int32_t got = RetryRead(handle, bytes, kTextBlock);
-  if (got < 0) {
+  DosResult got = RetryRead(handle, bytes, kTextBlock);
+  if (got.bytes < 0) {
     // Nothing was read: append after everything rather than over bytes never seen.
     DosSeek(handle, length, SeekMethod::kFromStart);
     return;
   }
-  const void* mark = std::memchr(bytes, kEndOfText, static_cast<size_t>(got));
-  int64_t text_end = mark != nullptr ? static_cast<const char*>(mark) - bytes : got;
+  const void* mark = std::memchr(bytes, kEndOfText, static_cast<size_t>(got.bytes));
+  int64_t text_end = mark != nullptr ? static_cast<const char*>(mark) - bytes : got.bytes;
   DosSeek(handle, block + text_end, SeekMethod::kFromStart);
 }
 
-bool DosExists(const FileName& name) {
-  FileName named = NameTheFile(name);
+bool DosFiles::DosExists(const FileName& name) {
+  FileName named = Named(name);
   if (named.empty()) return false;
   std::string literal = named.LiteralPath();
   std::string::size_type slash = literal.rfind('/');

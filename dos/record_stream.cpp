@@ -3,70 +3,72 @@
 #include <algorithm>
 #include <cstring>
 
-#include "dos/dos_files.h"
 #include "dos/dos_memory.h"
 
 namespace hord {
 
-RecordStream::RecordStream(const FileName& name, uint16_t capacity, uint16_t record_size)
-    : handle_(RetryOpen(name, FileAccess::kReadWrite)), record_size_(record_size) {
+RecordStream::RecordStream(DosFiles& files, const FileName& name, uint16_t capacity,
+                           uint16_t record_size)
+    : files_(files),
+      handle_(files.RetryOpen(name, FileAccess::kReadWrite).handle),
+      record_size_(record_size) {
   if (record_size_ != 0) {
     capacity_ = static_cast<uint16_t>(std::min<uint32_t>(capacity, kMaxBufferBytes / record_size_));
   }
   buffer_bytes_ = static_cast<uint32_t>(capacity_) * record_size_;
   // Without a handle, or without room for one record, the stream stays closed.
-  if (handle_ != kNoHandle && capacity_ > 0) {
+  if (handle_.is_open() && capacity_ > 0) {
     buffer_ = AllocBlock(buffer_bytes_);
-  } else if (handle_ != kNoHandle) {
-    DosClose(handle_);
-    handle_ = kNoHandle;
+  } else {
+    handle_.Close();
   }
 }
 
-RecordStream::~RecordStream() { StreamClose(); }
+RecordStream::~RecordStream() { Close(); }
 
 uint32_t RecordStream::ReadBlock() {
-  int32_t got = RetryRead(handle_, buffer_, static_cast<uint16_t>(buffer_bytes_));
-  return got > 0 ? static_cast<uint32_t>(got) / record_size_ : 0;
+  DosResult got = files_.RetryRead(handle_, buffer_, static_cast<uint16_t>(buffer_bytes_));
+  return got.bytes > 0 ? static_cast<uint32_t>(got.bytes) / record_size_ : 0;
 }
 
-void RecordStream::StreamFlush() {
+void RecordStream::Flush() {
   if (dirty_) {
-    SeekRecord(handle_, first_, record_size_, SeekMethod::kFromStart);
-    DosWrite(handle_, buffer_, static_cast<uint16_t>(count_ * record_size_));
+    files_.SeekRecord(handle_, first_, record_size_, SeekMethod::kFromStart);
+    DosResult put = files_.DosWrite(handle_, buffer_, static_cast<uint16_t>(count_ * record_size_));
+    had_short_write_ = had_short_write_ || put.short_write;
     dirty_ = false;
   }
   first_ += slot_;
   slot_ = 0;
   count_ = 0;  // any read-ahead is dropped
-  SeekRecord(handle_, first_, record_size_, SeekMethod::kFromStart);
+  files_.SeekRecord(handle_, first_, record_size_, SeekMethod::kFromStart);
 }
 
-void RecordStream::StreamSeek(uint32_t record) {
+void RecordStream::Seek(uint32_t record) {
   if (record >= first_ && record <= first_ + count_) {
     slot_ = record - first_;
     return;
   }
-  if (dirty_) StreamFlush();
+  if (dirty_) Flush();
   read_around_ = record < first_;
   first_ = record;
   slot_ = 0;
   count_ = 0;
-  SeekRecord(handle_, record, record_size_, SeekMethod::kFromStart);
+  files_.SeekRecord(handle_, record, record_size_, SeekMethod::kFromStart);
 }
 
-bool RecordStream::StreamAtEnd() {
+bool RecordStream::AtEnd() {
   if (buffer_ == nullptr) return true;
   if (slot_ < count_) return false;
   if (read_around_ && count_ == 0) {
     const uint32_t wanted = first_;
     const uint32_t quarter = capacity_ / 4u;
-    StreamSeek(wanted > quarter ? wanted - quarter : 0);
+    Seek(wanted > quarter ? wanted - quarter : 0);
     slot_ = 0;
     count_ = ReadBlock();
-    StreamSeek(wanted);
+    Seek(wanted);
   } else {
-    if (dirty_) StreamFlush();
+    if (dirty_) Flush();
     first_ += count_;
     slot_ = 0;
     count_ = ReadBlock();
@@ -76,31 +78,29 @@ bool RecordStream::StreamAtEnd() {
   return slot_ >= count_;
 }
 
-bool RecordStream::StreamRead(void* record) {
-  if (StreamAtEnd()) return false;
+bool RecordStream::Read(void* record) {
+  if (AtEnd()) return false;
   std::memcpy(record, buffer_ + static_cast<size_t>(slot_) * record_size_, record_size_);
   ++slot_;
   return true;
 }
 
-void RecordStream::StreamWrite(const void* record) {
+void RecordStream::Write(const void* record) {
   if (buffer_ == nullptr) return;
-  ClearShortWrite();
-  if (!(dirty_ && slot_ < capacity_)) StreamFlush();
+  if (!(dirty_ && slot_ < capacity_)) Flush();
   std::memcpy(buffer_ + static_cast<size_t>(slot_) * record_size_, record, record_size_);
   ++slot_;
   count_ = std::max(count_, slot_);
   dirty_ = true;
 }
 
-void RecordStream::StreamClose() {
+void RecordStream::Close() {
   if (buffer_ == nullptr) return;
-  StreamFlush();
-  DosClose(handle_);
-  handle_ = kNoHandle;
+  Flush();
+  handle_.Close();
   FreeBlock(buffer_);
 }
 
-void MakeEmptyFile(const FileName& name) { DosClose(DosCreate(name)); }
+void MakeEmptyFile(DosFiles& files, const FileName& name) { files.DosCreate(name); }
 
 }  // namespace hord

@@ -6,13 +6,15 @@
 // and at close (write-behind). When nothing is buffered, as right after the open, the block is
 // read from a quarter of a buffer before the wanted record (read-around). All file calls go
 // through the retrying layer, so failures show its error line and are otherwise not acted on:
-// a failed write sets `ShortWrite`, a failed block read delivers no records. A stream whose
-// open failed is at its end at once and ignores reads and writes.
+// a failed write is only noted (`had_short_write`), a failed block read delivers no records. A
+// stream whose open failed is at its end at once and ignores reads and writes.
 #pragma once
 
 #include <cstdint>
 
+#include "dos/dos_files.h"
 #include "platform/file_name.h"
+#include "platform/posix_io.h"
 
 namespace hord {
 
@@ -22,34 +24,37 @@ class RecordStream {
 
   // StreamOpen: opens the existing file for reading and writing (shared, retried). The buffer
   // holds `capacity` records, fewer when that would pass kMaxBufferBytes.
-  RecordStream(const FileName& name, uint16_t capacity, uint16_t record_size);
+  RecordStream(DosFiles& files, const FileName& name, uint16_t capacity, uint16_t record_size);
   ~RecordStream();  // StreamClose
   RecordStream(const RecordStream&) = delete;
   RecordStream& operator=(const RecordStream&) = delete;
 
   // True when no record is available at the current record number; reads the next block first
   // when the buffer is used up.
-  bool StreamAtEnd();
+  bool AtEnd();
   // Copies the current record (record_size bytes) and moves on; at the end leaves `record`
   // unchanged and answers false.
-  bool StreamRead(void* record);
+  bool Read(void* record);
   // Puts the record at the current record number, overwriting or extending the file, and
   // moves on.
-  void StreamWrite(const void* record);
+  void Write(const void* record);
   // Writes what is pending, closes the file and frees the buffer. Later calls do nothing.
-  void StreamClose();
+  void Close();
 
   bool is_open() const { return buffer_ != nullptr; }
   uint16_t capacity() const { return capacity_; }
   uint32_t buffer_bytes() const { return buffer_bytes_; }
+  // Some write to the file since the open stored fewer bytes than it was given.
+  bool had_short_write() const { return had_short_write_; }
 
  private:
-  void StreamSeek(uint32_t record);
-  void StreamFlush();
+  void Seek(uint32_t record);
+  void Flush();
   // Reads a buffer's worth at the file position; the whole records it got.
   uint32_t ReadBlock();
 
-  int handle_;
+  DosFiles& files_;
+  FileDescriptor handle_;
   uint16_t capacity_ = 0;
   uint16_t record_size_;
   uint32_t buffer_bytes_ = 0;
@@ -59,9 +64,10 @@ class RecordStream {
   uint32_t count_ = 0;  // slots holding records
   bool dirty_ = false;
   bool read_around_ = true;
+  bool had_short_write_ = false;
 };
 
 // Creates the file, or empties an existing one, and closes it at once.
-void MakeEmptyFile(const FileName& name);
+void MakeEmptyFile(DosFiles& files, const FileName& name);
 
 }  // namespace hord

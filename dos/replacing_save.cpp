@@ -29,11 +29,11 @@ ReplacingSave::ReplacingSave(const FileName& name)
 ReplacingSave::~ReplacingSave() { Abandon(); }
 
 int ReplacingSave::Create() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = write_path_.empty()
-            ? -1
-            : ::open(write_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) {
+  fd_.Close();
+  if (!write_path_.empty()) {
+    fd_ = FileDescriptor::Open(write_path_, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  }
+  if (!fd_.is_open()) {
     int code = write_path_.empty() ? kPathNotFound : DosCodeForErrno(errno);
     return code == kFileNotFound ? kPathNotFound : code;
   }
@@ -41,25 +41,14 @@ int ReplacingSave::Create() {
 }
 
 bool ReplacingSave::WriteAll(std::string_view bytes) {
-  if (fd_ < 0) return false;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = ::write(fd_, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += static_cast<size_t>(put);
-  }
-  return true;
+  return fd_.is_open() &&
+         hord::WriteAll(fd_.get(), bytes.data(), bytes.size()).complete(bytes.size());
 }
 
 int ReplacingSave::Commit() {
-  if (fd_ >= 0) {
-    bool closed = ::close(fd_) == 0;
-    fd_ = -1;
-    if (!closed) {
-      Abandon();
-      return kDiskWriteError;
-    }
+  if (fd_.is_open() && !fd_.Close()) {
+    Abandon();
+    return kDiskWriteError;
   }
   if (in_place_) return 0;
   if (!SyncFile(write_path_)) {
@@ -77,10 +66,7 @@ int ReplacingSave::Commit() {
 }
 
 void ReplacingSave::Abandon() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
+  fd_.Close();
   if (pending_) {
     TryErase(write_path_);
     pending_ = false;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/file_name.h"
+#include "platform/posix_io.h"
 
 namespace hord {
 
@@ -42,7 +43,7 @@ class ReplacingSave {
   std::string write_path_;
   bool in_place_;
   bool pending_;  // the temporary file may exist and is neither committed nor removed
-  int fd_ = -1;
+  FileDescriptor fd_;
 };
 
 }  // namespace hord

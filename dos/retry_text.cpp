@@ -1,67 +1,67 @@
 #include "dos/retry_text.h"
 
-#include "dos/dos_files.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
 
-RetryText::RetryText(FileName name)
-    : name_(std::move(name)),
-      lines_(kBufferSize, [this](char* buffer, size_t capacity) { return ReadBlock(buffer, capacity); }) {
-  SetCurrentName(name_);
+RetryText::RetryText(DosFiles& files, const FileName& name)
+    : files_(files),
+      name_(name),
+      file_(DosName(name)),
+      lines_(kBufferSize,
+             [this](char* buffer, size_t capacity) { return ReadBlock(buffer, capacity); }) {
+  files_.NameFile(file_.name());
 }
 
-RetryText::~RetryText() {
-  if (handle_ >= 0) DosClose(handle_);
-}
+RetryText::~RetryText() = default;
 
-int RetryText::Opened(int handle, Mode mode, int code_without_handle) {
-  handle_ = handle;
+int RetryText::Opened(DosOpen opened, Mode mode, int code_without_handle) {
+  handle_ = std::move(opened.handle);
   buffer_pos_ = 0;
   lines_.Restart();
   read_failed_ = write_failed_ = false;
-  if (handle < 0) {
+  if (!handle_.is_open()) {
     mode_ = Mode::kClosed;
     save_.reset();
-    int code = LastDosError();
-    return code != 0 ? code : code_without_handle;
+    return opened.dos_code != 0 ? opened.dos_code : code_without_handle;
   }
   mode_ = mode;
   return 0;
 }
 
 int RetryText::Reset() {
-  if (handle_ >= 0) DosClose(handle_);
+  handle_.Close();
   save_.reset();
-  return Opened(RetryOpen(name_, FileAccess::kRead), Mode::kInput, kFileNotFound);
+  return Opened(files_.RetryOpen(file_, FileAccess::kRead), Mode::kInput, kFileNotFound);
 }
 
 int RetryText::Rewrite() {
-  if (handle_ >= 0) DosClose(handle_);
+  handle_.Close();
   save_.reset();
-  return Opened(DosCreate(name_), Mode::kOutput, kPathNotFound);
+  return Opened(files_.DosCreate(file_), Mode::kOutput, kPathNotFound);
 }
 
 int RetryText::RewriteReplacing() {
-  if (handle_ >= 0) DosClose(handle_);
+  handle_.Close();
   save_ = std::make_unique<ReplacingSave>(name_);
-  return Opened(DosCreateAt(save_->write_path(), name_), Mode::kOutput, kPathNotFound);
+  return Opened(files_.DosCreateAt(save_->write_path(), name_), Mode::kOutput, kPathNotFound);
 }
 
 int RetryText::Append() {
-  if (handle_ >= 0) DosClose(handle_);
+  handle_.Close();
   save_.reset();
-  if (!DosExists(name_)) return Opened(DosCreate(name_), Mode::kOutput, kPathNotFound);
-  int handle = RetryOpen(name_, FileAccess::kReadWrite);
-  if (handle >= 0) SeekTextEnd(handle);
-  return Opened(handle, Mode::kOutput, kFileNotFound);
+  if (!files_.DosExists(file_.name())) {
+    return Opened(files_.DosCreate(file_), Mode::kOutput, kPathNotFound);
+  }
+  DosOpen opened = files_.RetryOpen(file_, FileAccess::kReadWrite);
+  if (opened.handle.is_open()) files_.SeekTextEnd(opened.handle);
+  return Opened(std::move(opened), Mode::kOutput, kFileNotFound);
 }
 
 int RetryText::Close() {
-  if (handle_ < 0) return kFileNotOpen;
+  if (!handle_.is_open()) return kFileNotOpen;
   if (mode_ == Mode::kOutput) WriteBlock();
-  DosClose(handle_);
-  handle_ = -1;
+  handle_.Close();
   mode_ = Mode::kClosed;
   buffer_pos_ = 0;
   if (save_ == nullptr) return 0;
@@ -71,10 +71,10 @@ int RetryText::Close() {
 }
 
 size_t RetryText::ReadBlock(char* buffer, size_t capacity) {
-  int32_t got = RetryRead(handle_, buffer, static_cast<uint16_t>(capacity));
+  DosResult got = files_.RetryRead(handle_, buffer, static_cast<uint16_t>(capacity));
   // A failed read has shown its line; it delivers no bytes, and the text ends there.
-  if (got < 0) read_failed_ = true;
-  return got > 0 ? static_cast<size_t>(got) : 0;
+  if (got.bytes < 0) read_failed_ = true;
+  return got.bytes > 0 ? static_cast<size_t>(got.bytes) : 0;
 }
 
 bool RetryText::Eof() {
@@ -104,8 +104,8 @@ void RetryText::WriteLine(std::string_view text) {
 
 void RetryText::WriteBlock() {
   if (buffer_pos_ > 0) {
-    DosWrite(handle_, buffer_.data(), static_cast<uint16_t>(buffer_pos_));
-    if (ShortWrite()) write_failed_ = true;
+    DosResult put = files_.DosWrite(handle_, buffer_.data(), static_cast<uint16_t>(buffer_pos_));
+    if (put.short_write) write_failed_ = true;
   }
   buffer_pos_ = 0;
 }

@@ -14,8 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "dos/dos_files.h"
 #include "dos/replacing_save.h"
 #include "platform/file_name.h"
+#include "platform/host_open.h"
+#include "platform/posix_io.h"
 #include "platform/text_lines.h"
 
 namespace hord {
@@ -25,7 +28,7 @@ class RetryText {
   static constexpr size_t kBufferSize = 128;
 
   // AssignRetry: binds the file to the name, which becomes the layer's current name.
-  explicit RetryText(FileName name);
+  RetryText(DosFiles& files, const FileName& name);
   ~RetryText();  // closes a file left open without writing what is buffered
   RetryText(const RetryText&) = delete;
   RetryText& operator=(const RetryText&) = delete;
@@ -43,7 +46,7 @@ class RetryText {
   // Writes what is buffered and closes. 0; after `RewriteReplacing`, the code of a write or
   // of the replacement that failed (the old file then stays as it was).
   int Close();
-  bool is_open() const { return handle_ >= 0; }
+  bool is_open() const { return handle_.is_open(); }
 
   // True when no more text is to be read (the end of the file or a code 26).
   bool Eof();
@@ -57,12 +60,14 @@ class RetryText {
 
  private:
   enum class Mode { kClosed, kInput, kOutput };
-  int Opened(int handle, Mode mode, int code_without_handle);
+  int Opened(DosOpen opened, Mode mode, int code_without_handle);
   size_t ReadBlock(char* buffer, size_t capacity);
   void WriteBlock();
 
-  FileName name_;
-  int handle_ = -1;
+  DosFiles& files_;
+  FileName name_;  // as given: the replacing save writes where it leads
+  HostFile file_;  // as the layer names it
+  FileDescriptor handle_;
   Mode mode_ = Mode::kClosed;
   TextLineReader lines_;
   std::array<char, kBufferSize> buffer_{};  // output on its way to the file

@@ -16,14 +16,14 @@ constexpr int64_t kClockStepMs = 10;
 
 }  // namespace
 
-void TickWait(int32_t ms) {
-  const int64_t start = MsClock();
+void TickWait(Clock& clock, int32_t ms) {
+  const int64_t start = MsClock(clock);
   const int64_t target = start + ms;
   for (;;) {
-    int64_t now = MsClock();
+    int64_t now = MsClock(clock);
     if (now > target || now < start) return;
     int64_t step = std::min({target - now + kClockStepMs, kMsPerDay - now, kLongestStepMs});
-    CurrentClock().Sleep(static_cast<int32_t>(std::max<int64_t>(step, 1)));
+    clock.Sleep(static_cast<int32_t>(std::max<int64_t>(step, 1)));
   }
 }
 

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 
+#include "platform/clock.h"
+
 namespace hord {
 
 // Waits until the clock has moved past now + `ms`, or until midnight, whichever comes first.
 // It sleeps in short steps, so a wait costs the processor nothing.
-void TickWait(int32_t ms);
+void TickWait(Clock& clock, int32_t ms);
 
 }  // namespace hord

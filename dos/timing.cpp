@@ -16,12 +16,15 @@ Multitasker multitasker = Multitasker::kNotDetected;
 
 std::string TodayMDY() {
   LocalTime now = CurrentClock().Now();
-  return TwoDigits(static_cast<int16_t>(now.month)) + "-" + TwoDigits(static_cast<int16_t>(now.day)) +
-         "-" + TwoDigits(static_cast<int16_t>(now.year - 1900));
+  return TwoDigits(static_cast<int16_t>(now.month)) + "-" +
+         TwoDigits(static_cast<int16_t>(now.day)) + "-" +
+         TwoDigits(static_cast<int16_t>(now.year - 1900));
 }
 
-int32_t MsClock() {
-  LocalTime now = CurrentClock().Now();
+int32_t MsClock() { return MsClock(CurrentClock()); }
+
+int32_t MsClock(Clock& clock) {
+  LocalTime now = clock.Now();
   return now.hour * 3'600'000 + now.minute * 60'000 + now.second * 1000 + now.hundredths * 10;
 }
 

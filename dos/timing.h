@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/clock.h"
+
 namespace hord {
 
 // Today's date as MM-DD-YY.
@@ -12,6 +14,7 @@ std::string TodayMDY();
 
 // Milliseconds since midnight by the time of day, in steps of hundredths.
 int32_t MsClock();
+int32_t MsClock(Clock& clock);
 
 // Waits until the clock has moved past now + `ms`, or has passed midnight, which ends the wait
 // early. At least one slice is given up, so a wait of 0 ms lasts until the clock moves.

@@ -7,9 +7,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hord::fuzz::QuietHost quiet;
+  hord::DosFiles files(quiet.host());
   std::string path = hord::fuzz::InputFile("config", data, size);
   try {
-    hord::ConfigFile config(hord::FileName::FromHost(path));
+    hord::ConfigFile config(files, hord::FileName::FromHost(path));
     config.Save();
     config.Load();
   } catch (const hord::RunTimeError&) {

@@ -22,6 +22,7 @@ struct NoProgress : hord::ConversionProgress {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   hord::fuzz::QuietHost quiet;
+  hord::DosFiles files(quiet.host());
   const bool vaultex = (data[0] & 1) != 0;
   std::string foreign = hord::fuzz::InputFile("foreign", data + 1, size - 1);
   std::string bank = foreign + ".bank";
@@ -31,11 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     using hord::ConversionKind;
     using hord::FileName;
-    hord::ConvertRecords(vaultex ? ConversionKind::kImportVaultex : ConversionKind::kImportHord2a,
+    hord::ConvertRecords(files,
+                         vaultex ? ConversionKind::kImportVaultex : ConversionKind::kImportHord2a,
                          FileName::FromHost(bank), FileName::FromHost(foreign), progress);
     struct stat info;
     if (::stat(bank.c_str(), &info) == 0 && info.st_size % 121 != 0) __builtin_trap();
-    hord::ConvertRecords(vaultex ? ConversionKind::kExportVaultex : ConversionKind::kExportHord2a,
+    hord::ConvertRecords(files,
+                         vaultex ? ConversionKind::kExportVaultex : ConversionKind::kExportHord2a,
                          FileName::FromHost(bank), FileName::FromHost(exported), progress);
   } catch (const hord::RunTimeError&) {
   } catch (const hord::Refusal&) {

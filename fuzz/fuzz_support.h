@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/text_sink.h"
 
 namespace hord::fuzz {
@@ -18,6 +19,8 @@ namespace hord::fuzz {
 class QuietHost {
  public:
   QuietHost() : use_clock_(clock_), use_sink_(sink_) {}
+
+  Host& host() { return host_; }
 
  private:
   struct Discard : TextSink {
@@ -27,6 +30,7 @@ class QuietHost {
   Discard sink_;
   ScopedClockOverride use_clock_;
   ScopedTextSink use_sink_;
+  Host host_{clock_, sink_, sink_};
 };
 
 // A path of this process's own, filled with the input (any previous companions removed).

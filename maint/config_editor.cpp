@@ -93,7 +93,7 @@ bool WithinOrEmpty(const std::string& value, std::string_view allowed) {
 
 }  // namespace
 
-bool CheckConfiguration(ConfigFile& config, int16_t& field) {
+bool CheckConfiguration(ConfigFile& config, DosFiles& files, int16_t& field) {
   config.NormaliseLines();
   ConfigLines& lines = config.lines();
   if (!WithinOrEmpty(lines[kCommDriver], "IPH")) {
@@ -103,7 +103,7 @@ bool CheckConfiguration(ConfigFile& config, int16_t& field) {
   }
   for (ConfigLine line : {kSecurityTableFile, kWelcomeFile, kClosingFile, kHelpFile}) {
     const std::string& name = lines[line];
-    if (name.empty() || !DosExists(config.DoorFile(line))) {
+    if (name.empty() || !files.DosExists(config.DoorFile(line))) {
       return Fault("(" + name + "), Not Found, Please Check!", line, field);
     }
   }
@@ -116,7 +116,7 @@ bool CheckConfiguration(ConfigFile& config, int16_t& field) {
   return true;
 }
 
-void ConfigEditor(ConfigFile& config) {
+void ConfigEditor(ConfigFile& config, DosFiles& files) {
   ConfigLines& lines = config.lines();
   bool passed = true;
   ShowTitle("Edit Hoardhouse Configuration");
@@ -133,7 +133,7 @@ void ConfigEditor(ConfigFile& config) {
       EditConfigField(FieldMode::kEdit, field, lines);
       StepField(FieldMode::kEdit, field, kFieldCount, LastKey);
     }
-    if (LastKey == kKeyPgDn) passed = CheckConfiguration(config, field);
+    if (LastKey == kKeyPgDn) passed = CheckConfiguration(config, files, field);
   } while (!passed && LastKey == kKeyPgDn);
   LastKey = kKeySpace;
 }

@@ -11,11 +11,12 @@
 #pragma once
 
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 
 namespace hord {
 
 // Runs the check that PgDn makes; true when the values pass. On a fault its message is shown,
 // the driver or switch at fault is reset, and `field` is set to the field to edit next.
-bool CheckConfiguration(ConfigFile& config, int16_t& field);
+bool CheckConfiguration(ConfigFile& config, DosFiles& files, int16_t& field);
 
 }  // namespace hord

@@ -18,7 +18,7 @@ namespace {
 
 // The frame and the menu on the real terminal, given back however they are left.
 // False when the terminal cannot carry the screen; the reason is then written.
-bool RunOnTerminal(ConfigFile& config) {
+bool RunOnTerminal(ConfigFile& config, DosFiles& files) {
   std::unique_ptr<CursesTerminal> terminal;
   try {
     terminal = CursesTerminal::Start(STDIN_FILENO, STDOUT_FILENO);
@@ -33,15 +33,15 @@ bool RunOnTerminal(ConfigFile& config) {
   SetTextBackground(Colour::kBlack);
   SetTextColour(Colour::kWhite);
   DrawFrame();
-  MainMenu(config);
+  MainMenu(config, files);
   return true;
 }
 
 }  // namespace
 
-int RunInteractive(ConfigFile& config) {
+int RunInteractive(ConfigFile& config, DosFiles& files) {
   InitConsole();
-  if (!RunOnTerminal(config)) return kRefusalExitCode;
+  if (!RunOnTerminal(config, files)) return kRefusalExitCode;
   // The screen is given back first, so that the closing lines (and any error of the save) stay
   // in the terminal after the program.
   config.Save();

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 
 namespace hord {
 
 // The exit code of the interactive run.
-int RunInteractive(ConfigFile& config);
+int RunInteractive(ConfigFile& config, DosFiles& files);
 
 }  // namespace hord

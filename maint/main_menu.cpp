@@ -8,7 +8,7 @@
 
 namespace hord {
 
-void MainMenu(ConfigFile& config) {
+void MainMenu(ConfigFile& config, DosFiles& files) {
   static constexpr const char* kEntries[] = {
       "(A) - Hoardhouse Account Maintenance.", "(B) - Hoardhouse System Configuration.",
       "(C) - Database Conversion Utility.",    "(D) - Edit/Create Security Table File.",
@@ -31,10 +31,10 @@ void MainMenu(ConfigFile& config) {
         AccountEditor(config);
         break;
       case 'B':
-        ConfigEditor(config);
+        ConfigEditor(config, files);
         break;
       case 'C':
-        ConversionMenu(config);
+        ConversionMenu(config, files);
         break;
       case 'D':
         SecurityEditor(config);

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 
 namespace hord {
 
-void MainMenu(ConfigFile& config);
+void MainMenu(ConfigFile& config, DosFiles& files);
 
 }  // namespace hord

@@ -3,13 +3,14 @@
 #pragma once
 
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 
 namespace hord {
 
-void AccountEditor(ConfigFile& config);   // A
-void ConfigEditor(ConfigFile& config);    // B
-void ConversionMenu(ConfigFile& config);  // C
-void SecurityEditor(ConfigFile& config);  // D
-void SummaryEditor(ConfigFile& config);   // E
+void AccountEditor(ConfigFile& config);                    // A
+void ConfigEditor(ConfigFile& config, DosFiles& files);    // B
+void ConversionMenu(ConfigFile& config, DosFiles& files);  // C
+void SecurityEditor(ConfigFile& config);                   // D
+void SummaryEditor(ConfigFile& config);                    // E
 
 }  // namespace hord

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/posix_io.h"
 
 namespace hord {
 namespace {
@@ -16,10 +18,7 @@ bool PathExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+std::atomic<uint64_t> folder_scans{0};
 
 // Case folding as DOS did it for names: ASCII letters only, other bytes as they are.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -39,6 +38,7 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 std::string FindEntry(const std::string& directory, const std::string& component) {
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return {};
+  folder_scans.fetch_add(1, std::memory_order_relaxed);
   std::string found;
   while (dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
@@ -54,13 +54,17 @@ std::string FindEntry(const std::string& directory, const std::string& component
 
 }  // namespace
 
-FileName FileName::FromDos(std::string_view cp437_name) { return FileName(std::string(cp437_name), true); }
+FileName FileName::FromDos(std::string_view cp437_name) {
+  return FileName(std::string(cp437_name), true);
+}
 
 FileName FileName::FromHost(std::string_view host_path) {
   return FileName(std::string(host_path), false);
 }
 
-FileName FileName::WithText(std::string_view text) const { return FileName(std::string(text), is_dos_); }
+FileName FileName::WithText(std::string_view text) const {
+  return FileName(std::string(text), is_dos_);
+}
 
 std::string FileName::DisplayText() const { return is_dos_ ? text_ : Utf8ToCp437(text_); }
 
@@ -83,6 +87,8 @@ std::string FileName::LiteralPath() const {
 }
 
 std::string FileName::HostPath() const { return ResolveHostPath(LiteralPath()); }
+
+uint64_t FolderScans() { return folder_scans.load(std::memory_order_relaxed); }
 
 std::string ResolveHostPath(const std::string& path) {
   if (path.empty() || PathExists(path)) return path;
@@ -107,7 +113,7 @@ std::string ResolveHostPath(const std::string& path) {
     if (matching && component != "." && component != "..") {
       std::string candidate = resolved + component;
       if (!PathExists(candidate)) {
-        std::string entry = IsDirectory(resolved.empty() ? "." : resolved)
+        std::string entry = IsFolder(resolved.empty() ? "." : resolved)
                                 ? FindEntry(resolved, component)
                                 : std::string();
         if (entry.empty()) {

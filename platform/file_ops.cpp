@@ -8,54 +8,41 @@
 #include <cstdio>
 #include <random>
 
+#include "platform/posix_io.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
 namespace {
 
-std::string FolderOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 bool CopyContents(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (out < 0) {
-    int saved = errno;
-    ::close(in);
-    errno = saved;
-    return false;
-  }
+  FileDescriptor in = FileDescriptor::Open(from, O_RDONLY | O_CLOEXEC);
+  if (!in.is_open()) return false;
+  FileDescriptor out = FileDescriptor::Open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (!out.is_open()) return false;
   char buffer[65536];
-  bool ok = true;
+  int error = 0;
   for (;;) {
-    ssize_t got = ::read(in, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
+    IoResult got = ReadFully(in.get(), buffer, sizeof buffer);
+    IoResult put = WriteAll(out.get(), buffer, got.bytes);
+    if (got.failed() || !put.complete(got.bytes)) {
+      error = got.failed() ? got.error : put.failed() ? put.error : EIO;
       break;
     }
-    for (ssize_t done = 0; done < got && ok;) {
-      ssize_t put = ::write(out, buffer + done, got - done);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) ok = false;
-      else done += put;
-    }
-    if (!ok) break;
+    if (got.bytes < sizeof buffer) break;  // the end of the file
   }
-  if (ok && ::fsync(out) != 0) ok = false;
-  int saved = errno;
-  ::close(in);
-  if (::close(out) != 0) ok = false;
-  if (!ok) {
+  if (error == 0 && ::fsync(out.get()) != 0) error = errno;
+  if (!out.Close() && error == 0) error = errno;
+  if (error != 0) {
     ::unlink(to.c_str());
-    errno = saved;
+    errno = error;
   }
-  return ok;
+  return error == 0;
+}
+
+// Puts what the descriptor refers to on the disk; a file or, opened so, a folder.
+bool SyncPath(const std::string& path, int flags) {
+  FileDescriptor fd = FileDescriptor::Open(path, flags | O_CLOEXEC);
+  return fd.is_open() && ::fsync(fd.get()) == 0;
 }
 
 }  // namespace
@@ -71,13 +58,6 @@ int TryRename(const std::string& from, const std::string& to) {
 void EraseFile(const FileName& name) {
   if (int code = TryErase(name.HostPath()); code != 0) {
     RaiseRunTimeError(code, "erase", name.DisplayText());
-  }
-}
-
-void RenameFile(const FileName& from, const FileName& to) {
-  std::string target = to.HostPath();
-  if (int code = TryRename(from.HostPath(), target); code != 0) {
-    RaiseRunTimeError(code, "rename", from.DisplayText());
   }
 }
 
@@ -99,12 +79,13 @@ bool CanReplaceByRename(const std::string& path) {
 }
 
 std::string TemporaryNameBeside(const std::string& path) {
-  static std::mt19937 generator(std::random_device{}());
+  std::mt19937 generator(std::random_device{}());
   constexpr int kTries = 1000;
   std::string candidate;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%06x.tmp", static_cast<unsigned>(generator() & 0xFFFFFF));
+    std::snprintf(suffix, sizeof suffix, ".%06x.tmp",
+                  static_cast<unsigned>(generator() & 0xFFFFFF));
     candidate = path + suffix;
     // A name that cannot even be looked up (a missing folder, a name too long) is as good as
     // free: the create that follows reports why it fails.
@@ -120,20 +101,10 @@ bool LinkOrCopy(const std::string& from, const std::string& to) {
   return CopyContents(from, to);
 }
 
-bool SyncFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
+bool SyncFile(const std::string& path) { return SyncPath(path, O_RDONLY); }
 
 bool SyncFolderOf(const std::string& path) {
-  int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+  return SyncPath(FolderOf(path), O_RDONLY | O_DIRECTORY);
 }
 
 }  // namespace hord

@@ -13,10 +13,9 @@ namespace hord {
 int TryErase(const std::string& path);
 int TryRename(const std::string& from, const std::string& to);
 
-// The same on program names (resolved as `FileName::HostPath` does), raising the numbered
+// The same on a program name (resolved as `FileName::HostPath` does), raising the numbered
 // run-time error on failure.
 void EraseFile(const FileName& name);
-void RenameFile(const FileName& from, const FileName& to);
 
 // Gives `target` the permission bits, owner and group of `model`, as far as this user may.
 void CopyFileAttributes(const std::string& model, const std::string& target);

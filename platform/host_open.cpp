@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -23,17 +22,6 @@ int Flags(FileAccess access) {
   return O_RDONLY;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string FolderOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A missing entry is "file not found" only when the folder it should be in exists.
 int OpenFailureCode(const std::string& path, int error_number) {
   int code = DosCodeForErrno(error_number);
@@ -41,35 +29,79 @@ int OpenFailureCode(const std::string& path, int error_number) {
   return code;
 }
 
-}  // namespace
+bool NothingThere(int error_number) { return error_number == ENOENT || error_number == ENOTDIR; }
 
-HostOpen OpenExisting(const FileName& name, FileAccess access) {
+// One open at one path. The one status query both refuses a folder, as DOS opens none as a
+// file, and gives the size.
+HostOpen OpenAt(const std::string& path, FileAccess access, int& error_number) {
   HostOpen result;
-  result.path = name.LiteralPath();
-  if (result.path.empty()) {
+  result.path = path;
+  result.fd = FileDescriptor::Open(path, Flags(access) | O_CLOEXEC);
+  if (!result.fd.is_open()) {
+    error_number = errno;
+    result.code = OpenFailureCode(path, error_number);
+    return result;
+  }
+  error_number = 0;
+  struct stat info;
+  if (::fstat(result.fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    result.fd.Close();
+    result.code = kAccessDenied;
+    return result;
+  }
+  result.size = static_cast<int64_t>(info.st_size);
+  return result;
+}
+
+// The name as written first, and the lookup that ignores case (a scan of folders) only when
+// that finds nothing.
+HostOpen OpenByName(const FileName& name, FileAccess access) {
+  const std::string literal = name.LiteralPath();
+  if (literal.empty()) {
+    HostOpen result;
     result.code = kFileNotFound;
     return result;
   }
-  const int flags = Flags(access) | O_CLOEXEC;
-  result.fd = ::open(result.path.c_str(), flags);
-  if (result.fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
-    std::string resolved = name.HostPath();
-    if (resolved != result.path) {
-      result.path = resolved;
-      result.fd = ::open(result.path.c_str(), flags);
-    }
+  int error_number = 0;
+  HostOpen opened = OpenAt(literal, access, error_number);
+  if (NothingThere(error_number)) {
+    std::string resolved = ResolveHostPath(literal);
+    if (resolved != literal) opened = OpenAt(resolved, access, error_number);
   }
-  if (result.fd < 0) {
-    result.code = OpenFailureCode(result.path, errno);
-    return result;
+  return opened;
+}
+
+}  // namespace
+
+HostOpen HostFile::OpenExisting(FileAccess access) {
+  if (!found_.empty()) {
+    int error_number = 0;
+    HostOpen opened = OpenAt(found_, access, error_number);
+    if (!NothingThere(error_number)) return opened;
+    found_.clear();  // moved or removed: look the name up again
   }
+  HostOpen opened = OpenByName(name_, access);
+  if (opened.fd.is_open()) found_ = opened.path;
+  return opened;
+}
+
+HostOpen HostFile::CreateOrEmpty(FileAccess access) {
+  HostOpen created = hord::CreateOrEmpty(name_.HostPath(), access);
+  found_ = created.fd.is_open() ? created.path : std::string();
+  return created;
+}
+
+bool HostFile::IsFile() {
+  if (name_.empty()) return false;
   struct stat info;
-  if (::fstat(result.fd, &info) != 0 || S_ISDIR(info.st_mode)) {  // DOS opens no folder as a file
-    ::close(result.fd);
-    result.fd = -1;
-    result.code = kAccessDenied;
+  if (!found_.empty() && ::stat(found_.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) return true;
+  std::string path = name_.HostPath();
+  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+    found_.clear();
+    return false;
   }
-  return result;
+  found_ = path;
+  return true;
 }
 
 HostOpen CreateOrEmpty(const std::string& path, FileAccess access) {
@@ -79,8 +111,8 @@ HostOpen CreateOrEmpty(const std::string& path, FileAccess access) {
     result.code = kPathNotFound;
     return result;
   }
-  result.fd = ::open(path.c_str(), Flags(access) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (result.fd < 0) {
+  result.fd = FileDescriptor::Open(path, Flags(access) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (!result.fd.is_open()) {
     int code = OpenFailureCode(path, errno);
     if (code == kFileNotFound) code = kPathNotFound;  // creating: only a folder can be missing
     if (code == kDiskWriteError) code = kAccessDenied;

@@ -4,9 +4,11 @@
 // layer all open through here.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/file_name.h"
+#include "platform/posix_io.h"
 
 namespace hord {
 
@@ -15,14 +17,37 @@ namespace hord {
 enum class FileAccess { kRead = 0, kWrite = 1, kReadWrite = 2 };
 
 struct HostOpen {
-  int fd = -1;    // the open file, -1 when the open failed
-  int code = 0;   // the DOS code of the failure, 0 on success
-  std::string path;  // the host path opened or tried
+  FileDescriptor fd;  // not open when the open failed
+  int code = 0;       // the DOS code of the failure, 0 on success
+  std::string path;   // the host path opened or tried
+  int64_t size = 0;   // bytes in the file opened (existing files only)
 };
 
-// Opens an existing file by its program name: the name as written first, and the lookup that
-// ignores case (a scan of folders) only when that finds nothing.
-HostOpen OpenExisting(const FileName& name, FileAccess access);
+// A file by its program name, and the host path that name led to when it was last found.
+//
+// A DOS name that matches the disk only without regard to case ("HORD.DAT" for "hord.dat")
+// costs a scan of its folder to find; a file opened for every single record (the data bank)
+// would pay it at every open. So the path found is remembered, and the name is looked up again
+// only when the remembered path no longer leads to a file.
+class HostFile {
+ public:
+  explicit HostFile(FileName name) : name_(std::move(name)) {}
+
+  const FileName& name() const { return name_; }
+
+  // Opens the existing file: the remembered path, else the name as written, else the lookup
+  // that ignores case.
+  HostOpen OpenExisting(FileAccess access);
+  // Creates the file where the name leads now, or empties an existing one.
+  HostOpen CreateOrEmpty(FileAccess access = FileAccess::kReadWrite);
+  // True when the name leads to an existing file that is not a folder. An empty name gives
+  // false.
+  bool IsFile();
+
+ private:
+  FileName name_;
+  std::string found_;  // empty until the name has led to a file
+};
 
 // Creates the file at the host path, or empties an existing one.
 HostOpen CreateOrEmpty(const std::string& path, FileAccess access = FileAccess::kReadWrite);

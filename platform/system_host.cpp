@@ -15,7 +15,6 @@ StdoutSink SinkFor(int fd) {
 
 }  // namespace
 
-SystemHost::SystemHost()
-    : out_(SinkFor(STDOUT_FILENO)), err_(SinkFor(STDERR_FILENO)), host_(clock_, out_, err_) {}
+SystemHost::SystemHost() : err_(SinkFor(STDERR_FILENO)), host_(clock_, out_, err_) {}
 
 }  // namespace hord

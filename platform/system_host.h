@@ -17,8 +17,21 @@ class SystemHost {
   Host& host() { return host_; }
 
  private:
-  SystemClock clock_;
-  StdoutSink out_;
+  // While the full screen is up it puts itself in front of the clock and the cursor
+  // (`ScopedScreen`); these follow it there, so that a DOS error line lands on the screen and
+  // its pause shows it. Without a screen they are the local clock and standard output.
+  class CurrentClockFollower : public Clock {
+   public:
+    LocalTime Now() override { return CurrentClock().Now(); }
+    void Sleep(int32_t ms) override { CurrentClock().Sleep(ms); }
+  };
+  class CursorFollower : public TextSink {
+   public:
+    void Write(std::string_view cp437) override { CurrentTextSink().Write(cp437); }
+  };
+
+  CurrentClockFollower clock_;
+  CursorFollower out_;
   StdoutSink err_;
   Host host_;
 };

@@ -1,12 +1,5 @@
 #include "platform/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "platform/host_open.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -17,34 +10,31 @@ constexpr size_t kBufferSize = 4096;
 }  // namespace
 
 TextFile::TextFile(FileName name)
-    : name_(std::move(name)),
-      lines_(kBufferSize, [this](char* buffer, size_t capacity) { return ReadBlock(buffer, capacity); }) {}
+    : file_(std::move(name)), lines_(kBufferSize, [this](char* buffer, size_t capacity) {
+        return ReadBlock(buffer, capacity);
+      }) {}
 
-TextFile::~TextFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TextFile::~TextFile() = default;
 
 void TextFile::Fail(int code, const char* operation) const {
-  RaiseRunTimeError(code, operation, name_.DisplayText());
+  RaiseRunTimeError(code, operation, name().DisplayText());
 }
 
 int TextFile::TryReset() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  HostOpen opened = OpenExisting(name_, FileAccess::kRead);
-  if (opened.fd < 0) return opened.code;
-  fd_ = opened.fd;
+  fd_.Close();
+  HostOpen opened = file_.OpenExisting(FileAccess::kRead);
+  if (!opened.fd.is_open()) return opened.code;
+  fd_ = std::move(opened.fd);
   writing_ = false;
   lines_.Restart();
   return 0;
 }
 
 int TextFile::TryRewrite() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  HostOpen created = CreateOrEmpty(name_.HostPath(), FileAccess::kWrite);
-  if (created.fd < 0) return created.code;
-  fd_ = created.fd;
+  fd_.Close();
+  HostOpen created = file_.CreateOrEmpty(FileAccess::kWrite);
+  if (!created.fd.is_open()) return created.code;
+  fd_ = std::move(created.fd);
   writing_ = true;
   buffer_.clear();
   return 0;
@@ -59,33 +49,29 @@ void TextFile::Rewrite() {
 }
 
 void TextFile::Close() {
-  if (fd_ < 0) Fail(kFileNotOpen, "close");
+  if (!is_open()) Fail(kFileNotOpen, "close");
   if (writing_) FlushBuffer();
-  ::close(fd_);
-  fd_ = -1;
+  fd_.Close();
 }
 
 size_t TextFile::ReadBlock(char* buffer, size_t capacity) {
-  ssize_t got;
-  do {
-    got = ::read(fd_, buffer, capacity);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) Fail(kDiskReadError, "read");
-  return static_cast<size_t>(got);
+  IoResult got = ReadFully(fd_.get(), buffer, capacity);
+  if (got.failed()) Fail(kDiskReadError, "read");
+  return got.bytes;
 }
 
 bool TextFile::Eof() {
-  if (fd_ < 0 || writing_) Fail(kFileNotOpen, "read");
+  if (!is_open() || writing_) Fail(kFileNotOpen, "read");
   return lines_.AtTextEnd();
 }
 
 std::string TextFile::ReadLine(size_t max_length) {
-  if (fd_ < 0 || writing_) Fail(kFileNotOpen, "read");
+  if (!is_open() || writing_) Fail(kFileNotOpen, "read");
   return lines_.ReadLine(max_length);
 }
 
 void TextFile::Write(std::string_view text) {
-  if (fd_ < 0 || !writing_) Fail(kFileNotOpen, "write");
+  if (!is_open() || !writing_) Fail(kFileNotOpen, "write");
   buffer_.insert(buffer_.end(), text.begin(), text.end());
   if (buffer_.size() >= kBufferSize) FlushBuffer();
 }
@@ -96,23 +82,10 @@ void TextFile::WriteLine(std::string_view text) {
 }
 
 void TextFile::FlushBuffer() {
-  size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t put = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      buffer_.clear();
-      Fail(kDiskWriteError, "write");
-    }
-    done += put;
-  }
+  IoResult put = WriteAll(fd_.get(), buffer_.data(), buffer_.size());
+  const bool complete = put.complete(buffer_.size());
   buffer_.clear();
-}
-
-void TextFile::Sync() {
-  if (fd_ < 0 || !writing_) Fail(kFileNotOpen, "write");
-  FlushBuffer();
-  if (::fsync(fd_) != 0) Fail(kDiskWriteError, "write");
+  if (!complete) Fail(kDiskWriteError, "write");
 }
 
 }  // namespace hord

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_name.h"
+#include "platform/host_open.h"
 #include "platform/text_lines.h"
 
 namespace hord {
@@ -29,7 +30,7 @@ class TextFile {
   void Reset();
   void Rewrite();
   void Close();  // writes what is buffered; a failed write raises 101
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_.is_open(); }
 
   // True when no more text is to be read (the end of the file or a code 26).
   bool Eof();
@@ -40,18 +41,15 @@ class TextFile {
   void Write(std::string_view text);
   void WriteLine(std::string_view text);
 
-  // Writes out what is buffered and asks the host to put it on the disk.
-  void Sync();
-
-  const FileName& name() const { return name_; }
+  const FileName& name() const { return file_.name(); }
 
  private:
   size_t ReadBlock(char* buffer, size_t capacity);
   void FlushBuffer();
   [[noreturn]] void Fail(int code, const char* operation) const;
 
-  FileName name_;
-  int fd_ = -1;
+  HostFile file_;
+  FileDescriptor fd_;
   bool writing_ = false;
   TextLineReader lines_;
   std::vector<char> buffer_;  // text written and not yet out

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/posix_io.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -63,11 +64,9 @@ void StdoutSink::AppendGlyph(std::string& out, unsigned char byte) const {
 }
 
 void StdoutSink::Put(const std::string& out) {
-  size_t done = 0;
-  while (done < out.size()) {
-    ssize_t put = ::write(fd_, out.data() + done, out.size() - done);
-    if (put <= 0) RaiseRunTimeError(kDiskWriteError, "write", "standard output");
-    done += put;
+  IoResult put = WriteAll(fd_, out.data(), out.size());
+  if (!put.complete(out.size())) {
+    RaiseRunTimeError(kDiskWriteError, "write", "standard output");
   }
 }
 

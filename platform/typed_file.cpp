@@ -1,79 +1,43 @@
 #include "platform/typed_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/runtime_error.h"
 
 namespace hord {
-namespace {
-
-// Reads as much as the file holds at `offset`, up to `size` bytes; -1 with errno on failure.
-ssize_t ReadFully(int fd, void* buffer, size_t size, off_t offset) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t got = ::pread(fd, static_cast<char*>(buffer) + done, size - done, offset + done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += got;
-  }
-  return static_cast<ssize_t>(done);
-}
-
-bool WriteFully(int fd, const void* buffer, size_t size, off_t offset) {
-  size_t done = 0;
-  while (done < size) {
-    ssize_t put = ::pwrite(fd, static_cast<const char*>(buffer) + done, size - done, offset + done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    done += put;
-  }
-  return true;
-}
-
-}  // namespace
 
 TypedFile::TypedFile(FileName name, uint32_t record_size)
-    : name_(std::move(name)), record_size_(record_size == 0 ? 1 : record_size) {}
+    : file_(std::move(name)), record_size_(record_size == 0 ? 1 : record_size) {}
 
-TypedFile::~TypedFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
+TypedFile::~TypedFile() = default;
 
 void TypedFile::Fail(int code, const char* operation) const {
-  RaiseRunTimeError(code, operation, name_.DisplayText());
+  RaiseRunTimeError(code, operation, name().DisplayText());
 }
 
 void TypedFile::RequireOpen(const char* operation) const {
-  if (fd_ < 0) Fail(kFileNotOpen, operation);
+  if (!fd_.is_open()) Fail(kFileNotOpen, operation);
 }
 
 void TypedFile::Reset(FileAccess access) {
-  if (fd_ >= 0) Close();
-  HostOpen opened = OpenExisting(name_, access);
-  if (opened.fd < 0) Fail(opened.code, "open");
-  struct stat info;
-  if (::fstat(opened.fd, &info) != 0) {
-    ::close(opened.fd);
-    Fail(kAccessDenied, "open");
-  }
-  fd_ = opened.fd;
+  if (is_open()) Close();
+  HostOpen opened = file_.OpenExisting(access);
+  if (!opened.fd.is_open()) Fail(opened.code, "open");
+  fd_ = std::move(opened.fd);
   position_ = 0;
-  known_records_ = static_cast<int64_t>(info.st_size) / record_size_;
+  known_records_ = opened.size / record_size_;
   DropReadAhead();
 }
 
 void TypedFile::Rewrite() {
-  if (fd_ >= 0) Close();
-  HostOpen created = CreateOrEmpty(name_.HostPath());
-  if (created.fd < 0) Fail(created.code, "create");
-  fd_ = created.fd;
+  if (is_open()) Close();
+  HostOpen created = file_.CreateOrEmpty();
+  if (!created.fd.is_open()) Fail(created.code, "create");
+  fd_ = std::move(created.fd);
   position_ = 0;
   known_records_ = 0;
   DropReadAhead();
@@ -81,15 +45,14 @@ void TypedFile::Rewrite() {
 
 void TypedFile::Close() {
   RequireOpen("close");
-  ::close(fd_);
-  fd_ = -1;
+  fd_.Close();
   DropReadAhead();
 }
 
 int64_t TypedFile::Size() {
   RequireOpen("size");
   struct stat info;
-  if (::fstat(fd_, &info) != 0) Fail(kDiskReadError, "size");
+  if (::fstat(fd_.get(), &info) != 0) Fail(kDiskReadError, "size");
   known_records_ = static_cast<int64_t>(info.st_size) / record_size_;
   return known_records_;
 }
@@ -129,17 +92,17 @@ void TypedFile::Read(void* record) {
   size_t records_wanted = read_ahead_bytes_ / record_size_;
   if (records_wanted > 1) {
     cache_.resize(records_wanted * record_size_);
-    ssize_t got = ReadFully(fd_, cache_.data(), cache_.size(), offset);
-    if (got < 0) Fail(kDiskReadError, "read");
+    IoResult got = ReadFullyAt(fd_.get(), cache_.data(), cache_.size(), offset);
+    if (got.failed()) Fail(kDiskReadError, "read");
     cache_first_ = position_;
-    cache_records_ = got / record_size_;
+    cache_records_ = static_cast<int64_t>(got.bytes / record_size_);
     if (cache_records_ == 0) Fail(kDiskReadError, "read");
     std::memcpy(record, cache_.data(), record_size_);
     ++position_;
     return;
   }
-  ssize_t got = ReadFully(fd_, record, record_size_, offset);
-  if (got != static_cast<ssize_t>(record_size_)) Fail(kDiskReadError, "read");
+  IoResult got = ReadFullyAt(fd_.get(), record, record_size_, offset);
+  if (!got.complete(record_size_)) Fail(kDiskReadError, "read");
   ++position_;
 }
 
@@ -147,10 +110,11 @@ void TypedFile::Write(const void* record) {
   RequireOpen("write");
   DropReadAhead();
   off_t offset = static_cast<off_t>(position_) * record_size_;
-  if (!WriteFully(fd_, record, record_size_, offset)) {
+  IoResult put = WriteAllAt(fd_.get(), record, record_size_, offset);
+  if (!put.complete(record_size_)) {
     // A record appended in part (a full disk) is cut off again, so the file ends on a whole
     // record and nothing after the failure reads the half of one.
-    if (position_ >= known_records_) (void)!::ftruncate(fd_, offset);
+    if (position_ >= known_records_) (void)!::ftruncate(fd_.get(), offset);
     Fail(kDiskWriteError, "write");
   }
   ++position_;
@@ -160,7 +124,7 @@ void TypedFile::Write(const void* record) {
 void TypedFile::Truncate() {
   RequireOpen("truncate");
   DropReadAhead();
-  if (::ftruncate(fd_, static_cast<off_t>(position_) * record_size_) != 0) {
+  if (::ftruncate(fd_.get(), static_cast<off_t>(position_) * record_size_) != 0) {
     Fail(kDiskWriteError, "truncate");
   }
   known_records_ = position_;

@@ -21,12 +21,14 @@ class TypedFile {
   TypedFile(const TypedFile&) = delete;
   TypedFile& operator=(const TypedFile&) = delete;
 
+  // True when the name leads to an existing file that is not a folder; asked without raising.
+  bool Exists() { return file_.IsFile(); }
   // Opens the existing file and positions at record 0.
   void Reset(FileAccess access = FileAccess::kReadWrite);
   // Creates the file, or empties an existing one, and opens it for reading and writing.
   void Rewrite();
   void Close();
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_.is_open(); }
 
   // Whole records in the file; a trailing partial record is not counted.
   int64_t Size();
@@ -48,7 +50,7 @@ class TypedFile {
   // off). A seek elsewhere, a write or a truncate drops it. For whole-file scans.
   void SetReadAhead(size_t bytes);
 
-  const FileName& name() const { return name_; }
+  const FileName& name() const { return file_.name(); }
   uint32_t record_size() const { return record_size_; }
 
  private:
@@ -56,9 +58,9 @@ class TypedFile {
   [[noreturn]] void Fail(int code, const char* operation) const;
   void DropReadAhead();
 
-  FileName name_;
+  HostFile file_;
   uint32_t record_size_;
-  int fd_ = -1;
+  FileDescriptor fd_;
   int64_t position_ = 0;  // in records
   // Whole records as of the last size query; a seek within them needs no new query. Writes
   // that grow the file raise it; the file may have grown further behind our back, so a seek

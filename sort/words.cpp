@@ -37,10 +37,4 @@ std::string NthWord(uint8_t n, std::string_view text, const DelimiterSet& delimi
   return std::string(text.substr(start - 1, end - (start - 1)));
 }
 
-std::string FileExtension(std::string_view name) {
-  ExtensionDotResult dot = ExtensionDot(name);
-  if (!dot.starts_extension) return {};
-  return std::string(name.substr(dot.position, 3));
-}
-
 }  // namespace hord

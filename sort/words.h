@@ -1,4 +1,4 @@
-// Words of a string by a set of delimiter characters, and the extension of a file name.
+// Words of a string by a set of delimiter characters.
 #pragma once
 
 #include <bitset>
@@ -17,8 +17,5 @@ DelimiterSet Delimiters(std::string_view characters);
 uint16_t WordStart(uint8_t n, std::string_view text, const DelimiterSet& delimiters);
 // The n-th word, empty when there is none.
 std::string NthWord(uint8_t n, std::string_view text, const DelimiterSet& delimiters);
-
-// The (at most three) characters after the extension dot, empty when the name has none.
-std::string FileExtension(std::string_view name);
 
 }  // namespace hord

@@ -14,6 +14,7 @@
 #include "dos/dos_files.h"
 #include "dos/record_stream.h"
 #include "dos/timing.h"
+#include "platform/host.h"
 #include "platform/text_sink.h"
 
 namespace hord {
@@ -44,9 +45,11 @@ void MeasureIdleCost(benchmark::State& state, Wait wait) {
 }
 
 void BM_ReportDosErrorPause(benchmark::State& state) {
+  SystemClock clock;
   NullSink quiet;
-  ScopedTextSink sink(quiet);
-  MeasureIdleCost(state, [] { ReportDosError(DosOperation::kOpen, 5); });
+  Host host(clock, quiet, quiet);
+  DosFiles files(host);
+  MeasureIdleCost(state, [&] { files.ReportDosError(DosOperation::kOpen, 5); });
 }
 BENCHMARK(BM_ReportDosErrorPause)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -99,11 +102,15 @@ void BM_RecordStreamCopy(benchmark::State& state) {
   const std::string target_path = FilePath("stream");
   const FileName target = FileName::FromHost(target_path);
   uint8_t record[kRecordSize];
+  SystemClock clock;
+  NullSink quiet;
+  Host host(clock, quiet, quiet);
+  DosFiles files(host);
   for (auto _ : state) {
-    MakeEmptyFile(target);
-    RecordStream in(source, capacity, kRecordSize);
-    RecordStream out(target, capacity, kRecordSize);
-    while (in.StreamRead(record)) out.StreamWrite(record);
+    MakeEmptyFile(files, target);
+    RecordStream in(files, source, capacity, kRecordSize);
+    RecordStream out(files, target, capacity, kRecordSize);
+    while (in.Read(record)) out.Write(record);
   }
   std::remove(target_path.c_str());
   state.SetBytesProcessed(state.iterations() * kRecords * kRecordSize);

@@ -1,5 +1,7 @@
 // The four conversions over the largest data bank an import can fill (record 0 and 32,766
-// accounts), side by side with `HordSort /SORTBUF:0` on a data bank of the same size.
+// accounts), side by side with `HordSort /SORTBUF:0` on a data bank of the same size; and an
+// export and an import whose configured bank name matches the disk only without regard to case,
+// beside the same with matching case.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,6 +16,7 @@
 #include "bank/data_bank.h"
 #include "maint/conversion/foreign_records.h"
 #include "maint/conversion/record_conversion.h"
+#include "platform/system_host.h"
 
 extern char** environ;
 
@@ -21,6 +24,12 @@ namespace hord {
 namespace {
 
 constexpr int32_t kAccounts = DataBank::kMaxRecords - 1;
+
+DosFiles& Layer() {
+  static SystemHost system;
+  static DosFiles files(system.host());
+  return files;
+}
 
 class NoProgress : public ConversionProgress {
  public:
@@ -108,8 +117,8 @@ void Import(benchmark::State& state, ConversionKind kind) {
     state.PauseTiming();
     std::filesystem::remove(bank);
     state.ResumeTiming();
-    ConversionResult result =
-        ConvertRecords(kind, FileName::FromHost(bank), FileName::FromHost(foreign), progress);
+    ConversionResult result = ConvertRecords(Layer(), kind, FileName::FromHost(bank),
+                                             FileName::FromHost(foreign), progress);
     if (result.converted != kAccounts) state.SkipWithError("the import stopped short");
   }
 }
@@ -118,8 +127,8 @@ void Export(benchmark::State& state, ConversionKind kind) {
   const std::string foreign = Files().File("NEW.DAT");
   NoProgress progress;
   for (auto _ : state) {
-    ConversionResult result =
-        ConvertRecords(kind, FileName::FromHost(FullBank()), FileName::FromHost(foreign), progress);
+    ConversionResult result = ConvertRecords(Layer(), kind, FileName::FromHost(FullBank()),
+                                             FileName::FromHost(foreign), progress);
     if (result.converted != kAccounts + 1) state.SkipWithError("the export stopped short");
   }
 }
@@ -132,6 +141,45 @@ BENCHMARK(BM_ImportVaultex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportVaultex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportHord2a)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportHord2a)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// range(0) 1: the configuration says "CASE.DAT" and the disk holds "case.dat", as on a door
+// folder copied from DOS; 0: both say "case.dat". An export reads the full bank, an import
+// fills a bank that holds only its empty record.
+void ByCase(benchmark::State& state, ConversionKind kind) {
+  const bool differs = state.range(0) != 0;
+  const std::string disk_name = Files().File("case.dat");
+  const FileName configured = FileName::FromDos(Files().File(differs ? "CASE.DAT" : "case.dat"));
+  const std::string foreign = Files().File(IsExport(kind) ? "NEWCASE.DAT" : "OLDCASE.DAT");
+  if (IsExport(kind)) {
+    std::filesystem::copy_file(FullBank(), disk_name,
+                               std::filesystem::copy_options::overwrite_existing);
+  } else {
+    WriteFile(foreign, kAccounts, &MakeVaultex);
+  }
+  const int32_t expected = IsExport(kind) ? kAccounts + 1 : kAccounts;
+  NoProgress progress;
+  for (auto _ : state) {
+    if (!IsExport(kind)) {
+      state.PauseTiming();
+      WriteFile(disk_name, 1, &MakeAccount);
+      state.ResumeTiming();
+    }
+    ConversionResult result =
+        ConvertRecords(Layer(), kind, configured, FileName::FromHost(foreign), progress);
+    if (result.converted != expected) state.SkipWithError("the conversion stopped short");
+  }
+  std::filesystem::remove(disk_name);
+  state.SetLabel(differs ? "name differs in case" : "name matches");
+}
+
+void BM_ExportVaultexByCase(benchmark::State& state) {
+  ByCase(state, ConversionKind::kExportVaultex);
+}
+void BM_ImportVaultexByCase(benchmark::State& state) {
+  ByCase(state, ConversionKind::kImportVaultex);
+}
+BENCHMARK(BM_ExportVaultexByCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportVaultexByCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // HordSort as the operator runs it, on a fresh copy of the same bank each time; its output is
 // dropped.

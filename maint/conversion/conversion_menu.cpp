@@ -114,8 +114,8 @@ class CountOnScreen : public ConversionProgress {
 
 class ConversionForm {
  public:
-  ConversionForm(const ConversionScreen& screen, const ConfigFile& config)
-      : screen_(screen), hord_name_(config.lines()[kDataBankFile]) {}
+  ConversionForm(const ConversionScreen& screen, const ConfigFile& config, DosFiles& files)
+      : screen_(screen), files_(files), hord_name_(config.lines()[kDataBankFile]) {}
 
   void Run() {
     LastKey = kKeySpace;
@@ -141,7 +141,7 @@ class ConversionForm {
 
     CountOnScreen progress(screen_);
     progress.PlaceErrorLines();
-    ConversionResult result = ConvertRecords(screen_.kind, FileName::FromDos(hord_name_),
+    ConversionResult result = ConvertRecords(files_, screen_.kind, FileName::FromDos(hord_name_),
                                              FileName::FromDos(foreign_name_), progress);
     if (result.bank_full) {
       StrikeAnyKey("Data Bank Full (32767 Records), Import Stopped!");
@@ -182,13 +182,14 @@ class ConversionForm {
   }
 
   const ConversionScreen& screen_;
+  DosFiles& files_;
   std::string foreign_name_;
   std::string hord_name_;
 };
 
 }  // namespace
 
-void ConversionMenu(ConfigFile& config) {
+void ConversionMenu(ConfigFile& config, DosFiles& files) {
   static constexpr const char* kEntries[] = {
       "(A) - Vaultex 1.6 to Hord 2.2 Conversion.", "(B) - Hord 2.2 To Vaultex 1.6 Conversion.",
       "(C) - Hord 2.a To Hord 2.2 Conversion.",    "(D) - Hord 2.2 To Hord 2.a Conversion.",
@@ -207,7 +208,7 @@ void ConversionMenu(ConfigFile& config) {
     ShowPrompt("Please Make A Selection (A,B,C,D, Q=Quit)");
     AskChoice(33, 13, "Choice? ( )", "ABCDQ", LastKey);
     if (LastKey == 'Q') break;
-    ConversionForm(kScreens[LastKey - 'A'], config).Run();
+    ConversionForm(kScreens[LastKey - 'A'], config, files).Run();
   }
   LastKey = kKeySpace;
 }

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include "bank/data_bank.h"
-#include "dos/dos_files.h"
 #include "dos/record_stream.h"
 #include "maint/conversion/foreign_records.h"
 
@@ -24,9 +23,10 @@ int64_t RecordsInFile(const FileName& name, uint16_t record_size) {
 
 class Converter {
  public:
-  Converter(ConversionKind kind, const FileName& bank_name, const FileName& foreign_name,
-            ConversionProgress& progress)
-      : kind_(kind),
+  Converter(DosFiles& files, ConversionKind kind, const FileName& bank_name,
+            const FileName& foreign_name, ConversionProgress& progress)
+      : files_(files),
+        kind_(kind),
         foreign_name_(foreign_name),
         progress_(progress),
         bank_(bank_name, EmptyBankPolicy::kAddEmptyRecord) {}
@@ -35,21 +35,21 @@ class Converter {
     const uint16_t record_size = IsVaultex() ? VaultexRecord::kSize : Hord2aRecord::kSize;
     int64_t expected = 0;
     if (IsExport(kind_)) {
-      MakeEmptyFile(foreign_name_);
+      MakeEmptyFile(files_, foreign_name_);
     } else {
       expected = RecordsInFile(foreign_name_, record_size);
     }
-    RecordStream stream(foreign_name_, kStreamRecords, record_size);
+    RecordStream stream(files_, foreign_name_, kStreamRecords, record_size);
     const bool opened = stream.is_open();
     progress_.Started();
     // A foreign file that could not be opened takes no record: nothing is read or counted.
     if (opened) ConvertAll(stream);
     progress_.Count(result_.converted);
-    stream.StreamClose();
+    stream.Close();
     if (!opened) {
       result_.foreign_file_failed = true;
     } else if (IsExport(kind_)) {
-      result_.foreign_file_failed = write_failed_ || ShortWrite();
+      result_.foreign_file_failed = stream.had_short_write();
     } else {
       result_.foreign_file_failed = !result_.bank_full && result_.converted < expected;
     }
@@ -86,7 +86,7 @@ class Converter {
   }
 
   void ImportLoop(RecordStream& stream, RecordStep read_one) {
-    while (!stream.StreamAtEnd()) {
+    while (!stream.AtEnd()) {
       if (bank_.CurrentIndex() >= kLastBankIndex) {
         result_.bank_full = true;
         return;
@@ -101,7 +101,7 @@ class Converter {
   void FromVaultex(RecordStream& stream) {
     VaultexRecord foreign;
     bank_.BlankRecord();
-    stream.StreamRead(foreign.bytes().data());
+    stream.Read(foreign.bytes().data());
     bank_.SetName(foreign.Name());
     bank_.AddToBalance(0, foreign.TimeBalance());
   }
@@ -111,7 +111,7 @@ class Converter {
   void FromHord2a(RecordStream& stream) {
     using D = AccountRecord::Date;
     Hord2aRecord foreign;
-    stream.StreamRead(foreign.bytes().data());
+    stream.Read(foreign.bytes().data());
     AccountRecord& record = bank_.record();
     record.bytes().fill(' ');
     record.SetName(foreign.Name());
@@ -133,7 +133,6 @@ class Converter {
       bank_.GoTo(index);
       bank_.ReadCurrent();
       (this->*write_one)(stream);
-      write_failed_ = write_failed_ || ShortWrite();
       Converted(index + 1);
     }
   }
@@ -142,7 +141,7 @@ class Converter {
     VaultexRecord foreign = VaultexRecord::Blank();
     foreign.SetName(bank_.ReadName());
     foreign.SetTimeBalance(static_cast<int16_t>(bank_.BalanceField(0)));
-    stream.StreamWrite(foreign.bytes().data());
+    stream.Write(foreign.bytes().data());
   }
 
   void ToHord2a(RecordStream& stream) {
@@ -156,15 +155,15 @@ class Converter {
     foreign.SetTimeStored(record.TimeStored());
     foreign.SetDateField(Hord2aRecord::Date::kTimeUsed, record.DateField(D::kTimeUsed));
     foreign.SetTimeUsed(record.TimeUsed());
-    stream.StreamWrite(foreign.bytes().data());
+    stream.Write(foreign.bytes().data());
   }
 
+  DosFiles& files_;
   ConversionKind kind_;
   const FileName& foreign_name_;
   ConversionProgress& progress_;
   DataBank bank_;
   ConversionResult result_;
-  bool write_failed_ = false;
 };
 
 }  // namespace
@@ -173,9 +172,9 @@ bool IsExport(ConversionKind kind) {
   return kind == ConversionKind::kExportVaultex || kind == ConversionKind::kExportHord2a;
 }
 
-ConversionResult ConvertRecords(ConversionKind kind, const FileName& bank_name,
+ConversionResult ConvertRecords(DosFiles& files, ConversionKind kind, const FileName& bank_name,
                                 const FileName& foreign_name, ConversionProgress& progress) {
-  return Converter(kind, bank_name, foreign_name, progress).Run();
+  return Converter(files, kind, bank_name, foreign_name, progress).Run();
 }
 
 }  // namespace hord

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "dos/dos_files.h"
 #include "platform/file_name.h"
 
 namespace hord {
@@ -40,7 +41,7 @@ struct ConversionResult {
 // Opens the data bank (a missing or empty one gets the empty record first), empties the
 // foreign file for an export, and converts. Failures of the data bank file raise the numbered
 // run-time error.
-ConversionResult ConvertRecords(ConversionKind kind, const FileName& bank_name,
+ConversionResult ConvertRecords(DosFiles& files, ConversionKind kind, const FileName& bank_name,
                                 const FileName& foreign_name, ConversionProgress& progress);
 
 }  // namespace hord

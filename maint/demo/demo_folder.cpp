@@ -19,8 +19,8 @@
 namespace hord {
 namespace {
 
-constexpr const char* kFiles[] = {"HORD.CFG", "HORD.DAT", "HORD.TBL",
-                                  "HORD.SUM", "HORDW",    "HORDC",    "HORDHLP"};
+constexpr const char* kFiles[] = {"HORD.CFG", "HORD.DAT", "HORD.TBL", "HORD.SUM",
+                                  "HORDW",    "HORDC",    "HORDHLP"};
 
 // The texts the door shows its callers; the configuration editor wants them to exist.
 struct DoorText {
@@ -28,12 +28,14 @@ struct DoorText {
   const char* lines[3];
 };
 constexpr DoorText kDoorTexts[] = {
-    {"HORDW", {"Welcome to the Hoardhouse!", "Store your spare time and bytes here,",
-               "and take them back on a later call."}},
-    {"HORDC", {"Thank you for using the Hoardhouse.", "Your balances are kept until your next call.",
-               ""}},
-    {"HORDHLP", {"S - Store time or bytes in the bank.", "W - Withdraw time or bytes.",
-                 "Q - Quit back to the board."}},
+    {"HORDW",
+     {"Welcome to the Hoardhouse!", "Store your spare time and bytes here,",
+      "and take them back on a later call."}},
+    {"HORDC",
+     {"Thank you for using the Hoardhouse.", "Your balances are kept until your next call.", ""}},
+    {"HORDHLP",
+     {"S - Store time or bytes in the bank.", "W - Withdraw time or bytes.",
+      "Q - Quit back to the board."}},
 };
 
 const char* const kNames[] = {
@@ -175,7 +177,7 @@ void MakeSummary(const FileName& name, const FileName& data_bank) {
 
 }  // namespace
 
-void MakeDemoFolder(const std::string& folder) {
+void MakeDemoFolder(DosFiles& files, const std::string& folder) {
   ::mkdir(folder.c_str(), 0777);
   for (const char* file : kFiles) {
     if (FileExists(In(folder, file))) {
@@ -183,7 +185,7 @@ void MakeDemoFolder(const std::string& folder) {
                     "; the demo is made only where none of its files is.");
     }
   }
-  ConfigFile config(In(folder, "HORD.CFG"));  // the door's defaults
+  ConfigFile config(files, In(folder, "HORD.CFG"));  // the door's defaults
   MakeAccounts(In(folder, "HORD.DAT"));
   MakeSecurityTable(In(folder, "HORD.TBL"));
   MakeSummary(In(folder, "HORD.SUM"), In(folder, "HORD.DAT"));

@@ -5,10 +5,12 @@
 
 #include <string>
 
+#include "dos/dos_files.h"
+
 namespace hord {
 
 // Makes the demo in `folder` (created when missing). Refused (Refusal) when the folder
 // already holds any of the demo's files, so nothing of an earlier demo is overwritten.
-void MakeDemoFolder(const std::string& folder);
+void MakeDemoFolder(DosFiles& files, const std::string& folder);
 
 }  // namespace hord

@@ -5,6 +5,7 @@
 #include "maint/demo/demo_folder.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
+#include "platform/system_host.h"
 
 int main(int argc, char** argv) {
   using namespace hord;
@@ -12,8 +13,10 @@ int main(int argc, char** argv) {
     WriteLine("Usage: make_demo FOLDER");
     return 2;
   }
+  SystemHost system;
+  DosFiles files(system.host());
   try {
-    MakeDemoFolder(argv[1]);
+    MakeDemoFolder(files, argv[1]);
     WriteLine(std::string("Demo made in ") + argv[1] + ".");
     return 0;
   } catch (const RunTimeError& error) {

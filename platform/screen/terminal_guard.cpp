@@ -9,6 +9,8 @@
 #include <cstring>
 #include <exception>
 
+#include "platform/posix_io.h"
+
 namespace hord {
 namespace {
 
@@ -72,12 +74,8 @@ TerminalGuard::~TerminalGuard() {
 
 void RestoreGuardedTerminal() {
   if (!armed.exchange(false)) return;
-  size_t done = 0;
-  while (done < guarded.leave_length) {
-    ssize_t put = ::write(guarded.out_fd, guarded.leave + done, guarded.leave_length - done);
-    if (put <= 0) break;  // a terminal that is gone takes nothing more
-    done += static_cast<size_t>(put);
-  }
+  // A terminal that is gone takes nothing more; the settings are put back all the same.
+  WriteAll(guarded.out_fd, guarded.leave, guarded.leave_length);
   ::tcsetattr(guarded.in_fd, TCSANOW, &guarded.saved);
 }
 

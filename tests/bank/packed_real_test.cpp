@@ -14,10 +14,8 @@ TEST(PackedRealTest, KnownLayouts) {
     double value;
     std::array<uint8_t, 4> packed;
   } cases[] = {
-      {1.0, {0x00, 0x00, 0x00, 0x81}},
-      {0.125, {0x00, 0x00, 0x00, 0x7E}},
-      {-2.0, {0x00, 0x00, 0x80, 0x82}},
-      {0.1, {0xCC, 0xCC, 0x4C, 0x7D}},
+      {1.0, {0x00, 0x00, 0x00, 0x81}},  {0.125, {0x00, 0x00, 0x00, 0x7E}},
+      {-2.0, {0x00, 0x00, 0x80, 0x82}}, {0.1, {0xCC, 0xCC, 0x4C, 0x7D}},
       {0.0, {0x00, 0x00, 0x00, 0x00}},
   };
   for (const Case& c : cases) {
@@ -49,12 +47,9 @@ TEST(PackedRealTest, FourSpacesReadAsATinyPositiveNumber) {
   EXPECT_EQ(RealToText(spaces, 6, 3), " 0.000");
 }
 
-TEST(PackedRealTest, LongToPackedIsExactForSmallIntegers) {
-  PackedReal packed;
-  LongToPacked(200, packed);
-  EXPECT_EQ(Real6ToDouble(UnpackReal(packed)), 200.0);
-  LongToPacked(0, packed);
-  EXPECT_EQ(packed, PackedReal{});
+TEST(PackedRealTest, LongToReal6IsExactForEveryInteger) {
+  EXPECT_EQ(LongToReal6(0), Real6{});
+  EXPECT_EQ(Real6ToDouble(LongToReal6(200)), 200.0);
   EXPECT_EQ(Real6ToDouble(LongToReal6(-2147483647 - 1)), -2147483648.0);
 }
 
@@ -64,12 +59,8 @@ TEST(PackedRealTest, RealToTextRoundsHalvesAwayFromZeroAndWidens) {
     int width, decimals;
     std::string text;
   } cases[] = {
-      {0.125, 0, 3, "0.125"},
-      {0.0625, 6, 3, " 0.063"},
-      {-0.0625, 0, 3, "-0.063"},
-      {200.4, 10, 0, "       200"},
-      {999.9996, 3, 3, "1000.000"},
-      {2.5, 0, 0, "3"},
+      {0.125, 0, 3, "0.125"},       {0.0625, 6, 3, " 0.063"},     {-0.0625, 0, 3, "-0.063"},
+      {200.4, 10, 0, "       200"}, {999.9996, 3, 3, "1000.000"}, {2.5, 0, 0, "3"},
       {-0.0001, 0, 3, "0.000"},
   };
   for (const Case& c : cases) {

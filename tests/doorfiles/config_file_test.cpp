@@ -33,7 +33,7 @@ std::vector<std::string> Values(const ConfigFile& config) {
 class ConfigFileTest : public LayerTest {};
 
 TEST_F(ConfigFileTest, MissingFileIsWrittenWithTheDefaultsAndLoaded) {
-  ConfigFile config(Host("HORD.CFG"));
+  ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(ReadText(Path("HORD.CFG")), kDefaultFile);
   EXPECT_EQ(Values(config),
             (std::vector<std::string>{"HANDSHAKE", "HORD.DAT", "HORD.TBL", "HORDW", "HORDC",
@@ -48,7 +48,7 @@ TEST_F(ConfigFileTest, SaveAfterLoadLeavesItsOwnFileUnchanged) {
                                  "N", " Y", "N ", "D:\\SUM\\HORD.SUM", "", "", "", "", "", "", ""});
   for (const std::string& text : {std::string(kDefaultFile), own}) {
     WriteText(Path("HORD.CFG"), text);
-    ConfigFile config(Host("HORD.CFG"));
+    ConfigFile config(files(), Host("HORD.CFG"));
     config.Save();
     EXPECT_EQ(ReadText(Path("HORD.CFG")), text);
   }
@@ -56,7 +56,7 @@ TEST_F(ConfigFileTest, SaveAfterLoadLeavesItsOwnFileUnchanged) {
 
 TEST_F(ConfigFileTest, ShortFilesLoadEmptyValuesAndSaveSeventeenLines) {
   WriteText(Path("HORD.CFG"), "pcbtrap\r\nhord.dat\r\nX.TBL");
-  ConfigFile config(Host("HORD.CFG"));
+  ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(Values(config),
             (std::vector<std::string>{"PCBTRAP", "HORD.DAT", "X.TBL", "", "", "", "", "", "", ""}));
   config.lines()[kCommDriver] = "p";
@@ -70,7 +70,7 @@ TEST_F(ConfigFileTest, LinesAfterTheTenthAreIgnoredAndDropped) {
   lines.push_back("eleven");
   for (int i = 0; i < 10'000; ++i) lines.push_back("more");
   WriteText(Path("HORD.CFG"), FileOfLines(lines));
-  ConfigFile config(Host("HORD.CFG"));
+  ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(Values(config), std::vector<std::string>(10, "V"));
   config.Save();
   std::vector<std::string> saved(10, "V");
@@ -92,7 +92,7 @@ TEST_F(ConfigFileTest, NormalisingCapitalisesAndTrimsAsEachLineWants) {
                                     "n  ",
                                     " hord.sum"};
   WriteText(Path("HORD.CFG"), FileOfLines(lines));
-  ConfigFile config(Host("HORD.CFG"));
+  ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(Values(config),
             (std::vector<std::string>{"HANDSHAKE", "HORD.DAT",
                                       "\xA5"
@@ -107,7 +107,7 @@ TEST_F(ConfigFileTest, DriverKeywordFollowsTheFirstLetter) {
   } cases[] = {{"p", "PCBTRAP"},         {"pcbtrap", "PCBTRAP"},    {"i", "INTERUPT"},
                {"INTERUPT", "INTERUPT"}, {"Interrupt", "INTERUPT"}, {"h", "HANDSHAKE"},
                {"x", "HANDSHAKE"},       {"", "HANDSHAKE"},         {"  i", "INTERUPT"}};
-  ConfigFile config(Host("HORD.CFG"));
+  ConfigFile config(files(), Host("HORD.CFG"));
   for (const Case& c : cases) {
     config.lines()[kCommDriver] = c.typed;
     config.Save();
@@ -137,7 +137,7 @@ TEST_F(ConfigFileTest, BadContentsLoadWithoutHarm) {
   };
   for (const Case& c : cases) {
     WriteText(Path("HORD.CFG"), c.text);
-    ConfigFile config(Host("HORD.CFG"));
+    ConfigFile config(files(), Host("HORD.CFG"));
     EXPECT_EQ(config.lines()[kCommDriver], c.first_value) << c.what;
   }
   EXPECT_TRUE(sink_.text.empty());
@@ -145,7 +145,7 @@ TEST_F(ConfigFileTest, BadContentsLoadWithoutHarm) {
 
 TEST_F(ConfigFileTest, MissingFolderShowsItsLineOnceAndEndsWithRunTimeError3) {
   try {
-    ConfigFile config(FileName::FromHost(Path("NODIR/HORD.CFG")));
+    ConfigFile config(files(), FileName::FromHost(Path("NODIR/HORD.CFG")));
     FAIL() << "no run-time error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.code(), 3);
@@ -158,7 +158,7 @@ TEST_F(ConfigFileTest, MissingFolderShowsItsLineOnceAndEndsWithRunTimeError3) {
 TEST_F(ConfigFileTest, AFolderOfThatNameIsAccessDenied) {
   ::mkdir(Path("HORD.CFG").c_str(), 0755);
   try {
-    ConfigFile config(Host("HORD.CFG"));
+    ConfigFile config(files(), Host("HORD.CFG"));
     FAIL() << "no run-time error";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.code(), 5);
@@ -167,7 +167,7 @@ TEST_F(ConfigFileTest, AFolderOfThatNameIsAccessDenied) {
 
 TEST_F(ConfigFileTest, SaveThatCannotWriteKeepsTheOldFile) {
   WriteText(Path("HORD.CFG"), kDefaultFile);
-  ConfigFile config(Host("HORD.CFG"));
+  ConfigFile config(files(), Host("HORD.CFG"));
   config.lines()[kDataBankFile] = std::string(200, 'D');
   ::hord::testing::FileSizeLimit full_disk(60);
   try {

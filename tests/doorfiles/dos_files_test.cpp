@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "dos/line_output.h"
 #include "dos/tick_wait.h"
@@ -48,7 +47,8 @@ TEST_F(DosFilesTest, RefusedOpenIsRetriedWithALineAndAPauseEachTime) {
     SetRetryCountVariable(c.variable);
     sink_.text.clear();
     int64_t paused_before = PausedMs();
-    EXPECT_EQ(RetryOpen(Host("HORD.DAT"), FileAccess::kRead), kNoHandle);
+    DosOpen opened = files().RetryOpen(Host("HORD.DAT"), FileAccess::kRead);
+    EXPECT_FALSE(opened.handle.is_open());
     std::vector<std::string> lines = Lines();
     ASSERT_EQ(static_cast<int>(lines.size()), c.attempts) << c.variable;
     for (const std::string& line : lines) {
@@ -57,17 +57,18 @@ TEST_F(DosFilesTest, RefusedOpenIsRetriedWithALineAndAPauseEachTime) {
     int64_t paused = PausedMs() - paused_before;
     EXPECT_GE(paused, 3000 * c.attempts);
     EXPECT_LT(paused, 3100 * c.attempts);
-    EXPECT_EQ(LastDosError(), 5);
+    EXPECT_EQ(opened.dos_code, 5);
   }
 }
 
 TEST_F(DosFilesTest, MissingFileFailsAtOnceAndMissingFolderOnce) {
-  EXPECT_EQ(RetryOpen(Host("NONE.DAT"), FileAccess::kRead), kNoHandle);
-  EXPECT_EQ(LastDosError(), 2);
+  DosOpen missing = files().RetryOpen(Host("NONE.DAT"), FileAccess::kRead);
+  EXPECT_FALSE(missing.handle.is_open());
+  EXPECT_EQ(missing.dos_code, 2);
   EXPECT_TRUE(sink_.text.empty());
   EXPECT_EQ(PausedMs(), 0);
 
-  EXPECT_EQ(RetryOpen(Host("NODIR/NONE.DAT"), FileAccess::kReadWrite), kNoHandle);
+  EXPECT_FALSE(files().RetryOpen(Host("NODIR/NONE.DAT"), FileAccess::kReadWrite).handle.is_open());
   EXPECT_EQ(Lines(), std::vector<std::string>{
                          DosErrorLine("DIR NOT FOUND", Path("NODIR/NONE.DAT"), "OPEN")});
   EXPECT_GE(PausedMs(), 3000);
@@ -77,9 +78,11 @@ TEST_F(DosFilesTest, MissingFileFailsAtOnceAndMissingFolderOnce) {
 TEST_F(DosFilesTest, EmptyNamesFailWithoutAWord) {
   for (const char* text : {"", "   ", " \t\r"}) {
     FileName name = FileName::FromDos(text);
-    EXPECT_EQ(RetryOpen(name, FileAccess::kRead), kNoHandle);
-    EXPECT_EQ(DosCreate(name), kNoHandle);
-    EXPECT_FALSE(DosExists(name));
+    DosOpen opened = files().RetryOpen(name, FileAccess::kRead);
+    EXPECT_FALSE(opened.handle.is_open());
+    EXPECT_EQ(opened.dos_code, 0);
+    EXPECT_FALSE(files().DosCreate(name).handle.is_open());
+    EXPECT_FALSE(files().DosExists(name));
   }
   EXPECT_TRUE(sink_.text.empty());
   EXPECT_EQ(PausedMs(), 0);
@@ -87,41 +90,41 @@ TEST_F(DosFilesTest, EmptyNamesFailWithoutAWord) {
 
 TEST_F(DosFilesTest, TrailingBlanksAndControlsAreDroppedFromNames) {
   WriteText(Path("HORD.CFG"), "x");
-  int handle = RetryOpen(FileName::FromHost(Path("HORD.CFG") + "  \t"), FileAccess::kRead);
-  EXPECT_GE(handle, 0);
-  EXPECT_EQ(CurrentName(), Path("HORD.CFG"));
-  DosClose(handle);
+  EXPECT_TRUE(files()
+                  .RetryOpen(FileName::FromHost(Path("HORD.CFG") + "  \t"), FileAccess::kRead)
+                  .handle.is_open());
+  files().ReportDosError(DosOperation::kRead, 5);  // shows the name as the layer took it
+  EXPECT_EQ(Lines(),
+            std::vector<std::string>{DosErrorLine("ACCESS DENIED", Path("HORD.CFG"), "READ")});
 }
 
 TEST_F(DosFilesTest, DosNamesFindFilesWhateverTheirCase) {
   ::mkdir(Path("bbs").c_str(), 0755);
   WriteText(Path("bbs/hord.dat"), "x");
   FileName name = FileName::FromDos(Path("BBS") + "\\HORD.DAT");
-  int handle = RetryOpen(name, FileAccess::kRead);
-  EXPECT_GE(handle, 0);
-  DosClose(handle);
-  EXPECT_TRUE(DosExists(name));
+  EXPECT_TRUE(files().RetryOpen(name, FileAccess::kRead).handle.is_open());
+  EXPECT_TRUE(files().DosExists(name));
 }
 
 TEST_F(DosFilesTest, ErrorLineNamesTheFileLastNamedNotTheFailingHandle) {
   ::mkdir(Path("FOLDER").c_str(), 0755);
-  int folder = ::open(Path("FOLDER").c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(folder, 0);
+  FileDescriptor folder = FileDescriptor::Open(Path("FOLDER"), O_RDONLY | O_DIRECTORY);
+  ASSERT_TRUE(folder.is_open());
   WriteText(Path("OTHER.DAT"), "x");
-  int other = RetryOpen(Host("OTHER.DAT"), FileAccess::kRead);
-  ASSERT_GE(other, 0);
   SetRetryCountVariable("2");
+  DosOpen other = files().RetryOpen(Host("OTHER.DAT"), FileAccess::kRead);
+  ASSERT_TRUE(other.handle.is_open());
   char byte;
-  EXPECT_EQ(RetryRead(folder, &byte, 1), -1);  // a folder refuses reads: retried
+  DosResult read = files().RetryRead(folder, &byte, 1);  // a folder refuses reads: retried
+  EXPECT_EQ(read.bytes, -1);
+  EXPECT_EQ(read.dos_code, 5);
   EXPECT_EQ(Lines(),
             std::vector<std::string>(2, DosErrorLine("ACCESS DENIED", Path("OTHER.DAT"), "READ")));
-  DosClose(other);
-  ::close(folder);
 }
 
 TEST_F(DosFilesTest, ReadOfAHandleNotOpenFailsOnceWithItsCode) {
   char byte;
-  EXPECT_EQ(RetryRead(kNoHandle, &byte, 1), -1);
+  EXPECT_EQ(files().RetryRead(FileDescriptor(), &byte, 1).bytes, -1);
   ASSERT_EQ(ErrorLines(), 1);
   EXPECT_NE(Lines()[0].find("[6]"), std::string::npos);
   EXPECT_NE(Lines()[0].find("during [READ]"), std::string::npos);
@@ -129,57 +132,56 @@ TEST_F(DosFilesTest, ReadOfAHandleNotOpenFailsOnceWithItsCode) {
 
 TEST_F(DosFilesTest, ReadsUpToTheCountAndZeroAtTheEnd) {
   WriteText(Path("F"), "abcdef");
-  int handle = RetryOpen(Host("F"), FileAccess::kRead);
+  DosOpen opened = files().RetryOpen(Host("F"), FileAccess::kRead);
   char bytes[8] = {};
-  EXPECT_EQ(RetryRead(handle, bytes, 4), 4);
-  EXPECT_EQ(RetryRead(handle, bytes, 8), 2);
+  EXPECT_EQ(files().RetryRead(opened.handle, bytes, 4).bytes, 4);
+  EXPECT_EQ(files().RetryRead(opened.handle, bytes, 8).bytes, 2);
   EXPECT_EQ(std::string(bytes, 2), "ef");
-  EXPECT_EQ(RetryRead(handle, bytes, 8), 0);
-  DosClose(handle);
+  EXPECT_EQ(files().RetryRead(opened.handle, bytes, 8).bytes, 0);
   EXPECT_TRUE(sink_.text.empty());
 }
 
 TEST_F(DosFilesTest, CreateEmptiesAnExistingFileAndReportsAMissingFolder) {
   WriteText(Path("F"), "old contents");
-  int handle = DosCreate(Host("F"));
-  ASSERT_GE(handle, 0);
-  DosWrite(handle, "new", 3);
-  EXPECT_FALSE(ShortWrite());
-  DosClose(handle);
+  {
+    DosOpen created = files().DosCreate(Host("F"));
+    ASSERT_TRUE(created.handle.is_open());
+    DosResult put = files().DosWrite(created.handle, "new", 3);
+    EXPECT_EQ(put.bytes, 3);
+    EXPECT_FALSE(put.short_write);
+  }
   EXPECT_EQ(::hord::testing::ReadText(Path("F")), "new");
 
-  EXPECT_EQ(DosCreate(Host("NODIR/F")), kNoHandle);
+  DosOpen failed = files().DosCreate(Host("NODIR/F"));
+  EXPECT_FALSE(failed.handle.is_open());
+  EXPECT_EQ(failed.dos_code, 3);
   EXPECT_EQ(Lines(),
             std::vector<std::string>{DosErrorLine("DIR NOT FOUND", Path("NODIR/F"), "CREAT")});
 }
 
 TEST_F(DosFilesTest, FailedWriteSetsShortWriteAndShowsItsLine) {
   WriteText(Path("F"), "x");
-  int handle = RetryOpen(Host("F"), FileAccess::kRead);
-  DosWrite(handle, "abc", 3);
-  EXPECT_TRUE(ShortWrite());
+  DosOpen opened = files().RetryOpen(Host("F"), FileAccess::kRead);
+  DosResult put = files().DosWrite(opened.handle, "abc", 3);
+  EXPECT_TRUE(put.short_write);
+  EXPECT_NE(put.dos_code, 0);
   ASSERT_EQ(ErrorLines(), 1);
   EXPECT_NE(Lines()[0].find("during [WRITE]"), std::string::npos);
-  DosClose(handle);
 }
 
 TEST_F(DosFilesTest, SeeksMoveAndReportTheirPosition) {
   WriteBytes(Path("F"), std::vector<uint8_t>(1000, 'x'));
-  int handle = RetryOpen(Host("F"), FileAccess::kReadWrite);
-  DosSeek(handle, 0, SeekMethod::kFromEnd);
-  EXPECT_EQ(SeekPosition(), 1000);
-  SeekRecord(handle, 3, 121, SeekMethod::kFromStart);
-  EXPECT_EQ(SeekPosition(), 363);
-  DosSeek(handle, 10, SeekMethod::kFromCurrent);
-  EXPECT_EQ(SeekPosition(), 373);
-  SeekRecord(handle, 65535, 65535, SeekMethod::kFromStart);  // beyond 32 bits signed
-  EXPECT_EQ(SeekPosition(), 65535LL * 65535);
-  DosClose(handle);
+  DosOpen opened = files().RetryOpen(Host("F"), FileAccess::kReadWrite);
+  const FileDescriptor& handle = opened.handle;
+  EXPECT_EQ(files().DosSeek(handle, 0, SeekMethod::kFromEnd), 1000);
+  EXPECT_EQ(files().SeekRecord(handle, 3, 121, SeekMethod::kFromStart), 363);
+  EXPECT_EQ(files().DosSeek(handle, 10, SeekMethod::kFromCurrent), 373);
+  // beyond 32 bits signed
+  EXPECT_EQ(files().SeekRecord(handle, 65535, 65535, SeekMethod::kFromStart), 65535LL * 65535);
   EXPECT_TRUE(sink_.text.empty());
 
-  DosSeek(kNoHandle, 0, SeekMethod::kFromStart);
-  EXPECT_EQ(SeekPosition(), -1);
-  SeekRecord(kNoHandle, 1, 10, SeekMethod::kFromStart);
+  EXPECT_EQ(files().DosSeek(FileDescriptor(), 0, SeekMethod::kFromStart), -1);
+  EXPECT_EQ(files().SeekRecord(FileDescriptor(), 1, 10, SeekMethod::kFromStart), -1);
   ASSERT_EQ(ErrorLines(), 2);
   EXPECT_NE(Lines()[0].find("during [LSEEK]"), std::string::npos);
   EXPECT_NE(Lines()[1].find("during [RSEEK]"), std::string::npos);
@@ -198,23 +200,20 @@ TEST_F(DosFilesTest, SeekTextEndStopsAtTheMarkOfTheLastBlock) {
     std::vector<uint8_t> bytes(c.length, 'a');
     for (size_t at : c.marks) bytes[at] = 26;
     WriteBytes(Path("T"), bytes);
-    int handle = RetryOpen(Host("T"), FileAccess::kReadWrite);
-    SeekTextEnd(handle);
-    DosSeek(handle, 0, SeekMethod::kFromCurrent);
-    EXPECT_EQ(SeekPosition(), c.expected) << c.length;
-    DosClose(handle);
+    DosOpen opened = files().RetryOpen(Host("T"), FileAccess::kReadWrite);
+    files().SeekTextEnd(opened.handle);
+    EXPECT_EQ(files().DosSeek(opened.handle, 0, SeekMethod::kFromCurrent), c.expected) << c.length;
   }
   EXPECT_TRUE(sink_.text.empty());
 }
 
 TEST_F(DosFilesTest, SeekTextEndAfterAFailedReadStaysAtTheEnd) {
   WriteText(Path("T"), std::string(200, 'a'));
-  int handle = ::open(Path("T").c_str(), O_WRONLY);  // reads fail on a write-only handle
-  SeekTextEnd(handle);
-  DosSeek(handle, 0, SeekMethod::kFromCurrent);
-  EXPECT_EQ(SeekPosition(), 200);
+  // Reads fail on a write-only handle.
+  FileDescriptor handle = FileDescriptor::Open(Path("T"), O_WRONLY);
+  files().SeekTextEnd(handle);
+  EXPECT_EQ(files().DosSeek(handle, 0, SeekMethod::kFromCurrent), 200);
   EXPECT_EQ(ErrorLines(), 1);
-  ::close(handle);
 }
 
 TEST_F(DosFilesTest, ExistsFindsFilesFoldersHiddenFilesAndWildcards) {
@@ -243,7 +242,7 @@ TEST_F(DosFilesTest, ExistsFindsFilesFoldersHiddenFilesAndWildcards) {
   };
   for (const Case& c : cases) {
     FileName name = c.dos ? FileName::FromDos(c.name) : FileName::FromHost(c.name);
-    EXPECT_EQ(DosExists(name), c.expected) << c.name;
+    EXPECT_EQ(files().DosExists(name), c.expected) << c.name;
   }
   EXPECT_TRUE(sink_.text.empty());
 }
@@ -269,13 +268,13 @@ TEST(WildcardTest, MatchesAsADirectorySearchDid) {
 class TickWaitTest : public LayerTest {};
 
 TEST_F(TickWaitTest, WaitsPastTheTargetOrUntilMidnight) {
-  TickWait(3000);
+  TickWait(clock_, 3000);
   EXPECT_GE(PausedMs(), 3000);
   EXPECT_LT(PausedMs(), 3100);
 
   clock_.Set(LocalTime{1991, 1, 7, 23, 59, 59, 0});
   int64_t before = PausedMs();
-  TickWait(3000);
+  TickWait(clock_, 3000);
   EXPECT_EQ(PausedMs() - before, 1000);
   LocalTime now = clock_.Now();
   EXPECT_EQ(now.day, 8);

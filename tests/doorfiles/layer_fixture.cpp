@@ -23,10 +23,7 @@ std::vector<std::string> CapturingSink::Lines() const {
 
 LayerTest::LayerTest() { SetRetryCountVariable(nullptr); }
 
-LayerTest::~LayerTest() {
-  ::unsetenv("RETRY_COUNT");
-  InitRetryCount();
-}
+LayerTest::~LayerTest() { ::unsetenv("RETRY_COUNT"); }
 
 void LayerTest::SetRetryCountVariable(const char* value) {
   if (value == nullptr) {
@@ -34,7 +31,7 @@ void LayerTest::SetRetryCountVariable(const char* value) {
   } else {
     ::setenv("RETRY_COUNT", value, 1);
   }
-  InitRetryCount();
+  files_.emplace(host_);
 }
 
 int LayerTest::ErrorLines() const {

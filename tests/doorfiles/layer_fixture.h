@@ -1,15 +1,19 @@
 // What the tests of the retrying layer and the door files share: a fresh folder, a fake clock
-// (pauses cost nothing and are measured), the lines written at the cursor, and RETRY_COUNT.
+// (pauses cost nothing and are measured), the lines written at the cursor, and the retrying
+// layer on a host made of those two, as RETRY_COUNT sets it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dos/dos_files.h"
 #include "platform/clock.h"
 #include "platform/file_name.h"
+#include "platform/host.h"
 #include "platform/text_sink.h"
 #include "tests/support/temp_dir.h"
 
@@ -28,8 +32,10 @@ class LayerTest : public ::testing::Test {
   LayerTest();
   ~LayerTest() override;
 
-  // Sets RETRY_COUNT (nullptr unsets it) and reads it again, as start-up does.
+  // Sets RETRY_COUNT (nullptr unsets it) and makes the layer anew, which reads it as start-up
+  // does. The layer's current name starts empty again.
   void SetRetryCountVariable(const char* value);
+  DosFiles& files() { return *files_; }
   std::string Path(const std::string& name) const { return dir_.File(name); }
   FileName Host(const std::string& name) const { return FileName::FromHost(Path(name)); }
   std::vector<std::string> Lines() const { return sink_.Lines(); }
@@ -40,10 +46,13 @@ class LayerTest : public ::testing::Test {
   TempDir dir_;
   FakeClock clock_{LocalTime{1991, 1, 7, 12, 0, 0, 0}};
   CapturingSink sink_;
+  CapturingSink err_sink_;
+  hord::Host host_{clock_, sink_, err_sink_};
 
  private:
   ScopedClockOverride clock_override_{clock_};
   ScopedTextSink sink_override_{sink_};
+  std::optional<DosFiles> files_;
 };
 
 // The lines that `ReportDosError` writes.

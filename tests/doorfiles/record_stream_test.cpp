@@ -41,10 +41,10 @@ class RecordStreamTest : public LayerTest {};
 
 TEST_F(RecordStreamTest, BufferIsTrimmedToWholeRecordsBelow64K) {
   WriteBytes(Path("F"), {});
-  RecordStream small(Host("F"), 100, 69);
+  RecordStream small(files(), Host("F"), 100, 69);
   EXPECT_EQ(small.capacity(), 100);
   EXPECT_EQ(small.buffer_bytes(), 6900u);
-  RecordStream large(Host("F"), 1000, 121);
+  RecordStream large(files(), Host("F"), 1000, 121);
   EXPECT_EQ(large.capacity(), 537);
   EXPECT_EQ(large.buffer_bytes(), 64977u);
 }
@@ -53,11 +53,11 @@ TEST_F(RecordStreamTest, ReadsInBlocksOfTheBuffer) {
   // The file changes on disk between blocks; what comes from the buffer still shows the old
   // version, so each record tells which block read brought it.
   WriteBytes(Path("F"), FileOf(250, 1));
-  RecordStream stream(Host("F"), 100, kSize);
+  RecordStream stream(files(), Host("F"), 100, kSize);
   std::vector<uint8_t> r(kSize);
   std::vector<int> versions;
-  for (int n = 0; !stream.StreamAtEnd(); ++n) {
-    ASSERT_TRUE(stream.StreamRead(r.data()));
+  for (int n = 0; !stream.AtEnd(); ++n) {
+    ASSERT_TRUE(stream.Read(r.data()));
     EXPECT_EQ(r[0] | r[1] << 8, n);
     versions.push_back(r[2]);
     WriteBytes(Path("F"), FileOf(250, n + 2));  // a new version after every record
@@ -69,50 +69,49 @@ TEST_F(RecordStreamTest, ReadsInBlocksOfTheBuffer) {
   EXPECT_EQ(versions[199], 101);
   EXPECT_EQ(versions[200], 201);
   EXPECT_EQ(versions[249], 201);
-  EXPECT_TRUE(stream.StreamAtEnd());  // asked again at the end: still no record
+  EXPECT_TRUE(stream.AtEnd());  // asked again at the end: still no record
   std::vector<uint8_t> untouched(kSize, 0x77);
-  EXPECT_FALSE(stream.StreamRead(untouched.data()));
+  EXPECT_FALSE(stream.Read(untouched.data()));
   EXPECT_EQ(untouched, std::vector<uint8_t>(kSize, 0x77));
 }
 
 TEST_F(RecordStreamTest, EmptyFileAndPartialTailDeliverNoExtraRecord) {
   for (size_t records : {0, 1, 250}) {
     WriteBytes(Path("F"), FileOf(static_cast<int>(records), 1, 30));
-    RecordStream stream(Host("F"), 100, kSize);
+    RecordStream stream(files(), Host("F"), 100, kSize);
     std::vector<uint8_t> r(kSize, 0x77);
     size_t read = 0;
-    while (!stream.StreamAtEnd()) read += stream.StreamRead(r.data());
+    while (!stream.AtEnd()) read += stream.Read(r.data());
     EXPECT_EQ(read, records);
     if (records == 0) {
       EXPECT_EQ(r, std::vector<uint8_t>(kSize, 0x77));
     }
-    EXPECT_FALSE(stream.StreamRead(r.data()));
+    EXPECT_FALSE(stream.Read(r.data()));
   }
   EXPECT_TRUE(sink_.text.empty());
 }
 
 TEST_F(RecordStreamTest, WritesReachTheFileBufferByBuffer) {
-  MakeEmptyFile(Host("F"));
-  {
-    RecordStream stream(Host("F"), 100, kSize);
-    for (int n = 0; n < 250; ++n) {
-      stream.StreamWrite(Record(n, 1).data());
-      int64_t expected = n < 100 ? 0 : n < 200 ? 100 * kSize : 200 * kSize;
-      ASSERT_EQ(SizeOf(Path("F")), expected) << n;
-    }
-  }  // close writes the last 50
+  MakeEmptyFile(files(), Host("F"));
+  RecordStream stream(files(), Host("F"), 100, kSize);
+  for (int n = 0; n < 250; ++n) {
+    stream.Write(Record(n, 1).data());
+    int64_t expected = n < 100 ? 0 : n < 200 ? 100 * kSize : 200 * kSize;
+    ASSERT_EQ(SizeOf(Path("F")), expected) << n;
+  }
+  stream.Close();  // writes the last 50
   EXPECT_EQ(ReadBytes(Path("F")), FileOf(250, 1));
-  EXPECT_FALSE(ShortWrite());
+  EXPECT_FALSE(stream.had_short_write());
 }
 
 TEST_F(RecordStreamTest, WriteAfterReadingReplacesTheNextRecordOnly) {
   WriteBytes(Path("F"), FileOf(250, 1));
   std::vector<uint8_t> r(kSize);
   {
-    RecordStream stream(Host("F"), 100, kSize);
-    for (int n = 0; n < 150; ++n) ASSERT_TRUE(stream.StreamRead(r.data()));
-    stream.StreamWrite(Record(150, 9).data());
-    ASSERT_TRUE(stream.StreamRead(r.data()));
+    RecordStream stream(files(), Host("F"), 100, kSize);
+    for (int n = 0; n < 150; ++n) ASSERT_TRUE(stream.Read(r.data()));
+    stream.Write(Record(150, 9).data());
+    ASSERT_TRUE(stream.Read(r.data()));
     EXPECT_EQ(r, Record(151, 1));
   }
   std::vector<uint8_t> expected = FileOf(250, 1);
@@ -122,20 +121,20 @@ TEST_F(RecordStreamTest, WriteAfterReadingReplacesTheNextRecordOnly) {
 }
 
 TEST_F(RecordStreamTest, StreamWhoseOpenFailedDoesNothing) {
-  RecordStream stream(Host("NONE"), 100, kSize);
+  RecordStream stream(files(), Host("NONE"), 100, kSize);
   EXPECT_FALSE(stream.is_open());
-  EXPECT_TRUE(stream.StreamAtEnd());
+  EXPECT_TRUE(stream.AtEnd());
   std::vector<uint8_t> r(kSize, 0x77);
-  EXPECT_FALSE(stream.StreamRead(r.data()));
-  stream.StreamWrite(r.data());
-  stream.StreamClose();
+  EXPECT_FALSE(stream.Read(r.data()));
+  stream.Write(r.data());
+  stream.Close();
   EXPECT_FALSE(::hord::testing::PathExists(Path("NONE")));
   EXPECT_EQ(r, std::vector<uint8_t>(kSize, 0x77));
 }
 
 TEST_F(RecordStreamTest, MakeEmptyFileEmptiesAnExistingFile) {
   WriteBytes(Path("F"), FileOf(3, 1));
-  MakeEmptyFile(Host("F"));
+  MakeEmptyFile(files(), Host("F"));
   EXPECT_EQ(SizeOf(Path("F")), 0);
 }
 

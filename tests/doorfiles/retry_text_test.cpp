@@ -20,7 +20,7 @@ using ::hord::testing::WriteText;
 class RetryTextTest : public LayerTest {
  protected:
   std::vector<std::string> ReadAll(const std::string& name, size_t max_length = 255) {
-    RetryText text(Host(name));
+    RetryText text(files(), Host(name));
     EXPECT_EQ(text.Reset(), 0);
     std::vector<std::string> lines;
     while (!text.Eof()) {
@@ -73,21 +73,21 @@ TEST_F(RetryTextTest, LongLinesAreCutAndTheirRestSkipped) {
 }
 
 TEST_F(RetryTextTest, OpeningAnswersTheCodeOfTheFailure) {
-  RetryText missing(Host("NONE"));
+  RetryText missing(files(), Host("NONE"));
   EXPECT_EQ(missing.Reset(), 2);
   EXPECT_TRUE(sink_.text.empty());
-  RetryText no_folder(Host("NODIR/NONE"));
+  RetryText no_folder(files(), Host("NODIR/NONE"));
   EXPECT_EQ(no_folder.Reset(), 3);
   EXPECT_EQ(no_folder.Rewrite(), 3);
   EXPECT_EQ(ErrorLines(), 2);
-  RetryText empty(FileName::FromDos("  "));
+  RetryText empty(files(), FileName::FromDos("  "));
   EXPECT_EQ(empty.Reset(), 2);
   EXPECT_EQ(empty.Rewrite(), 3);
   EXPECT_EQ(ErrorLines(), 2);
 }
 
 TEST_F(RetryTextTest, OutputReachesTheFileIn128ByteBlocks) {
-  RetryText text(Host("T"));
+  RetryText text(files(), Host("T"));
   ASSERT_EQ(text.Rewrite(), 0);
   text.Write(std::string(127, 'a'));
   EXPECT_EQ(ReadText(Path("T")), "");
@@ -117,7 +117,7 @@ TEST_F(RetryTextTest, AppendCreatesOrWritesOverTheEndOfFileMark) {
   for (const Case& c : cases) {
     std::remove(Path("T").c_str());
     if (c.exists) WriteText(Path("T"), c.before);
-    RetryText text(Host("T"));
+    RetryText text(files(), Host("T"));
     ASSERT_EQ(text.Append(), 0);
     text.WriteLine("new");
     EXPECT_EQ(text.Close(), 0);
@@ -128,7 +128,7 @@ TEST_F(RetryTextTest, AppendCreatesOrWritesOverTheEndOfFileMark) {
 TEST_F(RetryTextTest, ReplacingRewriteLeavesTheOldFileUntilClose) {
   WriteText(Path("CFG"), "old\r\n");
   ::chmod(Path("CFG").c_str(), 0640);
-  RetryText text(Host("CFG"));
+  RetryText text(files(), Host("CFG"));
   ASSERT_EQ(text.RewriteReplacing(), 0);
   text.Write(std::string(300, 'n'));
   EXPECT_EQ(ReadText(Path("CFG")), "old\r\n");
@@ -146,7 +146,7 @@ TEST_F(RetryTextTest, ReplacingRewriteGoesInPlaceThroughLinks) {
   ::symlink(Path("REAL").c_str(), Path("LINK").c_str());
   ::link(Path("REAL").c_str(), Path("HARD").c_str());
   for (const char* name : {"LINK", "HARD"}) {
-    RetryText text(Host(name));
+    RetryText text(files(), Host(name));
     ASSERT_EQ(text.RewriteReplacing(), 0);
     text.Write(name);
     EXPECT_EQ(text.Close(), 0);
@@ -163,7 +163,7 @@ TEST_F(RetryTextTest, ReplacingRewriteOfAReadOnlyFileFailsAsInPlace) {
   WriteText(Path("CFG"), "old");
   ::chmod(Path("CFG").c_str(), 0444);
   int code = testing::RunUnprivileged([&] {
-    RetryText text(Host("CFG"));
+    RetryText text(files(), Host("CFG"));
     return text.RewriteReplacing();
   });
   EXPECT_EQ(code, 5);
@@ -173,7 +173,7 @@ TEST_F(RetryTextTest, ReplacingRewriteOfAReadOnlyFileFailsAsInPlace) {
 
 TEST_F(RetryTextTest, ReplacingRewriteThatCannotWriteKeepsTheOldFile) {
   WriteText(Path("CFG"), "old contents\r\n");
-  RetryText text(Host("CFG"));
+  RetryText text(files(), Host("CFG"));
   ASSERT_EQ(text.RewriteReplacing(), 0);
   {
     ::hord::testing::FileSizeLimit full_disk(100);
@@ -186,7 +186,7 @@ TEST_F(RetryTextTest, ReplacingRewriteThatCannotWriteKeepsTheOldFile) {
 }
 
 TEST_F(RetryTextTest, ReplacingRewriteInAMissingFolderNamesTheFile) {
-  RetryText text(FileName::FromDos(Path("NODIR") + "\\HORD.CFG"));
+  RetryText text(files(), FileName::FromDos(Path("NODIR") + "\\HORD.CFG"));
   EXPECT_EQ(text.RewriteReplacing(), 3);
   EXPECT_EQ(Lines(), std::vector<std::string>{
                          DosErrorLine("DIR NOT FOUND", Path("NODIR") + "\\HORD.CFG", "CREAT")});

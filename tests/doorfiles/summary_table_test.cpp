@@ -184,7 +184,7 @@ TEST_F(RebuildSummaryTest, RecomputesTheBalancesAndKeepsTheOtherTotals) {
   WriteBank(Path("HORD.DAT"), {{30, 500}, {0, 700}});
   WriteText(Path("HORD.SUM"), kNumbered);
   std::string config_before = ReadText(Path("HORD.CFG"));
-  ConfigFile config(Host("HORD.CFG"));
+  ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(RebuildSummary(config), 0);
   EXPECT_EQ(ReadText(Path("HORD.SUM")),
             SummaryText({"101", "102", "30", "104", "1200", "106", "1200", "108", "1", "2", "111",
@@ -199,7 +199,7 @@ TEST_F(RebuildSummaryTest, UnreadableSummaryIsLeftAsItWasAndTheRunFails) {
   WriteConfig();
   WriteBank(Path("HORD.DAT"), {{30, 500}});
   MakeUnopenable(Path("HORD.SUM"));
-  ConfigFile config(Host("HORD.CFG"));
+  ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(RebuildSummary(config), 1);
   std::vector<std::string> expected = Heading();
   // The configuration holds its names in capitals; they still find the files.
@@ -214,7 +214,7 @@ TEST_F(RebuildSummaryTest, UnreadableSummaryIsLeftAsItWasAndTheRunFails) {
 TEST_F(RebuildSummaryTest, SummaryThatCannotBeWrittenFailsTheRun) {
   WriteConfig("NODIR/HORD.SUM");
   WriteBank(Path("HORD.DAT"), {{30, 500}});
-  ConfigFile config(Host("HORD.CFG"));
+  ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(RebuildSummary(config), 1);
   std::vector<std::string> expected = Heading();
   expected.push_back("The summary file " + UpperString(Path("NODIR/HORD.SUM")) +

@@ -1,19 +1,20 @@
 // Saves of the whole-file door files interrupted by a full disk or a kill, through the
 // libraries in a child process: the file is always the old one or the new one.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 
 #include "bank/data_bank.h"
 #include "doorfiles/config_file.h"
 #include "doorfiles/summary_table.h"
+#include "dos/dos_files.h"
 #include "platform/clock.h"
 #include "platform/runtime_error.h"
+#include "platform/system_host.h"
 #include "platform/text_sink.h"
 #include "tests/support/temp_dir.h"
 
@@ -57,7 +58,8 @@ int InChild(const std::function<void()>& work, off_t file_size_limit = 0, int ki
 }
 
 std::string ConfigText(const std::string& data_bank) {
-  std::string text = "HANDSHAKE\r\n" + data_bank + "\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\nY\r\nY\r\nY\r\nHORD.SUM\r\n";
+  std::string text = "HANDSHAKE\r\n" + data_bank +
+                     "\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\nY\r\nY\r\nY\r\nHORD.SUM\r\n";
   for (int i = 0; i < 7; ++i) text += "\r\n";
   return text;
 }
@@ -68,7 +70,9 @@ TEST(InterruptedSavesTest, FullDiskKeepsTheOldConfiguration) {
   WriteText(dir.File("HORD.CFG"), old_text);
   int code = InChild(
       [&] {
-        ConfigFile config(FileName::FromHost(dir.File("HORD.CFG")));
+        SystemHost system;
+        DosFiles files(system.host());
+        ConfigFile config(files, FileName::FromHost(dir.File("HORD.CFG")));
         config.lines()[kDataBankFile] = std::string(200, 'X');
         config.Save();
       },
@@ -85,7 +89,9 @@ TEST(InterruptedSavesTest, KilledConfigurationSaveLeavesTheOldOrTheNewFile) {
     WriteText(dir.File("HORD.CFG"), first);
     InChild(
         [&] {
-          ConfigFile config(FileName::FromHost(dir.File("HORD.CFG")));
+          SystemHost system;
+          DosFiles files(system.host());
+          ConfigFile config(files, FileName::FromHost(dir.File("HORD.CFG")));
           for (int i = 0;; ++i) {
             config.lines()[kDataBankFile] = i % 2 == 0 ? "SECOND.DAT" : "FIRST.DAT";
             config.Save();

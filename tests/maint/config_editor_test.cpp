@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/screens.h"
+#include "platform/system_host.h"
 #include "tests/console/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -32,14 +33,14 @@ class ConfigEditorTest : public testing::ScreenTest {
   ConfigEditorTest() {
     std::filesystem::current_path(dir_.path());
     for (const char* name : {"HORD.TBL", "HORDW", "HORDC", "HORDHLP"}) WriteText(name, "");
-    config_ = std::make_unique<ConfigFile>(FileName::FromHost("HORD.CFG"));
+    config_ = std::make_unique<ConfigFile>(files_, FileName::FromHost("HORD.CFG"));
   }
   ~ConfigEditorTest() override { std::filesystem::current_path(previous_directory_); }
 
   ConfigLines& lines() { return config_->lines(); }
   // Runs the editor with the keys queued so far; it must use them all and come back.
   void Run() {
-    ConfigEditor(*config_);
+    ConfigEditor(*config_, files_);
     EXPECT_EQ(terminal_.keys_left(), 0u);
     EXPECT_EQ(LastKey, kKeySpace);
   }
@@ -52,6 +53,8 @@ class ConfigEditorTest : public testing::ScreenTest {
 
   std::filesystem::path previous_directory_ = std::filesystem::current_path();
   testing::TempDir dir_;
+  SystemHost system_;
+  DosFiles files_{system_.host()};
   std::unique_ptr<ConfigFile> config_;
 };
 
@@ -157,7 +160,7 @@ TEST_P(ConfigCheckTest, GivesItsMessageFieldAndValue) {
   lines()[kCommDriver] = "H";  // as the screen leaves it
   lines()[c.line] = c.value;
   int16_t field = 0;
-  const bool passed = CheckConfiguration(*config_, field);
+  const bool passed = CheckConfiguration(*config_, files_, field);
   EXPECT_EQ(lines()[c.line], c.becomes);
   const std::string message = c.message;
   if (message.empty()) {
@@ -203,7 +206,7 @@ TEST_F(ConfigEditorTest, TheFirstFaultEndsTheCheck) {
   lines()[kHelpFile] = "NOHELP";
   lines()[kCallersLog] = "Q";
   int16_t field = 0;
-  EXPECT_FALSE(CheckConfiguration(*config_, field));
+  EXPECT_FALSE(CheckConfiguration(*config_, files_, field));
   EXPECT_EQ(field, 1);
   EXPECT_EQ(lines()[kCallersLog], "Q");
   EXPECT_EQ(terminal_.bells(), 1);

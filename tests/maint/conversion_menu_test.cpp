@@ -33,7 +33,7 @@ class ConversionMenuTest : public testing::MaintScreenTest {
     Press({kKeyEnter});
     if (answer != 0) Type(std::string(1, answer));
     Type("Q");
-    ConversionMenu(config());
+    ConversionMenu(config(), files());
     EXPECT_EQ(terminal_.keys_left(), 0u);
     EXPECT_EQ(LastKey, kKeySpace);
   }
@@ -45,7 +45,7 @@ class ConversionMenuTest : public testing::MaintScreenTest {
 
 TEST_F(ConversionMenuTest, MenuShowsItsChoices) {
   Type("Q");
-  ConversionMenu(config());
+  ConversionMenu(config(), files());
   EXPECT_EQ(Text(23, 7, 41), "(A) - Vaultex 1.6 to Hord 2.2 Conversion.");
   EXPECT_EQ(Text(23, 11, 38), "(Q) - Quit, Return To Calling Program.");
   EXPECT_TRUE(terminal_.Showed(25, 2, "The Hoardhouse Conversion Menu"));
@@ -115,7 +115,7 @@ TEST_F(ConversionMenuTest, MissingSourceIsSaidAndItsKeyReachesTheMenu) {
   Type("NOPE.DAT");
   Press({kKeyEnter, kKeyEnter});
   Type("Q");  // answers the message, and then the menu
-  ConversionMenu(config());
+  ConversionMenu(config(), files());
   EXPECT_TRUE(StatusShowed("Can't find (NOPE.DAT) datafile!, Strike Any Key To Continue!"));
   EXPECT_EQ(terminal_.keys_left(), 0u);
   EXPECT_FALSE(PathExists(Path("HORD.DAT")));
@@ -144,7 +144,7 @@ TEST_F(ConversionMenuTest, EscInTheFirstFieldEditsItAgain) {
   Type("OLD.DAT");
   Press({kKeyEnter});
   Type("NQ");
-  ConversionMenu(config());
+  ConversionMenu(config(), files());
   EXPECT_TRUE(terminal_.Showed(5, 10, "Continue (y/n)? ( )"));
   EXPECT_TRUE(terminal_.Showed(5, 6, "Please Enter Vaultex File Name?  OLD.DAT"));
   EXPECT_FALSE(PathExists(Path("HORD.DAT")));  // N: nothing opened

@@ -7,18 +7,21 @@
 #include "doorfiles/security_table.h"
 #include "doorfiles/summary_table.h"
 #include "platform/refusal.h"
+#include "platform/system_host.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
 TEST(DemoFolderTest, MakesEveryFileTheMenuOpens) {
+  SystemHost system;
+  DosFiles files(system.host());
   testing::TempDir dir;
   const std::string folder = dir.File("demo");
-  MakeDemoFolder(folder);
+  MakeDemoFolder(files, folder);
   auto in = [&](const char* name) { return FileName::FromHost(folder + "/" + name); };
 
-  ConfigFile config(in("HORD.CFG"));
+  ConfigFile config(files, in("HORD.CFG"));
   EXPECT_EQ(config.lines()[kDataBankFile], "HORD.DAT");
 
   DataBank bank(in("HORD.DAT"));
@@ -48,11 +51,13 @@ TEST(DemoFolderTest, MakesEveryFileTheMenuOpens) {
 }
 
 TEST(DemoFolderTest, NeverOverwritesAnEarlierDemo) {
+  SystemHost system;
+  DosFiles files(system.host());
   testing::TempDir dir;
   const std::string folder = dir.File("demo");
-  MakeDemoFolder(folder);
+  MakeDemoFolder(files, folder);
   testing::WriteText(folder + "/HORD.SUM", "edited\r\n");
-  EXPECT_THROW(MakeDemoFolder(folder), Refusal);
+  EXPECT_THROW(MakeDemoFolder(files, folder), Refusal);
   EXPECT_EQ(testing::ReadText(folder + "/HORD.SUM"), "edited\r\n");
 }
 

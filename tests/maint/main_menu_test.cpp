@@ -5,6 +5,8 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
+#include "platform/system_host.h"
 #include "tests/console/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,12 +16,14 @@ namespace {
 class MainMenuTest : public testing::ScreenTest {
  protected:
   testing::TempDir dir_;
-  ConfigFile config_{FileName::FromHost(dir_.File("HORD.CFG"))};
+  SystemHost system_;
+  DosFiles files_{system_.host()};
+  ConfigFile config_{files_, FileName::FromHost(dir_.File("HORD.CFG"))};
 };
 
 TEST_F(MainMenuTest, DrawsTheMenuAndWaitsForAChoice) {
   Type("q");
-  MainMenu(config_);
+  MainMenu(config_, files_);
   ASSERT_FALSE(terminal_.frames().empty());
   const ScreenBuffer& waiting = terminal_.frames().front();
   EXPECT_EQ(waiting.Text(20, 2, 40), "The Hoardhouse System Manager Main Menu ");
@@ -49,7 +53,7 @@ TEST_F(MainMenuTest, AnEntryComesBackToTheMenuAndOtherKeysAreIgnored) {
   Type("e");
   Press({kKeyEsc});  // leaves the summary editor
   Type("q");
-  MainMenu(config_);
+  MainMenu(config_, files_);
   EXPECT_EQ(terminal_.keys_left(), 0u);
   EXPECT_EQ(terminal_.bells(), 0);
   EXPECT_EQ(LastKey, 'Q');
@@ -59,7 +63,7 @@ TEST_F(MainMenuTest, TheMenuRedrawsWhatAScreenLeftInTheWorkArea) {
   screen_.buffer().MoveCursor(1, 5);
   screen_.Write("left over by a screen");
   Type("q");
-  MainMenu(config_);
+  MainMenu(config_, files_);
   EXPECT_EQ(Text(1, 5, 21), std::string(21, ' '));
 }
 

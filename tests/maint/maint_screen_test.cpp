@@ -10,7 +10,7 @@ MaintScreenTest::MaintScreenTest() {
   char here[PATH_MAX];
   if (::getcwd(here, sizeof here) != nullptr) previous_directory_ = here;
   if (::chdir(dir_.path().c_str()) != 0) ADD_FAILURE() << "cannot enter " << dir_.path();
-  config_ = std::make_unique<ConfigFile>(FileName::FromHost("HORD.CFG"));
+  config_ = std::make_unique<ConfigFile>(files_, FileName::FromHost("HORD.CFG"));
 }
 
 MaintScreenTest::~MaintScreenTest() {

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
+#include "platform/system_host.h"
 #include "tests/console/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,6 +22,8 @@ class MaintScreenTest : public ScreenTest {
 
   std::string Path(const std::string& name) const { return dir_.File(name); }
   ConfigFile& config() { return *config_; }
+  // The retrying layer on the host of a real run, which follows the screen in place.
+  DosFiles& files() { return files_; }
   // Some frame shown had `text` somewhere on row `row`.
   bool RowShowed(int row, std::string_view text) const;
   bool StatusShowed(std::string_view text) const { return RowShowed(23, text); }
@@ -28,6 +32,8 @@ class MaintScreenTest : public ScreenTest {
 
  private:
   std::string previous_directory_;
+  SystemHost system_;
+  DosFiles files_{system_.host()};
   std::unique_ptr<ConfigFile> config_;
 };
 

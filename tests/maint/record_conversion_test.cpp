@@ -9,6 +9,8 @@
 #include "bank/data_bank.h"
 #include "dos/dos_files.h"
 #include "platform/clock.h"
+#include "platform/file_name.h"
+#include "platform/host.h"
 #include "platform/text_sink.h"
 #include "tests/doorfiles/file_size_limit.h"
 #include "tests/maint/record_files.h"
@@ -44,8 +46,8 @@ class RecordConversionTest : public ::testing::Test {
   std::string ForeignPath() const { return dir_.File("OLD.DAT"); }
 
   ConversionResult Convert(ConversionKind kind) {
-    return ConvertRecords(kind, FileName::FromHost(BankPath()), FileName::FromHost(ForeignPath()),
-                          progress_);
+    return ConvertRecords(files_, kind, FileName::FromHost(BankPath()),
+                          FileName::FromHost(ForeignPath()), progress_);
   }
 
   std::vector<AccountRecord> Bank() const { return ReadRecords<AccountRecord>(BankPath()); }
@@ -55,6 +57,9 @@ class RecordConversionTest : public ::testing::Test {
   ScopedClockOverride use_clock_{clock_};
   DiscardingSink lines_;
   ScopedTextSink use_sink_{lines_};
+  DiscardingSink errors_;
+  Host host_{clock_, lines_, errors_};
+  DosFiles files_{host_};
   Recorder progress_;
 };
 
@@ -95,6 +100,36 @@ TEST_F(RecordConversionTest, ImportReplacesOnlyTheRecordsItWrites) {
   EXPECT_EQ(bank[1].Name(), "A");
   EXPECT_EQ(bank[3].Name(), "C");
   for (int i = 4; i < 10; ++i) EXPECT_EQ(bank[i], before[i]) << i;
+}
+
+// The data bank is opened for every record. A name that matches the disk only without regard
+// to case ("HORD.DAT" configured, "hord.dat" on disk) is looked up in its folder once for the
+// whole conversion, not at every open.
+TEST_F(RecordConversionTest, BankNameMatchingOnlyWithoutCaseIsLookedUpOnce) {
+  constexpr int kRecords = 250;
+  std::vector<AccountRecord> accounts;
+  std::vector<VaultexRecord> vaultex;
+  std::vector<Hord2aRecord> hord2a;
+  for (int i = 0; i < kRecords; ++i) {
+    accounts.push_back(Account("CALLER " + std::to_string(i), 1));
+    vaultex.push_back(Vaultex("CALLER " + std::to_string(i), 1));
+    hord2a.push_back(Hord2a("CALLER " + std::to_string(i), "PW", 1));
+  }
+  for (ConversionKind kind : {ConversionKind::kImportVaultex, ConversionKind::kExportVaultex,
+                              ConversionKind::kImportHord2a, ConversionKind::kExportHord2a}) {
+    WriteRecords(dir_.File("hord.dat"), accounts);
+    if (kind == ConversionKind::kImportVaultex) WriteRecords(ForeignPath(), vaultex);
+    if (kind == ConversionKind::kImportHord2a) WriteRecords(ForeignPath(), hord2a);
+    const uint64_t scans_before = FolderScans();
+
+    ConversionResult result = ConvertRecords(files_, kind, FileName::FromDos(dir_.File("HORD.DAT")),
+                                             FileName::FromHost(ForeignPath()), progress_);
+
+    EXPECT_EQ(FolderScans() - scans_before, 1u) << static_cast<int>(kind);
+    EXPECT_EQ(result.converted, kRecords) << static_cast<int>(kind);
+    EXPECT_FALSE(result.foreign_file_failed) << static_cast<int>(kind);
+    EXPECT_FALSE(testing::PathExists(dir_.File("HORD.DAT")));
+  }
 }
 
 // The blank marker and negative balances, through each import.
@@ -227,7 +262,7 @@ TEST_F(RecordConversionTest, ForeignFileFailuresAreReported) {
   WriteRecords(BankPath(), std::vector<AccountRecord>{Account("A"), Account("B")});
   {  // an export whose foreign file cannot be made
     ConversionResult result =
-        ConvertRecords(ConversionKind::kExportVaultex, FileName::FromHost(BankPath()),
+        ConvertRecords(files_, ConversionKind::kExportVaultex, FileName::FromHost(BankPath()),
                        FileName::FromHost(dir_.File("NO/OLD.DAT")), progress_);
     EXPECT_TRUE(result.foreign_file_failed);
     EXPECT_NE(lines_.text.find("DIR NOT FOUND"), std::string::npos);

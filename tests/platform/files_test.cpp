@@ -1,8 +1,7 @@
 // Typed files, text files and the run-time errors their failures raise.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "platform/file_ops.h"
 #include "platform/runtime_error.h"
@@ -107,9 +106,32 @@ TEST(TypedFileTest, UseWhenNotOpenIs103) {
   EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Close(); }), kFileNotOpen);
 }
 
+// A file opened again and again is looked up in its folder once; when the path found stops
+// leading to it (the door renamed it), the name is looked up again.
+TEST(TypedFileTest, RemembersWhereItsNameLedUntilThatFails) {
+  TempDir dir;
+  WriteBytes(dir.File("hord.dat"), {1, 2});
+  TypedFile file(FileName::FromDos(dir.File("HORD.DAT")), 1);
+  const uint64_t scans_before = FolderScans();
+  for (int i = 0; i < 10; ++i) {
+    file.Reset(FileAccess::kRead);
+    file.Close();
+  }
+  EXPECT_EQ(FolderScans() - scans_before, 1u);
+
+  ASSERT_EQ(TryRename(dir.File("hord.dat"), dir.File("Hord.Dat")), 0);
+  file.Reset(FileAccess::kRead);
+  EXPECT_EQ(file.Size(), 2);
+  file.Close();
+  ASSERT_EQ(TryErase(dir.File("Hord.Dat")), 0);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Reset(); }), kFileNotFound);
+}
+
 TEST(TextFileTest, AcceptsEveryLineEndAndStopsAtCode26) {
   TempDir dir;
-  WriteText(dir.File("t.txt"), std::string("one\r\ntwo\nthree\rfour\x1A" "after\r\n", 27));
+  WriteText(dir.File("t.txt"), std::string("one\r\ntwo\nthree\rfour\x1A"
+                                           "after\r\n",
+                                           27));
   TextFile file(FileName::FromHost(dir.File("t.txt")));
   file.Reset();
   std::vector<std::string> lines;
@@ -145,9 +167,10 @@ TEST(FileOpsTest, RenameReplacesAndEraseReportsMissing) {
   TempDir dir;
   WriteText(dir.File("a"), "new");
   WriteText(dir.File("b"), "old");
-  RenameFile(FileName::FromHost(dir.File("a")), FileName::FromHost(dir.File("b")));
+  EXPECT_EQ(TryRename(dir.File("a"), dir.File("b")), 0);
   EXPECT_EQ(ReadText(dir.File("b")), "new");
-  EXPECT_EQ(testing::RunTimeCodeOf([&] { EraseFile(FileName::FromHost(dir.File("a"))); }), kFileNotFound);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { EraseFile(FileName::FromHost(dir.File("a"))); }),
+            kFileNotFound);
 }
 
 TEST(FileOpsTest, ReplaceByRenameOnlyForPlainSingleLinkFiles) {

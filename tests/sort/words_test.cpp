@@ -37,15 +37,5 @@ TEST(WordsTest, NthWordAndItsStart) {
   }
 }
 
-TEST(WordsTest, FileExtension) {
-  EXPECT_EQ(FileExtension("HORD.DAT"), "DAT");
-  EXPECT_EQ(FileExtension("HORD"), "");
-  EXPECT_EQ(FileExtension("HORD."), "");
-  EXPECT_EQ(FileExtension("C:\\BBS.D\\HORD"), "");
-  EXPECT_EQ(FileExtension("/srv/bbs.d/hord"), "");
-  EXPECT_EQ(FileExtension("./hord"), "");
-  EXPECT_EQ(FileExtension("hord.data"), "dat");
-}
-
 }  // namespace
 }  // namespace hord
