@@ -119,8 +119,8 @@ int Run(const Command& command, Utf8Sink& out, Utf8Sink& err) {
 
 }  // namespace
 
-int RunHordList(const std::vector<std::string>& arguments, Host& host, Utf8Sink& out,
-                Utf8Sink& err) {
+int RunHordList(const std::vector<std::string>& arguments, [[maybe_unused]] Host& host,
+                Utf8Sink& out, Utf8Sink& err) {
   std::optional<Command> command = ParseCommand(arguments, err);
   if (!command) {
     err.Write(kUsage);
@@ -134,8 +134,8 @@ int RunHordList(const std::vector<std::string>& arguments, Host& host, Utf8Sink&
     out.Write(kVersion);
     return 0;
   }
-  // Today, for future dates and the purge cut-offs, is the host's.
-  ScopedClockOverride use_clock(host.clock());
+  // Today, for future dates and the purge cut-offs, comes from the clock in use, which the
+  // host's clock follows.
   return Run(*command, out, err);
 }
 
