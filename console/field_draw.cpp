@@ -5,13 +5,13 @@
 
 namespace hord {
 
-void DrawFinalValue(int16_t x, int16_t y, std::string_view value, int16_t width) {
-  GotoXY(x, y);
-  HighVideo();
-  WriteData(value);
-  LowVideo();
+void DrawFinalValue(Console& console, int16_t x, int16_t y, std::string_view value, int16_t width) {
+  console.GotoXY(x, y);
+  console.HighVideo();
+  console.WriteData(value);
+  console.LowVideo();
   size_t w = FieldWidth(width);
-  WriteStr(RepeatChar('_', static_cast<int>(w > value.size() ? w - value.size() : 0)));
+  console.WriteStr(RepeatChar('_', static_cast<int>(w > value.size() ? w - value.size() : 0)));
 }
 
 }  // namespace hord

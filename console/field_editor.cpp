@@ -39,13 +39,13 @@ std::string ThreeDigits(uint8_t code) {
 }
 
 // The editing loop of a field whose value starts at column `x`.
-void EditKeys(int16_t x, int16_t y, std::string& value, size_t width, uint8_t& last_key,
-              bool upper_case, std::string_view allowed) {
+void EditKeys(Console& console, int16_t x, int16_t y, std::string& value, size_t width,
+              uint8_t& last_key, bool upper_case, std::string_view allowed) {
   size_t pos = 0;
   last_key = kEditGoesOn;
   while (last_key == kEditGoesOn) {
-    GotoXY(x + static_cast<int>(pos), y);
-    uint8_t key = GetKey();
+    console.GotoXY(x + static_cast<int>(pos), y);
+    uint8_t key = console.GetKey();
     switch (key) {
       case kKeyHome:
         pos = 0;
@@ -70,28 +70,28 @@ void EditKeys(int16_t x, int16_t y, std::string& value, size_t width, uint8_t& l
       case kKeyDel:
         if (pos < value.size()) {
           value.erase(pos, 1);
-          WriteData(value.substr(pos));
-          WriteStr(std::string_view(&kShade, 1));
+          console.WriteData(value.substr(pos));
+          console.WriteStr(std::string_view(&kShade, 1));
         }
         break;
       case kKeyIns:
         if (pos < value.size()) {
           if (value.size() >= width) {
-            Beep();  // the value fills the field: nothing may drop off its end
+            console.Beep();  // the value fills the field: nothing may drop off its end
           } else {
             value.insert(pos, 1, ' ');
-            WriteData(value.substr(pos));
+            console.WriteData(value.substr(pos));
           }
         }
         break;
       case kKeyBackspace:
         if (pos > 0) {
           value.erase(--pos, 1);
-          GotoXY(x + static_cast<int>(pos), y);
-          WriteData(value.substr(pos));
-          WriteStr(std::string_view(&kShade, 1));
+          console.GotoXY(x + static_cast<int>(pos), y);
+          console.WriteData(value.substr(pos));
+          console.WriteStr(std::string_view(&kShade, 1));
         } else {
-          Beep();
+          console.Beep();
         }
         break;
       default:
@@ -101,75 +101,79 @@ void EditKeys(int16_t x, int16_t y, std::string& value, size_t width, uint8_t& l
         }
         if (upper_case && key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
         if (allowed.find(static_cast<char>(key)) == std::string_view::npos) {
-          GotoXY(1, 1);
-          WriteStr("ch=" + ThreeDigits(key));
-          Beep();
+          console.GotoXY(1, 1);
+          console.WriteStr("ch=" + ThreeDigits(key));
+          console.Beep();
         } else if (pos < width) {
           if (pos < value.size()) {
             value[pos] = static_cast<char>(key);
           } else {
             value += static_cast<char>(key);
           }
-          WriteStr(std::string(1, static_cast<char>(key)));
+          console.WriteStr(std::string(1, static_cast<char>(key)));
           ++pos;
         } else {
-          Beep();
+          console.Beep();
         }
     }
   }
 }
 
-void EditTextField(FieldMode mode, int16_t x, int16_t y, std::string_view label, std::string& value,
-                   int16_t width, uint8_t& last_key, bool upper_case, std::string_view allowed,
-                   LongValue long_value) {
+void EditTextField(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+                   std::string& value, int16_t width, uint8_t& last_key, bool upper_case,
+                   std::string_view allowed, LongValue long_value) {
   if (long_value == LongValue::kCut || value.size() <= FieldWidth(width)) {
-    EditField(mode, x, y, label, value, width, last_key, upper_case, allowed);
+    EditField(console, mode, x, y, label, value, width, last_key, upper_case, allowed);
     return;
   }
   std::string shown = value.substr(0, FieldWidth(width));
   if (upper_case) UpperCase(shown);
   std::string edited = shown;
-  EditField(mode, x, y, label, edited, width, last_key, upper_case, allowed);
+  EditField(console, mode, x, y, label, edited, width, last_key, upper_case, allowed);
   if (edited != shown) value = edited;
 }
 
 }  // namespace
 
-void EditField(FieldMode mode, int16_t x, int16_t y, std::string_view label, std::string& value,
-               int16_t width, uint8_t& last_key, bool upper_case, std::string_view allowed) {
+void EditField(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+               std::string& value, int16_t width, uint8_t& last_key, bool upper_case,
+               std::string_view allowed) {
   const size_t w = FieldWidth(width);
   if (value.size() > w) value.resize(w);
   if (upper_case) UpperCase(value);
-  LowVideo();
-  GotoXY(x, y);
-  WriteStr(label);
-  HighVideo();
-  WriteData(value);
-  if (mode == FieldMode::kShow) LowVideo();
-  WriteStr(RepeatChar(mode == FieldMode::kShow ? '_' : kShade, static_cast<int>(w - value.size())) +
-           " ");
-  HighVideo();
+  console.LowVideo();
+  console.GotoXY(x, y);
+  console.WriteStr(label);
+  console.HighVideo();
+  console.WriteData(value);
+  if (mode == FieldMode::kShow) console.LowVideo();
+  console.WriteStr(
+      RepeatChar(mode == FieldMode::kShow ? '_' : kShade, static_cast<int>(w - value.size())) +
+      " ");
+  console.HighVideo();
   if (mode == FieldMode::kShow) return;
   const int16_t value_x = static_cast<int16_t>(x + label.size());
-  EditKeys(value_x, y, value, w, last_key, upper_case, allowed);
-  DrawFinalValue(value_x, y, value, width);
+  EditKeys(console, value_x, y, value, w, last_key, upper_case, allowed);
+  DrawFinalValue(console, value_x, y, value, width);
 }
 
-void EditText(FieldMode mode, int16_t x, int16_t y, std::string_view label, std::string& value,
-              int16_t width, uint8_t& last_key, LongValue long_value) {
-  EditTextField(mode, x, y, label, value, width, last_key, false, PrintableSet(), long_value);
+void EditText(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+              std::string& value, int16_t width, uint8_t& last_key, LongValue long_value) {
+  EditTextField(console, mode, x, y, label, value, width, last_key, false, PrintableSet(),
+                long_value);
 }
 
-void EditPath(FieldMode mode, int16_t x, int16_t y, std::string_view label, std::string& value,
-              int16_t width, uint8_t& last_key, LongValue long_value) {
-  EditTextField(mode, x, y, label, value, width, last_key, true, FileNameSet(), long_value);
+void EditPath(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+              std::string& value, int16_t width, uint8_t& last_key, LongValue long_value) {
+  EditTextField(console, mode, x, y, label, value, width, last_key, true, FileNameSet(),
+                long_value);
 }
 
-void EditChars(FieldMode mode, int16_t x, int16_t y, std::string_view label, std::string& chars,
-               int16_t width, uint8_t& last_key) {
+void EditChars(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+               std::string& chars, int16_t width, uint8_t& last_key) {
   std::string text = PadRight(chars, width);
   TrimRight(text);
-  EditField(mode, x, y, label, text, width, last_key, false, PrintableSet());
+  EditField(console, mode, x, y, label, text, width, last_key, false, PrintableSet());
   chars = PadRight(text, width);
 }
 

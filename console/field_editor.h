@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "bank/packed_real.h"
+#include "console/console.h"
 
 namespace hord {
 
@@ -31,33 +32,39 @@ enum class LongValue : uint8_t { kCut, kKeep };
 
 // The core editor: edits `value` in place with the characters of `allowed`, a-z upper-cased
 // first when `upper_case`.
-void EditField(FieldMode mode, int16_t x, int16_t y, std::string_view label, std::string& value,
-               int16_t width, uint8_t& last_key, bool upper_case, std::string_view allowed);
+void EditField(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+               std::string& value, int16_t width, uint8_t& last_key, bool upper_case,
+               std::string_view allowed);
 
 // Printable text.
-void EditText(FieldMode mode, int16_t x, int16_t y, std::string_view label, std::string& value,
-              int16_t width, uint8_t& last_key, LongValue long_value = LongValue::kCut);
+void EditText(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+              std::string& value, int16_t width, uint8_t& last_key,
+              LongValue long_value = LongValue::kCut);
 // A DOS file name: file-name characters, upper-cased (in show mode too).
-void EditPath(FieldMode mode, int16_t x, int16_t y, std::string_view label, std::string& value,
-              int16_t width, uint8_t& last_key, LongValue long_value = LongValue::kCut);
+void EditPath(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+              std::string& value, int16_t width, uint8_t& last_key,
+              LongValue long_value = LongValue::kCut);
 // A fixed field of `width` characters, space-padded (a date of a record, for instance): edited
 // without its trailing spaces, given back padded to exactly `width` (at most 80).
-void EditChars(FieldMode mode, int16_t x, int16_t y, std::string_view label, std::string& chars,
-               int16_t width, uint8_t& last_key);
+void EditChars(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+               std::string& chars, int16_t width, uint8_t& last_key);
 
 // Numbers. The field shows the value as plain decimal text (a real with `decimals` places). A
 // text the operator leaves unchanged stores nothing and is never refused, so a stored value
 // outside the bounds does not trap the field. A changed text that is no number, or lies outside
 // [minimum, maximum], beeps and is edited again from the old value; F1-F10 leave at once, the
 // old value kept and shown again.
-void EditInteger(FieldMode mode, int16_t x, int16_t y, std::string_view label, int16_t& value,
-                 int16_t width, int16_t minimum, int16_t maximum, uint8_t& last_key);
-void EditLongInt(FieldMode mode, int16_t x, int16_t y, std::string_view label, int32_t& value,
-                 int16_t width, int32_t minimum, int32_t maximum, uint8_t& last_key);
-void EditWord(FieldMode mode, int16_t x, int16_t y, std::string_view label, uint16_t& value,
-              int16_t width, uint16_t minimum, uint16_t maximum, uint8_t& last_key);
-void EditReal(FieldMode mode, int16_t x, int16_t y, std::string_view label, Real6& value,
-              int16_t width, int16_t decimals, uint8_t& last_key);
+void EditInteger(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+                 int16_t& value, int16_t width, int16_t minimum, int16_t maximum,
+                 uint8_t& last_key);
+void EditLongInt(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+                 int32_t& value, int16_t width, int32_t minimum, int32_t maximum,
+                 uint8_t& last_key);
+void EditWord(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+              uint16_t& value, int16_t width, uint16_t minimum, uint16_t maximum,
+              uint8_t& last_key);
+void EditReal(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
+              Real6& value, int16_t width, int16_t decimals, uint8_t& last_key);
 
 // Turns the key that ended field `field` of `count` into the next field to edit: Tab, Enter and
 // Down go to the next (after the last, the first) with `last_key` Down; Up to the previous

@@ -16,23 +16,24 @@ std::string Named(const FileName& name) {
 
 }  // namespace
 
-int RebuildSummary(const ConfigFile& config) {
-  WriteLine("");
-  WriteLine("Re-Building Sumary File Total(s), Please Wait!");
-  SummaryTable table(config.DoorFile(kSummaryTableFile));
+int RebuildSummary(Host& host, const ConfigFile& config) {
+  TextSink& out = host.out();
+  WriteLine(out, "");
+  WriteLine(out, "Re-Building Sumary File Total(s), Please Wait!");
+  SummaryTable table(host, config.DoorFile(kSummaryTableFile));
   table.Load();
   // Saving totals that were never read would put zeros in place of the door's other totals.
   if (!table.WasRead() && FileExists(table.name())) {
-    WriteLine("The summary file " + Named(table.name()) +
-              " could not be read; it was left as it was.");
+    WriteLine(out, "The summary file " + Named(table.name()) +
+                       " could not be read; it was left as it was.");
     return kFailed;
   }
   table.RescanBalances(config.DoorFile(kDataBankFile));
   if (!table.Save()) {
-    WriteLine("The summary file " + Named(table.name()) + " could not be written.");
+    WriteLine(out, "The summary file " + Named(table.name()) + " could not be written.");
     return kFailed;
   }
-  WriteLine("");
+  WriteLine(out, "");
   return 0;
 }
 

@@ -50,13 +50,13 @@ void Rename(const std::string& from, const std::string& to, const FileName& show
 
 }  // namespace
 
-SecurityTable::SecurityTable(FileName name)
+SecurityTable::SecurityTable(Host& host, FileName name)
     : file_name_(name), file_(std::move(name), SecurityRecord::kSize) {
   ClearRecord();
   bool empty = true;
   if (FileExists(file_name_)) {
     if (std::optional<uint8_t> marker = FirstByte(file_name_)) {
-      empty = *marker != SecurityRecord::kMarker && ConvertOldTable(*marker) == 0;
+      empty = *marker != SecurityRecord::kMarker && ConvertOldTable(host.out(), *marker) == 0;
     }
   }
   if (empty) {
@@ -81,7 +81,7 @@ void SecurityTable::WriteFirstEntry() {
   CloseFile();
 }
 
-int64_t SecurityTable::ConvertOldTable(uint8_t marker) {
+int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker) {
   const std::string table_path = file_name_.HostPath();
   const FileName work = file_name_.WithText(SetExtension(file_name_.text(), "T$$"));
   const FileName backup = file_name_.WithText(SetExtension(file_name_.text(), "TB$"));
@@ -93,12 +93,12 @@ int64_t SecurityTable::ConvertOldTable(uint8_t marker) {
   TypedFile work_file(work, SecurityRecord::kSize);
   work_file.Rewrite();
   const std::string work_path = work.HostPath();
-  WriteLine("");
+  WriteLine(out, "");
   const bool layout22 = marker == SecurityRecord::kMarker22;
   TypedFile old_file(file_name_, layout22 ? SecurityRecord::kSize22 : SecurityRecord::kSizeOld);
   old_file.Reset(FileAccess::kRead);
-  WriteLine(layout22 ? "Converting Security Table 2.2 to 2.2A, Please Wait ..."
-                     : "Converting Old Security Table to 2.2A, Please Wait ...");
+  WriteLine(out, layout22 ? "Converting Security Table 2.2 to 2.2A, Please Wait ..."
+                          : "Converting Old Security Table to 2.2A, Please Wait ...");
   std::vector<uint8_t> old_record(old_file.record_size());
   int64_t records = 0;
   for (; !old_file.Eof(); ++records) {
@@ -109,9 +109,9 @@ int64_t SecurityTable::ConvertOldTable(uint8_t marker) {
   }
   old_file.Close();
   work_file.Close();
-  WriteLine("");
-  WriteLine("Original Table Renamed To " + backup.DisplayText());
-  WriteLine("");
+  WriteLine(out, "");
+  WriteLine(out, "Original Table Renamed To " + backup.DisplayText());
+  WriteLine(out, "");
 
   // The new table takes the old one's place with its permissions, owner and group.
   if (!SyncFile(work_path)) RaiseRunTimeError(kDiskWriteError, "write", work.DisplayText());
@@ -169,7 +169,8 @@ void SecurityTable::RecordToEntry() {
 }
 
 int32_t SecurityTable::MaxBytesPerDayShown() const {
-  bool as_stored = !bytes_per_day_fits_ && entry_.max_bytes_per_day == entry_at_read_.max_bytes_per_day;
+  bool as_stored =
+      !bytes_per_day_fits_ && entry_.max_bytes_per_day == entry_at_read_.max_bytes_per_day;
   return as_stored ? stored_bytes_per_day_ : entry_.max_bytes_per_day;
 }
 

@@ -13,6 +13,7 @@
 #include "bank/packed_real.h"
 #include "doorfiles/security_record.h"
 #include "platform/file_name.h"
+#include "platform/host.h"
 #include "platform/typed_file.h"
 
 namespace hord {
@@ -36,8 +37,8 @@ class SecurityTable {
  public:
   // Open: converts a table of an older layout; a missing or empty table gets the first entry
   // (level 0, time 100 and 50 a day, bytes 200 and 100 a day, no charges). Record 0 is then
-  // current and in `Entry`.
-  explicit SecurityTable(FileName name);
+  // current and in `Entry`. A conversion says what it does on the host's out sink.
+  SecurityTable(Host& host, FileName name);
   ~SecurityTable();  // Close
   SecurityTable(const SecurityTable&) = delete;
   SecurityTable& operator=(const SecurityTable&) = delete;
@@ -80,7 +81,7 @@ class SecurityTable {
   void EntryToRecord();
   void WriteFirstEntry();
   // Builds the 2.2A table from one of an older layout; the records it wrote.
-  int64_t ConvertOldTable(uint8_t marker);
+  int64_t ConvertOldTable(TextSink& out, uint8_t marker);
 
   FileName file_name_;
   TypedFile file_;

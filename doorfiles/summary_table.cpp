@@ -27,10 +27,10 @@ constexpr SummaryTotal kFileOrder[SummaryTable::kTotals] = {
 
 // Tries `open` once and then up to ten times more, 5 ms apart; true once it has succeeded.
 template <typename Open>
-bool OpenWithRetries(Open open) {
+bool OpenWithRetries(Clock& clock, Open open) {
   bool opened = open();
   for (int left = kRetries; !opened && left > 0; --left) {
-    WaitMs(kRetryPauseMs);
+    WaitMs(clock, kRetryPauseMs);
     opened = open();
   }
   return opened;
@@ -38,14 +38,15 @@ bool OpenWithRetries(Open open) {
 
 }  // namespace
 
-SummaryTable::SummaryTable(FileName name) : name_(std::move(name)) {
+SummaryTable::SummaryTable(Host& host, FileName name)
+    : clock_(host.clock()), name_(std::move(name)) {
   if (!FileExists(name_)) Save();
   Load();
 }
 
 bool SummaryTable::Load() {
   TextFile file(name_);
-  if (!OpenWithRetries([&] { return file.TryReset() == 0; })) return false;
+  if (!OpenWithRetries(clock_, [&] { return file.TryReset() == 0; })) return false;
   for (SummaryTotal total : kFileOrder) totals_[total] = DigitsValue(file.ReadLine());
   file.Close();
   was_read_ = true;
@@ -54,7 +55,7 @@ bool SummaryTable::Load() {
 
 bool SummaryTable::Save() {
   ReplacingSave save(name_);
-  if (!OpenWithRetries([&] { return save.Create() == 0; })) return false;
+  if (!OpenWithRetries(clock_, [&] { return save.Create() == 0; })) return false;
   std::string text;
   for (SummaryTotal total : kFileOrder) text += LongToText(totals_[total]) + "\r\n";
   for (int i = 0; i < kEmptyLines; ++i) text += "\r\n";

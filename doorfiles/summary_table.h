@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "platform/file_name.h"
+#include "platform/host.h"
 
 namespace hord {
 
@@ -40,7 +41,8 @@ class SummaryTable {
   using TotalArray = std::array<int32_t, kTotals>;
 
   // Open: the totals start at zero; a missing file is saved first (twelve zeros); then Load.
-  explicit SummaryTable(FileName name);
+  // The pauses between tries of an open are timed by the host's clock.
+  SummaryTable(Host& host, FileName name);
 
   // Reads the totals; each value is the number made of its line's digits, so a minus sign is
   // dropped. False, the totals left as they were, when the file could not be opened.
@@ -60,6 +62,7 @@ class SummaryTable {
   const FileName& name() const { return name_; }
 
  private:
+  Clock& clock_;
   FileName name_;
   TotalArray totals_{};
   TotalArray totals_at_start_{};

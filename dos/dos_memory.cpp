@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/text_sink.h"
-
 namespace hord {
 namespace {
 
@@ -36,10 +34,9 @@ uint8_t* AllocBlock(uint32_t size) {
   uint64_t bytes = (static_cast<uint64_t>(size) + kParagraph - 1) / kParagraph * kParagraph;
   void* block = allocate_block(static_cast<size_t>(bytes == 0 ? kParagraph : bytes));
   if (block == nullptr) {
-    WriteAtCursor("\r\ndos_getmem: Can't allocate " + std::to_string(size) + " bytes.\r\n" +
-                  "Largest available block is " + std::to_string(LargestAvailable(bytes)) +
-                  " bytes.\r\n");
-    std::exit(kOutOfMemoryExitCode);
+    throw OutOfMemory("\r\ndos_getmem: Can't allocate " + std::to_string(size) + " bytes.\r\n" +
+                      "Largest available block is " + std::to_string(LargestAvailable(bytes)) +
+                      " bytes.\r\n");
   }
   std::memset(block, 0, static_cast<size_t>(bytes));
   return static_cast<uint8_t*>(block);

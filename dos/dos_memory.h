@@ -1,17 +1,17 @@
 // Large memory blocks for the record stream's buffer, taken the way DOS memory was: in whole
-// paragraphs of 16 bytes, zero-filled, and the program ends with exit code 99 when none is left.
+// paragraphs of 16 bytes, zero-filled, and OutOfMemory (exit code 99) when none is left.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/out_of_memory.h"
+
 namespace hord {
 
-inline constexpr int kOutOfMemoryExitCode = 99;
-
 // A zero-filled block of at least `size` bytes (whole paragraphs). When the memory is not
-// there: "dos_getmem: Can't allocate N bytes." and "Largest available block is M bytes." at the
-// cursor, and the program ends with exit code 99.
+// there, throws OutOfMemory with the lines "dos_getmem: Can't allocate N bytes." and "Largest
+// available block is M bytes.".
 uint8_t* AllocBlock(uint32_t size);
 // Frees the block (when there is one) and sets the pointer to none.
 void FreeBlock(uint8_t*& block);

@@ -1,17 +1,13 @@
 #include "dos/line_output.h"
 
-#include "platform/text_sink.h"
-
 namespace hord {
 
-void WriteStr(std::string_view text) { WriteAtCursor(text); }
+void WriteStr(TextSink& out, std::string_view text) { out.Write(text); }
 
-void WriteLine(std::string_view text) {
-  WriteStr(text);
-  WriteStr("\r\n");
+void WriteLine(TextSink& out, std::string_view text) {
+  WriteStr(out, text);
+  WriteStr(out, "\r\n");
 }
-
-void Beep() { WriteStr("\a"); }
 
 std::string RepeatChar(char ch, int count) {
   return std::string(static_cast<uint8_t>(count & 0xFF), ch);

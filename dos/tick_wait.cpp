@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "dos/timing.h"
-#include "platform/clock.h"
 
 namespace hord {
 namespace {

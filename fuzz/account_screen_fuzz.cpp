@@ -1,13 +1,13 @@
 // Any bytes as the data bank, shown record by record in the account editor: whatever the
 // records hold, the form stays inside its work area and the frame around it stays whole.
-#include "fuzz/fuzz_support.h"
+#include "console/console.h"
 #include "console/key_codes.h"
+#include "fuzz/fuzz_support.h"
 #include "maint/account_editor.h"
 #include "maint/frame.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
-#include "platform/screen/screen.h"
-#include "platform/screen/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace {
 
@@ -35,15 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   terminal.Push(hord::CharacterKey(hord::kKeyEsc));
   terminal.PushText("N");
-  hord::Screen screen(terminal);
-  hord::ScopedScreen up(screen);
-  hord::DrawFrame();
+  hord::Console console(quiet.host(), terminal);
+  hord::DrawFrame(console);
   try {
-    hord::RunAccountEditor(hord::FileName::FromHost(path));
+    hord::RunAccountEditor(console, hord::FileName::FromHost(path));
   } catch (const hord::ScriptExhausted&) {
   } catch (const hord::RunTimeError&) {
   } catch (const hord::Refusal&) {
   }
-  if (!FrameIsWhole(screen.buffer())) __builtin_trap();
+  if (!FrameIsWhole(console.buffer())) __builtin_trap();
   return 0;
 }

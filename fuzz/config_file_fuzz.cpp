@@ -1,6 +1,7 @@
 // Any bytes as the configuration file: load, normalise and save must neither crash nor write
 // anything but seventeen lines.
 #include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "dos/dos_files.h"
 #include "fuzz/fuzz_support.h"
 #include "maint/conversion/record_conversion.h"
 #include "platform/refusal.h"

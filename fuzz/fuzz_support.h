@@ -18,8 +18,6 @@ namespace hord::fuzz {
 
 class QuietHost {
  public:
-  QuietHost() : use_clock_(clock_), use_sink_(sink_) {}
-
   Host& host() { return host_; }
 
  private:
@@ -28,8 +26,6 @@ class QuietHost {
   };
   FakeClock clock_;
   Discard sink_;
-  ScopedClockOverride use_clock_;
-  ScopedTextSink use_sink_;
   Host host_{clock_, sink_, sink_};
 };
 

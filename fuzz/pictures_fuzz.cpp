@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)hord::FormatPicture(picture, real);
   (void)hord::FormatPictureLong(picture, value);
   (void)hord::FormatPictureLong(picture, -value);
-  hord::DateUnit dates;
+  hord::DateUnit dates(quiet.host().clock());
   (void)dates.ReadDatePicture(picture, text);
   (void)dates.PictureDayNumber(picture, text);
   return 0;

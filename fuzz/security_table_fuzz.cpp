@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::remove((path + ".T$$").c_str());
   std::remove((path + ".TB$").c_str());
   try {
-    hord::SecurityTable table{hord::FileName::FromHost(path)};
+    hord::SecurityTable table{quiet.host(), hord::FileName::FromHost(path)};
     for (int32_t i = 0; i <= table.LastIndex() && i < 32; ++i) {
       table.SetCurrentIndex(i);
       table.ReadCurrent();

@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hord::fuzz::QuietHost quiet;
   std::string path = hord::fuzz::InputFile("summary", data, size);
   try {
-    hord::SummaryTable summary(hord::FileName::FromHost(path));
+    hord::SummaryTable summary(quiet.host(), hord::FileName::FromHost(path));
     for (int32_t total : summary.Totals()) {
       if (total < 0) __builtin_trap();  // digits alone are read: never negative
     }

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +9,7 @@
 
 #include "bank/data_bank.h"
 #include "platform/file_name.h"
+#include "platform/posix_io.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
@@ -20,19 +20,16 @@ constexpr size_t kRecordsPerBlock = 64 * 1024 / AccountRecord::kSize;
 
 class ReadOnlyFile {
  public:
-  ReadOnlyFile(const std::string& path, const std::string& shown) : shown_(shown) {
-    // O_NONBLOCK: a FIFO put in the bank's place must not hang the run before it is refused.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) RaiseRunTimeError(DosCodeForErrno(errno), "open", shown_);
+  ReadOnlyFile(const std::string& path, const std::string& shown)
+      // O_NONBLOCK: a FIFO put in the bank's place must not hang the run before it is refused.
+      : shown_(shown), fd_(FileDescriptor::Open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    if (!fd_.is_open()) RaiseRunTimeError(DosCodeForErrno(errno), "open", shown_);
   }
-  ~ReadOnlyFile() { ::close(fd_); }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
   // The size of a regular file; anything else is refused.
   int64_t RegularSize() const {
     struct stat info;
-    if (::fstat(fd_, &info) != 0) RaiseRunTimeError(DosCodeForErrno(errno), "open", shown_);
+    if (::fstat(fd_.get(), &info) != 0) RaiseRunTimeError(DosCodeForErrno(errno), "open", shown_);
     if (!S_ISREG(info.st_mode)) {
       throw Refusal("Refused: " + shown_ + " is not a regular file. Nothing was read.");
     }
@@ -41,20 +38,14 @@ class ReadOnlyFile {
 
   // Fills the buffer unless the file ends first; the bytes read.
   size_t Read(uint8_t* buffer, size_t size) const {
-    size_t done = 0;
-    while (done < size) {
-      ssize_t got = ::read(fd_, buffer + done, size - done);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) RaiseRunTimeError(kDiskReadError, "read", shown_);
-      if (got == 0) break;
-      done += static_cast<size_t>(got);
-    }
-    return done;
+    IoResult got = ReadFully(fd_.get(), buffer, size);
+    if (got.failed()) RaiseRunTimeError(kDiskReadError, "read", shown_);
+    return got.bytes;
   }
 
  private:
   std::string shown_;
-  int fd_ = -1;
+  FileDescriptor fd_;
 };
 
 }  // namespace

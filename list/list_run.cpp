@@ -8,6 +8,7 @@
 #include "list/exports.h"
 #include "list/purge_forecast.h"
 #include "list/record_text.h"
+#include "platform/cp437.h"
 #include "sort/dates.h"
 
 namespace hord {
@@ -50,7 +51,7 @@ std::optional<Mode> ModeOption(const std::string& argument) {
 }
 
 // Nothing when the command line is wrong, after saying why.
-std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, Utf8Sink& err) {
+std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, TextSink& err) {
   Command command;
   bool mode_given = false;
   for (const std::string& argument : arguments) {
@@ -68,7 +69,9 @@ std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, U
       command.mode = *mode;
       mode_given = true;
     } else if (argument.size() > 1 && argument[0] == '-') {
-      err.Write("HordList: unknown option " + RecordText(argument) + ".\n");
+      err.Write("HordList: unknown option ");
+      err.WriteGlyphs(Utf8ToCp437(argument));
+      err.Write(".\n");
       return std::nullopt;
     } else if (!command.bank.empty()) {
       err.Write("HordList: one data bank at a time.\n");
@@ -84,14 +87,16 @@ std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, U
   return command;
 }
 
-void NotePartialRecord(const BankScan& scan, Utf8Sink& err) {
+void NotePartialRecord(const BankScan& scan, TextSink& err) {
   if (scan.trailing_bytes == 0) return;
-  err.Write("HordList: " + scan.display_name + " ends in a partial record of " +
-            std::to_string(scan.trailing_bytes) + " bytes, which was not read.\n");
+  err.Write("HordList: ");
+  err.WriteGlyphs(scan.display_name);
+  err.Write(" ends in a partial record of " + std::to_string(scan.trailing_bytes) +
+            " bytes, which was not read.\n");
 }
 
-int Run(const Command& command, Utf8Sink& out, Utf8Sink& err) {
-  DateUnit dates;
+int Run(const Command& command, Clock& clock, Utf8Sink& out, TextSink& err) {
+  DateUnit dates(clock);
   DateReader reader(dates);
   switch (command.mode) {
     case Mode::kTable:
@@ -108,8 +113,8 @@ int Run(const Command& command, Utf8Sink& out, Utf8Sink& err) {
           err);
       return 0;
     case Mode::kCheck:  // reports the partial record as a finding
-      return CheckBank(command.bank, reader, DateUnit::TodayNumber(), out) > 0 ? kCheckFoundExitCode
-                                                                               : 0;
+      return CheckBank(command.bank, reader, dates.TodayNumber(), out) > 0 ? kCheckFoundExitCode
+                                                                           : 0;
     case Mode::kForecast:
       NotePartialRecord(WriteForecast(command.bank, dates, out), err);
       return 0;
@@ -119,11 +124,10 @@ int Run(const Command& command, Utf8Sink& out, Utf8Sink& err) {
 
 }  // namespace
 
-int RunHordList(const std::vector<std::string>& arguments, [[maybe_unused]] Host& host,
-                Utf8Sink& out, Utf8Sink& err) {
-  std::optional<Command> command = ParseCommand(arguments, err);
+int RunHordList(Host& host, const std::vector<std::string>& arguments, Utf8Sink& out) {
+  std::optional<Command> command = ParseCommand(arguments, host.err());
   if (!command) {
-    err.Write(kUsage);
+    host.err().Write(kUsage);
     return kListUsageExitCode;
   }
   if (command->help) {
@@ -134,9 +138,7 @@ int RunHordList(const std::vector<std::string>& arguments, [[maybe_unused]] Host
     out.Write(kVersion);
     return 0;
   }
-  // Today, for future dates and the purge cut-offs, comes from the clock in use, which the
-  // host's clock follows.
-  return Run(*command, out, err);
+  return Run(*command, host.clock(), out, host.err());
 }
 
 }  // namespace hord

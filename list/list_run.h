@@ -4,8 +4,9 @@
 //   HordList --csv DATABANK         every field, RFC 4180 CSV      (--json: JSON Lines)
 //   HordList --check DATABANK       integrity report, exit code 1 when anything is found
 //   HordList --forecast DATABANK    what HordSort /DAYS and /ZERO would purge
-// The listing goes to `out`, errors, warnings and the usage after a wrong command line to
-// `err`. The data bank is never opened for writing.
+// The listing goes to `out` (UTF-8 as it is, so an export's bytes are exact); errors, warnings
+// and the usage after a wrong command line to the host's err sink. Today comes from the host's
+// clock. The data bank is never opened for writing.
 #pragma once
 
 #include <string>
@@ -21,7 +22,6 @@ inline constexpr int kCheckFoundExitCode = 1;
 
 // The exit code: 0, 1 when --check found something, 99 after a wrong command line. A file
 // that cannot be read raises `RunTimeError`, a refused one `Refusal`.
-int RunHordList(const std::vector<std::string>& arguments, Host& host, Utf8Sink& out,
-                Utf8Sink& err);
+int RunHordList(Host& host, const std::vector<std::string>& arguments, Utf8Sink& out);
 
 }  // namespace hord

@@ -91,7 +91,7 @@ void AppendBar(std::string& out, const std::string& label, int32_t count, int32_
   out += '\n';
 }
 
-void AppendChart(std::string& out, const std::vector<ScannedAccount>& accounts) {
+void AppendChart(std::string& out, const std::vector<ScannedAccount>& accounts, int32_t today) {
   std::map<int32_t, int32_t, std::greater<>> months;
   int32_t blank = 0, invalid = 0;
   for (const ScannedAccount& account : accounts) {
@@ -107,7 +107,6 @@ void AppendChart(std::string& out, const std::vector<ScannedAccount>& accounts) 
   int32_t most = std::max(blank, invalid);
   for (const auto& [month, count] : months) most = std::max(most, count);
   out += "\nLive accounts by the month of their Last On date:\n";
-  const int32_t today = DateUnit::TodayNumber();
   size_t next_cut = 0;
   for (const auto& [month, count] : months) {
     // A cut-off line goes above the first month wholly before it.
@@ -137,7 +136,7 @@ BankScan WriteForecast(const std::string& bank, const DateUnit& dates, Utf8Sink&
   BankScan scan = Scan(bank, dates, accounts);
   std::string text = "Purge forecast for " + scan.display_name + ", " +
                      std::to_string(scan.records) + " records, today " +
-                     IsoDateOfDay(DateUnit::TodayNumber()) + ":\n";
+                     IsoDateOfDay(dates.TodayNumber()) + ":\n";
   text += "  Switches            Purged  Deleted     Idle     Zero     Kept\n";
   AppendCountsRow(text, "(none)", Count(accounts, dates, 0, false));
   AppendCountsRow(text, "/ZERO", Count(accounts, dates, 0, true));
@@ -146,7 +145,7 @@ BankScan WriteForecast(const std::string& bank, const DateUnit& dates, Utf8Sink&
     AppendCountsRow(text, switches, Count(accounts, dates, days, false));
     AppendCountsRow(text, switches + " /ZERO", Count(accounts, dates, days, true));
   }
-  AppendChart(text, accounts);
+  AppendChart(text, accounts, dates.TodayNumber());
   out.Write(text);
   return scan;
 }

@@ -2,9 +2,8 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/cp437.h"
+#include "platform/posix_io.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -25,12 +24,8 @@ void FdUtf8Sink::Write(std::string_view utf8) {
     }
     utf8 = folded;
   }
-  size_t done = 0;
-  while (done < utf8.size()) {
-    ssize_t put = ::write(fd_, utf8.data() + done, utf8.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) RaiseRunTimeError(kDiskWriteError, "write", name_);
-    done += static_cast<size_t>(put);
+  if (!WriteAll(fd_, utf8.data(), utf8.size()).complete(utf8.size())) {
+    RaiseRunTimeError(kDiskWriteError, "write", name_);
   }
 }
 

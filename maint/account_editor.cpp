@@ -131,24 +131,25 @@ const std::array<AccountField, kFieldCount> kFields = {{
     {"Frac/Byte Charge ", 55, 17, 6, RealValue{&DataBank::frac_byte_value}},
 }};
 
-void EditWhole(FieldMode mode, const AccountField& f, int16_t& value, int16_t minimum,
-               int16_t maximum) {
-  EditInteger(mode, f.x, f.y, f.label, value, f.width, minimum, maximum, LastKey);
+void EditWhole(Console& console, FieldMode mode, const AccountField& f, int16_t& value,
+               int16_t minimum, int16_t maximum) {
+  EditInteger(console, mode, f.x, f.y, f.label, value, f.width, minimum, maximum, console.last_key);
 }
-void EditWhole(FieldMode mode, const AccountField& f, int32_t& value, int32_t minimum,
-               int32_t maximum) {
-  EditLongInt(mode, f.x, f.y, f.label, value, f.width, minimum, maximum, LastKey);
+void EditWhole(Console& console, FieldMode mode, const AccountField& f, int32_t& value,
+               int32_t minimum, int32_t maximum) {
+  EditLongInt(console, mode, f.x, f.y, f.label, value, f.width, minimum, maximum, console.last_key);
 }
-void EditWhole(FieldMode mode, const AccountField& f, uint16_t& value, uint16_t minimum,
-               uint16_t maximum) {
-  EditWord(mode, f.x, f.y, f.label, value, f.width, minimum, maximum, LastKey);
+void EditWhole(Console& console, FieldMode mode, const AccountField& f, uint16_t& value,
+               uint16_t minimum, uint16_t maximum) {
+  EditWord(console, mode, f.x, f.y, f.label, value, f.width, minimum, maximum, console.last_key);
 }
 
 // The value's cells as the editors draw them at rest: the first `length` bytes bright, then
 // the "_" fill dim. The fixed fields need it: the editor drops a stored value's trailing
 // control bytes from what it shows, and a value left as it was must show as it is.
-void DrawStoredValue(int x, int y, std::string_view stored, size_t length, int16_t width) {
-  ScreenBuffer& cells = CurrentScreen().buffer();
+void DrawStoredValue(Console& console, int x, int y, std::string_view stored, size_t length,
+                     int16_t width) {
+  ScreenBuffer& cells = console.buffer();
   const uint8_t bright = cells.attribute() | kIntensityBit;
   const uint8_t dim = cells.attribute() & ~kIntensityBit;
   length = std::min({length, stored.size(), static_cast<size_t>(width)});
@@ -172,14 +173,15 @@ size_t ShownLength(std::string_view chars) {
 // it holds.
 class FieldEdit {
  public:
-  FieldEdit(FieldMode mode, const AccountField& field, DataBank& bank)
-      : mode_(mode), field_(field), bank_(bank) {}
+  FieldEdit(Console& console, FieldMode mode, const AccountField& field, DataBank& bank)
+      : console_(console), mode_(mode), field_(field), bank_(bank) {}
 
   void operator()(NameValue) const {
     const std::string stored = bank_.record().Name();
     std::string text = stored;
     const std::string untouched = text;
-    EditText(mode_, field_.x, field_.y, field_.label, text, field_.width, LastKey);
+    EditText(console_, mode_, field_.x, field_.y, field_.label, text, field_.width,
+             console_.last_key);
     Settle(stored, stored.size(), text, untouched, [&] { bank_.record().SetName(text); });
   }
 
@@ -190,7 +192,8 @@ class FieldEdit {
     std::string untouched = text;
     TrimRight(untouched);
     untouched = PadRight(untouched, field_.width);
-    EditChars(mode_, field_.x, field_.y, field_.label, text, field_.width, LastKey);
+    EditChars(console_, mode_, field_.x, field_.y, field_.label, text, field_.width,
+              console_.last_key);
     Settle(stored, ShownLength(stored), text, untouched,
            [&] { WriteChars(bank_.record(), value.chars, text); });
   }
@@ -199,13 +202,14 @@ class FieldEdit {
   void operator()(const WholeValue<Whole>& value) const {
     AccountRecord& record = bank_.record();
     Whole number = (record.*value.get)();
-    EditWhole(mode_, field_, number, value.minimum, value.maximum);
+    EditWhole(console_, mode_, field_, number, value.minimum, value.maximum);
     if (Edited()) (record.*value.set)(number);
   }
 
   void operator()(RealValue value) const {
     Real6 number = (bank_.*value.value)();
-    EditReal(mode_, field_.x, field_.y, field_.label, number, field_.width, 3, LastKey);
+    EditReal(console_, mode_, field_.x, field_.y, field_.label, number, field_.width, 3,
+             console_.last_key);
     if (Edited()) (bank_.*value.value)() = number;
   }
 
@@ -221,10 +225,11 @@ class FieldEdit {
       if (Edited()) store();
       return;
     }
-    DrawStoredValue(field_.x + static_cast<int>(field_.label.size()), field_.y, stored,
+    DrawStoredValue(console_, field_.x + static_cast<int>(field_.label.size()), field_.y, stored,
                     shown_length, field_.width);
   }
 
+  Console& console_;
   FieldMode mode_;
   const AccountField& field_;
   DataBank& bank_;
@@ -232,53 +237,55 @@ class FieldEdit {
 
 // Shows or edits field `field` (1 to 18) in green, then lets the ending key move the field
 // number, wrapping at both ends.
-void EditAccountField(FieldMode mode, int16_t& field, DataBank& bank) {
-  SetTextColour(Colour::kGreen);
+void EditAccountField(Console& console, FieldMode mode, int16_t& field, DataBank& bank) {
+  console.SetTextColour(Colour::kGreen);
   const AccountField& f = kFields[static_cast<size_t>(field - 1)];
-  std::visit(FieldEdit(mode, f, bank), f.value);
-  StepField(mode, field, kFieldCount, LastKey);
+  std::visit(FieldEdit(console, mode, f, bank), f.value);
+  StepField(mode, field, kFieldCount, console.last_key);
 }
 
-void ConfirmSave(DataBank& bank) {
-  ShowPrompt("");
-  AskChoice(28, 23, "Save Change's (y/n)? ( )", "YN", LastKey);
-  if (LastKey == 'Y') bank.WriteCurrent();
+void ConfirmSave(Console& console, DataBank& bank) {
+  ShowPrompt(console, "");
+  AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
+  if (console.last_key == 'Y') bank.WriteCurrent();
 }
 
 // F2: the name is asked on the status line, looked for in capitals, and offered for adding
 // when it is missing.
-void FindOrAddAccount(DataBank& bank) {
-  ShowPrompt("");
-  SetTextColour(Colour::kGreen);
+void FindOrAddAccount(Console& console, DataBank& bank) {
+  ShowPrompt(console, "");
+  console.SetTextColour(Colour::kGreen);
   std::string name;
-  EditText(FieldMode::kEdit, 18, 23, "Enter Users Name ", name, 25, LastKey);
+  EditText(console, FieldMode::kEdit, 18, 23, "Enter Users Name ", name, 25, console.last_key);
   UpperCase(name);
   if (!name.empty()) {
-    ShowPrompt("Scanning for (" + name + "'s" + ") account, Please Wait!");
+    ShowPrompt(console, "Scanning for (" + name + "'s" + ") account, Please Wait!");
     // A scan of a large bank on a slow disk takes a moment: let the operator see why.
-    CurrentScreen().Flush();
+    console.Show();
     if (!bank.FindByName(name)) {
-      ShowPrompt("");
+      ShowPrompt(console, "");
       const int16_t column = static_cast<int16_t>((80 - (static_cast<int>(name.size()) + 31)) / 2);
-      AskChoice(column, 23, "(" + name + ") Not Found, Add It (y/n)? ( )", "YN", LastKey);
-      if (LastKey == 'Y') {
+      AskChoice(console, column, 23, "(" + name + ") Not Found, Add It (y/n)? ( )", "YN",
+                console.last_key);
+      if (console.last_key == 'Y') {
         // The search counted the records and met no free slot: nothing can be appended.
         if (bank.first_free_slot() == 0 && bank.IsFull()) {
-          ShowError(kBankFull);
+          ShowError(console, kBankFull);
         } else {
           bank.AddAccount(name);
         }
       }
     }
   }
-  LastKey = kKeySpace;
+  console.last_key = kKeySpace;
 }
 
 // F5.
-void ConfirmDelete(DataBank& bank) {
-  ShowPrompt("");
-  AskChoice(12, 23, "Are You Sure You Want To 'DELETE' This Account (y/n)? ( )", "YN", LastKey);
-  if (LastKey == 'Y') bank.DeleteCurrent();
+void ConfirmDelete(Console& console, DataBank& bank) {
+  ShowPrompt(console, "");
+  AskChoice(console, 12, 23, "Are You Sure You Want To 'DELETE' This Account (y/n)? ( )", "YN",
+            console.last_key);
+  if (console.last_key == 'Y') bank.DeleteCurrent();
 }
 
 // The moves that may leave the range are brought back before the next read: before the first
@@ -291,7 +298,7 @@ void BringIntoRange(DataBank& bank) {
   }
 }
 
-void ActOnKey(uint8_t key, DataBank& bank) {
+void ActOnKey(Console& console, uint8_t key, DataBank& bank) {
   switch (key) {
     case kKeyPgDn:
       bank.NextRecord();
@@ -312,10 +319,10 @@ void ActOnKey(uint8_t key, DataBank& bank) {
       bank.GoTo(bank.LastIndex());
       break;
     case kKeyF2:
-      FindOrAddAccount(bank);
+      FindOrAddAccount(console, bank);
       break;
     case kKeyF5:
-      ConfirmDelete(bank);
+      ConfirmDelete(console, bank);
       break;
     default:
       break;  // the same account is read and shown again
@@ -324,44 +331,46 @@ void ActOnKey(uint8_t key, DataBank& bank) {
 
 }  // namespace
 
-void RunAccountEditor(const FileName& data_bank) {
+void RunAccountEditor(Console& console, const FileName& data_bank) {
   {
     DataBank bank(data_bank, EmptyBankPolicy::kAddEmptyRecord);
     int16_t resume_field = 1;
-    ShowTitle(kTitle);
-    ClearWorkArea();
-    GotoXY(2, 25);
-    SetTextColour(Colour::kLightCyan);
-    SetTextBackground(Colour::kBlue);
-    WriteStr(kKeyHelp);
-    SetTextBackground(Colour::kBlack);
+    ShowTitle(console, kTitle);
+    ClearWorkArea(console);
+    console.GotoXY(2, 25);
+    console.SetTextColour(Colour::kLightCyan);
+    console.SetTextBackground(Colour::kBlue);
+    console.WriteStr(kKeyHelp);
+    console.SetTextBackground(Colour::kBlack);
     uint8_t key = kKeySpace;
     while (key != kKeyEsc) {
       BringIntoRange(bank);
       bank.ReadCurrent();
-      ShowRecordNumber(4, 5, bank.CurrentIndex(), bank.LastIndex());
+      ShowRecordNumber(console, 4, 5, bank.CurrentIndex(), bank.LastIndex());
       for (int16_t field = 1; field <= kFieldCount; ++field) {
         int16_t shown = field;
-        EditAccountField(FieldMode::kShow, shown, bank);
+        EditAccountField(console, FieldMode::kShow, shown, bank);
       }
       int16_t field = resume_field;
-      ShowPrompt(kEditPrompt);
-      SetTextColour(Colour::kGreen);
+      ShowPrompt(console, kEditPrompt);
+      console.SetTextColour(Colour::kGreen);
       do {
-        EditAccountField(FieldMode::kEdit, field, bank);
-      } while (LastKey == kKeyUp || LastKey == kKeyDown);
+        EditAccountField(console, FieldMode::kEdit, field, bank);
+      } while (console.last_key == kKeyUp || console.last_key == kKeyDown);
       resume_field = field;
-      key = LastKey;
-      if (bank.IsChanged()) ConfirmSave(bank);
-      LastKey = key;
-      ActOnKey(key, bank);
+      key = console.last_key;
+      if (bank.IsChanged()) ConfirmSave(console, bank);
+      console.last_key = key;
+      ActOnKey(console, key, bank);
     }
   }
-  GotoXY(1, 25);
-  WriteSpaces(79);
-  LastKey = kKeySpace;
+  console.GotoXY(1, 25);
+  WriteSpaces(console, 79);
+  console.last_key = kKeySpace;
 }
 
-void AccountEditor(ConfigFile& config) { RunAccountEditor(config.DoorFile(kDataBankFile)); }
+void AccountEditor(Console& console, ConfigFile& config) {
+  RunAccountEditor(console, config.DoorFile(kDataBankFile));
+}
 
 }  // namespace hord

@@ -7,12 +7,13 @@
 // change not saved is dropped: the next account shown is read afresh from the file.
 #pragma once
 
+#include "console/console.h"
 #include "platform/file_name.h"
 
 namespace hord {
 
 // The editor on the data bank `data_bank` (AccountEditor passes the configuration's
 // DataBankFile). A missing or empty file gets the empty record first.
-void RunAccountEditor(const FileName& data_bank);
+void RunAccountEditor(Console& console, const FileName& data_bank);
 
 }  // namespace hord

@@ -21,12 +21,12 @@ bool RunsSummaryRebuild(const std::string& batch_command) {
   return batch_command.find("/S") != std::string::npos;
 }
 
-int ShowUsage() {
+int ShowUsage(TextSink& out) {
   for (const char* line :
        {kBannerLine, kNoticeLine, "", "Command Line Parameter Required!", "",
         "Format:  HordSM Config.File Batch-Command <CR>", "", "Batch Command(s)   {Optional}", "",
         "     /SUMARY  = Re-Build Summary Totals.", "", ""}) {
-    WriteLine(line);
+    WriteLine(out, line);
   }
   return kUsageExitCode;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_sink.h"
+
 namespace hord {
 
 inline constexpr int kUsageExitCode = 99;
@@ -13,7 +15,7 @@ std::string BatchCommand(std::string_view second_argument);
 // "/S" anywhere in the batch command runs the summary rebuild (/SUMARY, /sumary, /SORT ...).
 bool RunsSummaryRebuild(const std::string& batch_command);
 
-// Writes the usage text at the cursor; the exit code that follows it.
-int ShowUsage();
+// Writes the usage text; the exit code that follows it.
+int ShowUsage(TextSink& out);
 
 }  // namespace hord

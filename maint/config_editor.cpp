@@ -52,35 +52,38 @@ int16_t FieldOf(ConfigLine line) {
 // A file name longer than its field would lose its tail if the cut text were stored, so the
 // cut applies only to what is shown and edited, and an edit of such a name replaces it only
 // when the operator says so. The key that ended the edit is kept for the form.
-void KeepLongName(const ConfigField& f, const std::string& before, std::string& value) {
+void KeepLongName(Console& console, const ConfigField& f, const std::string& before,
+                  std::string& value) {
   if (before.size() <= static_cast<size_t>(f.width) || value == before) return;
   uint8_t answer = 0;
-  ShowPrompt("");
-  AskChoice(static_cast<int16_t>((80 - static_cast<int>(kLongNamePrompt.size())) / 2), 23,
+  ShowPrompt(console, "");
+  AskChoice(console, static_cast<int16_t>((80 - static_cast<int>(kLongNamePrompt.size())) / 2), 23,
             kLongNamePrompt, "YN", answer);
   if (answer == 'N') value = before;
-  ShowPrompt(kEditPrompt);
-  SetTextColour(Colour::kGreen);
-  EditText(FieldMode::kShow, kColumn, f.row, f.label, value, f.width, LastKey, LongValue::kKeep);
+  ShowPrompt(console, kEditPrompt);
+  console.SetTextColour(Colour::kGreen);
+  EditText(console, FieldMode::kShow, kColumn, f.row, f.label, value, f.width, console.last_key,
+           LongValue::kKeep);
 }
 
 // Shows or edits field `field` in green. The one-character fields are cut to their width in
 // place; the file names keep what lies beyond theirs.
-void EditConfigField(FieldMode mode, int16_t field, ConfigLines& lines) {
+void EditConfigField(Console& console, FieldMode mode, int16_t field, ConfigLines& lines) {
   const ConfigField& f = kFields[static_cast<size_t>(field - 1)];
   std::string& value = lines[f.line];
-  SetTextColour(Colour::kGreen);
+  console.SetTextColour(Colour::kGreen);
   if (f.width == 1) {
-    EditText(mode, kColumn, f.row, f.label, value, f.width, LastKey);
+    EditText(console, mode, kColumn, f.row, f.label, value, f.width, console.last_key);
     return;
   }
   const std::string before = value;
-  EditText(mode, kColumn, f.row, f.label, value, f.width, LastKey, LongValue::kKeep);
-  if (mode == FieldMode::kEdit) KeepLongName(f, before, value);
+  EditText(console, mode, kColumn, f.row, f.label, value, f.width, console.last_key,
+           LongValue::kKeep);
+  if (mode == FieldMode::kEdit) KeepLongName(console, f, before, value);
 }
 
-bool Fault(std::string_view message, ConfigLine line, int16_t& field) {
-  ShowError(message);
+bool Fault(Console& console, std::string_view message, ConfigLine line, int16_t& field) {
+  ShowError(console, message);
   field = FieldOf(line);
   return false;
 }
@@ -93,49 +96,49 @@ bool WithinOrEmpty(const std::string& value, std::string_view allowed) {
 
 }  // namespace
 
-bool CheckConfiguration(ConfigFile& config, DosFiles& files, int16_t& field) {
+bool CheckConfiguration(Console& console, ConfigFile& config, DosFiles& files, int16_t& field) {
   config.NormaliseLines();
   ConfigLines& lines = config.lines();
   if (!WithinOrEmpty(lines[kCommDriver], "IPH")) {
     lines[kCommDriver] = "H";
-    return Fault("Valid Communications Driver(s) are (HankShake, Interupt, PCBTrap)!", kCommDriver,
-                 field);
+    return Fault(console, "Valid Communications Driver(s) are (HankShake, Interupt, PCBTrap)!",
+                 kCommDriver, field);
   }
   for (ConfigLine line : {kSecurityTableFile, kWelcomeFile, kClosingFile, kHelpFile}) {
     const std::string& name = lines[line];
     if (name.empty() || !files.DosExists(config.DoorFile(line))) {
-      return Fault("(" + name + "), Not Found, Please Check!", line, field);
+      return Fault(console, "(" + name + "), Not Found, Please Check!", line, field);
     }
   }
   for (ConfigLine line : {kTimePenalty, kBytePenalty, kCallersLog}) {
     if (!WithinOrEmpty(lines[line], "YN")) {
       lines[line] = "Y";
-      return Fault("Valid Response's are (Yes or No) Only!", line, field);
+      return Fault(console, "Valid Response's are (Yes or No) Only!", line, field);
     }
   }
   return true;
 }
 
-void ConfigEditor(ConfigFile& config, DosFiles& files) {
+void ConfigEditor(Console& console, ConfigFile& config, DosFiles& files) {
   ConfigLines& lines = config.lines();
   bool passed = true;
-  ShowTitle("Edit Hoardhouse Configuration");
-  ClearWorkArea();
+  ShowTitle(console, "Edit Hoardhouse Configuration");
+  ClearWorkArea(console);
   for (int16_t field = 1; field <= kFieldCount; ++field) {
-    EditConfigField(FieldMode::kShow, field, lines);
+    EditConfigField(console, FieldMode::kShow, field, lines);
   }
   int16_t field = 1;
   do {
-    LastKey = kKeyDown;
-    ShowPrompt(kEditPrompt);
-    SetTextColour(Colour::kGreen);
-    while (LastKey == kKeyUp || LastKey == kKeyDown) {
-      EditConfigField(FieldMode::kEdit, field, lines);
-      StepField(FieldMode::kEdit, field, kFieldCount, LastKey);
+    console.last_key = kKeyDown;
+    ShowPrompt(console, kEditPrompt);
+    console.SetTextColour(Colour::kGreen);
+    while (console.last_key == kKeyUp || console.last_key == kKeyDown) {
+      EditConfigField(console, FieldMode::kEdit, field, lines);
+      StepField(FieldMode::kEdit, field, kFieldCount, console.last_key);
     }
-    if (LastKey == kKeyPgDn) passed = CheckConfiguration(config, files, field);
-  } while (!passed && LastKey == kKeyPgDn);
-  LastKey = kKeySpace;
+    if (console.last_key == kKeyPgDn) passed = CheckConfiguration(console, config, files, field);
+  } while (!passed && console.last_key == kKeyPgDn);
+  console.last_key = kKeySpace;
 }
 
 }  // namespace hord

@@ -10,6 +10,7 @@
 // the operator first.
 #pragma once
 
+#include "console/console.h"
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
 
@@ -17,6 +18,6 @@ namespace hord {
 
 // Runs the check that PgDn makes; true when the values pass. On a fault its message is shown,
 // the driver or switch at fault is reset, and `field` is set to the field to edit next.
-bool CheckConfiguration(ConfigFile& config, DosFiles& files, int16_t& field);
+bool CheckConfiguration(Console& console, ConfigFile& config, DosFiles& files, int16_t& field);
 
 }  // namespace hord

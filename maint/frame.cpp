@@ -14,29 +14,29 @@ constexpr char kVertical[] = "\xB3";
 // A corner, 78 horizontal lines and the other corner.
 std::string BoxLine(char left, char right) { return left + RepeatChar('\xC4', 78) + right; }
 
-void DrawBox(int top_row) {
-  GotoXY(1, top_row);
-  WriteStr(BoxLine('\xDA', '\xBF'));
-  GotoXY(1, top_row + 1);
-  WriteStr(kVertical);
-  GotoXY(80, top_row + 1);
-  WriteStr(kVertical);
-  GotoXY(1, top_row + 2);
-  WriteStr(BoxLine('\xC0', '\xD9'));
+void DrawBox(Console& console, int top_row) {
+  console.GotoXY(1, top_row);
+  console.WriteStr(BoxLine('\xDA', '\xBF'));
+  console.GotoXY(1, top_row + 1);
+  console.WriteStr(kVertical);
+  console.GotoXY(80, top_row + 1);
+  console.WriteStr(kVertical);
+  console.GotoXY(1, top_row + 2);
+  console.WriteStr(BoxLine('\xC0', '\xD9'));
 }
 
 }  // namespace
 
-void DrawFrame() {
-  ClearScreen();
-  SetTextColour(Colour::kLightBlue);
-  DrawBox(1);
-  DrawBox(22);
-  GotoXY(3, 2);
-  SetTextColour(Colour::kLightMagenta);
-  WriteStr("Ver 1.2 ");
-  GotoXY(71, 2);
-  WriteStr(TodayMDY());
+void DrawFrame(Console& console) {
+  console.ClearScreen();
+  console.SetTextColour(Colour::kLightBlue);
+  DrawBox(console, 1);
+  DrawBox(console, 22);
+  console.GotoXY(3, 2);
+  console.SetTextColour(Colour::kLightMagenta);
+  console.WriteStr("Ver 1.2 ");
+  console.GotoXY(71, 2);
+  console.WriteStr(TodayMDY(console.host().clock()));
 }
 
 }  // namespace hord

@@ -2,8 +2,10 @@
 // the version label and today's date, and the status box (rows 22-24).
 #pragma once
 
+#include "console/console.h"
+
 namespace hord {
 
-void DrawFrame();
+void DrawFrame(Console& console);
 
 }  // namespace hord

@@ -1,13 +1,15 @@
 // HordSM's interactive mode: the screen frame, the main menu and its editors. When the menu is
-// left, the configuration is written back.
+// left, the configuration is written back. The full screen
+// stands in for the host's sinks and clock while it is up.
 #pragma once
 
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
+#include "platform/host.h"
 
 namespace hord {
 
 // The exit code of the interactive run.
-int RunInteractive(ConfigFile& config, DosFiles& files);
+int RunInteractive(Host& host, ConfigFile& config, DosFiles& files);
 
 }  // namespace hord

@@ -8,39 +8,39 @@
 
 namespace hord {
 
-void MainMenu(ConfigFile& config, DosFiles& files) {
+void MainMenu(Console& console, ConfigFile& config, DosFiles& files) {
   static constexpr const char* kEntries[] = {
       "(A) - Hoardhouse Account Maintenance.", "(B) - Hoardhouse System Configuration.",
       "(C) - Database Conversion Utility.",    "(D) - Edit/Create Security Table File.",
       "(E) - Edit/Create Hord Sumary Table.",  "(Q) - Quit, Return To DOS.",
   };
   for (;;) {
-    LastKey = kKeySpace;
-    ClearWorkArea();
-    ShowTitle("The Hoardhouse System Manager Main Menu");
-    SetTextColour(Colour::kLightCyan);
+    console.last_key = kKeySpace;
+    ClearWorkArea(console);
+    ShowTitle(console, "The Hoardhouse System Manager Main Menu");
+    console.SetTextColour(Colour::kLightCyan);
     int row = 7;
     for (const char* entry : kEntries) {
-      GotoXY(22, row++);
-      WriteStr(entry);
+      console.GotoXY(22, row++);
+      console.WriteStr(entry);
     }
-    ShowPrompt("Please Make A Selection (A,B,C,D,E, Q=Quit)");
-    AskChoice(35, 16, "Choice? ( )", "ABCDEQ", LastKey);
-    switch (LastKey) {
+    ShowPrompt(console, "Please Make A Selection (A,B,C,D,E, Q=Quit)");
+    AskChoice(console, 35, 16, "Choice? ( )", "ABCDEQ", console.last_key);
+    switch (console.last_key) {
       case 'A':
-        AccountEditor(config);
+        AccountEditor(console, config);
         break;
       case 'B':
-        ConfigEditor(config, files);
+        ConfigEditor(console, config, files);
         break;
       case 'C':
-        ConversionMenu(config, files);
+        ConversionMenu(console, config, files);
         break;
       case 'D':
-        SecurityEditor(config);
+        SecurityEditor(console, config);
         break;
       case 'E':
-        SummaryEditor(config);
+        SummaryEditor(console, config);
         break;
       default:  // Q
         return;

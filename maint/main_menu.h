@@ -2,11 +2,12 @@
 // comes back after it; returns when Q is chosen.
 #pragma once
 
+#include "console/console.h"
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
 
 namespace hord {
 
-void MainMenu(ConfigFile& config, DosFiles& files);
+void MainMenu(Console& console, ConfigFile& config, DosFiles& files);
 
 }  // namespace hord

@@ -8,29 +8,32 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/console.h"
+
 namespace hord {
 
 // `count` spaces at the cursor; at least one.
-void WriteSpaces(int16_t count);
+void WriteSpaces(Console& console, int16_t count);
 // Rows 4 to 21 blank.
-void ClearWorkArea();
+void ClearWorkArea(Console& console);
 // The title centred in columns 20 to 59 of row 2, light magenta (left so).
-void ShowTitle(std::string_view title);
+void ShowTitle(Console& console, std::string_view title);
 // The message on the status line in yellow; the colour is left white.
-void ShowPrompt(std::string_view message);
+void ShowPrompt(Console& console, std::string_view message);
 // The message on the status line in light red, one column left of where a prompt would start,
 // with a beep and a three-second pause; then the status line is cleared.
-void ShowError(std::string_view message);
+void ShowError(Console& console, std::string_view message);
 // The message and "Strike Any Key To Continue!" on the status line until a key is waiting,
 // then the status line is cleared. The key is not taken: the next prompt or field gets it.
-void StrikeAnyKey(std::string_view message);
+void StrikeAnyKey(Console& console, std::string_view message);
 // The prompt (ending in "( )") in light green at (column, row); then waits for a key that,
 // upper-cased, is one of `letters`, ignoring every other key without a sound, and shows it in
 // the answer cell, yellow on red. The answer is left in `result` (upper-cased); the colours are
 // left white on black.
-void AskChoice(int16_t column, int16_t row, std::string_view prompt, std::string_view letters,
-               uint8_t& result);
+void AskChoice(Console& console, int16_t column, int16_t row, std::string_view prompt,
+               std::string_view letters, uint8_t& result);
 // "Record #" current/last, counted from 1, then ten spaces to wipe a longer number.
-void ShowRecordNumber(int16_t column, int16_t row, int32_t current_index, int32_t last_index);
+void ShowRecordNumber(Console& console, int16_t column, int16_t row, int32_t current_index,
+                      int32_t last_index);
 
 }  // namespace hord

@@ -19,7 +19,7 @@ constexpr int16_t kTextColumn = 45;
 constexpr int16_t kKeyBarRow = 25;
 constexpr int32_t kHighestIndex = 110;  // a table of 111 entries takes no more
 
-void DrawFixedTexts() {
+void DrawFixedTexts(Console& console) {
   static constexpr struct {
     int16_t row;
     const char* text;
@@ -29,88 +29,92 @@ void DrawFixedTexts() {
       {12, "values will become users defaults."}, {18, "New Account Starting Time Value."},
       {19, "New Account Starting Byte Value."},
   };
-  SetTextColour(Colour::kLightCyan);
+  console.SetTextColour(Colour::kLightCyan);
   for (const auto& t : kTexts) {
-    GotoXY(kTextColumn, t.row);
-    WriteStr(t.text);
+    console.GotoXY(kTextColumn, t.row);
+    console.WriteStr(t.text);
   }
 }
 
-void DrawKeyBar() {
-  SetTextBackground(Colour::kBlue);
-  SetTextColour(Colour::kLightCyan);
-  GotoXY(2, kKeyBarRow);
-  WriteStr("F1-    F2-     F3-     F4-     F5-     F6-     F7-     F8-     F9-     F0-    ");
-  SetTextColour(Colour::kYellow);
+void DrawKeyBar(Console& console) {
+  console.SetTextBackground(Colour::kBlue);
+  console.SetTextColour(Colour::kLightCyan);
+  console.GotoXY(2, kKeyBarRow);
+  console.WriteStr(
+      "F1-    F2-     F3-     F4-     F5-     F6-     F7-     F8-     F9-     F0-    ");
+  console.SetTextColour(Colour::kYellow);
   for (auto [column, name] : {std::pair{20, "Add"}, {28, "Sort"}, {36, "Del"}}) {
-    GotoXY(column, kKeyBarRow);
-    WriteStr(name);
+    console.GotoXY(column, kKeyBarRow);
+    console.WriteStr(name);
   }
-  SetTextColour(Colour::kWhite);
-  SetTextBackground(Colour::kBlack);
+  console.SetTextColour(Colour::kWhite);
+  console.SetTextBackground(Colour::kBlack);
 }
 
 // Field `field` of the entry shown or edited, then the field to go to next.
-void SecurityFields(FieldMode mode, int16_t& field, SecurityTable& table) {
+void SecurityFields(Console& console, FieldMode mode, int16_t& field, SecurityTable& table) {
   const int16_t x = kFieldColumn;
   SecurityEntry& entry = table.Entry();
   switch (field) {
     case 1:
-      EditInteger(mode, x, 7, "Users Security Level . . . ", entry.level, 3, 0, 110, LastKey);
+      EditInteger(console, mode, x, 7, "Users Security Level . . . ", entry.level, 3, 0, 110,
+                  console.last_key);
       break;
     case 2:
-      EditInteger(mode, x, 9, "Maximum Time Balance . . . ", entry.max_time_balance, 5, 0, 32000,
-                  LastKey);
+      EditInteger(console, mode, x, 9, "Maximum Time Balance . . . ", entry.max_time_balance, 5, 0,
+                  32000, console.last_key);
       break;
     case 3:
-      EditInteger(mode, x, 10, "Maximum Time Used Per Day. ", entry.max_time_per_day, 5, 0, 32000,
-                  LastKey);
+      EditInteger(console, mode, x, 10, "Maximum Time Used Per Day. ", entry.max_time_per_day, 5, 0,
+                  32000, console.last_key);
       break;
     case 4:
-      EditLongInt(mode, x, 12, "Maximum Byte Balance . . . ", entry.max_byte_balance, 8, 0,
-                  99'999'999, LastKey);
+      EditLongInt(console, mode, x, 12, "Maximum Byte Balance . . . ", entry.max_byte_balance, 8, 0,
+                  99'999'999, console.last_key);
       break;
     case 5: {
       // A stored maximum too large for the entry shows as stored and stays unless it is edited.
       const int32_t shown = table.MaxBytesPerDayShown();
       int32_t per_day = shown;
-      EditLongInt(mode, x, 13, "Maximum Bytes Used Per Day ", per_day, 8, 0, 32767, LastKey);
+      EditLongInt(console, mode, x, 13, "Maximum Bytes Used Per Day ", per_day, 8, 0, 32767,
+                  console.last_key);
       if (per_day != shown) table.SetMaxBytesPerDay(static_cast<int16_t>(per_day));
       break;
     }
     case 6:
-      EditReal(mode, x, 15, "Annual Charge For Storing Time  ", entry.annual_time_charge, 8, 3,
-               LastKey);
+      EditReal(console, mode, x, 15, "Annual Charge For Storing Time  ", entry.annual_time_charge,
+               8, 3, console.last_key);
       break;
     case 7:
-      EditReal(mode, x, 16, "Annual Charge For Storing Bytes ", entry.annual_byte_charge, 8, 3,
-               LastKey);
+      EditReal(console, mode, x, 16, "Annual Charge For Storing Bytes ", entry.annual_byte_charge,
+               8, 3, console.last_key);
       break;
     case 8:
-      EditInteger(mode, x, 18, "Default New User TIME Level. .  ", entry.new_user_time, 5, 0, 32767,
-                  LastKey);
+      EditInteger(console, mode, x, 18, "Default New User TIME Level. .  ", entry.new_user_time, 5,
+                  0, 32767, console.last_key);
       break;
     case 9:
-      EditInteger(mode, x, 19, "Default New User BYTE Level. .  ", entry.new_user_bytes, 5, 0,
-                  32767, LastKey);
+      EditInteger(console, mode, x, 19, "Default New User BYTE Level. .  ", entry.new_user_bytes, 5,
+                  0, 32767, console.last_key);
       break;
   }
-  StepField(mode, field, kFields, LastKey);
+  StepField(mode, field, kFields, console.last_key);
 }
 
-void SortTable(SecurityTable& table) {
-  ShowPrompt("Sorting Table, Please Wait ...");
+void SortTable(Console& console, SecurityTable& table) {
+  ShowPrompt(console, "Sorting Table, Please Wait ...");
+  console.Show();  // a large table on a slow disk takes a moment
   table.SortByLevel();
 }
 
 }  // namespace
 
-void SecurityEditor(ConfigFile& config) {
-  SecurityTable table(config.DoorFile(kSecurityTableFile));
-  ShowTitle("The Hoardhouse Security Table Editor");
-  ClearWorkArea();
-  DrawFixedTexts();
-  DrawKeyBar();
+void SecurityEditor(Console& console, ConfigFile& config) {
+  SecurityTable table(console.host(), config.DoorFile(kSecurityTableFile));
+  ShowTitle(console, "The Hoardhouse Security Table Editor");
+  ClearWorkArea(console);
+  DrawFixedTexts(console);
+  DrawKeyBar(console);
   int16_t resume_field = 1;
   uint8_t key;
   do {
@@ -120,25 +124,25 @@ void SecurityEditor(ConfigFile& config) {
       table.SetCurrentIndex(0);
     }
     table.ReadCurrent();
-    ShowRecordNumber(4, 5, table.CurrentIndex(), table.LastIndex());
-    SetTextColour(Colour::kGreen);
+    ShowRecordNumber(console, 4, 5, table.CurrentIndex(), table.LastIndex());
+    console.SetTextColour(Colour::kGreen);
     for (int16_t field = 1; field <= kFields; ++field) {
       int16_t shown = field;
-      SecurityFields(FieldMode::kShow, shown, table);
+      SecurityFields(console, FieldMode::kShow, shown, table);
     }
     int16_t field = resume_field;
-    LastKey = kKeyDown;
-    ShowPrompt("Edit Entries, (Up, Dn, PgUp, PgDn), (ESC) to Exit");
-    SetTextColour(Colour::kGreen);
-    while (LastKey == kKeyUp || LastKey == kKeyDown) {
-      SecurityFields(FieldMode::kEdit, field, table);
+    console.last_key = kKeyDown;
+    ShowPrompt(console, "Edit Entries, (Up, Dn, PgUp, PgDn), (ESC) to Exit");
+    console.SetTextColour(Colour::kGreen);
+    while (console.last_key == kKeyUp || console.last_key == kKeyDown) {
+      SecurityFields(console, FieldMode::kEdit, field, table);
     }
     resume_field = field;
-    key = LastKey;
+    key = console.last_key;
     if (table.IsChanged()) {
-      ShowPrompt("");
-      AskChoice(28, 23, "Save Change's (y/n)? ( )", "YN", LastKey);
-      if (LastKey == 'Y') table.WriteCurrent();
+      ShowPrompt(console, "");
+      AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
+      if (console.last_key == 'Y') table.WriteCurrent();
     }
     switch (key) {
       case kKeyPgUp:
@@ -149,26 +153,27 @@ void SecurityEditor(ConfigFile& config) {
         break;
       case kKeyF3:
         if (table.LastIndex() >= kHighestIndex) {
-          StrikeAnyKey("Maximum Records Possible Is (110)");
+          StrikeAnyKey(console, "Maximum Records Possible Is (110)");
         } else {
           table.AddEntry();
         }
         break;
       case kKeyF4:
-        SortTable(table);
+        SortTable(console, table);
         break;
       case kKeyF5:
         // The table keeps at least one entry: the door needs one to read.
-        if (!table.DeleteEntry()) ShowError("The Only Entry In The Table Can't Be Deleted!");
+        if (!table.DeleteEntry())
+          ShowError(console, "The Only Entry In The Table Can't Be Deleted!");
         break;
       default:
         break;
     }
   } while (key != kKeyEsc);
-  if (table.Modified()) SortTable(table);
-  GotoXY(1, kKeyBarRow);
-  WriteSpaces(79);
-  LastKey = kKeySpace;
+  if (table.Modified()) SortTable(console, table);
+  console.GotoXY(1, kKeyBarRow);
+  WriteSpaces(console, 79);
+  console.last_key = kKeySpace;
 }
 
 }  // namespace hord

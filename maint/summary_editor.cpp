@@ -40,76 +40,80 @@ constexpr SummaryField kFieldPlaces[kFields] = {
 };
 
 // Field `field` shown or edited, then the field to go to next.
-void SummaryFields(FieldMode mode, int16_t& field, SummaryTable::TotalArray& totals) {
+void SummaryFields(Console& console, FieldMode mode, int16_t& field,
+                   SummaryTable::TotalArray& totals) {
   const SummaryField& place = kFieldPlaces[field - 1];
-  EditLongInt(mode, place.column, place.row, place.label, totals[place.total], kFieldWidth, 0,
-              kLargestTotal, LastKey);
-  StepField(mode, field, kFields, LastKey);
+  EditLongInt(console, mode, place.column, place.row, place.label, totals[place.total], kFieldWidth,
+              0, kLargestTotal, console.last_key);
+  StepField(mode, field, kFields, console.last_key);
 }
 
 // The average balance beside a penalty field, or the row cleared from column 43 when no
 // account holds any. The rest of the row is cleared too, so that a shorter average leaves no
 // digits of a longer one behind.
-void ShowAverage(int16_t row, const char* label, int32_t sum, int32_t accounts) {
-  GotoXY(43, row);
+void ShowAverage(Console& console, int16_t row, const char* label, int32_t sum, int32_t accounts) {
+  console.GotoXY(43, row);
   if (accounts > 0) {
-    SetTextColour(Colour::kGreen);
-    WriteStr(label);
-    SetTextColour(Colour::kYellow);
-    WriteStr(LongToText(sum / accounts));
+    console.SetTextColour(Colour::kGreen);
+    console.WriteStr(label);
+    console.SetTextColour(Colour::kYellow);
+    console.WriteStr(LongToText(sum / accounts));
   }
-  ClearToEndOfLine();
+  console.ClearToEndOfLine();
 }
 
-void ShowAll(SummaryTable::TotalArray& totals) {
-  SetTextColour(Colour::kGreen);
+void ShowAll(Console& console, SummaryTable::TotalArray& totals) {
+  console.SetTextColour(Colour::kGreen);
   for (int16_t field = 1; field <= kFields; ++field) {
     int16_t shown = field;
-    SummaryFields(FieldMode::kShow, shown, totals);
+    SummaryFields(console, FieldMode::kShow, shown, totals);
   }
-  ShowAverage(10, "Ave Time Balance Stored: ", totals[kCurrentTimeStored], totals[kUsersWithTime]);
-  ShowAverage(17, "Ave Byte Balance Stored: ", totals[kCurrentBytesStored],
+  ShowAverage(console, 10, "Ave Time Balance Stored: ", totals[kCurrentTimeStored],
+              totals[kUsersWithTime]);
+  ShowAverage(console, 17, "Ave Byte Balance Stored: ", totals[kCurrentBytesStored],
               totals[kUsersWithBytes]);
 }
 
 }  // namespace
 
-void SummaryEditor(ConfigFile& config) {
-  SummaryTable table(config.DoorFile(kSummaryTableFile));
+void SummaryEditor(Console& console, ConfigFile& config) {
+  SummaryTable table(console.host(), config.DoorFile(kSummaryTableFile));
   table.TotalsAtStart() = table.Totals();
   const std::string shown_name = table.name().DisplayText();
   // Totals that were never read stand in for the door's own: saving them would lose those.
   const bool unreadable = !table.WasRead() && FileExists(table.name());
-  ShowTitle("Edit Hoardhouse Security Table");
-  ClearWorkArea();
-  if (unreadable) ShowError("Can't Read (" + shown_name + "), Changes Will Not Be Saved!");
+  ShowTitle(console, "Edit Hoardhouse Security Table");
+  ClearWorkArea(console);
+  if (unreadable) ShowError(console, "Can't Read (" + shown_name + "), Changes Will Not Be Saved!");
   for (;;) {
-    ShowAll(table.Totals());
+    ShowAll(console, table.Totals());
     int16_t field = 1;
-    LastKey = kKeyDown;
-    ShowPrompt("Edit Entries, (Up), (Dn), (F3) to Re-Build or Hit (PgDn) to Exit");
-    SetTextColour(Colour::kGreen);
-    while (LastKey == kKeyUp || LastKey == kKeyDown) {
-      SummaryFields(FieldMode::kEdit, field, table.Totals());
+    console.last_key = kKeyDown;
+    ShowPrompt(console, "Edit Entries, (Up), (Dn), (F3) to Re-Build or Hit (PgDn) to Exit");
+    console.SetTextColour(Colour::kGreen);
+    while (console.last_key == kKeyUp || console.last_key == kKeyDown) {
+      SummaryFields(console, FieldMode::kEdit, field, table.Totals());
     }
-    if (LastKey == kKeyF3) {
-      ShowPrompt("Re-Build Sumary Total(s), Please Wait!");
+    if (console.last_key == kKeyF3) {
+      ShowPrompt(console, "Re-Build Sumary Total(s), Please Wait!");
+      console.Show();  // the scan reads the whole data bank
       table.RescanBalances(config.DoorFile(kDataBankFile));
     }
-    if (LastKey == kKeyPgDn || LastKey == kKeyEsc) break;
+    if (console.last_key == kKeyPgDn || console.last_key == kKeyEsc) break;
   }
   if (table.IsChanged()) {
     if (unreadable) {
-      ShowError("Can't Read (" + shown_name + "), Changes Not Saved!");
+      ShowError(console, "Can't Read (" + shown_name + "), Changes Not Saved!");
     } else {
-      ShowPrompt("");
-      AskChoice(20, 23, "Save Changes Made During Edit (y/n)? ( )", "YN", LastKey);
-      if (LastKey == 'Y' && !table.Save()) {
-        ShowError("Can't Write (" + shown_name + "), Changes Not Saved!");
+      ShowPrompt(console, "");
+      AskChoice(console, 20, 23, "Save Changes Made During Edit (y/n)? ( )", "YN",
+                console.last_key);
+      if (console.last_key == 'Y' && !table.Save()) {
+        ShowError(console, "Can't Write (" + shown_name + "), Changes Not Saved!");
       }
     }
   }
-  LastKey = kKeySpace;
+  console.last_key = kKeySpace;
 }
 
 }  // namespace hord

@@ -6,9 +6,6 @@
 namespace hord {
 namespace {
 
-SystemClock host_clock;
-Clock* current_clock = &host_clock;
-
 int DaysInMonth(int year, int month) {
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -24,25 +21,29 @@ LocalTime SystemClock::Now() {
   clock_gettime(CLOCK_REALTIME, &now);
   tm local;
   localtime_r(&now.tv_sec, &local);
-  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                   local.tm_min,         local.tm_sec,     static_cast<int>(now.tv_nsec / 10'000'000)};
+  return LocalTime{local.tm_year + 1900,
+                   local.tm_mon + 1,
+                   local.tm_mday,
+                   local.tm_hour,
+                   local.tm_min,
+                   local.tm_sec,
+                   static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
 void SystemClock::Sleep(int32_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-Clock& CurrentClock() { return *current_clock; }
-
-ScopedClockOverride::ScopedClockOverride(Clock& clock) : previous_(current_clock) {
-  current_clock = &clock;
+int32_t MsOfDay(const LocalTime& time) {
+  return time.hour * 3'600'000 + time.minute * 60'000 + time.second * 1000 + time.hundredths * 10;
 }
-
-ScopedClockOverride::~ScopedClockOverride() { current_clock = previous_; }
 
 FakeClock::FakeClock(LocalTime start) { Set(start); }
 
-LocalTime FakeClock::Now() { return now_; }
+LocalTime FakeClock::Now() {
+  if (advance_per_read_ms_ > 0) Advance(advance_per_read_ms_);
+  return now_;
+}
 
 void FakeClock::Sleep(int32_t ms) {
   ++sleeps_;
@@ -54,7 +55,7 @@ void FakeClock::Sleep(int32_t ms) {
 
 void FakeClock::Set(const LocalTime& time) {
   now_ = time;
-  ms_of_day_ = ((time.hour * 60LL + time.minute) * 60 + time.second) * 1000 + time.hundredths * 10;
+  ms_of_day_ = MsOfDay(time);
 }
 
 void FakeClock::Advance(int64_t ms) {

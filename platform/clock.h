@@ -1,6 +1,6 @@
 // Date, time of day and sleeping: the one way the programs ask the host what time it is and
-// give the processor back while they wait. Tests put a fake clock in its place, so no test
-// sleeps for real.
+// give the processor back while they wait. The clock reaches the code through the `Host`; tests
+// build theirs around a FakeClock, so no test sleeps for real.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,10 @@
 namespace hord {
 
 struct LocalTime {
-  int year = 1980;   // four digits
-  int month = 1;     // 1..12
-  int day = 1;       // 1..31
-  int hour = 0;      // 0..23
+  int year = 1980;  // four digits
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+  int hour = 0;     // 0..23
   int minute = 0;
   int second = 0;
   int hundredths = 0;
@@ -32,20 +32,8 @@ class SystemClock : public Clock {
   void Sleep(int32_t ms) override;
 };
 
-// The clock in use: the host's own, unless a test has put another in its place.
-Clock& CurrentClock();
-
-// Puts `clock` in place of the host clock for the lifetime of this object.
-class ScopedClockOverride {
- public:
-  explicit ScopedClockOverride(Clock& clock);
-  ~ScopedClockOverride();
-  ScopedClockOverride(const ScopedClockOverride&) = delete;
-  ScopedClockOverride& operator=(const ScopedClockOverride&) = delete;
-
- private:
-  Clock* previous_;
-};
+// Milliseconds since midnight of the time of day, in steps of hundredths.
+int32_t MsOfDay(const LocalTime& time);
 
 // A clock that stands still until told to move; `Sleep` moves it by the time slept.
 class FakeClock : public Clock {
@@ -56,6 +44,9 @@ class FakeClock : public Clock {
 
   void Set(const LocalTime& time);
   void Advance(int64_t ms);  // crosses midnight into the next day
+  // From now on each Now() first moves the clock by `ms`, as if that much time went by between
+  // two looks at it: work that only reads the clock still sees time pass.
+  void AdvanceOnEachRead(int64_t ms) { advance_per_read_ms_ = ms; }
   int64_t slept_ms() const { return slept_ms_; }
   int sleeps() const { return sleeps_; }
 
@@ -64,6 +55,7 @@ class FakeClock : public Clock {
   int64_t ms_of_day_;  // now_ as milliseconds since midnight, finer than hundredths
   int64_t slept_ms_ = 0;
   int sleeps_ = 0;
+  int64_t advance_per_read_ms_ = 0;
 };
 
 }  // namespace hord

@@ -1,6 +1,6 @@
 // A refusal: the program will not go on because going on would lose or garble data (a data
 // bank too large to index, a name that collides with the backup). It carries the message that
-// says why; each program's main prints it and ends with exit code 1, touching nothing more.
+// says why; RunMain prints it and ends the program with exit code 1, touching nothing more.
 #pragma once
 
 #include <stdexcept>

@@ -1,9 +1,6 @@
 #include "platform/runtime_error.h"
 
 #include <cerrno>
-#include <cstdio>
-
-#include "platform/cp437.h"
 
 namespace hord {
 namespace {
@@ -18,14 +15,22 @@ std::string Describe(int code, std::string_view operation, std::string_view file
 
 const char* Hint(int code) {
   switch (code) {
-    case kFileNotFound: return "file not found";
-    case kPathNotFound: return "path not found";
-    case kTooManyOpenFiles: return "too many open files";
-    case kAccessDenied: return "access denied";
-    case kDiskReadError: return "read past the end of the file";
-    case kDiskWriteError: return "write failed, disk full?";
-    case kFileNotOpen: return "file not open";
-    default: return "I/O error";
+    case kFileNotFound:
+      return "file not found";
+    case kPathNotFound:
+      return "path not found";
+    case kTooManyOpenFiles:
+      return "too many open files";
+    case kAccessDenied:
+      return "access denied";
+    case kDiskReadError:
+      return "read past the end of the file";
+    case kDiskWriteError:
+      return "write failed, disk full?";
+    case kFileNotOpen:
+      return "file not open";
+    default:
+      return "I/O error";
   }
 }
 
@@ -43,30 +48,26 @@ void RaiseRunTimeError(int code, std::string_view operation, std::string_view fi
 
 int DosCodeForErrno(int error_number) {
   switch (error_number) {
-    case ENOENT: return kFileNotFound;
+    case ENOENT:
+      return kFileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return kPathNotFound;
+    case ELOOP:
+      return kPathNotFound;
     case EMFILE:
-    case ENFILE: return kTooManyOpenFiles;
+    case ENFILE:
+      return kTooManyOpenFiles;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: return kDiskWriteError;
-    default: return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, EBUSY, ETXTBSY ...
+    case EDQUOT:
+      return kDiskWriteError;
+    default:
+      return kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, EBUSY, ETXTBSY ...
   }
 }
 
 std::string RunTimeErrorLine(const RunTimeError& error) {
-  return Describe(error.code(), error.operation(), error.file()) + " (" + Hint(error.code()) +
-         ").";
-}
-
-int ReportRunTimeError(const RunTimeError& error) {
-  std::string line = Cp437ToUtf8(RunTimeErrorLine(error)) + "\n";
-  std::fflush(stdout);
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
-  return error.code();
+  return Describe(error.code(), error.operation(), error.file()) + " (" + Hint(error.code()) + ").";
 }
 
 }  // namespace hord

@@ -3,8 +3,8 @@
 // A failing file operation that the programs do not check themselves ends the program with a
 // number: the DOS error code of a failed open or create (2 file not found, 3 path not found,
 // 5 access denied) or the run time's own code (100 read past the end, 101 failed write, 103 file
-// not open). Here it is one exception type, thrown at the failing call and caught once in each
-// program's main, which prints it and exits with the number.
+// not open). Here it is one exception type, thrown at the failing call and caught once by RunMain,
+// which prints it and exits with the number.
 #pragma once
 
 #include <stdexcept>
@@ -47,8 +47,5 @@ int DosCodeForErrno(int error_number);
 // The one line a program prints for a run-time error, without line end:
 // "Runtime error 2 at open of HORD.DAT (file not found)."
 std::string RunTimeErrorLine(const RunTimeError& error);
-
-// Prints the line on standard output and returns the exit code (the error's number).
-int ReportRunTimeError(const RunTimeError& error);
 
 }  // namespace hord

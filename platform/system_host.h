@@ -1,5 +1,5 @@
-// The host of a real run: the local clock, standard output and standard error. Built once in
-// each program's main.
+// The host of a real run: the local clock and the standard output for lines and errors. Built
+// once in each program's main.
 #pragma once
 
 #include "platform/clock.h"
@@ -10,28 +10,18 @@ namespace hord {
 
 class SystemHost {
  public:
-  SystemHost();
+  // Where errors go: standard output, where the old programs always printed them, or standard
+  // error for a program whose standard output is data.
+  enum class Errors { kOnStandardOutput, kOnStandardError };
+  explicit SystemHost(Errors errors = Errors::kOnStandardOutput);
   SystemHost(const SystemHost&) = delete;
   SystemHost& operator=(const SystemHost&) = delete;
 
   Host& host() { return host_; }
 
  private:
-  // While the full screen is up it puts itself in front of the clock and the cursor
-  // (`ScopedScreen`); these follow it there, so that a DOS error line lands on the screen and
-  // its pause shows it. Without a screen they are the local clock and standard output.
-  class CurrentClockFollower : public Clock {
-   public:
-    LocalTime Now() override { return CurrentClock().Now(); }
-    void Sleep(int32_t ms) override { CurrentClock().Sleep(ms); }
-  };
-  class CursorFollower : public TextSink {
-   public:
-    void Write(std::string_view cp437) override { CurrentTextSink().Write(cp437); }
-  };
-
-  CurrentClockFollower clock_;
-  CursorFollower out_;
+  SystemClock clock_;
+  StdoutSink out_;
   StdoutSink err_;
   Host host_;
 };

@@ -9,17 +9,6 @@
 #include "platform/runtime_error.h"
 
 namespace hord {
-namespace {
-
-TextSink& StandardOutput() {
-  static StdoutSink sink(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1,
-                         ::isatty(STDOUT_FILENO) != 1 || LocaleIsUtf8());
-  return sink;
-}
-
-TextSink* current_sink = nullptr;
-
-}  // namespace
 
 StdoutSink::StdoutSink(int fd, bool to_terminal, bool utf8)
     : fd_(fd), to_terminal_(to_terminal), utf8_(utf8) {}
@@ -69,15 +58,5 @@ void StdoutSink::Put(const std::string& out) {
     RaiseRunTimeError(kDiskWriteError, "write", "standard output");
   }
 }
-
-void WriteAtCursor(std::string_view cp437) { CurrentTextSink().Write(cp437); }
-
-void WriteGlyphsAtCursor(std::string_view cp437) { CurrentTextSink().WriteGlyphs(cp437); }
-
-TextSink& CurrentTextSink() { return current_sink != nullptr ? *current_sink : StandardOutput(); }
-
-ScopedTextSink::ScopedTextSink(TextSink& sink) : previous_(current_sink) { current_sink = &sink; }
-
-ScopedTextSink::~ScopedTextSink() { current_sink = previous_; }
 
 }  // namespace hord

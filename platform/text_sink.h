@@ -1,12 +1,14 @@
-// Where text written "at the cursor" goes when no full screen is up: standard output.
+// Where line output goes: a sink of CP437 text. The host's sinks are standard output (and
+// standard error) when no full screen is up; the full-screen console stands in for them while it
+// runs, so that lines written then (DOS error lines, conversion messages) land on the screen,
+// scrolling as they did.
 //
-// The full-screen console puts its screen buffer in place while it runs, so that lines written
-// then (DOS error lines, conversion messages) land on the screen, scrolling as they did.
 // On standard output every byte is shown as its CP437 glyph in UTF-8 (ASCII where the locale is
 // not UTF-8), so no byte of a record or a file name reaches the terminal raw. CR LF ends a line;
 // a bell rings only on a terminal; a file or pipe gets plain text with LF line ends.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace hord {
@@ -15,32 +17,15 @@ class TextSink {
  public:
   virtual ~TextSink() = default;
   virtual void Write(std::string_view cp437) = 0;
-  // Record text (a name, a date) shown byte by byte as glyphs, so that none of its bytes ends
-  // a line, rings or backs up. A sink that acts on no control code leaves it to `Write`.
+  // Data bytes (a name or a date out of a record, a file name) shown one glyph per byte: CR,
+  // LF, BEL, BS and the other control codes are drawn, never acted on, so data can neither end
+  // a line, ring nor back up. Write the program's own texts with `Write` and anything read from
+  // a file with this. A sink that acts on no control code keeps the default.
   virtual void WriteGlyphs(std::string_view cp437) { Write(cp437); }
 };
 
-// Writes CP437 text at the cursor of whatever sink is in place.
-void WriteAtCursor(std::string_view cp437);
-// The same for record text, every byte as its glyph.
-void WriteGlyphsAtCursor(std::string_view cp437);
-
-// The sink in use, standard output when none was put in place.
-TextSink& CurrentTextSink();
-
-// Puts `sink` in place of standard output for the lifetime of this object.
-class ScopedTextSink {
- public:
-  explicit ScopedTextSink(TextSink& sink);
-  ~ScopedTextSink();
-  ScopedTextSink(const ScopedTextSink&) = delete;
-  ScopedTextSink& operator=(const ScopedTextSink&) = delete;
-
- private:
-  TextSink* previous_;
-};
-
-// The standard-output sink, exposed for tests: `to_terminal` and `utf8` as the host would say.
+// A sink on a file descriptor (standard output or standard error): `to_terminal` and `utf8` as
+// the host says (see SystemHost).
 class StdoutSink : public TextSink {
  public:
   StdoutSink(int fd, bool to_terminal, bool utf8);

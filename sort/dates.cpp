@@ -163,8 +163,8 @@ int16_t MonthByName(std::string_view text, uint8_t width) {
   return 0;
 }
 
-DateUnit::DateUnit() {
-  LocalTime now = CurrentClock().Now();
+DateUnit::DateUnit(Clock& clock) : clock_(clock) {
+  LocalTime now = clock_.Now();
   current_year_ = static_cast<int16_t>(now.year);
   current_month_ = static_cast<int16_t>(now.month);
 }
@@ -193,8 +193,8 @@ int32_t DateUnit::PictureDayNumber(std::string_view picture, std::string_view te
   return DayNumberOf(read.date.day, read.date.month, read.date.year);
 }
 
-int32_t DateUnit::TodayNumber() {
-  LocalTime now = CurrentClock().Now();
+int32_t DateUnit::TodayNumber() const {
+  LocalTime now = clock_.Now();
   return FullDayNumber(now.day, now.month, now.year);
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/clock.h"
+
 namespace hord {
 
 inline constexpr int16_t kCenturyPivot = 1980;
@@ -51,7 +53,7 @@ struct PictureDate {
 // the defaults of a picture that lacks a field) and are not refreshed.
 class DateUnit {
  public:
-  DateUnit();  // from the clock in use
+  explicit DateUnit(Clock& clock);  // notes the current year and month
 
   int16_t current_year() const { return current_year_; }
   int16_t current_month() const { return current_month_; }
@@ -65,9 +67,10 @@ class DateUnit {
   int32_t PictureDayNumber(std::string_view picture, std::string_view text) const;
 
   // Today's day number at the moment of the call.
-  static int32_t TodayNumber();
+  int32_t TodayNumber() const;
 
  private:
+  Clock& clock_;
   int16_t current_year_;
   int16_t current_month_;
 };

@@ -2,18 +2,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/refusal.h"
-#include "platform/runtime_error.h"
-#include "platform/text_sink.h"
+#include "platform/run_main.h"
+#include "platform/system_host.h"
 #include "sort/sort_run.h"
 
 int main(int argc, char** argv) {
-  try {
-    return hord::RunHordSort(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const hord::RunTimeError& error) {
-    return hord::ReportRunTimeError(error);
-  } catch (const hord::Refusal& refusal) {
-    hord::WriteAtCursor(std::string(refusal.what()) + "\r\n");
-    return hord::kRefusalExitCode;
-  }
+  hord::SystemHost system;
+  hord::Host& host = system.host();
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return hord::RunMain(host, [&] { return hord::RunHordSort(host, arguments); });
 }

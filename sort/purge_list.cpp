@@ -36,22 +36,21 @@ std::string PurgeReason(const PurgedAccount& account, int32_t today) {
   return {};
 }
 
-void WritePurgeList(const std::vector<PurgedAccount>& accounts, int32_t today) {
+void WritePurgeList(TextSink& out, const std::vector<PurgedAccount>& accounts, int32_t today) {
   if (accounts.empty()) {
-    WriteAtCursor("Accounts purged: none");
-    WriteAtCursor(kLineEnd);
+    out.Write("Accounts purged: none");
+    out.Write(kLineEnd);
     return;
   }
-  WriteAtCursor("Accounts purged:");
-  WriteAtCursor(kLineEnd);
-  WriteAtCursor(" Record  " + PadRight("Name", kNameWidth) + "  Last On  Why");
-  WriteAtCursor(kLineEnd);
+  out.Write("Accounts purged:");
+  out.Write(kLineEnd);
+  out.Write(" Record  " + PadRight("Name", kNameWidth) + "  Last On  Why");
+  out.Write(kLineEnd);
   for (const PurgedAccount& account : accounts) {
-    WriteAtCursor(NumberColumn(account.record_number) + "  ");
-    WriteGlyphsAtCursor(PadRight(account.name, kNameWidth) + "  " +
-                        PadRight(account.last_on_date, 6));
-    WriteAtCursor("   " + PurgeReason(account, today));
-    WriteAtCursor(kLineEnd);
+    out.Write(NumberColumn(account.record_number) + "  ");
+    out.WriteGlyphs(PadRight(account.name, kNameWidth) + "  " + PadRight(account.last_on_date, 6));
+    out.Write("   " + PurgeReason(account, today));
+    out.Write(kLineEnd);
   }
 }
 

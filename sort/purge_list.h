@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_sink.h"
 #include "sort/purge_rules.h"
 
 namespace hord {
@@ -24,6 +25,6 @@ struct PurgedAccount {
 std::string PurgeReason(const PurgedAccount& account, int32_t today);
 
 // The heading and the lines; names and dates shown byte by byte as glyphs.
-void WritePurgeList(const std::vector<PurgedAccount>& accounts, int32_t today);
+void WritePurgeList(TextSink& out, const std::vector<PurgedAccount>& accounts, int32_t today);
 
 }  // namespace hord

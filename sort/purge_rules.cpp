@@ -29,7 +29,7 @@ PurgeFacts FactsOf(std::string_view name, int32_t last_on_day, int32_t time_bala
 PurgeRules::PurgeRules(const SortSettings& settings, const DateUnit& dates)
     : settings_(settings),
       dates_(dates),
-      today_(DateUnit::TodayNumber()),
+      today_(dates.TodayNumber()),
       cut_off_(ShiftDayNumber(today_, static_cast<int16_t>(-settings.purge_days), 0, 0)) {}
 
 bool PurgeRules::IsRecentDay(int32_t day_number) const {

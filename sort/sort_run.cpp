@@ -9,7 +9,7 @@
 #include "bank/data_bank.h"
 #include "dos/file_exists.h"
 #include "dos/strings.h"
-#include "platform/text_sink.h"
+#include "platform/host.h"
 #include "sort/dates.h"
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
@@ -43,11 +43,11 @@ constexpr std::array<std::string_view, 12> kUsageLines = {
     "",
 };
 
-void Say(std::string_view text) { WriteAtCursor(text); }
+void Say(TextSink& out, std::string_view text) { out.Write(text); }
 
-void SayLine(std::string_view text) {
-  Say(text);
-  Say(kLineEnd);
+void SayLine(TextSink& out, std::string_view text) {
+  Say(out, text);
+  Say(out, kLineEnd);
 }
 
 std::string Count(int32_t value, std::string_view picture = "###,###") {
@@ -72,20 +72,21 @@ std::string_view OrderText(SortOrder order) {
 // that the error stands on a line of its own.
 class ProgressLine {
  public:
-  explicit ProgressLine(std::string_view start) { Say(start); }
+  ProgressLine(TextSink& out, std::string_view start) : out_(out) { Say(out_, start); }
   ~ProgressLine() {
     if (!open_) return;
     try {
-      Say(kLineEnd);
+      Say(out_, kLineEnd);
     } catch (...) {  // standard output is gone; the error on the way out says why
     }
   }
   void End() {
     open_ = false;
-    Say(kLineEnd);
+    Say(out_, kLineEnd);
   }
 
  private:
+  TextSink& out_;
   bool open_ = true;
 };
 
@@ -99,20 +100,22 @@ std::string_view KeyText(const void* element) {
 
 class SortRun {
  public:
-  SortRun(const SortFiles& files, const SortSettings& settings)
-      : files_(files),
+  SortRun(Host& host, const SortFiles& files, const SortSettings& settings)
+      : out_(host.out()),
+        files_(files),
         settings_(settings),
+        dates_(host.clock()),
         bank_(FileName::FromHost(files.bank)),
         rules_(settings_, dates_) {}
 
   // The settings lines, the sort and the count lines; true when the sort succeeded.
   bool Run() {
-    SayLine("Max Elements in Sort Buffer: " + Count(settings_.sort_buf));
-    SayLine("Number of Days Old to Purge: " + (settings_.purge_days == 0
-                                                   ? std::string("N/A")
-                                                   : Count(settings_.purge_days, "##,###")));
-    ProgressLine progress("        Sort Order Selected: " +
-                          std::string(OrderText(settings_.sort_order)));
+    SayLine(out_, "Max Elements in Sort Buffer: " + Count(settings_.sort_buf));
+    SayLine(out_, "Number of Days Old to Purge: " + (settings_.purge_days == 0
+                                                         ? std::string("N/A")
+                                                         : Count(settings_.purge_days, "##,###")));
+    ProgressLine progress(
+        out_, "        Sort Order Selected: " + std::string(OrderText(settings_.sort_order)));
     SortResult result = SortElements(
         settings_.sort_buf, kSortCountedStrings, [this](SortSession& s) { FeedRecords(s); },
         [this](const void* a, const void* b) {
@@ -123,14 +126,14 @@ class SortRun {
     switch (result) {
       case kSortDone:
         ReportCounts();
-        if (settings_.list_purged) WritePurgeList(purged_, rules_.today());
+        if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
         return true;
       case kSortOutOfMemory:
-        SayLine("Insufficient Memory to Perform Sort!");
+        SayLine(out_, "Insufficient Memory to Perform Sort!");
         return false;
       case kSortTooMany:
-        SayLine(" There are too many elements to sort!");
-        SayLine(" Use /SORTBUF:xxxx to increase buffer size!");
+        SayLine(out_, " There are too many elements to sort!");
+        SayLine(out_, " Use /SORTBUF:xxxx to increase buffer size!");
         return false;
     }
     return false;
@@ -138,7 +141,7 @@ class SortRun {
 
  private:
   void FeedRecords(SortSession& session) {
-    Say("Reading");
+    Say(out_, "Reading");
     const int32_t last_index = bank_.LastIndex();
     for (int32_t index = 0; index <= last_index; ++index) {
       bank_.ReadCurrent();
@@ -169,7 +172,7 @@ class SortRun {
       }
       bank_.NextRecord();
     }
-    Say(", Sorting");
+    Say(out_, ", Sorting");
   }
 
   void NotePurged(RecordFate fate, const std::string& name, const std::string& last_on) {
@@ -179,7 +182,7 @@ class SortRun {
   }
 
   void WriteSorted(SortSession& session) {
-    Say(", Writing");
+    Say(out_, ", Writing");
     CountedKey element;
     if (settings_.dry_run) {  // everything decided, nothing written
       while (session.SortGet(element.data())) ++written_count_;
@@ -196,13 +199,14 @@ class SortRun {
   }
 
   void ReportCounts() {
-    SayLine("   Total Record In DataBase: " + Count(bank_.LastIndex() + 1));
-    SayLine("       Total Records Sorted: " + Count(written_count_));
-    if (deleted_count_ > 0) SayLine("  Records that were deleted: " + Count(deleted_count_));
-    if (old_count_ > 0) SayLine("         Old Records Purged: " + Count(old_count_));
-    if (zero_count_ > 0) SayLine("Zero Balance records Purged: " + Count(zero_count_));
+    SayLine(out_, "   Total Record In DataBase: " + Count(bank_.LastIndex() + 1));
+    SayLine(out_, "       Total Records Sorted: " + Count(written_count_));
+    if (deleted_count_ > 0) SayLine(out_, "  Records that were deleted: " + Count(deleted_count_));
+    if (old_count_ > 0) SayLine(out_, "         Old Records Purged: " + Count(old_count_));
+    if (zero_count_ > 0) SayLine(out_, "Zero Balance records Purged: " + Count(zero_count_));
   }
 
+  TextSink& out_;
   const SortFiles& files_;
   const SortSettings& settings_;
   DateUnit dates_;
@@ -215,20 +219,20 @@ class SortRun {
   int32_t written_count_ = 0;
 };
 
-void ShowSortUsage() {
-  for (std::string_view line : kUsageLines) SayLine(line);
+void ShowSortUsage(TextSink& out) {
+  for (std::string_view line : kUsageLines) SayLine(out, line);
 }
 
 }  // namespace
 
-int RunHordSort(const std::vector<std::string>& arguments) {
-  SayLine(kBanner);
+int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
+  SayLine(host.out(), kBanner);
   if (arguments.empty() || !FileExists(FileName::FromHost(arguments[0]))) {
     // A name typed wrong would otherwise get the usage text alone, with no word of why.
     if (!arguments.empty()) {
-      SayLine("Data bank not found: " + FileName::FromHost(arguments[0]).DisplayText());
+      SayLine(host.out(), "Data bank not found: " + FileName::FromHost(arguments[0]).DisplayText());
     }
-    ShowSortUsage();
+    ShowSortUsage(host.out());
     return kUsageExitCode;
   }
   SortSettings settings =
@@ -236,12 +240,12 @@ int RunHordSort(const std::vector<std::string>& arguments) {
   SortFiles files = FilesOfBank(arguments[0]);
   bool sorted;
   {
-    SortRun run(files, settings);  // opens the data bank, refusing one too large to index
+    SortRun run(host, files, settings);  // opens the data bank, refusing one too large to index
     if (!settings.dry_run) EraseStaleWorkFile(files);
     sorted = run.Run();
   }
   if (sorted && !settings.dry_run) RotateFiles(files);
-  if (settings.dry_run) SayLine("Test run (/TEST): nothing was changed.");
+  if (settings.dry_run) SayLine(host.out(), "Test run (/TEST): nothing was changed.");
   return sorted ? 0 : kSortFailedExitCode;
 }
 

@@ -4,12 +4,14 @@
 // switches; the settings lines; every record read, purged or keyed; the keys sorted and the
 // surviving records copied in key order into the work file; the count lines; and the old data
 // bank turned into the backup and the work file into the data bank. Everything it prints goes
-// to standard output. /TEST does all of it but create, change or erase a file; /LIST adds a
+// to the host's out sink. /TEST does all of it but create, change or erase a file; /LIST adds a
 // line per purged account.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/host.h"
 
 namespace hord {
 
@@ -20,6 +22,6 @@ inline constexpr int kSortFailedExitCode = 1;
 // sort, 1 when the sort failed for lack of memory or room, 99 after the usage text. A failing
 // file operation raises `RunTimeError`, a refused data bank or value `Refusal`; nothing is
 // rotated then.
-int RunHordSort(const std::vector<std::string>& arguments);
+int RunHordSort(Host& host, const std::vector<std::string>& arguments);
 
 }  // namespace hord

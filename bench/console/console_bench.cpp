@@ -26,7 +26,7 @@
 #include "maint/frame.h"
 #include "maint/screen_helpers.h"
 #include "platform/screen/curses_terminal.h"
-#include "platform/screen/screen.h"
+#include "platform/system_host.h"
 
 namespace hord {
 namespace {
@@ -90,14 +90,14 @@ class ChildOnPty {
 };
 
 // Runs `body` on the full screen of the child's terminal.
-void OnFullScreen(const std::function<void()>& body) {
+void OnFullScreen(const std::function<void(Console&)>& body) {
+  SystemHost system;
   auto terminal = CursesTerminal::Start(STDIN_FILENO, STDOUT_FILENO);
-  Screen screen(*terminal);
-  ScopedScreen up(screen);
-  SetTextBackground(Colour::kBlack);
-  SetTextColour(Colour::kWhite);
-  DrawFrame();
-  body();
+  Console console(system.host(), *terminal);
+  console.SetTextBackground(Colour::kBlack);
+  console.SetTextColour(Colour::kWhite);
+  DrawFrame(console);
+  body(console);
 }
 
 // Measures the child's share of one processor over two seconds of waiting.
@@ -129,9 +129,9 @@ BENCHMARK(BM_IdleMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMil
 
 void BM_IdlePrompt(benchmark::State& state) {
   MeasureIdle(state, [] {
-    OnFullScreen([] {
+    OnFullScreen([](Console& console) {
       uint8_t answer;
-      AskChoice(2, 23, "Save Change's (y/n)? ( )", "YN", answer);
+      AskChoice(console, 2, 23, "Save Change's (y/n)? ( )", "YN", answer);
     });
   });
 }
@@ -139,8 +139,8 @@ BENCHMARK(BM_IdlePrompt)->Iterations(1)->UseManualTime()->Unit(benchmark::kMilli
 
 void BM_IdleErrorPause(benchmark::State& state) {
   MeasureIdle(state, [] {
-    OnFullScreen([] {
-      for (;;) ShowError("Can't find (HORD.DAT)");
+    OnFullScreen([](Console& console) {
+      for (;;) ShowError(console, "Can't find (HORD.DAT)");
     });
   });
 }
@@ -150,9 +150,11 @@ void BM_BytesPerTypedCharacter(benchmark::State& state) {
   constexpr int kKeys = 20;
   for (auto _ : state) {
     ChildOnPty child([] {
-      OnFullScreen([] {
+      OnFullScreen([](Console& console) {
         std::string name;
-        for (;;) EditText(FieldMode::kEdit, 10, 8, "Users Name . . ", name, 30, LastKey);
+        for (;;) {
+          EditText(console, FieldMode::kEdit, 10, 8, "Users Name . . ", name, 30, console.last_key);
+        }
       });
     });
     child.Drain(std::chrono::milliseconds(300));

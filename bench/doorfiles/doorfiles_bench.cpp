@@ -14,6 +14,7 @@
 #include "dos/dos_files.h"
 #include "dos/record_stream.h"
 #include "dos/timing.h"
+#include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/text_sink.h"
 
@@ -54,7 +55,8 @@ void BM_ReportDosErrorPause(benchmark::State& state) {
 BENCHMARK(BM_ReportDosErrorPause)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_WaitMs3s(benchmark::State& state) {
-  MeasureIdleCost(state, [] { WaitMs(3000); });
+  SystemClock clock;
+  MeasureIdleCost(state, [&] { WaitMs(clock, 3000); });
 }
 BENCHMARK(BM_WaitMs3s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,8 @@
 // The four conversions over the largest data bank an import can fill (record 0 and 32,766
-// accounts), side by side with `HordSort /SORTBUF:0` on a data bank of the same size; and an
-// export and an import whose configured bank name matches the disk only without regard to case,
-// beside the same with matching case.
+// accounts), side by side with `HordSort /SORTBUF:0` on a data bank of the same size; an export
+// and an import whose configured bank name matches the disk only without regard to case, beside
+// the same with matching case; and the Vaultex import run from its screen, its count shown as it
+// goes, beside the bare import (target: within 1.05 times the bare one).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,9 +15,17 @@
 #include <vector>
 
 #include "bank/data_bank.h"
+#include "console/console.h"
+#include "doorfiles/config_file.h"
+#include "dos/dos_files.h"
 #include "maint/conversion/foreign_records.h"
 #include "maint/conversion/record_conversion.h"
+#include "maint/screens.h"
+#include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/system_host.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/test_host.h"
 
 extern char** environ;
 
@@ -133,11 +142,45 @@ void Export(benchmark::State& state, ConversionKind kind) {
   }
 }
 
+// Menu entry C, then A, with the names typed and the question answered, on the scripted
+// terminal and the host's own clock, until "Strike Any Key" waits for a key the script lacks.
+void BM_ImportVaultexOnScreen(benchmark::State& state) {
+  WriteFile(Files().File("OLD.DAT"), kAccounts, &MakeVaultex);
+  const std::string bank = Files().File("HORD.DAT");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(Files().File(""));
+  SystemClock clock;
+  testing::CapturingSink lines;
+  Host host(clock, lines, lines);
+  DosFiles files(host);
+  ConfigFile config(files, FileName::FromHost("HORD.CFG"));
+  size_t updates = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(bank);
+    ScriptedTerminal terminal;
+    terminal.PushText("AOLD.DAT\rHORD.DAT\ry");
+    state.ResumeTiming();
+    try {
+      Console console(host, terminal);
+      ConversionMenu(console, config, files);
+    } catch (const ScriptExhausted&) {
+    }
+    updates = terminal.frames().size();
+    if (DataBank(FileName::FromHost(bank)).LastIndex() != kAccounts) {
+      state.SkipWithError("the import stopped short");
+    }
+  }
+  state.counters["terminal_updates"] = static_cast<double>(updates);
+  std::filesystem::current_path(before);
+}
+
 void BM_ImportVaultex(benchmark::State& state) { Import(state, ConversionKind::kImportVaultex); }
 void BM_ExportVaultex(benchmark::State& state) { Export(state, ConversionKind::kExportVaultex); }
 void BM_ImportHord2a(benchmark::State& state) { Import(state, ConversionKind::kImportHord2a); }
 void BM_ExportHord2a(benchmark::State& state) { Export(state, ConversionKind::kExportHord2a); }
 BENCHMARK(BM_ImportVaultex)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportVaultexOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportVaultex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportHord2a)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportHord2a)->Unit(benchmark::kMillisecond)->UseRealTime();

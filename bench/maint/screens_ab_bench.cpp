@@ -15,8 +15,10 @@
 #include "bank/data_bank.h"
 #include "console/key_codes.h"
 #include "maint/account_editor.h"
-#include "platform/screen/screen.h"
-#include "platform/screen/scripted_terminal.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
@@ -50,12 +52,14 @@ const FullBank& Bank() {
 
 // Runs the editor on the bank with `keys`, until it asks for one more.
 void RunUntilTheKeysAreUsed(const std::vector<KeyStroke>& keys) {
+  SystemClock clock;
+  testing::CapturingSink lines;
+  Host host(clock, lines, lines);
   ScriptedTerminal terminal;
   for (const KeyStroke& key : keys) terminal.Push(key);
-  Screen screen(terminal);
-  ScopedScreen up(screen);
+  Console console(host, terminal);
   try {
-    RunAccountEditor(Bank().name());
+    RunAccountEditor(console, Bank().name());
   } catch (const ScriptExhausted&) {
   }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bank/account_record.h"
+#include "platform/clock.h"
 #include "sort/dates.h"
 #include "sort/sort_keys.h"
 
@@ -48,7 +49,8 @@ struct Fixture {
     keys = folder + "/keys.txt";
     std::mt19937 random(1990);
     std::ofstream key_file(keys);
-    DateUnit dates;
+    SystemClock clock;
+    DateUnit dates(clock);
     for (int i = 0; i < kRecords; ++i) {
       AccountRecord r = AccountRecord::Empty();
       if (random() % 40 != 0) {  // one slot in forty is a deleted account

@@ -84,48 +84,58 @@ constexpr ConversionScreen kScreens[] = {
      "Conversion Completed"},
 };
 
-// The running count at its place on the screen.
+// The running count at its place on the screen, sent to the terminal as it moves.
 class CountOnScreen : public ConversionProgress {
  public:
-  explicit CountOnScreen(const ConversionScreen& screen) : screen_(screen) {}
+  CountOnScreen(Console& console, const ConversionScreen& screen)
+      : console_(console), screen_(screen) {}
 
   // DOS error lines are written at the cursor, so it is kept below the progress line: not in
   // the answer of the question just asked, after the count or on the status line.
-  void PlaceErrorLines() const { GotoXY(1, static_cast<int16_t>(screen_.progress_row + 2)); }
+  void PlaceErrorLines() const {
+    console_.GotoXY(1, static_cast<int16_t>(screen_.progress_row + 2));
+  }
 
   void Started() override {
-    GotoXY(kFieldColumn, screen_.progress_row);
-    SetTextColour(Colour::kLightCyan);
-    WriteStr(screen_.progress_label);
-    if (!screen_.keeps_status_line) ShowPrompt("");
-    SetTextColour(Colour::kLightGreen);
+    console_.GotoXY(kFieldColumn, screen_.progress_row);
+    console_.SetTextColour(Colour::kLightCyan);
+    console_.WriteStr(screen_.progress_label);
+    if (!screen_.keeps_status_line) ShowPrompt(console_, "");
+    console_.SetTextColour(Colour::kLightGreen);
     PlaceErrorLines();
+    console_.Show();
   }
 
   void Count(int32_t converted) override {
-    GotoXY(screen_.count_column, screen_.progress_row);
-    WriteStr(LongToText(converted));
+    console_.GotoXY(screen_.count_column, screen_.progress_row);
+    console_.WriteStr(LongToText(converted));
     PlaceErrorLines();
+    console_.ShowProgress();
   }
 
  private:
+  Console& console_;
   const ConversionScreen& screen_;
 };
 
 class ConversionForm {
  public:
-  ConversionForm(const ConversionScreen& screen, const ConfigFile& config, DosFiles& files)
-      : screen_(screen), files_(files), hord_name_(config.lines()[kDataBankFile]) {}
+  ConversionForm(Console& console, const ConversionScreen& screen, const ConfigFile& config,
+                 DosFiles& files)
+      : console_(console),
+        screen_(screen),
+        files_(files),
+        hord_name_(config.lines()[kDataBankFile]) {}
 
   void Run() {
-    LastKey = kKeySpace;
-    ShowTitle(screen_.title);
-    ClearWorkArea();
+    console_.last_key = kKeySpace;
+    ShowTitle(console_, screen_.title);
+    ClearWorkArea(console_);
     if (screen_.warning[0] != nullptr) {
-      SetTextColour(Colour::kLightRed);
+      console_.SetTextColour(Colour::kLightRed);
       for (int i = 0; i < 2; ++i) {
-        GotoXY(kFieldColumn, static_cast<int16_t>(5 + i));
-        WriteStr(screen_.warning[i]);
+        console_.GotoXY(kFieldColumn, static_cast<int16_t>(5 + i));
+        console_.WriteStr(screen_.warning[i]);
       }
     }
     int16_t field = 1;
@@ -133,22 +143,22 @@ class ConversionForm {
     field = 2;
     ConversionFields(FieldMode::kShow, field);
     field = 1;
-    ShowPrompt("Please Enter File Names, BLANK to Cancel!");
-    SetTextColour(Colour::kGreen);
+    ShowPrompt(console_, "Please Enter File Names, BLANK to Cancel!");
+    console_.SetTextColour(Colour::kGreen);
     ConversionFields(FieldMode::kEdit, field);
     ConversionFields(FieldMode::kEdit, field);
     if (!Confirmed()) return;
 
-    CountOnScreen progress(screen_);
+    CountOnScreen progress(console_, screen_);
     progress.PlaceErrorLines();
     ConversionResult result = ConvertRecords(files_, screen_.kind, FileName::FromDos(hord_name_),
                                              FileName::FromDos(foreign_name_), progress);
     if (result.bank_full) {
-      StrikeAnyKey("Data Bank Full (32767 Records), Import Stopped!");
+      StrikeAnyKey(console_, "Data Bank Full (32767 Records), Import Stopped!");
     } else if (result.foreign_file_failed) {
-      StrikeAnyKey("Conversion NOT Completed, File Error!");
+      StrikeAnyKey(console_, "Conversion NOT Completed, File Error!");
     } else {
-      StrikeAnyKey(screen_.completed);
+      StrikeAnyKey(console_, screen_.completed);
     }
   }
 
@@ -160,10 +170,10 @@ class ConversionForm {
   // Field `field` (1 or 2) shown or edited, then the field to go to next.
   void ConversionFields(FieldMode mode, int16_t& field) {
     const FieldPlace& place = screen_.fields[static_cast<size_t>(field - 1)];
-    SetTextColour(Colour::kGreen);
-    EditPath(mode, kFieldColumn, place.row, place.label, NameOf(place), kFieldWidth, LastKey,
-             LongValue::kKeep);
-    StepField(mode, field, 2, LastKey);
+    console_.SetTextColour(Colour::kGreen);
+    EditPath(console_, mode, kFieldColumn, place.row, place.label, NameOf(place), kFieldWidth,
+             console_.last_key, LongValue::kKeep);
+    StepField(mode, field, 2, console_.last_key);
   }
 
   // The checks, in order: a blank source (always the first field) cancels, a missing one is
@@ -173,14 +183,16 @@ class ConversionForm {
     const std::string& source = NameOf(screen_.fields[0]);
     if (source.empty()) return false;
     if (!FileExists(FileName::FromDos(source))) {
-      StrikeAnyKey("Can't find (" + source + ") datafile!");
+      StrikeAnyKey(console_, "Can't find (" + source + ") datafile!");
       return false;
     }
     if (NameOf(screen_.fields[1]).empty()) return false;
-    AskChoice(kFieldColumn, screen_.ask_row, "Continue (y/n)? ( )", "YN", LastKey);
-    return LastKey == 'Y';
+    AskChoice(console_, kFieldColumn, screen_.ask_row, "Continue (y/n)? ( )", "YN",
+              console_.last_key);
+    return console_.last_key == 'Y';
   }
 
+  Console& console_;
   const ConversionScreen& screen_;
   DosFiles& files_;
   std::string foreign_name_;
@@ -189,28 +201,28 @@ class ConversionForm {
 
 }  // namespace
 
-void ConversionMenu(ConfigFile& config, DosFiles& files) {
+void ConversionMenu(Console& console, ConfigFile& config, DosFiles& files) {
   static constexpr const char* kEntries[] = {
       "(A) - Vaultex 1.6 to Hord 2.2 Conversion.", "(B) - Hord 2.2 To Vaultex 1.6 Conversion.",
       "(C) - Hord 2.a To Hord 2.2 Conversion.",    "(D) - Hord 2.2 To Hord 2.a Conversion.",
       "(Q) - Quit, Return To Calling Program.",
   };
   for (;;) {
-    ClearWorkArea();
-    LastKey = kKeySpace;
-    ShowTitle("The Hoardhouse Conversion Menu");
-    SetTextColour(Colour::kLightCyan);
+    ClearWorkArea(console);
+    console.last_key = kKeySpace;
+    ShowTitle(console, "The Hoardhouse Conversion Menu");
+    console.SetTextColour(Colour::kLightCyan);
     int16_t row = 7;
     for (const char* entry : kEntries) {
-      GotoXY(23, row++);
-      WriteStr(entry);
+      console.GotoXY(23, row++);
+      console.WriteStr(entry);
     }
-    ShowPrompt("Please Make A Selection (A,B,C,D, Q=Quit)");
-    AskChoice(33, 13, "Choice? ( )", "ABCDQ", LastKey);
-    if (LastKey == 'Q') break;
-    ConversionForm(kScreens[LastKey - 'A'], config, files).Run();
+    ShowPrompt(console, "Please Make A Selection (A,B,C,D, Q=Quit)");
+    AskChoice(console, 33, 13, "Choice? ( )", "ABCDQ", console.last_key);
+    if (console.last_key == 'Q') break;
+    ConversionForm(console, kScreens[console.last_key - 'A'], config, files).Run();
   }
-  LastKey = kKeySpace;
+  console.last_key = kKeySpace;
 }
 
 }  // namespace hord

@@ -62,8 +62,8 @@ class Sequence {
 };
 
 // The date `days` before today as YYMMDD.
-std::string DaysAgo(int days) {
-  LocalTime now = CurrentClock().Now();
+std::string DaysAgo(Clock& clock, int days) {
+  LocalTime now = clock.Now();
   tm day{};
   day.tm_year = now.year - 1900;
   day.tm_mon = now.month - 1;
@@ -85,7 +85,7 @@ FileName In(const std::string& folder, const char* name) {
   return FileName::FromHost(folder + "/" + name);
 }
 
-void MakeAccounts(const FileName& name) {
+void MakeAccounts(Clock& clock, const FileName& name) {
   DataBank bank(name);
   Sequence random;
   int index = 0;
@@ -103,11 +103,11 @@ void MakeAccounts(const FileName& name) {
     account.SetBytesUsed(static_cast<int16_t>(random.Next(700)));
     const int last_on =
         idle ? 400 + static_cast<int>(random.Next(500)) : static_cast<int>(random.Next(90));
-    account.SetDateField(AccountRecord::Date::kLastOn, DaysAgo(last_on));
-    account.SetDateField(AccountRecord::Date::kTimeStored, DaysAgo(last_on + 3));
-    account.SetDateField(AccountRecord::Date::kTimeUsed, DaysAgo(last_on + 1));
-    account.SetDateField(AccountRecord::Date::kBytesStored, DaysAgo(last_on + 10));
-    account.SetDateField(AccountRecord::Date::kBytesUsed, DaysAgo(last_on));
+    account.SetDateField(AccountRecord::Date::kLastOn, DaysAgo(clock, last_on));
+    account.SetDateField(AccountRecord::Date::kTimeStored, DaysAgo(clock, last_on + 3));
+    account.SetDateField(AccountRecord::Date::kTimeUsed, DaysAgo(clock, last_on + 1));
+    account.SetDateField(AccountRecord::Date::kBytesStored, DaysAgo(clock, last_on + 10));
+    account.SetDateField(AccountRecord::Date::kBytesUsed, DaysAgo(clock, last_on));
     account.SetTimeCharges(static_cast<uint16_t>(random.Next(40)));
     account.SetByteCharges(static_cast<uint16_t>(random.Next(25)));
     account.SetFracTimeCharge(Packed(random.Next(8) / 8.0));
@@ -131,7 +131,7 @@ struct Level {
   int16_t new_time, new_bytes;
 };
 
-void MakeSecurityTable(const FileName& name) {
+void MakeSecurityTable(Host& host, const FileName& name) {
   const Level levels[] = {
       {10, 60, 30, 512, 256, 5.0, 10.0, 10, 0},
       {20, 120, 60, 2048, 1024, 2.5, 5.0, 15, 100},
@@ -141,7 +141,7 @@ void MakeSecurityTable(const FileName& name) {
       {100, 2000, 480, 262144, 32000, 0.0, 0.0, 120, 4000},
       {110, 32000, 1440, 999999999, 32000, 0.0, 0.0, 240, 8000},
   };
-  SecurityTable table(name);  // a new table starts with level 0
+  SecurityTable table(host, name);  // a new table starts with level 0
   for (const Level& l : levels) {
     table.AddEntry();
     table.ReadCurrent();
@@ -160,8 +160,8 @@ void MakeSecurityTable(const FileName& name) {
   table.SortByLevel();
 }
 
-void MakeSummary(const FileName& name, const FileName& data_bank) {
-  SummaryTable summary(name);
+void MakeSummary(Host& host, const FileName& name, const FileName& data_bank) {
+  SummaryTable summary(host, name);
   SummaryTable::TotalArray& totals = summary.Totals();
   totals[kTotalTimeStored] = 18250;
   totals[kTotalTimeUsed] = 9120;
@@ -177,7 +177,7 @@ void MakeSummary(const FileName& name, const FileName& data_bank) {
 
 }  // namespace
 
-void MakeDemoFolder(DosFiles& files, const std::string& folder) {
+void MakeDemoFolder(Host& host, DosFiles& files, const std::string& folder) {
   ::mkdir(folder.c_str(), 0777);
   for (const char* file : kFiles) {
     if (FileExists(In(folder, file))) {
@@ -186,9 +186,9 @@ void MakeDemoFolder(DosFiles& files, const std::string& folder) {
     }
   }
   ConfigFile config(files, In(folder, "HORD.CFG"));  // the door's defaults
-  MakeAccounts(In(folder, "HORD.DAT"));
-  MakeSecurityTable(In(folder, "HORD.TBL"));
-  MakeSummary(In(folder, "HORD.SUM"), In(folder, "HORD.DAT"));
+  MakeAccounts(host.clock(), In(folder, "HORD.DAT"));
+  MakeSecurityTable(host, In(folder, "HORD.TBL"));
+  MakeSummary(host, In(folder, "HORD.SUM"), In(folder, "HORD.DAT"));
   for (const DoorText& text : kDoorTexts) {
     TextFile file(In(folder, text.file));
     file.Rewrite();

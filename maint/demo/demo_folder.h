@@ -6,11 +6,13 @@
 #include <string>
 
 #include "dos/dos_files.h"
+#include "platform/host.h"
 
 namespace hord {
 
 // Makes the demo in `folder` (created when missing). Refused (Refusal) when the folder
-// already holds any of the demo's files, so nothing of an earlier demo is overwritten.
-void MakeDemoFolder(DosFiles& files, const std::string& folder);
+// already holds any of the demo's files, so nothing of an earlier demo is overwritten. Today's
+// date comes from the host's clock.
+void MakeDemoFolder(Host& host, DosFiles& files, const std::string& folder);
 
 }  // namespace hord

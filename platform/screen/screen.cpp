@@ -1,13 +1,6 @@
 #include "platform/screen/screen.h"
 
-#include <stdexcept>
-
 namespace hord {
-namespace {
-
-Screen* current_screen = nullptr;
-
-}  // namespace
 
 void Screen::Write(std::string_view cp437) {
   for (char c : cp437) {
@@ -57,27 +50,5 @@ void Screen::Bell() {
   Flush();
   terminal_.Bell();
 }
-
-Screen& CurrentScreen() {
-  if (current_screen == nullptr) throw std::logic_error("no full screen is up");
-  return *current_screen;
-}
-
-bool ScreenIsUp() { return current_screen != nullptr; }
-
-void ScopedScreen::ShowingClock::Sleep(int32_t ms) {
-  screen_.Flush();
-  inner_.Sleep(ms);
-}
-
-ScopedScreen::ScopedScreen(Screen& screen)
-    : previous_(current_screen),
-      clock_(CurrentClock(), screen),
-      sink_(screen),
-      clock_override_(clock_) {
-  current_screen = &screen;
-}
-
-ScopedScreen::~ScopedScreen() { current_screen = previous_; }
 
 }  // namespace hord

@@ -17,11 +17,11 @@ const std::string kShades(8, '\xB0');
 
 class FieldEditorTest : public testing::ScreenTest {
  protected:
-  FieldEditorTest() { SetTextColour(Colour::kLightCyan); }
+  FieldEditorTest() { console_.SetTextColour(Colour::kLightCyan); }
 
   // Edits `value` in an 8-column text field with the keys queued so far.
   std::string EditedText(std::string value) {
-    EditText(FieldMode::kEdit, kX, kY, kLabel, value, 8, LastKey);
+    EditText(console_, FieldMode::kEdit, kX, kY, kLabel, value, 8, console_.last_key);
     EXPECT_EQ(terminal_.keys_left(), 0u);
     return value;
   }
@@ -30,8 +30,8 @@ class FieldEditorTest : public testing::ScreenTest {
 
 TEST_F(FieldEditorTest, ShowModeDrawsDimLabelBrightValueAndUnderscores) {
   std::string value = "abc";
-  LastKey = 77;
-  EditText(FieldMode::kShow, kX, kY, kLabel, value, 8, LastKey);
+  console_.last_key = 77;
+  EditText(console_, FieldMode::kShow, kX, kY, kLabel, value, 8, console_.last_key);
   EXPECT_EQ(Text(kX, kY, 15), "Name: abc_____ ");
   EXPECT_FALSE(Bright(kX));
   EXPECT_TRUE(Bright(kValueX));
@@ -39,23 +39,23 @@ TEST_F(FieldEditorTest, ShowModeDrawsDimLabelBrightValueAndUnderscores) {
   EXPECT_FALSE(Bright(kValueX + 8));
   EXPECT_EQ(ForegroundOf(AttributeAt(kValueX, kY)), Colour::kLightCyan);
   EXPECT_EQ(cells().attribute() & kIntensityBit, kIntensityBit);  // left bright
-  EXPECT_EQ(LastKey, 77);
+  EXPECT_EQ(console_.last_key, 77);
   EXPECT_EQ(terminal_.frames().size(), 0u);  // nothing read, nothing waited for
 }
 
 TEST_F(FieldEditorTest, ShowModeCutsTheCallersTextAndThePathUpperCasesIt) {
   std::string text = "abcdefghijk";
-  EditText(FieldMode::kShow, kX, kY, kLabel, text, 8, LastKey);
+  EditText(console_, FieldMode::kShow, kX, kY, kLabel, text, 8, console_.last_key);
   EXPECT_EQ(text, "abcdefgh");
   std::string path = "c:\\hord\\hord.dat";
-  EditPath(FieldMode::kShow, kX, kY, kLabel, path, 12, LastKey);
+  EditPath(console_, FieldMode::kShow, kX, kY, kLabel, path, 12, console_.last_key);
   EXPECT_EQ(path, "C:\\HORD\\HORD");
 }
 
 TEST_F(FieldEditorTest, ControlBytesOfAValueAreDrawnNotActedOn) {
   const std::string hostile("\r\n\b\a\x1B", 5);
   std::string value = hostile;
-  EditText(FieldMode::kShow, kX, kY, kLabel, value, 8, LastKey);
+  EditText(console_, FieldMode::kShow, kX, kY, kLabel, value, 8, console_.last_key);
   EXPECT_EQ(Text(kX, kY, 15), "Name: " + hostile + "___ ");
   EXPECT_EQ(Text(1, kY + 1, 80), std::string(80, ' '));  // nothing spilled onto the next row
   EXPECT_EQ(terminal_.bells(), 0);
@@ -68,7 +68,7 @@ TEST_F(FieldEditorTest, TypingOverwritesAndTheFinalRedrawIsDim) {
   Type("XY");
   Press({kKeyEnter});
   EXPECT_EQ(EditedText("abc"), "XYc");
-  EXPECT_EQ(LastKey, kKeyEnter);
+  EXPECT_EQ(console_.last_key, kKeyEnter);
   EXPECT_TRUE(terminal_.Showed(kX, kY, "Name: abc" + kShades.substr(3) + " "));
   EXPECT_TRUE(terminal_.Showed(kValueX, kY, "XYc"));
   EXPECT_EQ(Text(kValueX, kY, 8), "XYc_____");
@@ -99,10 +99,10 @@ TEST_F(FieldEditorTest, CursorKeysMoveWithinTheValue) {
 TEST_F(FieldEditorTest, LeftAtTheStartEndsAsUpAndRightAtTheEndAsDown) {
   Press({kKeyLeft});
   EXPECT_EQ(EditedText("ab"), "ab");
-  EXPECT_EQ(LastKey, kKeyUp);
+  EXPECT_EQ(console_.last_key, kKeyUp);
   Press({kKeyRight, kKeyRight, kKeyRight});
   EXPECT_EQ(EditedText("ab"), "ab");
-  EXPECT_EQ(LastKey, kKeyDown);
+  EXPECT_EQ(console_.last_key, kKeyDown);
 }
 
 TEST_F(FieldEditorTest, DelRemovesTheCharacterAfterTheCursor) {
@@ -153,7 +153,7 @@ TEST_F(FieldEditorTest, EveryEndingKeyEndsTheEditWithItsCode) {
   for (uint8_t key : ending) {
     Press({key});
     EXPECT_EQ(EditedText("abc"), "abc");
-    EXPECT_EQ(LastKey, key);
+    EXPECT_EQ(console_.last_key, key);
   }
   EXPECT_EQ(terminal_.bells(), 0);
 }
@@ -162,7 +162,7 @@ TEST_F(FieldEditorTest, PathFieldsUpperCaseAndRefuseSpacesAndAsterisks) {
   std::string path = "";
   Type("hord *.dat");
   Press({kKeyEnter});
-  EditPath(FieldMode::kEdit, kX, kY, kLabel, path, 12, LastKey);
+  EditPath(console_, FieldMode::kEdit, kX, kY, kLabel, path, 12, console_.last_key);
   EXPECT_EQ(path, "HORD.DAT");
   EXPECT_EQ(terminal_.bells(), 2);
   EXPECT_TRUE(terminal_.Showed(1, 1, "ch= 32"));
@@ -172,14 +172,17 @@ TEST_F(FieldEditorTest, PathFieldsUpperCaseAndRefuseSpacesAndAsterisks) {
 TEST_F(FieldEditorTest, AKeptLongValueSurvivesUnlessTheOperatorChangesIt) {
   const std::string long_name = "c:\\bbs\\doors\\hoardhouse\\hord.dat";
   std::string path = long_name;
-  EditPath(FieldMode::kShow, kX, kY, kLabel, path, 12, LastKey, LongValue::kKeep);
+  EditPath(console_, FieldMode::kShow, kX, kY, kLabel, path, 12, console_.last_key,
+           LongValue::kKeep);
   EXPECT_EQ(path, long_name);
   EXPECT_EQ(Text(kValueX, kY, 12), "C:\\BBS\\DOORS");
   Press({kKeyDown});
-  EditPath(FieldMode::kEdit, kX, kY, kLabel, path, 12, LastKey, LongValue::kKeep);
+  EditPath(console_, FieldMode::kEdit, kX, kY, kLabel, path, 12, console_.last_key,
+           LongValue::kKeep);
   EXPECT_EQ(path, long_name);
   Press({kKeyEnd, kKeyBackspace, kKeyEnter});
-  EditPath(FieldMode::kEdit, kX, kY, kLabel, path, 12, LastKey, LongValue::kKeep);
+  EditPath(console_, FieldMode::kEdit, kX, kY, kLabel, path, 12, console_.last_key,
+           LongValue::kKeep);
   EXPECT_EQ(path, "C:\\BBS\\DOOR");
 }
 
@@ -192,14 +195,14 @@ TEST_F(FieldEditorTest, CharsComeBackPaddedToTheirWidth) {
   for (const Case& c : cases) {
     std::string chars = c.chars;
     Press({kKeyEnter});
-    EditChars(FieldMode::kEdit, kX, kY, "Date: ", chars, 6, LastKey);
+    EditChars(console_, FieldMode::kEdit, kX, kY, "Date: ", chars, 6, console_.last_key);
     EXPECT_EQ(chars, c.after);
   }
   std::string date = "9101  ";
   Press({kKeyEnd});
   Type("31");
   Press({kKeyEnter});
-  EditChars(FieldMode::kEdit, kX, kY, "Date: ", date, 6, LastKey);
+  EditChars(console_, FieldMode::kEdit, kX, kY, "Date: ", date, 6, console_.last_key);
   EXPECT_EQ(date, "910131");  // the trailing spaces were not part of the edit
 }
 

@@ -58,32 +58,31 @@ class GetKeyTest : public testing::ScreenTest {};
 TEST_F(GetKeyTest, ReadsOneCodePerKey) {
   terminal_.PushExtended(scan::kPgDn);
   terminal_.PushText("x");
-  EXPECT_EQ(GetKey(), kKeyPgDn);
-  EXPECT_TRUE(KeyPressed());
-  EXPECT_EQ(GetKey(), 'x');
-  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(console_.GetKey(), kKeyPgDn);
+  EXPECT_TRUE(console_.KeyPressed());
+  EXPECT_EQ(console_.GetKey(), 'x');
+  EXPECT_FALSE(console_.KeyPressed());
 }
 
-TEST(InitConsoleTest, PcbSelectsTheBiosPathOnlyWithCapitalBio) {
+TEST(ConsoleStartTest, PcbSelectsTheBiosPathOnlyWithCapitalBio) {
   struct Case {
     const char* pcb;  // nullptr: not set
-    OutputPath path;
+    bool bios;
   };
-  const Case cases[] = {{nullptr, OutputPath::kDirectVideo},    {"/BIO", OutputPath::kBios},
-                        {"C:\\PCB /BIO /X", OutputPath::kBios}, {"x/BIOS", OutputPath::kBios},
-                        {"/bio", OutputPath::kDirectVideo},     {"/Bio", OutputPath::kDirectVideo},
-                        {"", OutputPath::kDirectVideo}};
+  const Case cases[] = {{nullptr, false}, {"/BIO", true},  {"C:\\PCB /BIO /X", true},
+                        {"x/BIOS", true}, {"/bio", false}, {"/Bio", false},
+                        {"", false}};
+  testing::TestHost test;
+  ScriptedTerminal terminal;
   for (const Case& c : cases) {
     if (c.pcb == nullptr) {
       ::unsetenv("PCB");
     } else {
       ::setenv("PCB", c.pcb, 1);
     }
-    InitConsole();
-    EXPECT_EQ(ConsoleOutputPath(), c.path) << (c.pcb ? c.pcb : "(unset)");
+    EXPECT_EQ(Console(test.host, terminal).bios_output(), c.bios) << (c.pcb ? c.pcb : "(unset)");
   }
   ::unsetenv("PCB");
-  InitConsole();
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ class NumberFieldTest : public testing::ScreenTest {
     Type(text);
   }
   int16_t EditedInteger(int16_t value) {
-    EditInteger(FieldMode::kEdit, kX, kY, "Level: ", value, 6, 0, 32000, LastKey);
+    EditInteger(console_, FieldMode::kEdit, kX, kY, "Level: ", value, 6, 0, 32000,
+                console_.last_key);
     EXPECT_EQ(terminal_.keys_left(), 0u);
     return value;
   }
@@ -36,7 +37,7 @@ TEST_F(NumberFieldTest, BadNumbersBeepAndComeBackWithTheOldValue) {
     EXPECT_EQ(EditedInteger(100), 100) << bad;
     EXPECT_EQ(terminal_.bells(), bells + 1) << bad;
     EXPECT_EQ(Text(kValueX, kY, 6), "100___") << bad;
-    EXPECT_EQ(LastKey, kKeyEnter);
+    EXPECT_EQ(console_.last_key, kKeyEnter);
   }
 }
 
@@ -45,12 +46,13 @@ TEST_F(NumberFieldTest, GoodNumbersAreStoredWithinTheirBounds) {
     Retype(3, typed);
     Press({kKeyDown});
     EXPECT_EQ(EditedInteger(100), stored) << typed;
-    EXPECT_EQ(LastKey, kKeyDown);
+    EXPECT_EQ(console_.last_key, kKeyDown);
   }
   int16_t negative = 0;
   Retype(1, "-32768");
   Press({kKeyEnter});
-  EditInteger(FieldMode::kEdit, kX, kY, "Level: ", negative, 6, -32768, 32767, LastKey);
+  EditInteger(console_, FieldMode::kEdit, kX, kY, "Level: ", negative, 6, -32768, 32767,
+              console_.last_key);
   EXPECT_EQ(negative, -32768);
 }
 
@@ -58,7 +60,7 @@ TEST_F(NumberFieldTest, AFunctionKeyLeavesABadNumberAtOnceWithTheOldValue) {
   Retype(3, "99999");
   Press({kKeyF2});
   EXPECT_EQ(EditedInteger(100), 100);
-  EXPECT_EQ(LastKey, kKeyF2);
+  EXPECT_EQ(console_.last_key, kKeyF2);
   EXPECT_EQ(terminal_.bells(), 1);
   EXPECT_EQ(Text(kValueX, kY, 6), "100___");
 }
@@ -66,28 +68,31 @@ TEST_F(NumberFieldTest, AFunctionKeyLeavesABadNumberAtOnceWithTheOldValue) {
 TEST_F(NumberFieldTest, AnUnchangedValueOutsideTheBoundsIsNeverBad) {
   uint16_t charges = 65535;
   Press({kKeyDown});
-  EditWord(FieldMode::kEdit, kX, kY, "Level: ", charges, 5, 0, 1000, LastKey);
+  EditWord(console_, FieldMode::kEdit, kX, kY, "Level: ", charges, 5, 0, 1000, console_.last_key);
   EXPECT_EQ(charges, 65535);
-  EXPECT_EQ(LastKey, kKeyDown);
+  EXPECT_EQ(console_.last_key, kKeyDown);
   EXPECT_EQ(terminal_.bells(), 0);
   // Typed back as it was, it is still unchanged.
   Press({kKeyEnd, kKeyBackspace});
   Type("5");
   Press({kKeyEnter});
-  EditWord(FieldMode::kEdit, kX, kY, "Level: ", charges, 5, 0, 1000, LastKey);
+  EditWord(console_, FieldMode::kEdit, kX, kY, "Level: ", charges, 5, 0, 1000, console_.last_key);
   EXPECT_EQ(charges, 65535);
   EXPECT_EQ(terminal_.bells(), 0);
 }
 
 TEST_F(NumberFieldTest, ANumberLongerThanItsFieldIsKeptUnlessEdited) {
   int32_t bytes = 123456789;
-  EditLongInt(FieldMode::kShow, kX, kY, "Level: ", bytes, 5, 0, 999999999, LastKey);
+  EditLongInt(console_, FieldMode::kShow, kX, kY, "Level: ", bytes, 5, 0, 999999999,
+              console_.last_key);
   EXPECT_EQ(Text(kValueX, kY, 6), "12345 ");
   Press({kKeyEnter});
-  EditLongInt(FieldMode::kEdit, kX, kY, "Level: ", bytes, 5, 0, 999999999, LastKey);
+  EditLongInt(console_, FieldMode::kEdit, kX, kY, "Level: ", bytes, 5, 0, 999999999,
+              console_.last_key);
   EXPECT_EQ(bytes, 123456789);
   Press({kKeyEnd, kKeyBackspace, kKeyEnter});
-  EditLongInt(FieldMode::kEdit, kX, kY, "Level: ", bytes, 5, 0, 999999999, LastKey);
+  EditLongInt(console_, FieldMode::kEdit, kX, kY, "Level: ", bytes, 5, 0, 999999999,
+              console_.last_key);
   EXPECT_EQ(bytes, 1234);
 }
 
@@ -95,20 +100,20 @@ TEST_F(NumberFieldTest, WordFieldsRefuseTheMinusSign) {
   uint16_t value = 5;
   Type("-");
   Press({kKeyEnter});
-  EditWord(FieldMode::kEdit, kX, kY, "Level: ", value, 5, 0, 65535, LastKey);
+  EditWord(console_, FieldMode::kEdit, kX, kY, "Level: ", value, 5, 0, 65535, console_.last_key);
   EXPECT_EQ(Text(1, 1, 6), "ch= 45");
   EXPECT_EQ(value, 5);
 }
 
 TEST_F(NumberFieldTest, RealsShowTheirDecimalsAndComeBackAfterABadEntry) {
   Real6 charge = *Real6FromDouble(0.125);
-  EditReal(FieldMode::kShow, kX, kY, "Level: ", charge, 8, 3, LastKey);
+  EditReal(console_, FieldMode::kShow, kX, kY, "Level: ", charge, 8, 3, console_.last_key);
   EXPECT_EQ(Text(kValueX, kY, 9), "0.125___ ");
   Retype(5, "1.2.3");
   Press({kKeyEnter});
   Retype(5, "2.5e1");  // the e is upper-cased as it is typed
   Press({kKeyEnter});
-  EditReal(FieldMode::kEdit, kX, kY, "Level: ", charge, 8, 3, LastKey);
+  EditReal(console_, FieldMode::kEdit, kX, kY, "Level: ", charge, 8, 3, console_.last_key);
   EXPECT_EQ(terminal_.bells(), 1);
   EXPECT_TRUE(terminal_.Showed(kValueX, kY, "2.5E1"));
   EXPECT_EQ(Real6ToDouble(charge), 25.0);

@@ -1,4 +1,4 @@
-// A full screen on a scripted terminal, with a fake clock in place, for tests of what the
+// A full screen on a scripted terminal, on a host of a fake clock, for tests of what the
 // console and the screens draw and how they answer keys.
 #pragma once
 
@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "console/key_codes.h"
 #include "platform/clock.h"
-#include "platform/screen/screen.h"
-#include "platform/screen/scripted_terminal.h"
+#include "platform/host.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/test_host.h"
 
 namespace hord::testing {
 
@@ -31,7 +33,7 @@ class ScreenTest : public ::testing::Test {
   }
   void Type(std::string_view text) { terminal_.PushText(text); }
 
-  const ScreenBuffer& cells() const { return screen_.buffer(); }
+  const ScreenBuffer& cells() const { return console_.buffer(); }
   std::string Text(int column, int row, int length) const {
     return cells().Text(column, row, length);
   }
@@ -39,10 +41,11 @@ class ScreenTest : public ::testing::Test {
   Colour ColourAt(int column, int row) const { return ForegroundOf(AttributeAt(column, row)); }
 
   FakeClock clock_{LocalTime{1991, 1, 7, 10, 30, 0, 0}};
-  ScopedClockOverride use_clock_{clock_};
+  // What the host's sinks take while no screen is up.
+  CapturingSink lines_;
+  ::hord::Host host_{clock_, lines_, lines_};
   ScriptedTerminal terminal_;
-  Screen screen_{terminal_};
-  ScopedScreen up_{screen_};
+  Console console_{host_, terminal_};
 };
 
 }  // namespace hord::testing

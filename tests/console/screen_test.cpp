@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/screen/scripted_terminal.h"
+#include <string>
+
+#include "console/console.h"
 #include "platform/text_sink.h"
 #include "tests/console/screen_fixture.h"
+#include "tests/support/scripted_terminal.h"
+#include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
@@ -71,65 +75,96 @@ TEST(ScreenBufferTest, PositionsOffTheScreenAreIgnored) {
   }
 }
 
-class ScreenWiringTest : public testing::ScreenTest {};
+class ConsoleTest : public testing::ScreenTest {};
 
-TEST_F(ScreenWiringTest, ColoursSetForegroundAndBackgroundApart) {
-  screen_.SetTextBackground(Colour::kRed);
-  screen_.SetTextColour(Colour::kYellow);
+TEST_F(ConsoleTest, ColoursSetForegroundAndBackgroundApart) {
+  console_.SetTextBackground(Colour::kRed);
+  console_.SetTextColour(Colour::kYellow);
   EXPECT_EQ(cells().attribute(), 0x4E);
-  screen_.LowVideo();
+  console_.LowVideo();
   EXPECT_EQ(cells().attribute(), 0x46);
-  screen_.HighVideo();
-  screen_.SetTextBackground(Colour::kBlack);
+  console_.HighVideo();
+  console_.SetTextBackground(Colour::kBlack);
   EXPECT_EQ(cells().attribute(), 0x0E);
 }
 
-TEST_F(ScreenWiringTest, TextAtTheCursorLandsOnTheScreenAndTheBellRings) {
-  WriteAtCursor(" DOS error [5]\r\n\a");
-  EXPECT_EQ(Text(1, 1, 14), " DOS error [5]");
-  EXPECT_EQ(cells().cursor_row(), 2);
-  EXPECT_EQ(terminal_.bells(), 1);
-  ASSERT_FALSE(terminal_.frames().empty());  // shown before the bell
-  EXPECT_EQ(terminal_.frames().back().Text(1, 1, 4), " DOS");
+TEST_F(ConsoleTest, HostOutputLandsOnTheScreenAndIsShownAtOnce) {
+  for (TextSink* sink : {&host_.out(), &host_.err()}) {
+    console_.GotoXY(1, 1);
+    sink->Write(" DOS error [5]\r\n\a");
+    EXPECT_EQ(Text(1, 1, 14), " DOS error [5]");
+    EXPECT_EQ(cells().cursor_row(), 2);
+    ASSERT_FALSE(terminal_.frames().empty());
+    EXPECT_EQ(terminal_.frames().back().Text(1, 1, 4), " DOS");
+  }
+  EXPECT_EQ(terminal_.bells(), 2);
+  EXPECT_EQ(lines_.text, "");
 }
 
-TEST_F(ScreenWiringTest, KeyReadsAndSleepsShowTheScreenFirst) {
-  screen_.Write("first");
+TEST_F(ConsoleTest, HostGlyphOutputDrawsEveryByteInPlace) {
+  // A name holding CR, LF, BEL and BS stays on its row and rings nothing.
+  console_.GotoXY(3, 5);
+  host_.out().WriteGlyphs(std::string_view("A\r\n\a\bZ", 6));
+  EXPECT_EQ(Text(3, 5, 6), std::string_view("A\r\n\a\bZ", 6));
+  EXPECT_EQ(cells().cursor_column(), 9);
+  EXPECT_EQ(cells().cursor_row(), 5);
+  EXPECT_EQ(terminal_.bells(), 0);
+  ASSERT_FALSE(terminal_.frames().empty());
+  EXPECT_EQ(terminal_.frames().back().Text(3, 5, 6), std::string_view("A\r\n\a\bZ", 6));
+}
+
+TEST_F(ConsoleTest, KeyReadsAndSleepsShowTheScreenFirst) {
+  console_.WriteStr("first");
   terminal_.PushText("k");
-  EXPECT_EQ(screen_.ReadKey(), CharacterKey('k'));
+  EXPECT_EQ(console_.GetKey(), 'k');
   EXPECT_TRUE(terminal_.Showed(1, 1, "first"));
-  screen_.Write("\rsecond");
-  CurrentClock().Sleep(10);
+  console_.WriteStr("\rsecond");
+  host_.clock().Sleep(10);
   EXPECT_TRUE(terminal_.Showed(1, 1, "second"));
   EXPECT_EQ(clock_.slept_ms(), 10);  // the fake clock still does the sleeping
 }
 
-TEST_F(ScreenWiringTest, ReadingPastTheLastKeyFails) {
+TEST_F(ConsoleTest, ReadingPastTheLastKeyFails) {
   terminal_.PushText("a");
-  EXPECT_TRUE(screen_.KeyPressed());
-  screen_.WaitForKey();
+  EXPECT_TRUE(console_.KeyPressed());
+  console_.WaitForKeyPress();
   EXPECT_EQ(terminal_.keys_left(), 1u);  // neither test takes the key
-  screen_.ReadKey();
-  EXPECT_FALSE(screen_.KeyPressed());
-  EXPECT_THROW(screen_.ReadKey(), ScriptExhausted);
-  EXPECT_THROW(screen_.WaitForKey(), ScriptExhausted);
+  console_.GetKey();
+  EXPECT_FALSE(console_.KeyPressed());
+  EXPECT_THROW(console_.GetKey(), ScriptExhausted);
+  EXPECT_THROW(console_.WaitForKeyPress(), ScriptExhausted);
 }
 
-TEST(ScopedScreenTest, LeavingGivesBackTheSinkAndTheClock) {
-  TextSink* sink = &CurrentTextSink();
-  Clock* clock = &CurrentClock();
+TEST_F(ConsoleTest, ProgressReachesTheTerminalAtMostThirtyTimesASecond) {
+  auto count = [&](int n) {
+    console_.GotoXY(1, 1);
+    console_.WriteStr(std::to_string(n));
+    console_.ShowProgress();
+  };
+  count(1);
+  const size_t after_first = terminal_.frames().size();
+  EXPECT_TRUE(terminal_.Showed(1, 1, "1"));
+  for (int n = 2; n < 50; ++n) count(n);  // the clock stands still
+  EXPECT_EQ(terminal_.frames().size(), after_first);
+  clock_.Advance(40);
+  count(50);
+  EXPECT_TRUE(terminal_.Showed(1, 1, "50"));
+  console_.WriteStr(" wait");
+  console_.Show();  // a line that announces work goes out whatever the time
+  EXPECT_TRUE(terminal_.Showed(1, 1, "50 wait"));
+}
+
+TEST(ConsoleLifetimeTest, LeavingGivesBackTheHostsSinksAndClock) {
+  testing::TestHost test;
   {
     ScriptedTerminal terminal;
-    Screen screen(terminal);
-    ScopedScreen up(screen);
-    EXPECT_TRUE(ScreenIsUp());
-    EXPECT_EQ(&CurrentScreen(), &screen);
-    EXPECT_EQ(&CurrentTextSink(), &screen);
+    Console console(test.host, terminal);
+    EXPECT_NE(&test.host.out(), &test.lines);
+    EXPECT_NE(&test.host.clock(), &test.clock);
   }
-  EXPECT_FALSE(ScreenIsUp());
-  EXPECT_THROW(CurrentScreen(), std::logic_error);
-  EXPECT_EQ(&CurrentTextSink(), sink);
-  EXPECT_EQ(&CurrentClock(), clock);
+  EXPECT_EQ(&test.host.out(), &test.lines);
+  EXPECT_EQ(&test.host.err(), &test.lines);
+  EXPECT_EQ(&test.host.clock(), &test.clock);
 }
 
 }  // namespace

@@ -283,12 +283,11 @@ TEST_F(TickWaitTest, WaitsPastTheTargetOrUntilMidnight) {
 
 class LineOutputTest : public LayerTest {};
 
-TEST_F(LineOutputTest, WritesAtTheCursor) {
-  WriteStr("A");
-  WriteLine("");
-  WriteLine("B");
-  Beep();
-  EXPECT_EQ(sink_.text, "A\r\nB\r\n\a");
+TEST_F(LineOutputTest, WritesToTheSinkItIsGiven) {
+  WriteStr(sink_, "A");
+  WriteLine(sink_, "");
+  WriteLine(sink_, "B");
+  EXPECT_EQ(sink_.text, "A\r\nB\r\n");
   EXPECT_EQ(RepeatChar('x', 0), "");
   EXPECT_EQ(RepeatChar('x', 3), "xxx");
   EXPECT_EQ(RepeatChar('x', 256), "");

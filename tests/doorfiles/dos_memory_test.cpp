@@ -39,16 +39,16 @@ TEST(DosMemoryTest, TakesWholeParagraphsZeroFilled) {
   EXPECT_EQ(none, nullptr);
 }
 
-TEST(DosMemoryDeathTest, RefusedBlockEndsTheProgramWith99) {
-  EXPECT_EXIT(
-      {
-        StdoutSink to_stderr(2, false, true);
-        ScopedTextSink sink(to_stderr);
-        ScopedBlockAllocator allocator(&SmallHeap);
-        AllocBlock(6900);
-      },
-      ::testing::ExitedWithCode(kOutOfMemoryExitCode),
-      "\ndos_getmem: Can't allocate 6900 bytes.\nLargest available block is 4000 bytes.\n");
+TEST(DosMemoryTest, RefusedBlockIsOutOfMemoryWithTheLargestBlockThere) {
+  ScopedBlockAllocator allocator(&SmallHeap);
+  try {
+    AllocBlock(6900);
+    ADD_FAILURE() << "the block was given";
+  } catch (const OutOfMemory& out_of_memory) {
+    EXPECT_STREQ(out_of_memory.what(),
+                 "\r\ndos_getmem: Can't allocate 6900 bytes.\r\n"
+                 "Largest available block is 4000 bytes.\r\n");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What the tests of the retrying layer and the door files share: a fresh folder, a fake clock
-// (pauses cost nothing and are measured), the lines written at the cursor, and the retrying
-// layer on a host made of those two, as RETRY_COUNT sets it.
+// (pauses cost nothing and are measured), the lines written through the host, and the retrying
+// layer on a host made of those, as RETRY_COUNT sets it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,18 +14,10 @@
 #include "platform/clock.h"
 #include "platform/file_name.h"
 #include "platform/host.h"
-#include "platform/text_sink.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace hord::testing {
-
-class CapturingSink : public TextSink {
- public:
-  void Write(std::string_view cp437) override { text += cp437; }
-  // The text split at CR LF; a last line without its end is kept too.
-  std::vector<std::string> Lines() const;
-  std::string text;
-};
 
 class LayerTest : public ::testing::Test {
  protected:
@@ -47,11 +39,9 @@ class LayerTest : public ::testing::Test {
   FakeClock clock_{LocalTime{1991, 1, 7, 12, 0, 0, 0}};
   CapturingSink sink_;
   CapturingSink err_sink_;
-  hord::Host host_{clock_, sink_, err_sink_};
+  ::hord::Host host_{clock_, sink_, err_sink_};
 
  private:
-  ScopedClockOverride clock_override_{clock_};
-  ScopedTextSink sink_override_{sink_};
   std::optional<DosFiles> files_;
 };
 

@@ -6,8 +6,8 @@
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "tests/doorfiles/layer_fixture.h"
-#include "tests/support/unprivileged.h"
 #include "tests/support/run_time_code.h"
+#include "tests/support/unprivileged.h"
 
 namespace hord {
 namespace {
@@ -76,7 +76,7 @@ TEST_F(SecurityTableTest, MissingOrEmptyTableGetsTheFirstEntry) {
   for (bool exists : {false, true}) {
     std::remove(Path("HORD.TBL").c_str());
     if (exists) WriteBytes(Path("HORD.TBL"), {});
-    SecurityTable table(Table());
+    SecurityTable table(host_, Table());
     EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf({first}));
     EXPECT_EQ(table.CurrentIndex(), 0);
     EXPECT_EQ(table.LastIndex(), 0);
@@ -102,7 +102,7 @@ TEST_F(SecurityTableTest, OlderLayoutsAreConvertedKeepingABackup) {
     WriteBytes(Path("HORD.TB$"), {9, 9});  // a previous backup goes first
     sink_.text.clear();
 
-    SecurityTable table(Table());
+    SecurityTable table(host_, Table());
     std::vector<SecurityRecord> expected = records;
     if (!layout22) {
       for (SecurityRecord& r : expected) {
@@ -128,7 +128,7 @@ TEST_F(SecurityTableTest, EveryFirstByteOpensSafely) {
     Bytes bytes(72 * 2, 0);
     bytes[0] = static_cast<uint8_t>(marker);
     WriteBytes(Path("HORD.TBL"), bytes);
-    SecurityTable table(Table());
+    SecurityTable table(host_, Table());
     EXPECT_EQ(table.LastIndex(), marker == 221 ? 1 : marker == 220 ? 3 : 7) << marker;
     EXPECT_EQ(ReadBytes(Path("HORD.TBL"))[0], 221) << marker;
   }
@@ -137,7 +137,7 @@ TEST_F(SecurityTableTest, EveryFirstByteOpensSafely) {
 TEST_F(SecurityTableTest, ConversionUsesTheNameWithoutExtensionAndKeepsPermissions) {
   WriteBytes(Path("SECTABLE"), OldRecord(Entry(5), false));
   ::chmod(Path("SECTABLE").c_str(), 0640);
-  SecurityTable table(Host("SECTABLE"));
+  SecurityTable table(host_, Host("SECTABLE"));
   EXPECT_TRUE(PathExists(Path("SECTABLE.TB$")));
   EXPECT_FALSE(PathExists(Path("SECTABLE.T$$")));
   struct stat info;
@@ -150,7 +150,7 @@ TEST_F(SecurityTableTest, ConversionThatCannotCreateItsWorkFileLeavesTheTable) {
   Bytes old = OldRecord(Entry(5), false);
   WriteBytes(Path("HORD.TBL"), old);
   ::mkdir(Path("HORD.T$$").c_str(), 0755);  // the work file cannot be made
-  EXPECT_EQ(testing::RunTimeCodeOf([&] { SecurityTable table(Table()); }), 5);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { SecurityTable table(host_, Table()); }), 5);
   EXPECT_EQ(ReadBytes(Path("HORD.TBL")), old);
 }
 
@@ -160,8 +160,9 @@ TEST_F(SecurityTableTest, ConversionInAReadOnlyFolderLeavesTheTable) {
   Bytes old = OldRecord(Entry(5), true);
   WriteBytes(Path("RO/HORD.TBL"), old);
   ::chmod(Path("RO").c_str(), 0555);
-  int code = testing::RunUnprivileged(
-      [&] { return testing::RunTimeCodeOf([&] { SecurityTable table(Host("RO/HORD.TBL")); }); });
+  int code = testing::RunUnprivileged([&] {
+    return testing::RunTimeCodeOf([&] { SecurityTable table(host_, Host("RO/HORD.TBL")); });
+  });
   EXPECT_EQ(code, 5);
   EXPECT_EQ(ReadBytes(Path("RO/HORD.TBL")), old);
 }
@@ -170,14 +171,14 @@ TEST_F(SecurityTableTest, ConversionRefusesANameItsBackupWouldTake) {
   Bytes old = OldRecord(Entry(5), false);
   for (const char* name : {"HORD.TB$", "hord.t$$"}) {
     WriteBytes(Path(name), old);
-    EXPECT_THROW(SecurityTable table(FileName::FromDos(Path(name))), Refusal);
+    EXPECT_THROW(SecurityTable table(host_, FileName::FromDos(Path(name))), Refusal);
     EXPECT_EQ(ReadBytes(Path(name)), old);
   }
 }
 
 TEST_F(SecurityTableTest, SortPutsTheHighestLevelFirstAndKeepsTheCurrentEntry) {
   WriteTable({Entry(10), Entry(0), Entry(50), Entry(10)});
-  SecurityTable table(Table());
+  SecurityTable table(host_, Table());
   table.SetCurrentIndex(3);
   table.SortByLevel();
   EXPECT_EQ(Levels(Path("HORD.TBL")), (std::vector<int16_t>{50, 10, 10, 0}));
@@ -191,7 +192,7 @@ TEST_F(SecurityTableTest, SortPutsTheHighestLevelFirstAndKeepsTheCurrentEntry) {
 
 TEST_F(SecurityTableTest, DeleteKeepsTheIndexOrStepsBackFromTheLast) {
   WriteTable({Entry(1), Entry(2), Entry(3)});
-  SecurityTable table(Table());
+  SecurityTable table(host_, Table());
   table.SetCurrentIndex(1);
   EXPECT_TRUE(table.DeleteEntry());
   EXPECT_EQ(Levels(Path("HORD.TBL")), (std::vector<int16_t>{1, 3}));
@@ -210,7 +211,7 @@ TEST_F(SecurityTableTest, DeleteKeepsTheIndexOrStepsBackFromTheLast) {
 
 TEST_F(SecurityTableTest, AddAppendsAClearedRecordAndFindLevelSearchesFromTheFirst) {
   WriteTable({Entry(20), Entry(30)});
-  SecurityTable table(Table());
+  SecurityTable table(host_, Table());
   table.AddEntry();
   EXPECT_EQ(table.CurrentIndex(), 2);
   EXPECT_EQ(table.LastIndex(), 2);
@@ -231,7 +232,7 @@ TEST_F(SecurityTableTest, StoredMaximaLoadRoundedAndWithoutSign) {
   } cases[] = {{200, 200, false}, {200.4, 200, true}, {-300, 300, true}, {199.5, 200, true}};
   for (const Case& c : cases) {
     WriteTable({Entry(0, c.stored, 0)});
-    SecurityTable table(Table());
+    SecurityTable table(host_, Table());
     EXPECT_EQ(table.Entry().max_byte_balance, c.shown) << c.stored;
     EXPECT_EQ(table.IsChanged(), c.changed) << c.stored;
   }
@@ -240,7 +241,7 @@ TEST_F(SecurityTableTest, StoredMaximaLoadRoundedAndWithoutSign) {
 TEST_F(SecurityTableTest, MaximaTooLargeForTheEntryStayAsStoredUnlessEdited) {
   SecurityRecord stored = Entry(0, 3e9, 40000);
   WriteTable({stored});
-  SecurityTable table(Table());
+  SecurityTable table(host_, Table());
   EXPECT_FALSE(table.IsChanged());
   table.WriteCurrent();
   EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf({stored}));
@@ -257,7 +258,7 @@ TEST_F(SecurityTableTest, WritingAnEntryKeepsMarkerAndReservedBytes) {
   SecurityRecord stored = Entry(7, 1000, 100);
   for (size_t at = 35; at < 72; ++at) stored.bytes()[at] = static_cast<uint8_t>(at);
   WriteTable({stored, Entry(8)});
-  SecurityTable table(Table());
+  SecurityTable table(host_, Table());
   table.Entry().annual_time_charge = R(2.75);
   EXPECT_TRUE(table.IsChanged());
   table.WriteCurrent();
@@ -270,7 +271,7 @@ TEST_F(SecurityTableTest, TrailingPartialRecordIsNeverRead) {
   Bytes bytes = TableOf({Entry(4), Entry(5)});
   bytes.resize(bytes.size() + 40, 0xEE);
   WriteBytes(Path("HORD.TBL"), bytes);
-  SecurityTable table(Table());
+  SecurityTable table(host_, Table());
   EXPECT_EQ(table.LastIndex(), 1);
   table.SetCurrentIndex(1);
   table.ReadCurrent();

@@ -43,7 +43,7 @@ class SummaryTableTest : public LayerTest {
 };
 
 TEST_F(SummaryTableTest, MissingFileIsCreatedWithZeros) {
-  SummaryTable table(Summary());
+  SummaryTable table(host_, Summary());
   EXPECT_EQ(ReadText(Path("HORD.SUM")), SummaryText({"0", "0", "0", "0", "0", "0", "0", "0", "0",
                                                      "0", "0", "0", "", "", "", ""}));
   EXPECT_EQ(table.Totals(), Totals{});
@@ -53,7 +53,7 @@ TEST_F(SummaryTableTest, MissingFileIsCreatedWithZeros) {
 
 TEST_F(SummaryTableTest, LinesMapToTheirTotalsAndSaveRewritesTheSameBytes) {
   WriteText(Path("HORD.SUM"), kNumbered);
-  SummaryTable table(Summary());
+  SummaryTable table(host_, Summary());
   EXPECT_EQ(table.Totals(), kNumberedTotals);
   EXPECT_TRUE(table.IsChanged());  // against the zeros it starts with
   table.TotalsAtStart() = table.Totals();
@@ -76,7 +76,7 @@ TEST_F(SummaryTableTest, NumbersAreTheDigitsOfTheirLines) {
                {"2147483648", 0}};
   for (const Case& c : cases) {
     WriteText(Path("HORD.SUM"), SummaryText({"1", "2", c.line}));
-    SummaryTable table(Summary());
+    SummaryTable table(host_, Summary());
     EXPECT_EQ(table.Totals()[kCurrentTimeStored], c.value) << c.line;
   }
 }
@@ -86,7 +86,7 @@ TEST_F(SummaryTableTest, ShortFilesLoadZerosAndSaveSixteenLines) {
                                   std::string("1\n2\n3\n4\n5\n6\n7\n8\n9\n10"),
                                   std::string("1\r2\r3\r4\r5\r6\r7\r8\r9\r10\r")}) {
     WriteText(Path("HORD.SUM"), text);
-    SummaryTable table(Summary());
+    SummaryTable table(host_, Summary());
     EXPECT_EQ(table.Totals(), (Totals{1, 2, 3, 9, 4, 5, 6, 7, 10, 8, 0, 0}));
     EXPECT_TRUE(table.Save());
     EXPECT_EQ(ReadText(Path("HORD.SUM")), SummaryText({"1", "2", "3", "4", "5", "6", "7", "8", "9",
@@ -95,7 +95,7 @@ TEST_F(SummaryTableTest, ShortFilesLoadZerosAndSaveSixteenLines) {
 }
 
 TEST_F(SummaryTableTest, NegativeTotalsAreWrittenWithTheirSign) {
-  SummaryTable table(Summary());
+  SummaryTable table(host_, Summary());
   table.Totals()[kTotalTimeUsed] = -5;
   EXPECT_TRUE(table.Save());
   EXPECT_EQ(ReadText(Path("HORD.SUM")).substr(0, 7), "0\r\n-5\r\n");
@@ -103,7 +103,7 @@ TEST_F(SummaryTableTest, NegativeTotalsAreWrittenWithTheirSign) {
 
 TEST_F(SummaryTableTest, UnopenableFileIsTriedElevenTimesQuietly) {
   MakeUnopenable(Path("HORD.SUM"));
-  SummaryTable table(Summary());  // exists, so no save; the load fails
+  SummaryTable table(host_, Summary());  // exists, so no save; the load fails
   EXPECT_FALSE(table.WasRead());
   int sleeps_before = clock_.sleeps();
   int64_t paused_before = PausedMs();
@@ -115,7 +115,7 @@ TEST_F(SummaryTableTest, UnopenableFileIsTriedElevenTimesQuietly) {
 }
 
 TEST_F(SummaryTableTest, SaveThatCannotCreateAnswersFalse) {
-  SummaryTable table(Host("NODIR/HORD.SUM"));
+  SummaryTable table(host_, Host("NODIR/HORD.SUM"));
   EXPECT_FALSE(table.WasRead());
   EXPECT_FALSE(table.Save());
   EXPECT_FALSE(PathExists(Path("NODIR")));
@@ -124,7 +124,7 @@ TEST_F(SummaryTableTest, SaveThatCannotCreateAnswersFalse) {
 
 TEST_F(SummaryTableTest, SaveThatCannotWriteKeepsTheOldFile) {
   WriteText(Path("HORD.SUM"), kNumbered);
-  SummaryTable table(Summary());
+  SummaryTable table(host_, Summary());
   ::hord::testing::FileSizeLimit full_disk(10);
   try {
     table.Save();
@@ -138,7 +138,7 @@ TEST_F(SummaryTableTest, SaveThatCannotWriteKeepsTheOldFile) {
 
 TEST_F(SummaryTableTest, RescanRecomputesBalancesAndRaisesStoredTotals) {
   WriteBank(Path("HORD.DAT"), {{30, 500}, {0, 700}}, 1);
-  SummaryTable table(Summary());
+  SummaryTable table(host_, Summary());
   table.Totals()[kTotalTimeStored] = 10;
   table.Totals()[kTotalBytesStored] = 5000;
   table.Totals()[kUsersWithTime] = 99;
@@ -150,7 +150,7 @@ TEST_F(SummaryTableTest, RescanRecomputesBalancesAndRaisesStoredTotals) {
 
 TEST_F(SummaryTableTest, RescanOfDeletedRecordsOnlyGivesZeros) {
   WriteBank(Path("HORD.DAT"), {}, 3);
-  SummaryTable table(Summary());
+  SummaryTable table(host_, Summary());
   table.Totals() = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
   table.RescanBalances(Host("HORD.DAT"));
   EXPECT_EQ(table.Totals(), (Totals{7, 7, 0, 0, 7, 7, 7, 0, 0, 7, 7, 7}));
@@ -158,7 +158,7 @@ TEST_F(SummaryTableTest, RescanOfDeletedRecordsOnlyGivesZeros) {
 
 TEST_F(SummaryTableTest, RescanSumsBeyond32BitsStopAtTheLargestTotal) {
   WriteBank(Path("HORD.DAT"), {{1, 999'999'999}, {1, 999'999'999}, {1, 999'999'999}});
-  SummaryTable table(Summary());
+  SummaryTable table(host_, Summary());
   table.RescanBalances(Host("HORD.DAT"));
   EXPECT_EQ(table.Totals()[kCurrentBytesStored], 2'147'483'647);
   EXPECT_EQ(table.Totals()[kTotalBytesStored], 2'147'483'647);
@@ -185,7 +185,7 @@ TEST_F(RebuildSummaryTest, RecomputesTheBalancesAndKeepsTheOtherTotals) {
   WriteText(Path("HORD.SUM"), kNumbered);
   std::string config_before = ReadText(Path("HORD.CFG"));
   ConfigFile config(files(), Host("HORD.CFG"));
-  EXPECT_EQ(RebuildSummary(config), 0);
+  EXPECT_EQ(RebuildSummary(host_, config), 0);
   EXPECT_EQ(ReadText(Path("HORD.SUM")),
             SummaryText({"101", "102", "30", "104", "1200", "106", "1200", "108", "1", "2", "111",
                          "112", "", "", "", ""}));
@@ -200,7 +200,7 @@ TEST_F(RebuildSummaryTest, UnreadableSummaryIsLeftAsItWasAndTheRunFails) {
   WriteBank(Path("HORD.DAT"), {{30, 500}});
   MakeUnopenable(Path("HORD.SUM"));
   ConfigFile config(files(), Host("HORD.CFG"));
-  EXPECT_EQ(RebuildSummary(config), 1);
+  EXPECT_EQ(RebuildSummary(host_, config), 1);
   std::vector<std::string> expected = Heading();
   // The configuration holds its names in capitals; they still find the files.
   expected.push_back("The summary file " + UpperString(Path("HORD.SUM")) +
@@ -215,7 +215,7 @@ TEST_F(RebuildSummaryTest, SummaryThatCannotBeWrittenFailsTheRun) {
   WriteConfig("NODIR/HORD.SUM");
   WriteBank(Path("HORD.DAT"), {{30, 500}});
   ConfigFile config(files(), Host("HORD.CFG"));
-  EXPECT_EQ(RebuildSummary(config), 1);
+  EXPECT_EQ(RebuildSummary(host_, config), 1);
   std::vector<std::string> expected = Heading();
   expected.push_back("The summary file " + UpperString(Path("NODIR/HORD.SUM")) +
                      " could not be written.");

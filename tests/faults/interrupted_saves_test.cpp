@@ -13,6 +13,7 @@
 #include "doorfiles/summary_table.h"
 #include "dos/dos_files.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/runtime_error.h"
 #include "platform/system_host.h"
 #include "platform/text_sink.h"
@@ -27,22 +28,22 @@ using testing::WriteText;
 
 // Runs `work` in a child with output discarded and no real pauses; returns its exit code, or
 // -signal when a signal ended it. With `kill_after_us`, the child is killed by then.
-int InChild(const std::function<void()>& work, off_t file_size_limit = 0, int kill_after_us = -1) {
+int InChild(const std::function<void(Host&)>& work, off_t file_size_limit = 0,
+            int kill_after_us = -1) {
   pid_t child = ::fork();
   if (child == 0) {
     struct Discard : TextSink {
       void Write(std::string_view) override {}
     } discard;
-    ScopedTextSink quiet(discard);
-    FakeClock clock;
-    ScopedClockOverride no_pauses(clock);
+    FakeClock no_pauses;
+    Host host(no_pauses, discard, discard);
     if (file_size_limit > 0) {
       ::signal(SIGXFSZ, SIG_IGN);
       rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     try {
-      work();
+      work(host);
     } catch (const RunTimeError& error) {
       _exit(error.code());
     }
@@ -69,9 +70,8 @@ TEST(InterruptedSavesTest, FullDiskKeepsTheOldConfiguration) {
   const std::string old_text = ConfigText("HORD.DAT");
   WriteText(dir.File("HORD.CFG"), old_text);
   int code = InChild(
-      [&] {
-        SystemHost system;
-        DosFiles files(system.host());
+      [&](Host& host) {
+        DosFiles files(host);
         ConfigFile config(files, FileName::FromHost(dir.File("HORD.CFG")));
         config.lines()[kDataBankFile] = std::string(200, 'X');
         config.Save();
@@ -88,9 +88,8 @@ TEST(InterruptedSavesTest, KilledConfigurationSaveLeavesTheOldOrTheNewFile) {
     TempDir dir;
     WriteText(dir.File("HORD.CFG"), first);
     InChild(
-        [&] {
-          SystemHost system;
-          DosFiles files(system.host());
+        [&](Host& host) {
+          DosFiles files(host);
           ConfigFile config(files, FileName::FromHost(dir.File("HORD.CFG")));
           for (int i = 0;; ++i) {
             config.lines()[kDataBankFile] = i % 2 == 0 ? "SECOND.DAT" : "FIRST.DAT";
@@ -107,11 +106,12 @@ TEST(InterruptedSavesTest, KilledSummarySaveLeavesTheOldOrTheNewFile) {
   for (int at_us : {0, 200, 500, 1000, 2000, 4000, 8000}) {
     TempDir dir;
     std::string name = dir.File("HORD.SUM");
-    InChild([&] { SummaryTable summary(FileName::FromHost(name)); });  // twelve zeros
+    InChild(
+        [&](Host& host) { SummaryTable summary(host, FileName::FromHost(name)); });  // twelve zeros
     const std::string zeros = ReadText(name);
     InChild(
-        [&] {
-          SummaryTable summary(FileName::FromHost(name));
+        [&](Host& host) {
+          SummaryTable summary(host, FileName::FromHost(name));
           for (int32_t i = 1;; ++i) {
             summary.Totals().fill(i % 2 == 0 ? 0 : 123456789);
             summary.Save();
@@ -129,11 +129,11 @@ TEST(InterruptedSavesTest, KilledSummarySaveLeavesTheOldOrTheNewFile) {
 TEST(InterruptedSavesTest, FullDiskKeepsTheOldSummary) {
   TempDir dir;
   std::string name = dir.File("HORD.SUM");
-  InChild([&] { SummaryTable summary(FileName::FromHost(name)); });
+  InChild([&](Host& host) { SummaryTable summary(host, FileName::FromHost(name)); });
   const std::string zeros = ReadText(name);
   InChild(
-      [&] {
-        SummaryTable summary(FileName::FromHost(name));
+      [&](Host& host) {
+        SummaryTable summary(host, FileName::FromHost(name));
         summary.Totals().fill(2147483647);
         if (summary.Save()) _exit(0);
         _exit(1);
@@ -145,10 +145,10 @@ TEST(InterruptedSavesTest, FullDiskKeepsTheOldSummary) {
 TEST(InterruptedSavesTest, FullDiskWhileRecordsAreAppendedLeavesOnlyWholeRecords) {
   TempDir dir;
   std::string name = dir.File("HORD.DAT");
-  InChild([&] { DataBank bank(FileName::FromHost(name)); });  // the empty record
+  InChild([&](Host&) { DataBank bank(FileName::FromHost(name)); });  // the empty record
   const off_t limit = 121 * 5 + 60;  // room for four more accounts and half of a fifth
   int code = InChild(
-      [&] {
+      [&](Host&) {
         DataBank bank(FileName::FromHost(name));
         for (int i = 1; i <= 10; ++i) {
           ASSERT_FALSE(bank.FindByName("CALLER " + std::to_string(i)));

@@ -6,6 +6,7 @@
 #include "list/list_run.h"
 #include "list/purge_forecast.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "platform/text_sink.h"
 #include "sort/sort_run.h"
 #include "tests/sort/bank_bytes.h"
@@ -31,11 +32,11 @@ class ListTest : public ::testing::Test {
   // HordSort's counts for these switches, from its /TEST report.
   PurgeCounts HordSortCounts(int16_t days, bool zero) {
     Collect report;
-    ScopedTextSink use(report);
+    Host host(clock_, report, report);
     std::vector<std::string> arguments = {bank(), "/TEST", "/SORTBUF:0",
                                           "/DAYS:" + std::to_string(days)};
     if (zero) arguments.push_back("/ZERO");
-    EXPECT_EQ(RunHordSort(arguments), 0);
+    EXPECT_EQ(RunHordSort(host, arguments), 0);
     auto count = [&](const char* label) {
       std::smatch match;
       std::regex pattern(std::string(label) + ": ([0-9,]+)");
@@ -50,8 +51,7 @@ class ListTest : public ::testing::Test {
 
   TempDir dir_;
   FakeClock clock_{LocalTime{2024, 3, 15, 12, 0}};
-  ScopedClockOverride use_clock_{clock_};
-  DateUnit dates_;
+  DateUnit dates_{clock_};
 };
 
 TEST_F(ListTest, ForecastCountsAreHordSortsCounts) {
@@ -110,7 +110,7 @@ TEST_F(ListTest, CheckFindsEachPlantedFaultAndNothingOnACleanBank) {
     WriteBytes(bank(), BytesOf({Account("CLEAN ONE"), c.record, AccountRecord::Empty()}));
     DateReader reader(dates_);
     Collect out;
-    int32_t found = CheckBank(bank(), reader, DateUnit::TodayNumber(), out);
+    int32_t found = CheckBank(bank(), reader, dates_.TodayNumber(), out);
     if (c.finding.empty()) {
       EXPECT_EQ(found, 0) << out.text;
       EXPECT_EQ(out.text, bank() + ": no findings in 3 records.\n");
@@ -129,7 +129,7 @@ TEST_F(ListTest, CheckNotesAPartialRecordAndABankNearTheLimit) {
   WriteBytes(bank(), bytes);
   DateReader reader(dates_);
   Collect out;
-  EXPECT_EQ(CheckBank(bank(), reader, DateUnit::TodayNumber(), out), 2);
+  EXPECT_EQ(CheckBank(bank(), reader, dates_.TodayNumber(), out), 2);
   EXPECT_EQ(out.text,
             "the file ends in a partial record of 7 bytes, which is not read\n"
             "the data bank holds 29491 records, 3276 short of the 32767 that can be indexed\n" +

@@ -59,7 +59,7 @@ class AccountEditorTest : public testing::ScreenTest {
 
   // Runs the editor with the keys queued so far; it must use them all and come back.
   void Run() {
-    RunAccountEditor(FileName::FromHost(bank_path_));
+    RunAccountEditor(console_, FileName::FromHost(bank_path_));
     EXPECT_EQ(terminal_.keys_left(), 0u);
   }
 
@@ -164,7 +164,7 @@ TEST_F(AccountEditorTest, NewDataBankShowsTheEmptyRecordInTheWholeForm) {
 
   // Leaving wipes the key-help line but its last column, and gives the key back as a space.
   EXPECT_EQ(Text(1, 25, 80), std::string(80, ' '));
-  EXPECT_EQ(LastKey, kKeySpace);
+  EXPECT_EQ(console_.last_key, kKeySpace);
 }
 
 TEST_F(AccountEditorTest, ZeroLengthDataBankGetsTheEmptyRecordFirst) {

@@ -10,7 +10,6 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/screens.h"
-#include "platform/system_host.h"
 #include "tests/console/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -40,9 +39,9 @@ class ConfigEditorTest : public testing::ScreenTest {
   ConfigLines& lines() { return config_->lines(); }
   // Runs the editor with the keys queued so far; it must use them all and come back.
   void Run() {
-    ConfigEditor(*config_, files_);
+    ConfigEditor(console_, *config_, files_);
     EXPECT_EQ(terminal_.keys_left(), 0u);
-    EXPECT_EQ(LastKey, kKeySpace);
+    EXPECT_EQ(console_.last_key, kKeySpace);
   }
   bool StatusShowed(std::string_view text) const {
     for (const ScreenBuffer& frame : terminal_.frames()) {
@@ -53,8 +52,7 @@ class ConfigEditorTest : public testing::ScreenTest {
 
   std::filesystem::path previous_directory_ = std::filesystem::current_path();
   testing::TempDir dir_;
-  SystemHost system_;
-  DosFiles files_{system_.host()};
+  DosFiles files_{host_};
   std::unique_ptr<ConfigFile> config_;
 };
 
@@ -160,7 +158,7 @@ TEST_P(ConfigCheckTest, GivesItsMessageFieldAndValue) {
   lines()[kCommDriver] = "H";  // as the screen leaves it
   lines()[c.line] = c.value;
   int16_t field = 0;
-  const bool passed = CheckConfiguration(*config_, files_, field);
+  const bool passed = CheckConfiguration(console_, *config_, files_, field);
   EXPECT_EQ(lines()[c.line], c.becomes);
   const std::string message = c.message;
   if (message.empty()) {
@@ -206,7 +204,7 @@ TEST_F(ConfigEditorTest, TheFirstFaultEndsTheCheck) {
   lines()[kHelpFile] = "NOHELP";
   lines()[kCallersLog] = "Q";
   int16_t field = 0;
-  EXPECT_FALSE(CheckConfiguration(*config_, files_, field));
+  EXPECT_FALSE(CheckConfiguration(console_, *config_, files_, field));
   EXPECT_EQ(field, 1);
   EXPECT_EQ(lines()[kCallersLog], "Q");
   EXPECT_EQ(terminal_.bells(), 1);

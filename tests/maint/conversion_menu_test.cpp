@@ -33,9 +33,9 @@ class ConversionMenuTest : public testing::MaintScreenTest {
     Press({kKeyEnter});
     if (answer != 0) Type(std::string(1, answer));
     Type("Q");
-    ConversionMenu(config(), files());
+    ConversionMenu(console_, config(), files());
     EXPECT_EQ(terminal_.keys_left(), 0u);
-    EXPECT_EQ(LastKey, kKeySpace);
+    EXPECT_EQ(console_.last_key, kKeySpace);
   }
 
   std::vector<AccountRecord> Bank(const std::string& name = "HORD.DAT") const {
@@ -45,7 +45,7 @@ class ConversionMenuTest : public testing::MaintScreenTest {
 
 TEST_F(ConversionMenuTest, MenuShowsItsChoices) {
   Type("Q");
-  ConversionMenu(config(), files());
+  ConversionMenu(console_, config(), files());
   EXPECT_EQ(Text(23, 7, 41), "(A) - Vaultex 1.6 to Hord 2.2 Conversion.");
   EXPECT_EQ(Text(23, 11, 38), "(Q) - Quit, Return To Calling Program.");
   EXPECT_TRUE(terminal_.Showed(25, 2, "The Hoardhouse Conversion Menu"));
@@ -110,12 +110,50 @@ TEST_F(ConversionMenuTest, VaultexImportOf250RecordsIntoANewBank) {
   EXPECT_EQ(bank[250], Account("CALLER 250", 7));
 }
 
+// The counts shown at (45, 12) by the frames sent before the import ended: those sent while
+// the status line did not yet say it was completed.
+std::vector<std::string> CountsShownWhileRunning(const std::vector<ScreenBuffer>& frames) {
+  std::vector<std::string> counts;
+  for (const ScreenBuffer& frame : frames) {
+    if (frame.RowText(23).find("Conversion Completed") != std::string::npos) break;
+    if (frame.Text(5, 12, 8) != "Converti") continue;
+    std::string count = frame.Text(45, 12, 5);
+    count = count.substr(0, count.find(' '));
+    if (counts.empty() || counts.back() != count) counts.push_back(count);
+  }
+  return counts;
+}
+
+TEST_F(ConversionMenuTest, CountReachesTheTerminalWhileASlowImportRuns) {
+  std::vector<VaultexRecord> old(450, Vaultex("CALLER", 1));
+  WriteRecords(Path("OLD.DAT"), old);
+  clock_.AdvanceOnEachRead(40);  // more than a thirtieth of a second between two counts
+
+  Run('A', "old.dat", "", 'y');
+
+  // The label with its count cell still blank, then every hundred.
+  EXPECT_EQ(CountsShownWhileRunning(terminal_.frames()),
+            (std::vector<std::string>{"", "100", "200", "300", "400", "450"}));
+}
+
+TEST_F(ConversionMenuTest, FastImportSendsNoMoreThanThirtyCountsASecond) {
+  std::vector<VaultexRecord> old(450, Vaultex("CALLER", 1));
+  WriteRecords(Path("OLD.DAT"), old);
+  clock_.AdvanceOnEachRead(10);  // a count every hundredth of a second
+
+  Run('A', "old.dat", "", 'y');
+
+  // 200, 300 and 400 come within a thirtieth of a second of the 100 sent.
+  EXPECT_EQ(CountsShownWhileRunning(terminal_.frames()),
+            (std::vector<std::string>{"", "100", "450"}));
+}
+
 TEST_F(ConversionMenuTest, MissingSourceIsSaidAndItsKeyReachesTheMenu) {
   Type("A");
   Type("NOPE.DAT");
   Press({kKeyEnter, kKeyEnter});
   Type("Q");  // answers the message, and then the menu
-  ConversionMenu(config(), files());
+  ConversionMenu(console_, config(), files());
   EXPECT_TRUE(StatusShowed("Can't find (NOPE.DAT) datafile!, Strike Any Key To Continue!"));
   EXPECT_EQ(terminal_.keys_left(), 0u);
   EXPECT_FALSE(PathExists(Path("HORD.DAT")));
@@ -144,7 +182,7 @@ TEST_F(ConversionMenuTest, EscInTheFirstFieldEditsItAgain) {
   Type("OLD.DAT");
   Press({kKeyEnter});
   Type("NQ");
-  ConversionMenu(config(), files());
+  ConversionMenu(console_, config(), files());
   EXPECT_TRUE(terminal_.Showed(5, 10, "Continue (y/n)? ( )"));
   EXPECT_TRUE(terminal_.Showed(5, 6, "Please Enter Vaultex File Name?  OLD.DAT"));
   EXPECT_FALSE(PathExists(Path("HORD.DAT")));  // N: nothing opened

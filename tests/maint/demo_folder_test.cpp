@@ -6,19 +6,20 @@
 #include "doorfiles/config_file.h"
 #include "doorfiles/security_table.h"
 #include "doorfiles/summary_table.h"
+#include "dos/dos_files.h"
 #include "platform/refusal.h"
-#include "platform/system_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
 
 TEST(DemoFolderTest, MakesEveryFileTheMenuOpens) {
-  SystemHost system;
-  DosFiles files(system.host());
   testing::TempDir dir;
+  testing::TestHost test;
+  DosFiles files(test.host);
   const std::string folder = dir.File("demo");
-  MakeDemoFolder(files, folder);
+  MakeDemoFolder(test.host, files, folder);
   auto in = [&](const char* name) { return FileName::FromHost(folder + "/" + name); };
 
   ConfigFile config(files, in("HORD.CFG"));
@@ -32,12 +33,12 @@ TEST(DemoFolderTest, MakesEveryFileTheMenuOpens) {
   EXPECT_GT(sums.time_accounts, 20);
   EXPECT_LT(sums.time_accounts, 34);
 
-  SummaryTable summary(in("HORD.SUM"));
+  SummaryTable summary(test.host, in("HORD.SUM"));
   EXPECT_EQ(summary.Totals()[kCurrentTimeStored], sums.time_total);
   EXPECT_EQ(summary.Totals()[kUsersWithBytes], sums.byte_accounts);
   EXPECT_EQ(summary.Totals()[kTimeStorageCharges], 412);
 
-  SecurityTable table(in("HORD.TBL"));
+  SecurityTable table(test.host, in("HORD.TBL"));
   EXPECT_EQ(table.LastIndex(), 7);
   EXPECT_EQ(table.Entry().level, 110);  // highest level first
   table.SetCurrentIndex(7);
@@ -51,13 +52,13 @@ TEST(DemoFolderTest, MakesEveryFileTheMenuOpens) {
 }
 
 TEST(DemoFolderTest, NeverOverwritesAnEarlierDemo) {
-  SystemHost system;
-  DosFiles files(system.host());
   testing::TempDir dir;
+  testing::TestHost test;
+  DosFiles files(test.host);
   const std::string folder = dir.File("demo");
-  MakeDemoFolder(files, folder);
+  MakeDemoFolder(test.host, files, folder);
   testing::WriteText(folder + "/HORD.SUM", "edited\r\n");
-  EXPECT_THROW(MakeDemoFolder(files, folder), Refusal);
+  EXPECT_THROW(MakeDemoFolder(test.host, files, folder), Refusal);
   EXPECT_EQ(testing::ReadText(folder + "/HORD.SUM"), "edited\r\n");
 }
 

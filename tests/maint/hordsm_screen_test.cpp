@@ -2,10 +2,12 @@
 // with capture-pane as the operator would see it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -110,6 +112,57 @@ TEST_F(HordSMScreenTest, ATooSmallTerminalIsToldSo) {
   EXPECT_EQ(pane.WaitForExit(), 1) << pane.Screen();
   EXPECT_TRUE(pane.WaitFor("the terminal is 79 columns by 25 rows")) << pane.Screen();
   ASSERT_FALSE(pane.ModesBefore().empty());
+  EXPECT_EQ(pane.ModesBefore(), pane.ModesAfter());
+}
+
+// An error that ends the program from inside a screen: the screen is left first, so the line
+// that says why stands in the terminal after it, and the configuration is not written back.
+TEST_F(HordSMScreenTest, ErrorsInsideAScreenLeaveTheScreenThenSayWhy) {
+  struct Case {
+    const char* name;
+    const char* config;
+    const char* keys;
+    int exit_code;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"run-time error", "H\r\nBANKDIR\r\nHORD.TBL\r\n", "a", 5,
+       "Runtime error 5 at create of BANKDIR (access denied)."},
+      {"refusal", "H\r\nHORD.DAT\r\nOLD.TB$\r\n", "d", 1,
+       "The security table OLD.TB$ is in an old layout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("BANKDIR").c_str(), 0700), 0);
+    testing::WriteBytes(dir.File("OLD.TB$"), std::vector<uint8_t>(31, 220));
+    testing::WriteText(dir.File("HORD.CFG"), c.config);
+    TmuxSession pane(dir.path(), {kHordSM, "HORD.CFG"});
+    ASSERT_TRUE(pane.WaitFor("Choice? ( )")) << pane.Screen();
+    pane.Keys(c.keys);
+    ASSERT_EQ(pane.WaitForExit(), c.exit_code) << pane.Screen();
+    const std::string screen = pane.Screen();
+    EXPECT_NE(screen.find(c.line), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("Choice?"), std::string::npos) << "the full screen is gone";
+    ASSERT_FALSE(pane.ModesBefore().empty());
+    EXPECT_EQ(pane.ModesBefore(), pane.ModesAfter());
+    EXPECT_EQ(testing::ReadText(dir.File("HORD.CFG")), c.config);
+  }
+}
+
+TEST_F(HordSMScreenTest, ATerminalMadeSmallerAndLargerAgainIsDrawnAfresh) {
+  TmuxSession pane = Start();
+  ASSERT_TRUE(pane.WaitFor("Choice? ( )")) << pane.Screen();
+  pane.Resize({.columns = 70, .rows = 20});
+  ASSERT_TRUE(pane.WaitFor("the terminal is 70 columns by")) << pane.Screen();
+  pane.Keys("q");  // dropped while the screen cannot be shown
+  pane.Resize({.columns = 100, .rows = 30});
+  ASSERT_TRUE(pane.WaitFor("Choice? ( )")) << pane.Screen();
+  EXPECT_EQ(pane.At(35, 16, 11), "Choice? ( )");  // at the top left, as before
+  EXPECT_EQ(pane.At(22, 7, 37), "(A) - Hoardhouse Account Maintenance.");
+  EXPECT_TRUE(pane.ProgramRunning());
+  pane.Keys("q");
+  ASSERT_EQ(pane.WaitForExit(), 0) << pane.Screen();
   EXPECT_EQ(pane.ModesBefore(), pane.ModesAfter());
 }
 

@@ -6,7 +6,6 @@
 #include "console/key_codes.h"
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
-#include "platform/system_host.h"
 #include "tests/console/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,14 +15,13 @@ namespace {
 class MainMenuTest : public testing::ScreenTest {
  protected:
   testing::TempDir dir_;
-  SystemHost system_;
-  DosFiles files_{system_.host()};
+  DosFiles files_{host_};
   ConfigFile config_{files_, FileName::FromHost(dir_.File("HORD.CFG"))};
 };
 
 TEST_F(MainMenuTest, DrawsTheMenuAndWaitsForAChoice) {
   Type("q");
-  MainMenu(config_, files_);
+  MainMenu(console_, config_, files_);
   ASSERT_FALSE(terminal_.frames().empty());
   const ScreenBuffer& waiting = terminal_.frames().front();
   EXPECT_EQ(waiting.Text(20, 2, 40), "The Hoardhouse System Manager Main Menu ");
@@ -42,7 +40,7 @@ TEST_F(MainMenuTest, DrawsTheMenuAndWaitsForAChoice) {
   EXPECT_EQ(waiting.cursor_column(), 44);
   EXPECT_EQ(waiting.cursor_row(), 16);
   EXPECT_EQ(Text(35, 16, 11), "Choice? (Q)");
-  EXPECT_EQ(LastKey, 'Q');
+  EXPECT_EQ(console_.last_key, 'Q');
 }
 
 TEST_F(MainMenuTest, AnEntryComesBackToTheMenuAndOtherKeysAreIgnored) {
@@ -53,17 +51,17 @@ TEST_F(MainMenuTest, AnEntryComesBackToTheMenuAndOtherKeysAreIgnored) {
   Type("e");
   Press({kKeyEsc});  // leaves the summary editor
   Type("q");
-  MainMenu(config_, files_);
+  MainMenu(console_, config_, files_);
   EXPECT_EQ(terminal_.keys_left(), 0u);
   EXPECT_EQ(terminal_.bells(), 0);
-  EXPECT_EQ(LastKey, 'Q');
+  EXPECT_EQ(console_.last_key, 'Q');
 }
 
 TEST_F(MainMenuTest, TheMenuRedrawsWhatAScreenLeftInTheWorkArea) {
-  screen_.buffer().MoveCursor(1, 5);
-  screen_.Write("left over by a screen");
+  console_.GotoXY(1, 5);
+  console_.WriteStr("left over by a screen");
   Type("q");
-  MainMenu(config_, files_);
+  MainMenu(console_, config_, files_);
   EXPECT_EQ(Text(1, 5, 21), std::string(21, ' '));
 }
 

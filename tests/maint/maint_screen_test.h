@@ -9,7 +9,6 @@
 
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
-#include "platform/system_host.h"
 #include "tests/console/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,7 +21,7 @@ class MaintScreenTest : public ScreenTest {
 
   std::string Path(const std::string& name) const { return dir_.File(name); }
   ConfigFile& config() { return *config_; }
-  // The retrying layer on the host of a real run, which follows the screen in place.
+  // The retrying layer on the test's host, whose sinks and clock the screen stands in for.
   DosFiles& files() { return files_; }
   // Some frame shown had `text` somewhere on row `row`.
   bool RowShowed(int row, std::string_view text) const;
@@ -32,8 +31,7 @@ class MaintScreenTest : public ScreenTest {
 
  private:
   std::string previous_directory_;
-  SystemHost system_;
-  DosFiles files_{system_.host()};
+  DosFiles files_{host_};
   std::unique_ptr<ConfigFile> config_;
 };
 

@@ -54,9 +54,7 @@ class RecordConversionTest : public ::testing::Test {
 
   testing::TempDir dir_;
   FakeClock clock_;
-  ScopedClockOverride use_clock_{clock_};
   DiscardingSink lines_;
-  ScopedTextSink use_sink_{lines_};
   DiscardingSink errors_;
   Host host_{clock_, lines_, errors_};
   DosFiles files_{host_};

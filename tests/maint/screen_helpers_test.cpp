@@ -13,8 +13,8 @@ namespace {
 class FrameTest : public testing::ScreenTest {
  protected:
   FrameTest() {
-    SetTextBackground(Colour::kBlack);
-    SetTextColour(Colour::kWhite);
+    console_.SetTextBackground(Colour::kBlack);
+    console_.SetTextColour(Colour::kWhite);
   }
   // Where the text starts on the row, 0 when it is not there.
   int ColumnOf(std::string_view text, int row) const {
@@ -26,7 +26,7 @@ class FrameTest : public testing::ScreenTest {
 
 TEST_F(FrameTest, TheFrameHasItsBoxesVersionAndDate) {
   clock_.Set(LocalTime{1991, 1, 7, 9, 0, 0, 0});
-  DrawFrame();
+  DrawFrame(console_);
   std::string top(80, '\xC4');
   top.front() = '\xDA';
   top.back() = '\xBF';
@@ -61,9 +61,9 @@ TEST_F(FrameTest, TitlesAreCentredBetweenColumnsTwentyAndFiftyNine) {
                         {"The Hoardhouse System Manager Main Menu", 20},
                         {"Short \x01\x14  ", 37}};  // trailing blanks and control codes dropped
   for (const Case& c : cases) {
-    screen_.buffer().MoveCursor(20, 2);
-    screen_.Write(std::string(40, '#'));
-    ShowTitle(c.title);
+    console_.GotoXY(20, 2);
+    console_.WriteStr(std::string(40, '#'));
+    ShowTitle(console_, c.title);
     EXPECT_EQ(Text(c.column - 1, 2, 1), " ") << c.title;
     EXPECT_EQ(Text(c.column, 2, 1), c.title.substr(0, 1)) << c.title;
     EXPECT_EQ(Text(20, 2, 40).find('#'), std::string::npos) << "the old title stays";
@@ -74,30 +74,30 @@ TEST_F(FrameTest, TitlesAreCentredBetweenColumnsTwentyAndFiftyNine) {
 
 TEST_F(FrameTest, PromptsAreCentredYellowAndLeaveWhite) {
   const std::string message(43, 'm');
-  ShowPrompt(message);
+  ShowPrompt(console_, message);
   EXPECT_EQ(ColumnOf(message, 23), 19);
   EXPECT_EQ(ColourAt(19, 23), Colour::kYellow);
   EXPECT_EQ(ForegroundOf(cells().attribute()), Colour::kWhite);
-  ShowPrompt("");
+  ShowPrompt(console_, "");
   EXPECT_EQ(StatusLine(), std::string(78, ' '));
 }
 
 TEST_F(FrameTest, LongStatusMessagesStayInsideTheBox) {
-  DrawFrame();
+  DrawFrame(console_);
   const std::string long_message = "Can't find (" + std::string(30, 'F') + ")" +
                                    ", Strike Any Key To Continue!" + std::string(20, '.');
-  ShowPrompt(long_message);
+  ShowPrompt(console_, long_message);
   EXPECT_EQ(StatusLine(), long_message.substr(0, 78));
   EXPECT_EQ(Text(1, 23, 1), "\xB3");
   EXPECT_EQ(Text(80, 23, 1), "\xB3");
-  ShowError(std::string(77, 'e'));  // centring would start it on the border
+  ShowError(console_, std::string(77, 'e'));  // centring would start it on the border
   EXPECT_TRUE(terminal_.Showed(2, 23, std::string(77, 'e')));
   EXPECT_EQ(Text(1, 23, 1), "\xB3");
 }
 
 TEST_F(FrameTest, ErrorsShowInLightRedWithABeepForThreeSeconds) {
   const std::string message(43, 'x');
-  ShowError(message);
+  ShowError(console_, message);
   ASSERT_FALSE(terminal_.frames().empty());
   const ScreenBuffer& during = terminal_.frames().front();
   EXPECT_EQ(during.Text(18, 23, 43), message);  // one column left of a prompt
@@ -111,15 +111,15 @@ TEST_F(FrameTest, ErrorsShowInLightRedWithABeepForThreeSeconds) {
 
 TEST_F(FrameTest, StrikeAnyKeyLeavesItsKeyForTheNextPrompt) {
   Type("y");
-  StrikeAnyKey("Record Saved");
+  StrikeAnyKey(console_, "Record Saved");
   EXPECT_TRUE(terminal_.Showed(20, 23, "Record Saved, Strike Any Key To Continue!"));
   EXPECT_EQ(StatusLine(), std::string(78, ' '));
   EXPECT_EQ(terminal_.keys_left(), 1u);
   uint8_t answer = 0;
-  AskChoice(2, 23, "Save Change's (y/n)? ( )", "YN", answer);
+  AskChoice(console_, 2, 23, "Save Change's (y/n)? ( )", "YN", answer);
   EXPECT_EQ(answer, 'Y');
   Type("n");
-  StrikeAnyKey("");
+  StrikeAnyKey(console_, "");
   EXPECT_TRUE(terminal_.Showed(27, 23, "Strike Any Key To Continue!"));
 }
 
@@ -128,7 +128,7 @@ TEST_F(FrameTest, AskChoiceIgnoresUnlistedKeysAndShowsTheCapital) {
   Type("xq");
   Type("y");
   uint8_t answer = 0;
-  AskChoice(30, 20, "Delete Record (y/n)? ( )", "YN", answer);
+  AskChoice(console_, 30, 20, "Delete Record (y/n)? ( )", "YN", answer);
   EXPECT_EQ(answer, 'Y');
   EXPECT_EQ(terminal_.keys_left(), 0u);
   EXPECT_EQ(terminal_.bells(), 0);
@@ -144,32 +144,32 @@ TEST_F(FrameTest, AskChoiceIgnoresUnlistedKeysAndShowsTheCapital) {
 }
 
 TEST_F(FrameTest, RecordNumbersCountFromOneAndWipeWhatWasThere) {
-  screen_.buffer().MoveCursor(50, 4);
-  screen_.Write(std::string(30, '#'));
-  ShowRecordNumber(50, 4, 0, 0);
+  console_.GotoXY(50, 4);
+  console_.WriteStr(std::string(30, '#'));
+  ShowRecordNumber(console_, 50, 4, 0, 0);
   EXPECT_EQ(Text(50, 4, 21), "Record #1/1          ");
   EXPECT_EQ(ColourAt(50, 4), Colour::kLightCyan);
   EXPECT_EQ(ColourAt(58, 4), Colour::kLightGreen);
   EXPECT_EQ(ColourAt(59, 4), Colour::kYellow);
   EXPECT_EQ(ColourAt(60, 4), Colour::kLightGreen);
-  ShowRecordNumber(50, 4, 1233, 32766);
+  ShowRecordNumber(console_, 50, 4, 1233, 32766);
   EXPECT_EQ(Text(50, 4, 24), "Record #1234/32767      ");
 }
 
 TEST_F(FrameTest, WriteSpacesWritesAtLeastOne) {
   for (auto [count, written] : {std::pair{3, 3}, {0, 1}, {-5, 1}, {78, 78}}) {
-    screen_.buffer().MoveCursor(1, 10);
-    WriteSpaces(static_cast<int16_t>(count));
-    EXPECT_EQ(WhereX(), 1 + written) << count;
+    console_.GotoXY(1, 10);
+    WriteSpaces(console_, static_cast<int16_t>(count));
+    EXPECT_EQ(cells().cursor_column(), 1 + written) << count;
   }
 }
 
 TEST_F(FrameTest, ClearWorkAreaBlanksRowsFourToTwentyOne) {
   for (int row = 3; row <= 22; ++row) {
-    screen_.buffer().MoveCursor(1, row);
-    screen_.Write(std::string(10, '#'));
+    console_.GotoXY(1, row);
+    console_.WriteStr(std::string(10, '#'));
   }
-  ClearWorkArea();
+  ClearWorkArea(console_);
   EXPECT_EQ(Text(1, 3, 10), std::string(10, '#'));
   EXPECT_EQ(Text(1, 22, 10), std::string(10, '#'));
   for (int row = 4; row <= 21; ++row) EXPECT_EQ(Text(1, row, 10), std::string(10, ' ')) << row;

@@ -43,9 +43,9 @@ class SecurityEditorTest : public testing::MaintScreenTest {
     return levels;
   }
   void Edit() {
-    SecurityEditor(config());
+    SecurityEditor(console_, config());
     EXPECT_EQ(terminal_.keys_left(), 0u);
-    EXPECT_EQ(LastKey, kKeySpace);
+    EXPECT_EQ(console_.last_key, kKeySpace);
   }
   // The record counters shown, in the order they were shown.
   std::vector<std::string> RecordNumbers() const {
@@ -62,7 +62,7 @@ class SecurityEditorTest : public testing::MaintScreenTest {
 TEST_F(SecurityEditorTest, ScreenShowsTheEntryTextsAndKeyBar) {
   WriteTable({30});
   Press({kKeyEsc});
-  SecurityEditor(config());
+  SecurityEditor(console_, config());
   EXPECT_TRUE(terminal_.Showed(22, 2, "The Hoardhouse Security Table Editor"));
   EXPECT_TRUE(terminal_.Showed(4, 5, "Record #1/1"));
   EXPECT_TRUE(terminal_.Showed(4, 7, "Users Security Level . . . 30"));
@@ -200,9 +200,28 @@ TEST_F(SecurityEditorTest, SortKeepsTheEntryShown) {
   WriteTable({10, 0, 50, 10});
   Press({kKeyPgDn, kKeyF4, kKeyEsc});
   Edit();
+  EXPECT_TRUE(StatusShowed("Sorting Table, Please Wait ..."));
   EXPECT_EQ(RecordNumbers().back(), "Record #4/4");
   EXPECT_EQ(Text(4, 7, 30), "Users Security Level . . . 0__");
   EXPECT_EQ(Levels(), (std::vector<int16_t>{50, 10, 10, 0}));
+}
+
+// A table of the 2.2 layout (31-byte records, marker 220) is converted as the screen opens;
+// what the conversion says reaches the terminal before the form covers it.
+TEST_F(SecurityEditorTest, ConversionOfAnOldTableIsShownAsItRuns) {
+  std::vector<uint8_t> old(31 * 3, 0);
+  for (size_t at = 0; at < old.size(); at += 31) old[at] = 220;
+  testing::WriteBytes(Path("HORD.TBL"), old);
+  Press({kKeyEsc});
+  Edit();
+  bool converting = false, renamed = false;
+  for (int row = 1; row <= 25; ++row) {
+    converting |= RowShowed(row, "Converting Security Table 2.2 to 2.2A, Please Wait ...");
+    renamed |= RowShowed(row, "Original Table Renamed To HORD.TB$");
+  }
+  EXPECT_TRUE(converting);
+  EXPECT_TRUE(renamed);
+  EXPECT_EQ(Levels().size(), 3u);
 }
 
 TEST_F(SecurityEditorTest, DeleteOfTheLastEntryShowsTheOneBefore) {

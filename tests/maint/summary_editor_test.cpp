@@ -40,9 +40,9 @@ class SummaryEditorTest : public testing::MaintScreenTest {
  protected:
   void WriteSummary(const FileTotals& totals) { WriteText(Path("HORD.SUM"), SummaryText(totals)); }
   void Edit() {
-    SummaryEditor(config());
+    SummaryEditor(console_, config());
     EXPECT_EQ(terminal_.keys_left(), 0u);
-    EXPECT_EQ(LastKey, kKeySpace);
+    EXPECT_EQ(console_.last_key, kKeySpace);
   }
 };
 
@@ -81,6 +81,14 @@ TEST_F(SummaryEditorTest, RebuildRaisesTotalsAndAsksOnTheWayOut) {
   Type("Y");
   Edit();
   EXPECT_TRUE(terminal_.Showed(43, 10, "Ave Time Balance Stored: 99999"));
+  // The wait line reaches the terminal before the scan, while the old totals still stand.
+  bool waited = false;
+  for (const ScreenBuffer& frame : terminal_.frames()) {
+    waited |=
+        frame.RowText(23).find("Re-Build Sumary Total(s), Please Wait!") != std::string::npos &&
+        frame.Text(43, 10, 30) == "Ave Time Balance Stored: 99999";
+  }
+  EXPECT_TRUE(waited);
   // The shorter average leaves nothing of the longer one.
   EXPECT_EQ(Text(43, 10, 38), "Ave Time Balance Stored: 30" + std::string(11, ' '));
   EXPECT_EQ(Text(43, 17, 38), "Ave Byte Balance Stored: 600" + std::string(10, ' '));

@@ -21,14 +21,18 @@ TEST(FakeClockTest, SleepingMovesTimeAcrossMidnightAndMonthEnds) {
   EXPECT_EQ(clock.slept_ms(), 600);
 }
 
-TEST(FakeClockTest, OverrideIsScoped) {
-  Clock* host = &CurrentClock();
-  {
-    FakeClock fake;
-    ScopedClockOverride use(fake);
-    EXPECT_EQ(&CurrentClock(), &fake);
-  }
-  EXPECT_EQ(&CurrentClock(), host);
+TEST(FakeClockTest, ReadingCanMoveTheClock) {
+  FakeClock clock(LocalTime{1991, 1, 7, 12, 0, 0, 0});
+  EXPECT_EQ(MsOfDay(clock.Now()), MsOfDay(clock.Now()));
+  clock.AdvanceOnEachRead(40);
+  const int32_t first = MsOfDay(clock.Now());
+  EXPECT_EQ(MsOfDay(clock.Now()) - first, 40);
+  EXPECT_EQ(clock.slept_ms(), 0);
+}
+
+TEST(FakeClockTest, MillisecondsOfTheDayCountHundredths) {
+  EXPECT_EQ(MsOfDay(LocalTime{2005, 12, 31, 1, 2, 3, 45}), 3'600'000 + 2 * 60'000 + 3'000 + 450);
+  EXPECT_EQ(MsOfDay(LocalTime{2005, 12, 31, 23, 59, 59, 99}), 86'399'990);
 }
 
 }  // namespace

@@ -38,19 +38,5 @@ TEST(StdoutSinkTest, RecordTextShowsEveryByteAsItsGlyph) {
   EXPECT_EQ(Through(false, false, "A\n\x81", true), "A?u");
 }
 
-TEST(StdoutSinkTest, ScopedSinkTakesOverAndGivesBack) {
-  struct Collect : TextSink {
-    std::string text;
-    void Write(std::string_view t) override { text += t; }
-  } collect;
-  TextSink* before = &CurrentTextSink();
-  {
-    ScopedTextSink use(collect);
-    WriteAtCursor("line");
-  }
-  EXPECT_EQ(collect.text, "line");
-  EXPECT_EQ(&CurrentTextSink(), before);
-}
-
 }  // namespace
 }  // namespace hord

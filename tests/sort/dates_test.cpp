@@ -133,8 +133,7 @@ TEST(DatesTest, MonthByName) {
 class DatePictureTest : public ::testing::Test {
  protected:
   FakeClock clock_{LocalTime{1991, 7, 15}};
-  ScopedClockOverride use_{clock_};
-  DateUnit dates_;
+  DateUnit dates_{clock_};
 };
 
 TEST_F(DatePictureTest, NotesTheCurrentYearAndMonthOnce) {
@@ -142,7 +141,7 @@ TEST_F(DatePictureTest, NotesTheCurrentYearAndMonthOnce) {
   EXPECT_EQ(dates_.current_month(), 7);
   clock_.Set(LocalTime{2030, 2, 1});
   EXPECT_EQ(dates_.current_month(), 7);
-  EXPECT_EQ(DateUnit::TodayNumber(), DayNumberOf(1, 2, 2030));
+  EXPECT_EQ(dates_.TodayNumber(), DayNumberOf(1, 2, 2030));
 }
 
 TEST_F(DatePictureTest, PictureDayNumbers) {

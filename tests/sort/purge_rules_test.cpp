@@ -26,8 +26,7 @@ class PurgeRulesTest : public ::testing::Test {
   }
 
   FakeClock clock_{LocalTime{2024, 3, 15, 23, 0}};
-  ScopedClockOverride use_{clock_};
-  DateUnit dates_;
+  DateUnit dates_{clock_};
 };
 
 TEST_F(PurgeRulesTest, AgeTestAroundTheCutOff) {

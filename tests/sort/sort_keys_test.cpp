@@ -31,8 +31,7 @@ class SortKeyTest : public ::testing::Test {
   }
 
   FakeClock clock_{LocalTime{2024, 6, 1}};
-  ScopedClockOverride use_{clock_};
-  DateUnit dates_;
+  DateUnit dates_{clock_};
 };
 
 TEST_F(SortKeyTest, NameKeys) {

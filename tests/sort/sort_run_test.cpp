@@ -45,7 +45,7 @@ class SortRunTest : public ::testing::Test {
 
   int Run(std::vector<std::string> arguments) {
     output_.text.clear();
-    return RunHordSort(arguments);
+    return RunHordSort(host_, arguments);
   }
   std::string Report() const {
     std::string text = output_.text;
@@ -55,9 +55,8 @@ class SortRunTest : public ::testing::Test {
 
   TempDir dir_;
   FakeClock clock_{LocalTime{2024, 3, 15, 2, 30}};
-  ScopedClockOverride use_clock_{clock_};
   Collect output_;
-  ScopedTextSink use_sink_{output_};
+  ::hord::Host host_{clock_, output_, output_};
 };
 
 TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {

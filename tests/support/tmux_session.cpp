@@ -169,6 +169,10 @@ std::string TmuxSession::Tmux(const std::vector<std::string>& arguments, int* st
   return output;
 }
 
+void TmuxSession::Resize(TerminalSize size) const {
+  Tmux({"resize-window", "-x", std::to_string(size.columns), "-y", std::to_string(size.rows)});
+}
+
 void TmuxSession::Keys(const std::string& keys) const {
   std::vector<std::string> arguments{"send-keys"};
   std::istringstream words(keys);

@@ -40,6 +40,8 @@ class TmuxSession {
   void Keys(const std::string& keys) const;
   // `text` typed as it stands, even where it reads like a key name.
   void Text(const std::string& text) const;
+  // Makes the pane's terminal this size, as an operator dragging the window's corner would.
+  void Resize(TerminalSize size) const;
 
   // The pane as CP437 bytes, one byte per column, each row ended by a line feed.
   std::string Screen() const;

@@ -1,4 +1,4 @@
-#include "platform/screen/scripted_terminal.h"
+#include "tests/support/scripted_terminal.h"
 
 namespace hord {
 

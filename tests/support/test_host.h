@@ -1,0 +1,34 @@
+// A host for tests, benchmarks and fuzz targets: a fake clock (pauses cost nothing and are
+// measured) and sinks that keep what the programs write.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/text_sink.h"
+
+namespace hord::testing {
+
+class CapturingSink : public TextSink {
+ public:
+  void Write(std::string_view cp437) override { text += cp437; }
+  // The text split at CR LF; a last line without its end is kept too.
+  std::vector<std::string> Lines() const;
+  std::string text;
+};
+
+// Out and err both land in `lines`, in the order they were written, as on a terminal.
+struct TestHost {
+  explicit TestHost(LocalTime start = LocalTime{1991, 1, 7, 12, 0, 0, 0}) : clock(start) {}
+  TestHost(const TestHost&) = delete;
+  TestHost& operator=(const TestHost&) = delete;
+
+  FakeClock clock;
+  CapturingSink lines;
+  Host host{clock, lines, lines};
+};
+
+}  // namespace hord::testing
