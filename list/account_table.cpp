@@ -11,7 +11,7 @@ constexpr int16_t kNameWidth = 25;
 
 std::string LastOnText(std::string_view date, DateReader& dates) {
   if (IsBlankDate(date)) return "blank";
-  std::string iso = dates.IsoDate(date);
+  std::string iso = dates.IsoText(date);
   return iso.empty() ? "invalid" : iso;
 }
 

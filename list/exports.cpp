@@ -1,85 +1,155 @@
 #include "list/exports.h"
 
+#include <array>
+#include <charconv>
+#include <cstring>
+
 #include "list/account_fields.h"
 
 namespace hord {
 namespace {
 
-bool NeedsQuotes(std::string_view value) {
-  for (char c : value) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
-  }
-  return false;
-}
+// More than the longest row of either format: every text field as escaped glyphs, every key.
+constexpr size_t kMaxRow = 4096;
 
-void AppendCsvField(std::string& out, std::string_view value) {
-  if (!NeedsQuotes(value)) {
-    out += value;
-    return;
-  }
-  out += '"';
-  for (char c : value) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
+// Writes fields one after another into a row's room.
+class RowText {
+ public:
+  explicit RowText(char* room) : start_(room), at_(room) {}
+  bool empty() const { return at_ == start_; }
+  char* end() const { return at_; }
 
-void AppendJsonString(std::string& out, std::string_view value) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (char c : value) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 15];
-    } else {
-      out += c;
+  void Put(char c) { *at_++ = c; }
+  void Put(std::string_view text) {
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  void PutNumber(int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
+  // Record bytes as glyphs, each of the `specials` led by `lead` (CSV doubles its quotes,
+  // JSON escapes quotes and backslashes). A special byte's glyph is the byte itself.
+  void PutGlyphs(std::string_view cp437, std::string_view specials, char lead) {
+    if (cp437.find_first_of(specials) == std::string_view::npos) {
+      at_ = PutRecordText(at_, cp437);
+      return;
+    }
+    for (char c : cp437) {
+      if (specials.find(c) != std::string_view::npos) Put(lead);
+      at_ = PutRecordText(at_, std::string_view(&c, 1));
     }
   }
-  out += '"';
-}
 
-void AppendCsvRow(std::string& out, const std::vector<ExportField>& fields, bool header) {
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += ',';
-    AppendCsvField(out, header ? fields[i].key : std::string_view(fields[i].value));
-  }
-  out += "\r\n";
-}
+ private:
+  char* start_;
+  char* at_;
+};
 
-void AppendJsonObject(std::string& out, const std::vector<ExportField>& fields) {
-  out += '{';
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += ',';
-    AppendJsonString(out, fields[i].key);
-    out += ':';
-    if (fields[i].is_text) {
-      AppendJsonString(out, fields[i].value);
-    } else {
-      out += fields[i].value;
-    }
+// RFC 4180: fields quoted where they hold a comma or a quote (a line end in a name is a glyph
+// by then), CR LF after each row.
+class CsvRow {
+ public:
+  explicit CsvRow(char* room) : row_(room) {}
+  void Number(std::string_view, int64_t value) {
+    Separate();
+    row_.PutNumber(value);
   }
-  out += "}\n";
+  void Text(std::string_view, std::string_view cp437) {
+    Separate();
+    const bool quoted = cp437.find_first_of(",\"") != std::string_view::npos;
+    if (quoted) row_.Put('"');
+    row_.PutGlyphs(cp437, "\"", '"');
+    if (quoted) row_.Put('"');
+  }
+  void Ascii(std::string_view, std::string_view text, bool) {
+    Separate();
+    row_.Put(text);
+  }
+  char* End() {
+    row_.Put("\r\n");
+    return row_.end();
+  }
+
+ private:
+  void Separate() {
+    if (!row_.empty()) row_.Put(',');
+  }
+  RowText row_;
+};
+
+// The header row: each field's key.
+class CsvHeader {
+ public:
+  explicit CsvHeader(char* room) : row_(room) {}
+  void Number(std::string_view key, int64_t) { row_.Ascii(key, key, false); }
+  void Text(std::string_view key, std::string_view) { row_.Ascii(key, key, false); }
+  void Ascii(std::string_view key, std::string_view, bool) { row_.Ascii(key, key, false); }
+  char* End() { return row_.End(); }
+
+ private:
+  CsvRow row_;
+};
+
+// One JSON object per line; the glyphs hold no control character, so only quotes and
+// backslashes need escapes.
+class JsonRow {
+ public:
+  explicit JsonRow(char* room) : row_(room) {}
+  void Number(std::string_view key, int64_t value) {
+    Key(key);
+    row_.PutNumber(value);
+  }
+  void Text(std::string_view key, std::string_view cp437) {
+    Key(key);
+    row_.Put('"');
+    row_.PutGlyphs(cp437, "\"\\", '\\');
+    row_.Put('"');
+  }
+  void Ascii(std::string_view key, std::string_view text, bool quoted) {
+    Key(key);
+    if (quoted) row_.Put('"');
+    row_.Put(text);
+    if (quoted) row_.Put('"');
+  }
+  char* End() {
+    row_.Put("}\n");
+    return row_.end();
+  }
+
+ private:
+  void Key(std::string_view key) {
+    row_.Put(row_.empty() ? '{' : ',');
+    row_.Put('"');
+    row_.Put(key);
+    row_.Put("\":");
+  }
+  RowText row_;
+};
+
+template <class Format>
+void AppendRow(std::string& out, char* room, const AccountRecord& record, int32_t number,
+               bool with_passwords, FieldTexts& texts) {
+  Format format(room);
+  VisitFields(format, record, number, with_passwords, texts);
+  out.append(room, format.End());
 }
 
 }  // namespace
 
 BankScan WriteExport(ExportFormat format, const std::string& bank, bool with_passwords,
                      DateReader& dates, Utf8Sink& out) {
-  AccountFields fields(with_passwords);
+  FieldTexts texts(dates);
   BufferedWriter writer(out);
-  if (format == ExportFormat::kCsv) AppendCsvRow(writer.buffer(), fields.fields(), true);
-  BankScan scan = ScanBank(bank, [&](int32_t number, const AccountRecord& record) {
-    const auto& row = fields.Of(record, number, dates);
+  std::array<char, kMaxRow> room;
+  if (format == ExportFormat::kCsv) {
+    AppendRow<CsvHeader>(writer.buffer(), room.data(), AccountRecord::Empty(), 0, with_passwords,
+                         texts);
+  }
+  BankScan scan = ScanBank(bank, [&](int32_t number, const AccountRecord& stored) {
+    AccountRecord record = stored;
+    record.Normalise();
     if (format == ExportFormat::kCsv) {
-      AppendCsvRow(writer.buffer(), row, false);
+      AppendRow<CsvRow>(writer.buffer(), room.data(), record, number, with_passwords, texts);
     } else {
-      AppendJsonObject(writer.buffer(), row);
+      AppendRow<JsonRow>(writer.buffer(), room.data(), record, number, with_passwords, texts);
     }
     writer.MaybeFlush();
   });

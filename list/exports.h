@@ -1,6 +1,6 @@
 // The accounts for spreadsheets, scripts and other board software: CSV (RFC 4180: a header
 // row, CR LF line ends, fields quoted where they must be) and JSON Lines (one object per
-// account). Both carry every field of `AccountFields`, in UTF-8.
+// account). Both carry every field of `VisitFields`, in UTF-8.
 #pragma once
 
 #include "list/bank_scan.h"

@@ -1,7 +1,11 @@
 // HordList --csv, --check and --forecast on a full data bank (32,767 records with realistic
-// names and dates), each run as a program beside the floor program that only reads the file
-// in 64 KiB blocks. Each iteration runs both; the counters give wall times and their ratio.
+// names and dates), each beside a plain read of the file in 64 KiB blocks, in two ways:
+//   program     HordList run as a program beside the floor program, which is built and started
+//               the same way, so both pay the same start-up;
+//   in_process  the list functions beside a read loop in this process, start-up in neither.
+// Each iteration runs both; the counters give wall times and their ratio.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,11 +14,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bank/account_record.h"
+#include "list/bank_check.h"
+#include "list/exports.h"
+#include "list/purge_forecast.h"
+#include "list/record_text.h"
+#include "platform/posix_io.h"
+#include "sort/dates.h"
+#include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
@@ -84,7 +96,14 @@ double Spawn(const std::vector<std::string>& arguments) {
   return std::chrono::duration<double>(end - start).count();
 }
 
-void BM_HordListAgainstFloor(benchmark::State& state, const char* mode) {
+void ReportRatio(benchmark::State& state, double list_seconds, double floor_seconds) {
+  double n = static_cast<double>(state.iterations());
+  state.counters["hordlist_ms"] = list_seconds / n * 1000;
+  state.counters["floor_ms"] = floor_seconds / n * 1000;
+  state.counters["ratio"] = list_seconds / floor_seconds;
+}
+
+void BM_ProgramAgainstFloor(benchmark::State& state, const char* mode) {
   const Fixture& f = TheFixture();
   double list_seconds = 0, floor_seconds = 0;
   for (auto _ : state) {
@@ -94,23 +113,76 @@ void BM_HordListAgainstFloor(benchmark::State& state, const char* mode) {
     list_seconds += list;
     floor_seconds += floor;
   }
-  double n = static_cast<double>(state.iterations());
-  state.counters["hordlist_ms"] = list_seconds / n * 1000;
-  state.counters["floor_ms"] = floor_seconds / n * 1000;
-  state.counters["ratio"] = list_seconds / floor_seconds;
+  ReportRatio(state, list_seconds, floor_seconds);
 }
-BENCHMARK_CAPTURE(BM_HordListAgainstFloor, csv, "--csv")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
-BENCHMARK_CAPTURE(BM_HordListAgainstFloor, check, "--check")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
-BENCHMARK_CAPTURE(BM_HordListAgainstFloor, forecast, "--forecast")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+
+// Keeps the size of what it is given, so no write is optimised away.
+class CountingSink : public Utf8Sink {
+ public:
+  void Write(std::string_view utf8) override { bytes_ += utf8.size(); }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  size_t bytes_ = 0;
+};
+
+size_t ReadInBlocks(const std::string& path) {
+  FileDescriptor file = FileDescriptor::Open(path, O_RDONLY | O_CLOEXEC);
+  std::vector<char> block(64 * 1024);
+  size_t total = 0;
+  for (IoResult got; (got = ReadFully(file.get(), block.data(), block.size())).bytes > 0;) {
+    total += got.bytes;
+  }
+  return total;
+}
+
+void RunMode(const std::string& mode, const std::string& bank, Utf8Sink& out) {
+  testing::TestHost test(LocalTime{2026, 3, 15, 12, 0, 0, 0});
+  DateUnit dates(test.clock);
+  DateReader reader(dates);
+  if (mode == "--csv") {
+    WriteExport(ExportFormat::kCsv, bank, false, reader, out);
+  } else if (mode == "--check") {
+    CheckBank(bank, reader, dates.TodayNumber(), out);
+  } else {
+    WriteForecast(bank, dates, out);
+  }
+}
+
+double Seconds(const std::function<void()>& work) {
+  auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_InProcessAgainstFloor(benchmark::State& state, const char* mode) {
+  const Fixture& f = TheFixture();
+  double list_seconds = 0, floor_seconds = 0;
+  CountingSink out;
+  for (auto _ : state) {
+    double floor = Seconds([&] { benchmark::DoNotOptimize(ReadInBlocks(f.bank)); });
+    double list = Seconds([&] { RunMode(mode, f.bank, out); });
+    state.SetIterationTime(list);
+    list_seconds += list;
+    floor_seconds += floor;
+  }
+  benchmark::DoNotOptimize(out.bytes());
+  ReportRatio(state, list_seconds, floor_seconds);
+}
+
+#define HORD_LIST_BENCHMARKS(mode, option)                  \
+  BENCHMARK_CAPTURE(BM_ProgramAgainstFloor, mode, option)   \
+      ->UseManualTime()                                     \
+      ->Unit(benchmark::kMillisecond)                       \
+      ->Iterations(40);                                     \
+  BENCHMARK_CAPTURE(BM_InProcessAgainstFloor, mode, option) \
+      ->UseManualTime()                                     \
+      ->Unit(benchmark::kMillisecond)                       \
+      ->Iterations(100)
+
+HORD_LIST_BENCHMARKS(csv, "--csv");
+HORD_LIST_BENCHMARKS(check, "--check");
+HORD_LIST_BENCHMARKS(forecast, "--forecast");
 
 }  // namespace
 }  // namespace hord

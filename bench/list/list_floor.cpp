@@ -1,20 +1,30 @@
-// The floor under HordList's cost: open the data bank, read it sequentially in 64 KiB blocks,
-// close it.
+// The floor under HordList's cost, built and started as HordList is (the same libraries, the
+// same host and way out through RunMain): open the data bank, read it sequentially in 64 KiB
+// blocks, close it.
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/posix_io.h"
+#include "platform/run_main.h"
+#include "platform/system_host.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: list_floor BANK\n");
-    return 2;
-  }
-  static char block[64 * 1024];
-  int fd = ::open(argv[1], O_RDONLY);
-  if (fd < 0) return 1;
-  long total = 0;
-  for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) total += got;
-  ::close(fd);
-  return total > 0 ? 0 : 1;
+  hord::SystemHost system(hord::SystemHost::Errors::kOnStandardError);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return hord::RunMain(system.host(), [&] {
+    if (arguments.size() != 1) return 2;
+    hord::FileDescriptor file = hord::FileDescriptor::Open(arguments[0], O_RDONLY | O_CLOEXEC);
+    if (!file.is_open()) return 1;
+    std::vector<char> block(64 * 1024);
+    size_t total = 0;
+    for (;;) {
+      hord::IoResult got = hord::ReadFully(file.get(), block.data(), block.size());
+      if (got.failed()) return 1;
+      total += got.bytes;
+      if (got.bytes < block.size()) break;
+    }
+    return total > 0 ? 0 : 1;
+  });
 }
