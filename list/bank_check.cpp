@@ -1,11 +1,12 @@
 #include "list/bank_check.h"
 
 #include <array>
+#include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "bank/data_bank.h"
 #include "dos/strings.h"
+#include "list/flat_map.h"
 
 namespace hord {
 namespace {
@@ -35,14 +36,30 @@ constexpr std::array<Counter16, 7> kCounters = {{{42, "TimeBalance", true},
                                                  {91, "TimeCharges", false},
                                                  {93, "ByteCharges", false}}};
 
+// A name as a flat key: its length byte, its bytes, zeros after them.
+using NameKey = std::array<uint8_t, AccountRecord::kNameCapacity + 1>;
+
+struct NameKeyHash {
+  size_t operator()(const NameKey& key) const {
+    uint64_t words[4] = {};
+    std::memcpy(words, key.data(), key.size());
+    return MixBits(words[0] ^ MixBits(words[1] ^ MixBits(words[2] ^ words[3])));
+  }
+};
+
+// Each name with the first record that holds it.
+using NameMap = FlatMap<NameKey, int32_t, NameKeyHash>;
+
+std::array<uint8_t, 256> BuildUpperTable() {
+  std::array<uint8_t, 256> table;
+  for (int c = 0; c < 256; ++c) table[c] = UpperChar(static_cast<uint8_t>(c));
+  return table;
+}
+
 class Checker {
  public:
   Checker(DateReader& dates, int32_t today, BufferedWriter& writer)
-      : dates_(dates), today_(today), writer_(writer) {
-    // Room for a full bank from the start: growing the tables would cost more than the scan.
-    exact_names_.reserve(DataBank::kMaxRecords);
-    folded_names_.reserve(DataBank::kMaxRecords);
-  }
+      : dates_(dates), today_(today), writer_(writer) {}
 
   void Record(int32_t number, const AccountRecord& record) {
     number_ = number;
@@ -51,7 +68,7 @@ class Checker {
     }
     Counters(record);
     Dates(record);
-    if (record.NameView() != "*") Name(record.Name());
+    if (record.NameView() != "*") Name(record.NameView());
   }
 
   void Finding(const std::string& text) {
@@ -87,7 +104,7 @@ class Checker {
 
   void Dates(const AccountRecord& record) {
     for (const DateColumn& column : kDates) {
-      std::string date = record.DateField(column.which);
+      std::string_view date = record.DateView(column.which);
       if (IsBlankDate(date)) continue;
       int32_t day = dates_.DayOf(date);
       if (day == kInvalidDay) {
@@ -99,26 +116,36 @@ class Checker {
     }
   }
 
-  void Name(const std::string& name) {
-    auto shown = [&] { return RecordText(name); };
-    auto [exact, new_exact] = exact_names_.try_emplace(name, number_);
-    auto [folded, new_folded] = folded_names_.try_emplace(UpperString(name), number_);
-    if (!new_exact) {
-      Finding("name \"" + shown() + "\" is also the name of record " +
-              std::to_string(exact->second));
-    } else if (!new_folded) {
-      Finding("name \"" + shown() + "\" differs only in case from record " +
-              std::to_string(folded->second));
+  void Name(std::string_view name) {
+    static const std::array<uint8_t, 256> kUpper = BuildUpperTable();
+    NameKey exact{}, folded{};
+    exact[0] = folded[0] = static_cast<uint8_t>(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+      exact[i + 1] = static_cast<uint8_t>(name[i]);
+      folded[i + 1] = kUpper[exact[i + 1]];
+    }
+    const int32_t exact_first = FirstWith(exact_names_, exact);
+    const int32_t folded_first = FirstWith(folded_names_, folded);
+    if (exact_first != 0) {
+      NameFinding(name, "\" is also the name of record " + std::to_string(exact_first));
+    } else if (folded_first != 0) {
+      NameFinding(name, "\" differs only in case from record " + std::to_string(folded_first));
     }
     if (!name.empty() && name[0] == '*') {
-      Finding("name \"" + shown() +
-              "\" begins with \"*\": the account editor reuses it as a "
-              "free slot");
-    } else if (UpperString(name) != name) {
-      Finding("name \"" + shown() +
-              "\" has small letters: the account editor's search cannot "
-              "find it");
+      NameFinding(name, "\" begins with \"*\": the account editor reuses it as a free slot");
+    } else if (folded != exact) {
+      NameFinding(name, "\" has small letters: the account editor's search cannot find it");
     }
+  }
+
+  // The record first holding the key, 0 when this one is the first.
+  int32_t FirstWith(NameMap& names, const NameKey& key) const {
+    auto [first, added] = names.TryEmplace(key, [this] { return number_; });
+    return added ? 0 : first;
+  }
+
+  void NameFinding(std::string_view name, const std::string& rest) {
+    Finding("name \"" + RecordText(name) + rest);
   }
 
   DateReader& dates_;
@@ -126,8 +153,9 @@ class Checker {
   BufferedWriter& writer_;
   int32_t number_ = 0;
   int32_t findings_ = 0;
-  std::unordered_map<std::string, int32_t> exact_names_;
-  std::unordered_map<std::string, int32_t> folded_names_;
+  // Room for a full bank from the start: growing the tables would cost more than the scan.
+  NameMap exact_names_{DataBank::kMaxRecords};
+  NameMap folded_names_{DataBank::kMaxRecords};
 };
 
 std::string Plural(int64_t count, const char* word) {

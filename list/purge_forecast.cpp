@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "list/byte_key_cache.h"
 #include "list/record_text.h"
 #include "sort/purge_rules.h"
 
@@ -16,48 +17,72 @@ namespace {
 constexpr int kBarWidth = 50;
 constexpr char kBlock[] = "\u2588";
 
-struct ScannedAccount {
-  PurgeFacts facts;
-  bool blank_date = false;
+// The live accounts of one Last On day, apart by whether they hold time or bytes: the purge
+// rules look at nothing else, so each setting is counted over the distinct days, not over
+// every account.
+struct DayGroup {
+  int32_t day = kInvalidDay;
+  int32_t with_balances = 0;
+  int32_t no_balances = 0;
+};
+
+struct ScannedBank {
+  BankScan scan;
+  int32_t deleted = 0;
+  std::vector<DayGroup> days;  // in the order first seen
+  int32_t blank = 0;           // live accounts with a blank date, among those of kInvalidDay
 };
 
 // Each account's facts, its date read once per distinct text.
-BankScan Scan(const std::string& bank, const DateUnit& dates,
-              std::vector<ScannedAccount>& accounts) {
-  std::unordered_map<std::string, int32_t> days;
-  return ScanBank(bank, [&](int32_t, const AccountRecord& stored) {
+ScannedBank Scan(const std::string& bank, const DateUnit& dates) {
+  ScannedBank scanned;
+  ByteKeyCache<int32_t> group_of_text;                // index into `days`
+  std::unordered_map<int32_t, int32_t> group_of_day;  // texts that read as one day share it
+  scanned.scan = ScanBank(bank, [&](int32_t, const AccountRecord& stored) {
     AccountRecord record = stored;
     record.Normalise();
-    std::string date = record.DateField(AccountRecord::Date::kLastOn);
-    auto [entry, added] = days.try_emplace(date, kInvalidDay);
-    if (added) entry->second = AgeTestDayNumber(date, dates);
-    accounts.push_back(
-        {FactsOf(record.NameView(), entry->second, record.TimeBalance(), record.ByteBalance()),
-         IsBlankDate(date)});
+    if (record.NameView() == "*") {
+      ++scanned.deleted;
+      return;
+    }
+    std::string_view date = record.DateView(AccountRecord::Date::kLastOn);
+    int32_t group = group_of_text.Get(date, [&](std::string_view text) {
+      const int32_t day = AgeTestDayNumber(text, dates);
+      auto [entry, added] = group_of_day.try_emplace(day, scanned.days.size());
+      if (added) scanned.days.push_back({day, 0, 0});
+      return entry->second;
+    });
+    PurgeFacts facts = FactsOf("", kInvalidDay, record.TimeBalance(), record.ByteBalance());
+    ++(facts.no_balances ? scanned.days[group].no_balances : scanned.days[group].with_balances);
+    if (IsBlankDate(date)) ++scanned.blank;
   });
+  return scanned;
 }
 
-PurgeCounts Count(const std::vector<ScannedAccount>& accounts, const DateUnit& dates, int16_t days,
-                  bool zero) {
+PurgeCounts Count(const ScannedBank& scanned, const DateUnit& dates, int16_t days, bool zero) {
   SortSettings settings;
   settings.purge_days = days;
   settings.purge_zero = zero;
   PurgeRules rules(settings, dates);
   PurgeCounts counts;
-  for (const ScannedAccount& account : accounts) {
-    switch (rules.Classify(account.facts)) {
-      case RecordFate::kDeleted:
-        ++counts.deleted;
-        break;
-      case RecordFate::kOld:
-        ++counts.old;
-        break;
-      case RecordFate::kZero:
-        ++counts.zero;
-        break;
-      case RecordFate::kSorted:
-        ++counts.kept;
-        break;
+  counts.deleted = scanned.deleted;
+  for (const DayGroup& group : scanned.days) {
+    for (bool no_balances : {false, true}) {
+      const int32_t accounts = no_balances ? group.no_balances : group.with_balances;
+      switch (rules.Classify(PurgeFacts{false, group.day, no_balances})) {
+        case RecordFate::kDeleted:
+          counts.deleted += accounts;
+          break;
+        case RecordFate::kOld:
+          counts.old += accounts;
+          break;
+        case RecordFate::kZero:
+          counts.zero += accounts;
+          break;
+        case RecordFate::kSorted:
+          counts.kept += accounts;
+          break;
+      }
     }
   }
   return counts;
@@ -91,17 +116,16 @@ void AppendBar(std::string& out, const std::string& label, int32_t count, int32_
   out += '\n';
 }
 
-void AppendChart(std::string& out, const std::vector<ScannedAccount>& accounts, int32_t today) {
+void AppendChart(std::string& out, const ScannedBank& scanned, int32_t today) {
   std::map<int32_t, int32_t, std::greater<>> months;
-  int32_t blank = 0, invalid = 0;
-  for (const ScannedAccount& account : accounts) {
-    if (account.facts.deleted) continue;
-    if (account.facts.last_on_day != kInvalidDay) {
-      ++months[MonthOf(account.facts.last_on_day)];
-    } else if (account.blank_date) {
-      ++blank;
+  const int32_t blank = scanned.blank;
+  int32_t invalid = 0;
+  for (const DayGroup& group : scanned.days) {
+    const int32_t accounts = group.with_balances + group.no_balances;
+    if (group.day != kInvalidDay) {
+      months[MonthOf(group.day)] += accounts;
     } else {
-      ++invalid;
+      invalid = accounts - blank;
     }
   }
   int32_t most = std::max(blank, invalid);
@@ -126,28 +150,25 @@ void AppendChart(std::string& out, const std::vector<ScannedAccount>& accounts, 
 }  // namespace
 
 PurgeCounts CountPurge(const std::string& bank, const DateUnit& dates, int16_t days, bool zero) {
-  std::vector<ScannedAccount> accounts;
-  Scan(bank, dates, accounts);
-  return Count(accounts, dates, days, zero);
+  return Count(Scan(bank, dates), dates, days, zero);
 }
 
 BankScan WriteForecast(const std::string& bank, const DateUnit& dates, Utf8Sink& out) {
-  std::vector<ScannedAccount> accounts;
-  BankScan scan = Scan(bank, dates, accounts);
-  std::string text = "Purge forecast for " + scan.display_name + ", " +
-                     std::to_string(scan.records) + " records, today " +
+  const ScannedBank scanned = Scan(bank, dates);
+  std::string text = "Purge forecast for " + scanned.scan.display_name + ", " +
+                     std::to_string(scanned.scan.records) + " records, today " +
                      IsoDateOfDay(dates.TodayNumber()) + ":\n";
   text += "  Switches            Purged  Deleted     Idle     Zero     Kept\n";
-  AppendCountsRow(text, "(none)", Count(accounts, dates, 0, false));
-  AppendCountsRow(text, "/ZERO", Count(accounts, dates, 0, true));
+  AppendCountsRow(text, "(none)", Count(scanned, dates, 0, false));
+  AppendCountsRow(text, "/ZERO", Count(scanned, dates, 0, true));
   for (int16_t days : kForecastDays) {
     std::string switches = "/DAYS:" + std::to_string(days);
-    AppendCountsRow(text, switches, Count(accounts, dates, days, false));
-    AppendCountsRow(text, switches + " /ZERO", Count(accounts, dates, days, true));
+    AppendCountsRow(text, switches, Count(scanned, dates, days, false));
+    AppendCountsRow(text, switches + " /ZERO", Count(scanned, dates, days, true));
   }
-  AppendChart(text, accounts, dates.TodayNumber());
+  AppendChart(text, scanned, dates.TodayNumber());
   out.Write(text);
-  return scan;
+  return scanned.scan;
 }
 
 }  // namespace hord
