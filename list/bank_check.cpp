@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bank/data_bank.h"
 #include "dos/strings.h"
@@ -47,7 +48,16 @@ struct NameKeyHash {
   }
 };
 
-// Each name with the first record that holds it.
+// One spelling of a name: the first record that holds it, and the next spelling that differs
+// from it only in case (an index into the spellings, -1 for none).
+struct Spelling {
+  NameKey exact;
+  int32_t first;
+  int32_t next;
+};
+
+// Each upper-cased name with the first of its spellings: one lookup per record, as a name
+// stored twice exactly is stored twice upper-cased too.
 using NameMap = FlatMap<NameKey, int32_t, NameKeyHash>;
 
 std::array<uint8_t, 256> BuildUpperTable() {
@@ -59,7 +69,9 @@ std::array<uint8_t, 256> BuildUpperTable() {
 class Checker {
  public:
   Checker(DateReader& dates, int32_t today, BufferedWriter& writer)
-      : dates_(dates), today_(today), writer_(writer) {}
+      : dates_(dates), today_(today), writer_(writer) {
+    spellings_.reserve(DataBank::kMaxRecords);
+  }
 
   void Record(int32_t number, const AccountRecord& record) {
     number_ = number;
@@ -124,8 +136,8 @@ class Checker {
       exact[i + 1] = static_cast<uint8_t>(name[i]);
       folded[i + 1] = kUpper[exact[i + 1]];
     }
-    const int32_t exact_first = FirstWith(exact_names_, exact);
-    const int32_t folded_first = FirstWith(folded_names_, folded);
+    int32_t exact_first = 0, folded_first = 0;
+    FirstsOf(exact, folded, exact_first, folded_first);
     if (exact_first != 0) {
       NameFinding(name, "\" is also the name of record " + std::to_string(exact_first));
     } else if (folded_first != 0) {
@@ -138,10 +150,26 @@ class Checker {
     }
   }
 
-  // The record first holding the key, 0 when this one is the first.
-  int32_t FirstWith(NameMap& names, const NameKey& key) const {
-    auto [first, added] = names.TryEmplace(key, [this] { return number_; });
-    return added ? 0 : first;
+  // The records first holding the name as spelt and as upper-cased, 0 for this one; notes the
+  // name for the records to come.
+  void FirstsOf(const NameKey& exact, const NameKey& folded, int32_t& exact_first,
+                int32_t& folded_first) {
+    const int32_t next = static_cast<int32_t>(spellings_.size());
+    auto [head, added] = folded_names_.TryEmplace(folded, [next] { return next; });
+    if (!added) {
+      folded_first = spellings_[head].first;
+      int32_t at = head;
+      for (; spellings_[at].exact != exact; at = spellings_[at].next) {
+        if (spellings_[at].next < 0) {
+          spellings_[at].next = next;
+          spellings_.push_back({exact, number_, -1});
+          return;
+        }
+      }
+      exact_first = spellings_[at].first;
+      return;
+    }
+    spellings_.push_back({exact, number_, -1});
   }
 
   void NameFinding(std::string_view name, const std::string& rest) {
@@ -154,8 +182,8 @@ class Checker {
   int32_t number_ = 0;
   int32_t findings_ = 0;
   // Room for a full bank from the start: growing the tables would cost more than the scan.
-  NameMap exact_names_{DataBank::kMaxRecords};
   NameMap folded_names_{DataBank::kMaxRecords};
+  std::vector<Spelling> spellings_;
 };
 
 std::string Plural(int64_t count, const char* word) {

@@ -12,6 +12,18 @@ namespace {
 // More than the longest row of either format: every text field as escaped glyphs, every key.
 constexpr size_t kMaxRow = 4096;
 
+template <class Special>
+bool Holds(std::string_view text, Special special) {
+  for (char c : text) {
+    if (special(c)) return true;
+  }
+  return false;
+}
+
+bool IsQuote(char c) { return c == '"'; }
+bool IsCsvSpecial(char c) { return c == '"' || c == ','; }
+bool IsJsonSpecial(char c) { return c == '"' || c == '\\'; }
+
 // Writes fields one after another into a row's room.
 class RowText {
  public:
@@ -25,15 +37,16 @@ class RowText {
     at_ += text.size();
   }
   void PutNumber(int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
-  // Record bytes as glyphs, each of the `specials` led by `lead` (CSV doubles its quotes,
-  // JSON escapes quotes and backslashes). A special byte's glyph is the byte itself.
-  void PutGlyphs(std::string_view cp437, std::string_view specials, char lead) {
-    if (cp437.find_first_of(specials) == std::string_view::npos) {
+  // Record bytes as glyphs, each of the bytes `special` picks led by `lead` (CSV doubles its
+  // quotes, JSON escapes quotes and backslashes). A special byte's glyph is the byte itself.
+  template <class Special>
+  void PutGlyphs(std::string_view cp437, Special special, char lead) {
+    if (!Holds(cp437, special)) {
       at_ = PutRecordText(at_, cp437);
       return;
     }
     for (char c : cp437) {
-      if (specials.find(c) != std::string_view::npos) Put(lead);
+      if (special(c)) Put(lead);
       at_ = PutRecordText(at_, std::string_view(&c, 1));
     }
   }
@@ -54,9 +67,9 @@ class CsvRow {
   }
   void Text(std::string_view, std::string_view cp437) {
     Separate();
-    const bool quoted = cp437.find_first_of(",\"") != std::string_view::npos;
+    const bool quoted = Holds(cp437, IsCsvSpecial);
     if (quoted) row_.Put('"');
-    row_.PutGlyphs(cp437, "\"", '"');
+    row_.PutGlyphs(cp437, IsQuote, '"');
     if (quoted) row_.Put('"');
   }
   void Ascii(std::string_view, std::string_view text, bool) {
@@ -100,7 +113,7 @@ class JsonRow {
   void Text(std::string_view key, std::string_view cp437) {
     Key(key);
     row_.Put('"');
-    row_.PutGlyphs(cp437, "\"\\", '\\');
+    row_.PutGlyphs(cp437, IsJsonSpecial, '\\');
     row_.Put('"');
   }
   void Ascii(std::string_view key, std::string_view text, bool quoted) {

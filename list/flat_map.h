@@ -27,38 +27,51 @@ class FlatMap {
   // holds until the next call.
   template <class Make>
   std::pair<Value&, bool> TryEmplace(const Key& key, Make&& make) {
+    const size_t hash = Hash()(key);
+    const uint64_t tag = Tag(hash);
     const size_t mask = slots_.size() - 1;
-    size_t at = Hash()(key) & mask;
+    size_t at = hash & mask;
     for (; slots_[at] != 0; at = (at + 1) & mask) {
-      if (keys_[slots_[at] - 1] == key) return {values_[slots_[at] - 1], false};
+      if ((slots_[at] & kTagBits) != tag) continue;
+      const size_t index = (slots_[at] & ~kTagBits) - 1;
+      if (keys_[index] == key) return {values_[index], false};
     }
     keys_.push_back(key);
     values_.push_back(make());
-    slots_[at] = static_cast<uint32_t>(keys_.size());
+    slots_[at] = tag | keys_.size();
     if (keys_.size() * 2 > slots_.size()) Rehash(slots_.size() * 2);
     return {values_.back(), true};
   }
 
  private:
+  // A slot holds the key's index + 1 in its low half and bits of its hash in the high half,
+  // so a probe passes other keys without reading them.
+  static constexpr uint64_t kTagBits = ~uint64_t{0} << 32;
+  static uint64_t Tag(size_t hash) { return uint64_t{hash} & kTagBits; }  // not the slot's bits
+
   void Rehash(size_t slots) {
     slots_.assign(slots, 0);
     const size_t mask = slots - 1;
     for (size_t i = 0; i < keys_.size(); ++i) {
-      size_t at = Hash()(keys_[i]) & mask;
+      const size_t hash = Hash()(keys_[i]);
+      size_t at = hash & mask;
       while (slots_[at] != 0) at = (at + 1) & mask;
-      slots_[at] = static_cast<uint32_t>(i + 1);
+      slots_[at] = Tag(hash) | (i + 1);
     }
   }
 
-  std::vector<uint32_t> slots_;  // index + 1 into keys_ and values_, 0 for free
+  std::vector<uint64_t> slots_;  // 0 for free
   std::vector<Key> keys_;
   std::vector<Value> values_;
 };
 
-// Mixes 64 bits so that keys differing in any bits land apart.
+// Mixes 64 bits so that every bit of the key reaches the low bits a table slot is taken from.
 inline size_t MixBits(uint64_t bits) {
-  bits *= 0x9E3779B97F4A7C15ull;
-  return static_cast<size_t>(bits ^ (bits >> 29));
+  bits ^= bits >> 33;
+  bits *= 0xFF51AFD7ED558CCDull;
+  bits ^= bits >> 33;
+  bits *= 0xC4CEB9FE1A85EC53ull;
+  return static_cast<size_t>(bits ^ (bits >> 33));
 }
 
 }  // namespace hord

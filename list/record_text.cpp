@@ -104,6 +104,11 @@ std::string DateReader::IsoText(std::string_view date) {
   return read.day == kInvalidDay ? std::string() : std::string(read.iso.view());
 }
 
-bool IsBlankDate(std::string_view date) { return date.find_first_not_of(' ') == date.npos; }
+bool IsBlankDate(std::string_view date) {
+  for (char c : date) {
+    if (c != ' ') return false;
+  }
+  return true;
+}
 
 }  // namespace hord
