@@ -148,7 +148,8 @@ class SortRun {
       std::string name = bank_.ReadName();
       std::string last_on = bank_.ReadLastOnDate();
       RecordFate fate =
-          rules_.Classify(name, last_on, bank_.BalanceField(0), bank_.BalanceField(1));
+          rules_.Classify(name, last_on, bank_.BalanceField(BalanceSelector::kTimeBalance),
+                          bank_.BalanceField(BalanceSelector::kByteBalance));
       if (fate != RecordFate::kSorted && settings_.list_purged) NotePurged(fate, name, last_on);
       switch (fate) {
         case RecordFate::kDeleted:
