@@ -1,5 +1,5 @@
-// The host of a real run: the local clock and the standard output for lines and errors. Built
-// once in each program's main.
+// The host of a real run: the local clock, standard output for lines and standard error for
+// errors. Built once in each program's main.
 #pragma once
 
 #include "platform/clock.h"

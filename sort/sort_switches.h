@@ -6,11 +6,13 @@
 //   /O  /ORDER:xxx     NAME-, DATE or DATE+, DATE- (NAME and NAME+ change nothing)
 //   /S  /SORTBUF:xxxx  the element limit of the sort (0: the largest, 65,535)
 //   /Z  /ZERO          purge accounts with neither time nor bytes
-// A later switch overrides an earlier one; anything else is ignored.
+// A later switch overrides an earlier one; anything else is ignored (see IgnoredArguments).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hord {
@@ -37,5 +39,22 @@ inline constexpr int32_t kMostSortBuf = 65'535;
 // The switches that follow the data bank name. A /DAYS or /SORTBUF value too large for its
 // setting is refused (`Refusal`) rather than wrapped.
 SortSettings ParseSwitches(const std::vector<std::string>& switches);
+
+// Each switch by the two characters that recognise it, and as the operator is told to write it.
+struct SwitchName {
+  std::string_view head;
+  std::string_view written;
+};
+inline constexpr std::array<SwitchName, 4> kSwitchNames = {{
+    {"/D", "/DAYS:n"},
+    {"/O", "/ORDER:..."},
+    {"/S", "/SORTBUF:n"},
+    {"/Z", "/ZERO"},
+}};
+
+// The arguments, as typed, that no switch recognises: "--days=365" and the like.
+std::vector<std::string> IgnoredArguments(const std::vector<std::string>& switches);
+// "/DAYS:n, /ORDER:..., /SORTBUF:n, /ZERO"
+std::string SwitchList();
 
 }  // namespace hord

@@ -51,14 +51,15 @@ TEST(ParseSwitchesTest, Switches) {
 
 TEST(ParseSwitchesTest, ValuesThatAreNoWholeNumberAreRefused) {
   // Read by their digits alone these would purge far more than asked.
-  for (const char* argument : {"/DAYS:-5", "/D:1x2", "/DAYS:3O", "/DAYS:30DAYS", "/SORTBUF:-1",
-                               "/S:2,000"}) {
+  for (const char* argument :
+       {"/DAYS:-5", "/D:1x2", "/DAYS:3O", "/DAYS:30DAYS", "/SORTBUF:-1", "/S:2,000"}) {
     EXPECT_THROW(ParseSwitches({argument}), Refusal) << argument;
   }
   try {
     ParseSwitches({"/days:-5"});
   } catch (const Refusal& refusal) {
-    EXPECT_STREQ(refusal.what(), "Refused: /DAYS:-5 is not a whole number of days. Nothing was changed.");
+    EXPECT_STREQ(refusal.what(),
+                 "Refused: /DAYS:-5 is not a whole number of days. Nothing was changed.");
   }
 }
 
@@ -74,6 +75,15 @@ TEST(ParseSwitchesTest, ValuesTooLargeAreRefused) {
                  "Refused: /DAYS:40000 is more than 32,767 days. Nothing was changed.");
   }
   EXPECT_EQ(ParseSwitches({"/DAYS:0000000000000030"}).purge_days, 30);  // leading zeros fit
+}
+
+// Recognised by the first two characters after upper-casing, as ParseSwitches does; only what
+// none of them takes is ignored.
+TEST(IgnoredArgumentsTest, NamesWhatNoSwitchRecognises) {
+  EXPECT_EQ(IgnoredArguments({"/DAYS:30", "/d", "/ORDERLY", "/s:1", "/zap", "--days=365", "-h",
+                              "/X", "DAYS:30", "/", "", "/t"}),
+            (std::vector<std::string>{"--days=365", "-h", "/X", "DAYS:30", "/", "", "/t"}));
+  EXPECT_EQ(SwitchList(), "/DAYS:n, /ORDER:..., /SORTBUF:n, /ZERO");
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ struct RunOptions {
 struct RunResult {
   int exit_code = -1;   // -1 when ended by a signal
   int signal = 0;       // the signal that ended it, 0 when it exited
-  std::string output;   // standard output and standard error together
+  std::string output;   // standard output
+  std::string errors;   // standard error
 };
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
