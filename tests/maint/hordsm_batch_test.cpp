@@ -222,6 +222,21 @@ TEST(HordSMBatchTest, FailuresAreWrittenOnStandardErrorWithTheirExitCodes) {
   }
 }
 
+// Started with standard error closed (2>&-), the first file opened would take its place and
+// receive the error lines; the run must end as it would have, its files untouched.
+TEST(HordSMBatchTest, ClosedStandardErrorTakesNoFile) {
+  TempDir dir;
+  WriteDoorFiles(dir);
+  ASSERT_TRUE(::hord::testing::MakeUnopenableFile(dir.File("HORD.SUM")));
+  ::hord::testing::RunOptions no_errors;
+  no_errors.close_standard_error = true;
+  Outcome run = RunHordSM(dir.path(), {"HORD.CFG", "/S"}, no_errors);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output, kRebuildHeading);
+  EXPECT_EQ(ReadText(dir.File("HORD.CFG")), kDefaultConfig);
+  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), Bank({{0, 0}}));
+}
+
 TEST(HordSMBatchTest, FullDiskLeavesTheOldSummaryAndEndsWithRunTimeError101) {
   TempDir dir;
   WriteDoorFiles(dir);

@@ -27,6 +27,7 @@ int64_t NowMs() {
   ::dup2(input_fd, STDIN_FILENO);
   ::dup2(output_fd, STDOUT_FILENO);
   ::dup2(error_fd, STDERR_FILENO);
+  if (options.close_standard_error) ::close(STDERR_FILENO);
   if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) _exit(126);
   for (const std::string& entry : options.environment) {
     std::string::size_type equals = entry.find('=');
