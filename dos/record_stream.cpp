@@ -101,6 +101,8 @@ void RecordStream::Close() {
   FreeBlock(buffer_);
 }
 
-void MakeEmptyFile(DosFiles& files, const FileName& name) { files.DosCreate(name); }
+void MakeEmptyFile(DosFiles& files, const FileName& name, mode_t new_file_mode) {
+  files.DosCreate(name, new_file_mode);
+}
 
 }  // namespace hord

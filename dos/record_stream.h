@@ -10,6 +10,8 @@
 // stream whose open failed is at its end at once and ignores reads and writes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 
 #include "dos/dos_files.h"
@@ -67,7 +69,8 @@ class RecordStream {
   bool had_short_write_ = false;
 };
 
-// Creates the file, or empties an existing one, and closes it at once.
-void MakeEmptyFile(DosFiles& files, const FileName& name);
+// Creates the file, or empties an existing plain one, and closes it at once. A new file gets
+// `new_file_mode` (see new_file.h).
+void MakeEmptyFile(DosFiles& files, const FileName& name, mode_t new_file_mode);
 
 }  // namespace hord

@@ -104,6 +104,9 @@ class SortRun {
         dates_(host.clock()),
         bank_(FileName::FromHost(files.bank)) {}
 
+  // The work file the sorted records went to.
+  const FileIdentity& work_made() const { return work_made_; }
+
   // The settings lines, the sort and the count lines; true when the sort succeeded.
   bool Run() {
     SayLine(out_, "Max Elements in Sort Buffer: " + Count(settings_.sort_buf));
@@ -179,6 +182,7 @@ class SortRun {
       ++written_count_;
     }
     work.Finish();
+    work_made_ = work.identity();
   }
 
   void ReportCounts() {
@@ -198,6 +202,7 @@ class SortRun {
   int16_t old_count_ = 0;
   int16_t zero_count_ = 0;
   int32_t written_count_ = 0;
+  FileIdentity work_made_;
 };
 
 void ShowSortUsage(TextSink& out) {
@@ -219,14 +224,17 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   SortSettings settings =
       ParseSwitches(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   SortFiles files = FilesOfBank(arguments[0]);
+  RewriteLock lock = LockBank(files);  // held until the rotation is done
   bool sorted;
+  FileIdentity work;
   {
     SortRun run(host, files, settings);  // opens the data bank, refusing one too large to index
     EraseStaleWorkFile(files);
     sorted = run.Run();
+    work = run.work_made();
   }
   if (!sorted) return kSortFailedExitCode;
-  RotateFiles(files);
+  RotateFiles(files, work);
   return 0;
 }
 

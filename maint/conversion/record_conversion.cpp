@@ -35,7 +35,9 @@ class Converter {
     const uint16_t record_size = IsVaultex() ? VaultexRecord::kSize : Hord2aRecord::kSize;
     int64_t expected = 0;
     if (IsExport(kind_)) {
-      MakeEmptyFile(files_, foreign_name_);
+      // The foreign file holds what the data bank holds (the Hord 2.a one its passwords too):
+      // a new one gets the data bank's permission bits, not the umask's.
+      MakeEmptyFile(files_, foreign_name_, bank_.PermissionBits());
     } else {
       expected = RecordsInFile(foreign_name_, record_size);
     }
