@@ -5,7 +5,6 @@
 #include "platform/version.h"
 
 namespace hord {
-namespace {
 
 bool AsksForHelp(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "-?" || argument == "/?";
@@ -15,7 +14,9 @@ bool AsksForVersion(std::string_view argument) {
   return argument == "--version" || argument == "-V";
 }
 
-}  // namespace
+std::string VersionLine(std::string_view program) {
+  return std::string(program) + " " + kToolsVersion;
+}
 
 std::optional<int> AnswerHelpOrVersion(TextSink& out, std::string_view first_argument,
                                        const ProgramAbout& about) {
@@ -24,8 +25,7 @@ std::optional<int> AnswerHelpOrVersion(TextSink& out, std::string_view first_arg
     return 0;
   }
   if (AsksForVersion(first_argument)) {
-    out.Write(std::string(about.name) + " " + kToolsVersion + "\r\n" + std::string(about.notice) +
-              "\r\n");
+    out.Write(VersionLine(about.name) + "\r\n" + std::string(about.notice) + "\r\n");
     return 0;
   }
   return std::nullopt;

@@ -7,11 +7,17 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/text_sink.h"
 
 namespace hord {
+
+bool AsksForHelp(std::string_view argument);
+bool AsksForVersion(std::string_view argument);
+// The program's name and the tools' version: "HordSM 2.2".
+std::string VersionLine(std::string_view program);
 
 struct ProgramAbout {
   std::string_view name;    // as the version line shows it: "HordSM"
@@ -24,7 +30,8 @@ inline constexpr std::string_view kAnswersLine =
     "--help, -h, -?, /? show this text; --version, -V the version.";
 
 // Answers a first argument that asks either question on `out` and gives the exit code 0;
-// nothing for any other argument (an empty one when there is none).
+// nothing for any other argument (an empty one when there is none). The version is the
+// version line and the notice.
 std::optional<int> AnswerHelpOrVersion(TextSink& out, std::string_view first_argument,
                                        const ProgramAbout& about);
 

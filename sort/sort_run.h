@@ -5,6 +5,7 @@
 // surviving records copied in key order into the work file; the count lines; and the old data
 // bank turned into the backup and the work file into the data bank. Its report goes to the
 // host's out sink; "Data bank not found" and a word on each ignored argument go to its err sink.
+// /TEST does all of it but create, change or erase a file; /LIST adds a line per purged account.
 #pragma once
 
 #include <string>

@@ -6,6 +6,8 @@
 //   /O  /ORDER:xxx     NAME-, DATE or DATE+, DATE- (NAME and NAME+ change nothing)
 //   /S  /SORTBUF:xxxx  the element limit of the sort (0: the largest, 65,535)
 //   /Z  /ZERO          purge accounts with neither time nor bytes
+//   /T  /TEST          a dry run: everything read and reported, no file created or changed
+//   /L  /LIST          after the report, one line per purged account
 // A later switch overrides an earlier one; anything else is ignored (see IgnoredArguments).
 #pragma once
 
@@ -29,6 +31,8 @@ struct SortSettings {
   int16_t purge_days = 0;
   SortOrder sort_order = SortOrder::kNameAscending;
   bool purge_zero = false;
+  bool dry_run = false;
+  bool list_purged = false;
 
   bool operator==(const SortSettings&) const = default;
 };
@@ -45,16 +49,18 @@ struct SwitchName {
   std::string_view head;
   std::string_view written;
 };
-inline constexpr std::array<SwitchName, 4> kSwitchNames = {{
+inline constexpr std::array<SwitchName, 6> kSwitchNames = {{
     {"/D", "/DAYS:n"},
     {"/O", "/ORDER:..."},
     {"/S", "/SORTBUF:n"},
     {"/Z", "/ZERO"},
+    {"/T", "/TEST"},
+    {"/L", "/LIST"},
 }};
 
 // The arguments, as typed, that no switch recognises: "--days=365" and the like.
 std::vector<std::string> IgnoredArguments(const std::vector<std::string>& switches);
-// "/DAYS:n, /ORDER:..., /SORTBUF:n, /ZERO"
+// "/DAYS:n, /ORDER:..., /SORTBUF:n, /ZERO, /TEST, /LIST"
 std::string SwitchList();
 
 }  // namespace hord

@@ -16,15 +16,22 @@ struct Program {
   const char* name;
   const char* path;
   const char* first_line;  // of the help
+  const char* last_line;   // of the help: how to ask either question
   const char* notice;      // under the version
 };
 
+constexpr char kAnswersLine[] = "--help, -h, -?, /? show this text; --version, -V the version.";
+
 const Program kPrograms[] = {
     {"HordSM", HORDSM_PATH, "The Hoardhouse System Maintenance Program, V1.2 - 01/07/91.",
-     "Hoardhouse tools: maintenance program for the Hoardhouse door's files"},
+     kAnswersLine, "Hoardhouse tools: maintenance program for the Hoardhouse door's files"},
     {"HordSort", HORDSORT_PATH,
-     "HordSort V1.3 (11-28-90), sort and purge of the Hoardhouse account data bank.",
+     "HordSort V1.3 (11-28-90), sort and purge of the Hoardhouse account data bank.", kAnswersLine,
      "Hoardhouse tools: sort and purge of the Hoardhouse door's account data bank"},
+    {"HordList", HORDLIST_PATH,
+     "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] | --check |",
+     "  -V, --version     the version",
+     "Hoardhouse tools: read-only listing, export and check of the Hoardhouse account data bank"},
 };
 
 testing::RunResult RunIn(const testing::TempDir& dir, const Program& program,
@@ -45,10 +52,8 @@ TEST(ProgramAnswersTest, HelpIsTheUsageAndTheAnswersLineAndCreatesNothing) {
       testing::RunResult run = RunIn(dir, program, asked);
       EXPECT_EQ(run.exit_code, 0);
       EXPECT_EQ(run.output.rfind(std::string(program.first_line) + "\n", 0), 0u) << run.output;
-      EXPECT_NE(
-          run.output.find("\n--help, -h, -?, /? show this text; --version, -V the version.\n"),
-          std::string::npos)
-          << run.output;
+      const std::string ending = "\n" + std::string(program.last_line) + "\n";
+      EXPECT_TRUE(run.output.ends_with(ending)) << run.output;
       EXPECT_EQ(run.output.find("Required"), std::string::npos);  // nothing is missing
       EXPECT_EQ(run.errors, "");
       EXPECT_TRUE(IsEmpty(dir.path()));

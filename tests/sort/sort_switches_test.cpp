@@ -7,8 +7,9 @@
 namespace hord {
 namespace {
 
-SortSettings With(uint16_t sort_buf, int16_t days, SortOrder order, bool zero) {
-  return SortSettings{sort_buf, days, order, zero};
+SortSettings With(uint16_t sort_buf, int16_t days, SortOrder order, bool zero, bool dry_run = false,
+                  bool list = false) {
+  return SortSettings{sort_buf, days, order, zero, dry_run, list};
 }
 
 TEST(ParseSwitchesTest, Switches) {
@@ -41,6 +42,10 @@ TEST(ParseSwitchesTest, Switches) {
       {{"/ZERO"}, With(2000, 0, O::kNameAscending, true)},
       {{"/z"}, With(2000, 0, O::kNameAscending, true)},
       {{"ZERO", "-DAYS:5", "/X:1", "", "/"}, With(2000, 0, O::kNameAscending, false)},
+      {{"/TEST"}, With(2000, 0, O::kNameAscending, false, true)},
+      {{"/list", "/t"}, With(2000, 0, O::kNameAscending, false, true, true)},
+      {{"/DAYS:365", "/TEST", "/LIST"}, With(2000, 365, O::kNameAscending, false, true, true)},
+      {{"TEST", "-LIST"}, With(2000, 0, O::kNameAscending, false)},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -81,9 +86,9 @@ TEST(ParseSwitchesTest, ValuesTooLargeAreRefused) {
 // none of them takes is ignored.
 TEST(IgnoredArgumentsTest, NamesWhatNoSwitchRecognises) {
   EXPECT_EQ(IgnoredArguments({"/DAYS:30", "/d", "/ORDERLY", "/s:1", "/zap", "--days=365", "-h",
-                              "/X", "DAYS:30", "/", "", "/t"}),
-            (std::vector<std::string>{"--days=365", "-h", "/X", "DAYS:30", "/", "", "/t"}));
-  EXPECT_EQ(SwitchList(), "/DAYS:n, /ORDER:..., /SORTBUF:n, /ZERO");
+                              "/X", "DAYS:30", "/", "", "/t", "/list"}),
+            (std::vector<std::string>{"--days=365", "-h", "/X", "DAYS:30", "/", ""}));
+  EXPECT_EQ(SwitchList(), "/DAYS:n, /ORDER:..., /SORTBUF:n, /ZERO, /TEST, /LIST");
 }
 
 }  // namespace
