@@ -101,7 +101,7 @@ FileName DosFiles::Named(const FileName& name) {
 void DosFiles::NameFile(const FileName& name) { Named(name); }
 
 void DosFiles::ReportDosError(DosOperation operation, int code) {
-  host_.out().Write(" DOS error [" + DosErrorText(code) + "] on file [" + current_name_ +
+  host_.err().Write(" DOS error [" + DosErrorText(code) + "] on file [" + current_name_ +
                     "] during [" + OperationName(operation) + "]\r\n");
   TickWait(host_.clock(), kErrorPauseMs);
 }
@@ -139,20 +139,19 @@ DosOpen DosFiles::Created(HostOpen created) {
   return result;
 }
 
-DosOpen DosFiles::DosCreate(HostFile& file) {
+DosOpen DosFiles::DosCreate(HostFile& file, mode_t new_file_mode) {
   if (Named(file.name()).empty()) return DosOpen();
-  return Created(file.CreateOrEmpty());
+  return Created(file.CreateOrEmpty(FileAccess::kReadWrite, new_file_mode));
 }
 
-DosOpen DosFiles::DosCreate(const FileName& name) {
+DosOpen DosFiles::DosCreate(const FileName& name, mode_t new_file_mode) {
   HostFile file(DosName(name));
-  return DosCreate(file);
+  return DosCreate(file, new_file_mode);
 }
 
-DosOpen DosFiles::DosCreateAt(const std::string& host_path, const FileName& shown) {
-  Named(shown);
-  if (host_path.empty()) return DosOpen();
-  return Created(CreateOrEmpty(host_path));
+DosOpen DosFiles::DosCreated(const FileName& shown, HostOpen created) {
+  if (Named(shown).empty()) return DosOpen();
+  return Created(std::move(created));
 }
 
 DosResult DosFiles::RetryRead(const FileDescriptor& handle, void* buffer, uint16_t count) {

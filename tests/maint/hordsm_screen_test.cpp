@@ -180,10 +180,11 @@ TEST(HordSMWithoutTerminalTest, InputThatIsNoTerminalIsAClearError) {
   options.kill_after_ms = 10'000;
   testing::RunResult result = testing::RunProgram(kHordSM, {"HORD.CFG"}, options);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_NE(result.output.find("HordSM cannot start its screen: standard input is not a terminal."),
-            std::string::npos)
-      << result.output;
-  EXPECT_EQ(result.output.find("resize"), std::string::npos) << "no resize hint for a pipe";
+  EXPECT_EQ(result.errors.find("HordSM cannot start its screen: standard input is not a terminal."),
+            0u)
+      << result.errors;
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors.find("resize"), std::string::npos) << "no resize hint for a pipe";
 }
 
 }  // namespace
