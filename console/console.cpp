@@ -40,7 +40,7 @@ void Console::WriteLine(std::string_view text) {
 }
 
 void Console::Beep() { WriteStr("\a"); }
-void Console::WriteData(std::string_view bytes) { screen_.buffer().PutGlyphs(bytes); }
+void Console::WriteData(std::string_view bytes) { screen_.WriteData(bytes); }
 
 void Console::ClearScreen() { screen_.Clear(); }
 void Console::ClearToEndOfLine() { screen_.ClearToEndOfLine(); }

@@ -6,13 +6,26 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/text_sink.h"
+
 namespace hord {
 
 inline constexpr int kRefusalExitCode = 1;
 
 class Refusal : public std::runtime_error {
  public:
-  explicit Refusal(const std::string& message) : std::runtime_error(message) {}
+  explicit Refusal(const std::string& message) : Refusal(message, "", "") {}
+  // A message that names a file: the name is shown as data, its control bytes as glyphs.
+  Refusal(const std::string& before, const std::string& name, const std::string& after)
+      : std::runtime_error(before + name + after), before_(before), name_(name), after_(after) {}
+
+  // The message on a sink, without line end.
+  void WriteTo(TextSink& out) const { WriteNamed(out, before_, name_, after_); }
+
+ private:
+  std::string before_;
+  std::string name_;
+  std::string after_;
 };
 
 }  // namespace hord

@@ -1,5 +1,6 @@
 #include "platform/run_main.h"
 
+#include <csignal>
 #include <exception>
 #include <string>
 
@@ -12,16 +13,15 @@ namespace {
 
 constexpr int kUnexpectedErrorExitCode = 1;
 
-}  // namespace
-
-int RunMain(Host& host, const std::function<int()>& body) {
+int RunAndReport(Host& host, const std::function<int()>& body) {
   try {
     return body();
   } catch (const RunTimeError& error) {
-    host.err().Write(RunTimeErrorLine(error) + "\r\n");
+    WriteRunTimeErrorLine(host.err(), error);
     return error.code();
   } catch (const Refusal& refusal) {
-    host.err().Write(std::string(refusal.what()) + "\r\n");
+    refusal.WriteTo(host.err());
+    host.err().Write("\r\n");
     return kRefusalExitCode;
   } catch (const OutOfMemory& out_of_memory) {
     host.err().Write(out_of_memory.what());
@@ -33,6 +33,19 @@ int RunMain(Host& host, const std::function<int()>& body) {
   } catch (...) {
     host.err().Write("The program stopped on an unexpected error.\r\n");
     return kUnexpectedErrorExitCode;
+  }
+}
+
+}  // namespace
+
+int RunMain(Host& host, const std::function<int()>& body) {
+  // A reader that quits early makes the next write fail (EPIPE) like a full disk, instead of
+  // killing the program before it has cleaned up.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    return RunAndReport(host, body);
+  } catch (const RunTimeError& unwritten) {
+    return unwritten.code();  // the line itself could not be written
   }
 }
 

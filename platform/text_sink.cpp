@@ -9,6 +9,24 @@
 #include "platform/runtime_error.h"
 
 namespace hord {
+namespace {
+
+void AppendGlyph(std::string& out, unsigned char byte, bool utf8) {
+  if (utf8) {
+    AppendUtf8(out, Cp437Glyph(byte));
+  } else {
+    out += Cp437Ascii(byte);
+  }
+}
+
+}  // namespace
+
+void WriteNamed(TextSink& out, std::string_view before, std::string_view name,
+                std::string_view after) {
+  out.Write(before);
+  out.WriteData(name);
+  out.Write(after);
+}
 
 StdoutSink::StdoutSink(int fd, bool to_terminal, bool utf8)
     : fd_(fd), to_terminal_(to_terminal), utf8_(utf8) {}
@@ -31,13 +49,21 @@ void StdoutSink::Write(std::string_view cp437) {
         if (to_terminal_) out += '\b';
         break;
       default:
-        if (utf8_) {
-          AppendUtf8(out, Cp437Glyph(byte));
-        } else {
-          out += Cp437Ascii(byte);
-        }
+        AppendGlyph(out, byte, utf8_);
     }
   }
+  Put(out);
+}
+
+void StdoutSink::WriteData(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (char c : bytes) AppendGlyph(out, static_cast<unsigned char>(c), utf8_);
+  Put(out);
+}
+
+// A closed pipe (EPIPE, SIGPIPE being ignored) fails here like a full disk.
+void StdoutSink::Put(const std::string& out) {
   IoResult put = WriteAll(fd_, out.data(), out.size());
   if (!put.complete(out.size())) {
     RaiseRunTimeError(kDiskWriteError, "write", "standard output");

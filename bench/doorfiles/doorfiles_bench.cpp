@@ -27,6 +27,7 @@ constexpr uint16_t kRecordSize = 69;
 class NullSink : public TextSink {
  public:
   void Write(std::string_view) override {}
+  void WriteData(std::string_view) override {}
 };
 
 // Runs `wait` once per iteration and reports the processor time it used against the time it

@@ -37,6 +37,7 @@ class Recorder : public ConversionProgress {
 class DiscardingSink : public TextSink {
  public:
   void Write(std::string_view cp437) override { text += cp437; }
+  void WriteData(std::string_view bytes) override { text += bytes; }
   std::string text;
 };
 

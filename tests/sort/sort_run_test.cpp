@@ -15,6 +15,7 @@
 #include "tests/sort/bank_bytes.h"
 #include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
@@ -34,6 +35,7 @@ constexpr char kBanner[] =
 struct Collect : TextSink {
   std::string text;
   void Write(std::string_view t) override { text += t; }
+  void WriteData(std::string_view bytes) override { text += testing::ShownAsData(bytes); }
 };
 
 class SortRunTest : public ::testing::Test {
