@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/file_ops.h"
+#include "platform/host_open.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -30,6 +31,12 @@ ReplacingSave::~ReplacingSave() { Abandon(); }
 
 int ReplacingSave::Create() {
   fd_.Close();
+  if (in_place_) {
+    // The door's own file: written only when it is regular and not a stranger's link.
+    HostOpen opened = CreateOrEmpty(write_path_, FileAccess::kWrite);
+    fd_ = std::move(opened.fd);
+    return opened.code;
+  }
   if (!write_path_.empty()) {
     fd_ = FileDescriptor::Open(write_path_, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   }

@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/cp437.h"
+#include "platform/open_checks.h"
+#include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -31,26 +35,67 @@ int OpenFailureCode(const std::string& path, int error_number) {
 
 bool NothingThere(int error_number) { return error_number == ENOENT || error_number == ENOTDIR; }
 
-// One open at one path. The one status query both refuses a folder, as DOS opens none as a
-// file, and gives the size.
-HostOpen OpenAt(const std::string& path, FileAccess access, int& error_number) {
-  HostOpen result;
-  result.path = path;
-  result.fd = FileDescriptor::Open(path, Flags(access) | O_CLOEXEC);
+int CreateFailureCode(const std::string& path, int error_number) {
+  int code = OpenFailureCode(path, error_number);
+  if (code == kFileNotFound) code = kPathNotFound;  // creating: only a folder can be missing
+  if (code == kDiskWriteError) code = kAccessDenied;
+  return code;
+}
+
+enum class Outcome { kOpened, kFailed, kChanged };
+
+// One open at one path, of the entry `before` found there. It never blocks (a FIFO, a terminal)
+// and refuses what is not a regular file; a folder is refused with access denied, as DOS opened
+// none as a file. kChanged when the file opened is not the one looked at: the entry was
+// replaced meanwhile, and is looked at again.
+Outcome OpenChecked(const EntryBeforeOpen& before, int flags, mode_t mode, HostOpen& result,
+                    int& error_number) {
+  result.fd = FileDescriptor::Open(result.path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
   if (!result.fd.is_open()) {
     error_number = errno;
-    result.code = OpenFailureCode(path, error_number);
-    return result;
+    if (!NothingThere(error_number)) RefuseSpecialFileAt(result.path);
+    result.code = OpenFailureCode(result.path, error_number);
+    return Outcome::kFailed;
   }
   error_number = 0;
   struct stat info;
   if (::fstat(result.fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
     result.fd.Close();
     result.code = kAccessDenied;
-    return result;
+    return Outcome::kFailed;
+  }
+  RefuseSpecialFile(result.path, info);
+  if ((flags & O_CREAT) == 0 && !SameFile(before, info)) {
+    result.fd.Close();
+    return Outcome::kChanged;
+  }
+  if (!ClearNonBlocking(result.fd.get())) {
+    result.fd.Close();
+    result.code = kAccessDenied;
+    return Outcome::kFailed;
   }
   result.size = static_cast<int64_t>(info.st_size);
-  return result;
+  return Outcome::kOpened;
+}
+
+// An entry replaced between the look and the open is looked at again, a few times.
+constexpr int kLooks = 3;
+
+[[noreturn]] void RefuseChanging(const std::string& path) {
+  throw Refusal("Refused: ", Utf8ToCp437(path),
+                " was replaced again and again while it was being opened. Nothing was changed.");
+}
+
+HostOpen OpenAt(const std::string& path, FileAccess access, int& error_number) {
+  for (int look = 0; look < kLooks; ++look) {
+    HostOpen result;
+    result.path = path;
+    EntryBeforeOpen before = CheckEntry(path);
+    if (OpenChecked(before, Flags(access), 0, result, error_number) != Outcome::kChanged) {
+      return result;
+    }
+  }
+  RefuseChanging(path);
 }
 
 // The name as written first, and the lookup that ignores case (a scan of folders) only when
@@ -104,21 +149,33 @@ bool HostFile::IsFile() {
   return true;
 }
 
+// An existing file is opened as it is and emptied only once it is known to be the regular
+// file that was looked at, so that no other file is ever cut. A missing one is created new,
+// never through a link that appeared meanwhile; a link of this user or root to nothing is
+// followed as before.
 HostOpen CreateOrEmpty(const std::string& path, FileAccess access) {
-  HostOpen result;
-  result.path = path;
-  if (path.empty()) {
-    result.code = kPathNotFound;
+  for (int look = 0; look < kLooks; ++look) {
+    HostOpen result;
+    result.path = path;
+    if (path.empty()) {
+      result.code = kPathNotFound;
+      return result;
+    }
+    EntryBeforeOpen before = CheckEntry(path);
+    int flags = Flags(access);
+    if (!before.exists) flags |= before.is_link ? O_CREAT : O_CREAT | O_EXCL | O_NOFOLLOW;
+    int error_number = 0;
+    Outcome outcome = OpenChecked(before, flags, 0666, result, error_number);
+    if (outcome == Outcome::kChanged || error_number == EEXIST) continue;
+    if (outcome == Outcome::kOpened && ::ftruncate(result.fd.get(), 0) != 0) {
+      error_number = errno;
+      result.fd.Close();
+    }
+    if (!result.fd.is_open()) result.code = CreateFailureCode(path, error_number);
+    result.size = 0;
     return result;
   }
-  result.fd = FileDescriptor::Open(path, Flags(access) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (!result.fd.is_open()) {
-    int code = OpenFailureCode(path, errno);
-    if (code == kFileNotFound) code = kPathNotFound;  // creating: only a folder can be missing
-    if (code == kDiskWriteError) code = kAccessDenied;
-    result.code = code;
-  }
-  return result;
+  RefuseChanging(path);
 }
 
 }  // namespace hord

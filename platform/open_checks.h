@@ -31,15 +31,13 @@ EntryBeforeOpen CheckEntry(const std::string& path);
 // True when the descriptor's file is the one `before` found.
 bool SameFile(const EntryBeforeOpen& before, const struct stat& opened);
 
-// "a FIFO", "a character device" ... for a file that is not regular; empty for a regular file.
-std::string KindOfSpecialFile(mode_t mode);
-
 // Refuses a file that is neither regular nor a folder (folders are refused by the callers, with
 // the access-denied code DOS gave them).
 void RefuseSpecialFile(const std::string& path, const struct stat& info);
 
 // After an open that failed: refuses the file when it is a special one that could not be opened
-// without waiting (a FIFO for writing with no reader, a socket).
+// without waiting (a FIFO for writing with no reader). A socket, which no open reaches, is left
+// to fail as refused access.
 void RefuseSpecialFileAt(const std::string& path);
 
 // Takes O_NONBLOCK off a descriptor opened with it; false when the host refused.

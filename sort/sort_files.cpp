@@ -7,6 +7,7 @@
 #include "dos/strings.h"
 #include "platform/file_name.h"
 #include "platform/file_ops.h"
+#include "platform/open_checks.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
@@ -20,9 +21,11 @@ std::string Display(const std::string& path) { return FileName::FromHost(path).D
 }
 
 // The data bank's own file: a symbolic link is followed, so that the link keeps leading to
-// the data bank and the backup and work file sit beside the file itself.
+// the data bank and the backup and work file sit beside the file itself; but only a link of
+// this user or root.
 std::string BankFile(const std::string& typed_name) {
   std::string found = FileName::FromHost(typed_name).HostPath();
+  CheckEntry(found);
   std::error_code error;
   if (!std::filesystem::is_symlink(found, error)) return found;
   std::filesystem::path target = std::filesystem::canonical(found, error);
