@@ -100,7 +100,7 @@ void DataBank::WriteCurrent() {
   CloseFile();
 }
 
-bool DataBank::IsChanged() {
+void DataBank::SettleEdits() {
   record_.SetPassword(UpperString(record_.Password()));
   uint8_t novice = UpperChar(record_.NoviceMode());
   record_.SetNoviceMode(novice == 'Y' || novice == 'N' ? novice : compare_copy_.NoviceMode());
@@ -109,7 +109,9 @@ bool DataBank::IsChanged() {
   record_.SetFracTimeCharge(packed);
   PackReal(frac_byte_value_, packed);
   record_.SetFracByteCharge(packed);
+}
 
+bool DataBank::IsChanged() const {
   const AccountRecord& a = record_;
   const AccountRecord& b = compare_copy_;
   using D = AccountRecord::Date;
@@ -219,34 +221,33 @@ BalanceSums DataBank::SumBalances() {
   return sums;
 }
 
-int32_t DataBank::BalanceField(int selector) const {
+int32_t DataBank::BalanceField(BalanceSelector selector) const {
   switch (selector) {
-    case 0:
+    case BalanceSelector::kTimeBalance:
       return record_.TimeBalance();
-    case 1:
+    case BalanceSelector::kByteBalance:
       return record_.ByteBalance();
-    case 2:
+    case BalanceSelector::kBytesStored:
       return record_.BytesStored();
-    case 3:
+    case BalanceSelector::kBytesUsed:
       return record_.BytesUsed();
-    case 4:
+    case BalanceSelector::kTimeStored:
       return record_.TimeStored();
-    case 5:
+    case BalanceSelector::kTimeUsed:
       return record_.TimeUsed();
-    default:
-      return 0;
   }
+  return 0;
 }
 
-void DataBank::AddToBalance(int selector, int16_t amount) {
-  if (selector == 0) {
+void DataBank::AddToBalance(BalanceSelector selector, int16_t amount) {
+  if (selector == BalanceSelector::kTimeBalance) {
     // 16-bit arithmetic as stored: a sum past 32767 wraps, as it always did.
     uint16_t sum = static_cast<uint16_t>(static_cast<uint16_t>(record_.TimeBalance()) +
                                          static_cast<uint16_t>(amount));
     int16_t balance = static_cast<int16_t>(sum);
     record_.SetTimeBalance(balance == AccountRecord::kBlank16 ? AccountRecord::kBlank16 + 1
                                                               : balance);
-  } else if (selector == 1) {
+  } else if (selector == BalanceSelector::kByteBalance) {
     uint32_t sum = static_cast<uint32_t>(record_.ByteBalance()) +
                    static_cast<uint32_t>(static_cast<int32_t>(amount));
     int32_t balance = static_cast<int32_t>(sum);

@@ -2,8 +2,9 @@
 //
 // The door uses the same file on other nodes while these tools run, so the file is never held
 // open between two operations: each one opens it, reads or writes, and closes it again. There
-// is one record buffer; `ReadCurrent` fills it, the caller changes it, `IsChanged` tells
-// whether it differs from the copy taken at the read, and `WriteCurrent` writes it back.
+// is one record buffer; `ReadCurrent` fills it, the caller changes it, `SettleEdits` brings the
+// changes into the stored form, `IsChanged` tells whether the buffer differs from the copy
+// taken at the read, and `WriteCurrent` writes it back.
 //
 // Failures of the file operations raise the numbered run-time error. A file of more than
 // 32,767 records cannot be indexed and is refused (`Refusal`) by every operation that opens it.
@@ -24,6 +25,16 @@ namespace hord {
 // record, so that it holds one record.
 enum class EmptyBankPolicy { kLeaveAsIs, kAddEmptyRecord };
 
+// The counters `BalanceField` reads; `AddToBalance` adds to the first two only.
+enum class BalanceSelector : uint8_t {
+  kTimeBalance,
+  kByteBalance,
+  kBytesStored,
+  kBytesUsed,
+  kTimeStored,
+  kTimeUsed,
+};
+
 struct BalanceSums {
   int32_t time_total = 0;  // each total clamped to 2,147,483,647, never wrapped
   int32_t byte_total = 0;
@@ -43,9 +54,13 @@ class DataBank {
 
   void ReadCurrent();
   void WriteCurrent();
-  // Upper-cases the password, settles NoviceMode and packs the two fractional values into the
-  // buffer, then compares it with the copy taken by the last read.
-  bool IsChanged();
+  // The operator's edits as they are stored: the password upper-cased, a NoviceMode other than
+  // Y or N (after upper-casing) put back to the one read, the two fractional values packed
+  // into the buffer.
+  void SettleEdits();
+  // The buffer against the copy taken by the last read; the fractional charges compare as
+  // shown at three decimals.
+  bool IsChanged() const;
   // Exact, case-sensitive search for the whole name; on success the record is current.
   bool FindByName(std::string_view name);
   // Call right after a `FindByName` that failed: the account goes to the first free slot that
@@ -60,10 +75,11 @@ class DataBank {
   std::string ReadName() const { return record_.Name(); }
   void SetName(std::string_view name) { record_.SetName(name); }
   std::string ReadLastOnDate() const { return record_.DateField(AccountRecord::Date::kLastOn); }
-  // 0 TimeBalance, 1 ByteBalance, 2 BytesStored, 3 BytesUsed, 4 TimeStored, 5 TimeUsed.
-  int32_t BalanceField(int selector) const;
-  // Selector 0 time, 1 bytes; steps over the blank marker.
-  void AddToBalance(int selector, int16_t amount);
+  // The 16-bit counters sign-extended.
+  int32_t BalanceField(BalanceSelector selector) const;
+  // To TimeBalance or ByteBalance, stepping over the blank marker; any other selector does
+  // nothing.
+  void AddToBalance(BalanceSelector selector, int16_t amount);
 
   int32_t CurrentIndex() const { return current_index_; }
   int32_t LastIndex() const { return last_index_; }

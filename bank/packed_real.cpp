@@ -53,6 +53,10 @@ void PackReal(const Real6& value, PackedReal& destination) {
   destination.bytes = {value.bytes[3], value.bytes[4], value.bytes[5], value.bytes[0]};
 }
 
+bool SameValue(const Real6& a, const Real6& b) {
+  return a.bytes[0] == 0 ? b.bytes[0] == 0 : a == b;
+}
+
 double Real6ToDouble(const Real6& r) {
   if (r.bytes[0] == 0) return 0.0;
   double magnitude = std::ldexp(1.0 + std::ldexp(static_cast<double>(Fraction(r)), -kFractionBits),

@@ -15,6 +15,7 @@
 
 namespace hord {
 
+// Compares bytes; SameValue compares values.
 struct Real6 {
   std::array<uint8_t, 6> bytes{};
   bool operator==(const Real6&) const = default;
@@ -32,6 +33,10 @@ void PackReal(const Real6& value, PackedReal& destination);
 // Fixed-point text rounded to `decimals` places (halves away from zero), right-aligned in
 // `width` columns, longer when the number needs more room.
 std::string RealToText(const Real6& value, int width, int decimals);
+
+// True when both hold the same value. Every real whose exponent byte is 0 is the value 0,
+// whatever its other bytes hold (a negative zero too); any other value has one form only.
+bool SameValue(const Real6& a, const Real6& b);
 
 // The exact value of a Real6.
 double Real6ToDouble(const Real6& value);

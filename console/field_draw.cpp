@@ -5,12 +5,12 @@
 
 namespace hord {
 
-void DrawFinalValue(Console& console, int16_t x, int16_t y, std::string_view value, int16_t width) {
-  console.GotoXY(x, y);
+void DrawFinalValue(Console& console, const FieldSpec& field, std::string_view value) {
+  console.GotoXY(static_cast<int>(field.x + field.label.size()), field.y);
   console.HighVideo();
   console.WriteData(value);
   console.LowVideo();
-  size_t w = FieldWidth(width);
+  size_t w = FieldWidth(field.width);
   console.WriteStr(RepeatChar('_', static_cast<int>(w > value.size() ? w - value.size() : 0)));
 }
 

@@ -38,112 +38,152 @@ std::string ThreeDigits(uint8_t code) {
   return std::string(3 - digits.size(), ' ') + digits;
 }
 
-// The editing loop of a field whose value starts at column `x`.
-void EditKeys(Console& console, int16_t x, int16_t y, std::string& value, size_t width,
-              uint8_t& last_key, bool upper_case, std::string_view allowed) {
-  size_t pos = 0;
-  last_key = kEditGoesOn;
-  while (last_key == kEditGoesOn) {
-    console.GotoXY(x + static_cast<int>(pos), y);
-    uint8_t key = console.GetKey();
+// The editing of one field's value, the cursor `pos` characters into it.
+class KeyLoop {
+ public:
+  KeyLoop(Console& console, const FieldSpec& field, const CharRule& rule, std::string& value)
+      : console_(console),
+        x_(static_cast<int>(field.x + field.label.size())),
+        y_(field.y),
+        width_(FieldWidth(field.width)),
+        rule_(rule),
+        value_(value) {}
+
+  // Reads keys until one ends the edit; its code (or Up or Down for Left and Right at the
+  // ends of the value) is left in the console's `last_key`.
+  void Run() {
+    uint8_t& last_key = console_.last_key;
+    last_key = kEditGoesOn;
+    while (last_key == kEditGoesOn) {
+      console_.GotoXY(x_ + static_cast<int>(pos_), y_);
+      const uint8_t key = console_.GetKey();
+      if (EndsTheEdit(key)) {
+        last_key = key;
+      } else if (!Move(key, last_key) && !Change(key)) {
+        Type(key);
+      }
+    }
+  }
+
+ private:
+  // Home, End, Left and Right; false for any other key.
+  bool Move(uint8_t key, uint8_t& last_key) {
     switch (key) {
       case kKeyHome:
-        pos = 0;
-        break;
+        pos_ = 0;
+        return true;
       case kKeyEnd:
-        pos = value.size();
-        break;
+        pos_ = value_.size();
+        return true;
       case kKeyLeft:
-        if (pos > 0) {
-          --pos;
+        if (pos_ > 0) {
+          --pos_;
         } else {
           last_key = kKeyUp;
         }
-        break;
+        return true;
       case kKeyRight:
-        if (pos < value.size()) {
-          ++pos;
+        if (pos_ < value_.size()) {
+          ++pos_;
         } else {
           last_key = kKeyDown;
         }
-        break;
-      case kKeyDel:
-        if (pos < value.size()) {
-          value.erase(pos, 1);
-          console.WriteData(value.substr(pos));
-          console.WriteStr(std::string_view(&kShade, 1));
-        }
-        break;
-      case kKeyIns:
-        if (pos < value.size()) {
-          if (value.size() >= width) {
-            console.Beep();  // the value fills the field: nothing may drop off its end
-          } else {
-            value.insert(pos, 1, ' ');
-            console.WriteData(value.substr(pos));
-          }
-        }
-        break;
-      case kKeyBackspace:
-        if (pos > 0) {
-          value.erase(--pos, 1);
-          console.GotoXY(x + static_cast<int>(pos), y);
-          console.WriteData(value.substr(pos));
-          console.WriteStr(std::string_view(&kShade, 1));
-        } else {
-          console.Beep();
-        }
-        break;
+        return true;
       default:
-        if (EndsTheEdit(key)) {
-          last_key = key;
-          break;
-        }
-        if (upper_case && key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
-        if (allowed.find(static_cast<char>(key)) == std::string_view::npos) {
-          console.GotoXY(1, 1);
-          console.WriteStr("ch=" + ThreeDigits(key));
-          console.Beep();
-        } else if (pos < width) {
-          if (pos < value.size()) {
-            value[pos] = static_cast<char>(key);
-          } else {
-            value += static_cast<char>(key);
-          }
-          console.WriteStr(std::string(1, static_cast<char>(key)));
-          ++pos;
-        } else {
-          console.Beep();
-        }
+        return false;
     }
   }
-}
 
-void EditTextField(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-                   std::string& value, int16_t width, uint8_t& last_key, bool upper_case,
-                   std::string_view allowed, LongValue long_value) {
-  if (long_value == LongValue::kCut || value.size() <= FieldWidth(width)) {
-    EditField(console, mode, x, y, label, value, width, last_key, upper_case, allowed);
+  // Del, Ins and Backspace; false for any other key.
+  bool Change(uint8_t key) {
+    switch (key) {
+      case kKeyDel:
+        if (pos_ < value_.size()) {
+          value_.erase(pos_, 1);
+          RedrawFromCursor(true);
+        }
+        return true;
+      case kKeyIns:
+        if (pos_ < value_.size()) {
+          if (value_.size() >= width_) {
+            console_.Beep();  // the value fills the field: nothing may drop off its end
+          } else {
+            value_.insert(pos_, 1, ' ');
+            RedrawFromCursor(false);
+          }
+        }
+        return true;
+      case kKeyBackspace:
+        if (pos_ > 0) {
+          value_.erase(--pos_, 1);
+          console_.GotoXY(x_ + static_cast<int>(pos_), y_);
+          RedrawFromCursor(true);
+        } else {
+          console_.Beep();
+        }
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  void RedrawFromCursor(bool shade_after) {
+    console_.WriteData(value_.substr(pos_));
+    if (shade_after) console_.WriteStr(std::string_view(&kShade, 1));
+  }
+
+  // A typed character overwrites the one under the cursor, or is appended at the end.
+  void Type(uint8_t key) {
+    if (rule_.upper_case && key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
+    if (rule_.allowed.find(static_cast<char>(key)) == std::string_view::npos) {
+      console_.GotoXY(1, 1);
+      console_.WriteStr("ch=" + ThreeDigits(key));
+      console_.Beep();
+    } else if (pos_ < width_) {
+      if (pos_ < value_.size()) {
+        value_[pos_] = static_cast<char>(key);
+      } else {
+        value_ += static_cast<char>(key);
+      }
+      console_.WriteStr(std::string(1, static_cast<char>(key)));
+      ++pos_;
+    } else {
+      console_.Beep();
+    }
+  }
+
+  Console& console_;
+  const int x_;
+  const int y_;
+  const size_t width_;
+  const CharRule& rule_;
+  std::string& value_;
+  size_t pos_ = 0;
+};
+
+void EditTextField(Console& console, FieldMode mode, const FieldSpec& field, const CharRule& rule,
+                   std::string& value) {
+  if (field.long_value == LongValue::kCut || value.size() <= FieldWidth(field.width)) {
+    EditField(console, mode, field, rule, value);
     return;
   }
-  std::string shown = value.substr(0, FieldWidth(width));
-  if (upper_case) UpperCase(shown);
+  std::string shown = value.substr(0, FieldWidth(field.width));
+  if (rule.upper_case) UpperCase(shown);
   std::string edited = shown;
-  EditField(console, mode, x, y, label, edited, width, last_key, upper_case, allowed);
+  EditField(console, mode, field, rule, edited);
   if (edited != shown) value = edited;
 }
 
 }  // namespace
 
-void EditField(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-               std::string& value, int16_t width, uint8_t& last_key, bool upper_case,
-               std::string_view allowed) {
-  const size_t w = FieldWidth(width);
+void EditField(Console& console, FieldMode mode, const FieldSpec& field, const CharRule& rule,
+               std::string& value) {
+  const size_t w = FieldWidth(field.width);
   if (value.size() > w) value.resize(w);
-  if (upper_case) UpperCase(value);
+  if (rule.upper_case) UpperCase(value);
   console.LowVideo();
-  console.GotoXY(x, y);
-  console.WriteStr(label);
+  console.GotoXY(field.x, field.y);
+  console.WriteStr(field.label);
   console.HighVideo();
   console.WriteData(value);
   if (mode == FieldMode::kShow) console.LowVideo();
@@ -152,29 +192,23 @@ void EditField(Console& console, FieldMode mode, int16_t x, int16_t y, std::stri
       " ");
   console.HighVideo();
   if (mode == FieldMode::kShow) return;
-  const int16_t value_x = static_cast<int16_t>(x + label.size());
-  EditKeys(console, value_x, y, value, w, last_key, upper_case, allowed);
-  DrawFinalValue(console, value_x, y, value, width);
+  KeyLoop(console, field, rule, value).Run();
+  DrawFinalValue(console, field, value);
 }
 
-void EditText(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-              std::string& value, int16_t width, uint8_t& last_key, LongValue long_value) {
-  EditTextField(console, mode, x, y, label, value, width, last_key, false, PrintableSet(),
-                long_value);
+void EditText(Console& console, FieldMode mode, const FieldSpec& field, std::string& value) {
+  EditTextField(console, mode, field, {PrintableSet()}, value);
 }
 
-void EditPath(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-              std::string& value, int16_t width, uint8_t& last_key, LongValue long_value) {
-  EditTextField(console, mode, x, y, label, value, width, last_key, true, FileNameSet(),
-                long_value);
+void EditPath(Console& console, FieldMode mode, const FieldSpec& field, std::string& value) {
+  EditTextField(console, mode, field, {FileNameSet(), true}, value);
 }
 
-void EditChars(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-               std::string& chars, int16_t width, uint8_t& last_key) {
-  std::string text = PadRight(chars, width);
-  TrimRight(text);
-  EditField(console, mode, x, y, label, text, width, last_key, false, PrintableSet());
-  chars = PadRight(text, width);
+void EditChars(Console& console, FieldMode mode, const FieldSpec& field, std::string& chars) {
+  std::string text = PadRight(chars, field.width);
+  text.erase(text.find_last_not_of(' ') + 1);  // npos + 1 is 0: all spaces
+  EditField(console, mode, field, {PrintableSet()}, text);
+  chars = PadRight(text, field.width);
 }
 
 void StepField(FieldMode mode, int16_t& field, int16_t count, uint8_t& last_key) {

@@ -3,15 +3,16 @@
 // A field is a dim label at (x, y) followed by a bright value of `width` columns. In show mode
 // the field is only drawn, the unused columns filled with "_". In edit mode the unused columns
 // show the light shade while the operator edits; typing overwrites (there is no insert mode),
-// and the edit ends on one of the keys below, whose code is left in `last_key`:
+// and the edit ends on one of the keys below, whose code is left in the console's `last_key`:
 //   Enter, Esc, F1-F10, Up, Down, PgUp, PgDn, Ctrl+PgUp, Ctrl+PgDn, Ctrl+Home, Ctrl+End,
 //   Alt+I, Alt+D; Left at the first column ends as Up, Right past the value's end as Down.
 // Home, End, Left, Right, Del, Ins (a space; refused with a beep when the value fills the
 // field) and Backspace edit. A character outside the field's set leaves "ch=" and its code at
-// the top-left corner of the screen, with a beep. While the edit runs `last_key` holds 48.
+// the top-left corner of the screen, with a beep. While the edit runs `last_key` holds 48; a
+// show leaves it as it was.
 //
 // A screen draws all its fields in show mode, then edits them one by one while StepField
-// keeps `last_key` at Up or Down, and acts on any other ending key itself.
+// keeps `last_key` at Up or Down, and acts on any other ending key itself (see form.h).
 #pragma once
 
 #include <cstdint>
@@ -30,41 +31,47 @@ enum class FieldMode : uint8_t { kShow = 0, kEdit = 1 };
 // edited text only when the operator changed it, so a long file name survives being looked at.
 enum class LongValue : uint8_t { kCut, kKeep };
 
-// The core editor: edits `value` in place with the characters of `allowed`, a-z upper-cased
-// first when `upper_case`.
-void EditField(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-               std::string& value, int16_t width, uint8_t& last_key, bool upper_case,
-               std::string_view allowed);
+// Where a field stands and what it takes: the label from column `x` of row `y`, the value in
+// the `width` columns after it. The rest concerns some editors only.
+struct FieldSpec {
+  int16_t x = 0;
+  int16_t y = 0;
+  std::string_view label;
+  int16_t width = 0;
+  int32_t minimum = 0;  // whole numbers: the bounds, both allowed
+  int32_t maximum = 0;
+  int16_t decimals = 0;                    // reals: the places shown
+  LongValue long_value = LongValue::kCut;  // text and file names
+};
+
+// The characters a field takes, and whether a-z become capitals (as typed, and on entry).
+struct CharRule {
+  std::string_view allowed;
+  bool upper_case = false;
+};
+
+// The core editor: edits `value` in place.
+void EditField(Console& console, FieldMode mode, const FieldSpec& field, const CharRule& rule,
+               std::string& value);
 
 // Printable text.
-void EditText(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-              std::string& value, int16_t width, uint8_t& last_key,
-              LongValue long_value = LongValue::kCut);
+void EditText(Console& console, FieldMode mode, const FieldSpec& field, std::string& value);
 // A DOS file name: file-name characters, upper-cased (in show mode too).
-void EditPath(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-              std::string& value, int16_t width, uint8_t& last_key,
-              LongValue long_value = LongValue::kCut);
+void EditPath(Console& console, FieldMode mode, const FieldSpec& field, std::string& value);
 // A fixed field of `width` characters, space-padded (a date of a record, for instance): edited
-// without its trailing spaces, given back padded to exactly `width` (at most 80).
-void EditChars(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-               std::string& chars, int16_t width, uint8_t& last_key);
+// without its trailing spaces, given back padded to exactly `width` (at most 80). Other bytes
+// at its end, control bytes included, are part of the value.
+void EditChars(Console& console, FieldMode mode, const FieldSpec& field, std::string& chars);
 
 // Numbers. The field shows the value as plain decimal text (a real with `decimals` places). A
 // text the operator leaves unchanged stores nothing and is never refused, so a stored value
 // outside the bounds does not trap the field. A changed text that is no number, or lies outside
 // [minimum, maximum], beeps and is edited again from the old value; F1-F10 leave at once, the
-// old value kept and shown again.
-void EditInteger(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-                 int16_t& value, int16_t width, int16_t minimum, int16_t maximum,
-                 uint8_t& last_key);
-void EditLongInt(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-                 int32_t& value, int16_t width, int32_t minimum, int32_t maximum,
-                 uint8_t& last_key);
-void EditWord(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-              uint16_t& value, int16_t width, uint16_t minimum, uint16_t maximum,
-              uint8_t& last_key);
-void EditReal(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-              Real6& value, int16_t width, int16_t decimals, uint8_t& last_key);
+// old value kept and shown again. Reals have no bounds.
+void EditInteger(Console& console, FieldMode mode, const FieldSpec& field, int16_t& value);
+void EditLongInt(Console& console, FieldMode mode, const FieldSpec& field, int32_t& value);
+void EditWord(Console& console, FieldMode mode, const FieldSpec& field, uint16_t& value);
+void EditReal(Console& console, FieldMode mode, const FieldSpec& field, Real6& value);
 
 // Turns the key that ended field `field` of `count` into the next field to edit: Tab, Enter and
 // Down go to the next (after the last, the first) with `last_key` Down; Up to the previous

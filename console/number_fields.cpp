@@ -1,6 +1,7 @@
 // The typed editors: a number shown as text, edited with EditField and read back.
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "console/char_sets.h"
 #include "console/field_draw.h"
@@ -12,69 +13,81 @@
 namespace hord {
 namespace {
 
+template <typename Number>
+constexpr bool kIsReal = std::is_same_v<Number, Real6>;
+
+template <typename Number>
+constexpr CharRule RuleFor() {
+  if constexpr (kIsReal<Number>) {
+    return {kRealSet, true};
+  } else if constexpr (std::is_signed_v<Number>) {
+    return {kSignedDigitSet};
+  } else {
+    return {kDigitSet};
+  }
+}
+
+template <typename Number>
+std::string TextOf(const Number& value, const FieldSpec& field) {
+  if constexpr (kIsReal<Number>) {
+    return RealToText(value, 0, field.decimals);
+  } else {
+    return std::to_string(value);
+  }
+}
+
+// The number of a text, or nothing when the text is bad: no number, or a whole number outside
+// the field's bounds (compared as typed, before it is narrowed).
+template <typename Number>
+std::optional<Number> NumberOf(const std::string& text, const FieldSpec& field) {
+  if constexpr (kIsReal<Number>) {
+    std::optional<double> number = ParseRealNumber(text);
+    if (!number) return std::nullopt;
+    return Real6FromDouble(*number);
+  } else {
+    std::optional<int64_t> number = ParseWholeNumber(text);
+    if (!number || *number < field.minimum || *number > field.maximum) return std::nullopt;
+    return static_cast<Number>(*number);
+  }
+}
+
 // Edits the text of a number until it is unchanged, a valid number, or left with F1-F10.
-// `read` gives the number of a text, or nothing when the text is bad.
-template <typename Number, typename Read>
-void EditNumber(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-                Number& value, const std::string& text_of_value, int16_t width, uint8_t& last_key,
-                bool upper_case, std::string_view allowed, Read read) {
-  const std::string shown = text_of_value.substr(0, FieldWidth(width));
+template <typename Number>
+void EditNumber(Console& console, FieldMode mode, const FieldSpec& field, Number& value) {
+  const std::string text_of_value = TextOf(value, field);
+  const std::string shown = text_of_value.substr(0, FieldWidth(field.width));
   for (;;) {
     std::string text = text_of_value;
-    EditField(console, mode, x, y, label, text, width, last_key, upper_case, allowed);
+    EditField(console, mode, field, RuleFor<Number>(), text);
     if (mode == FieldMode::kShow || text == shown) return;
-    if (std::optional<Number> number = read(text)) {
+    if (std::optional<Number> number = NumberOf<Number>(text, field)) {
       value = *number;
       return;
     }
     console.Beep();
-    if (IsFunctionKey(last_key)) {
-      DrawFinalValue(console, static_cast<int16_t>(x + label.size()), y, shown, width);
+    if (IsFunctionKey(console.last_key)) {
+      DrawFinalValue(console, field, shown);
       return;
     }
   }
 }
 
-template <typename Whole>
-void EditWhole(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-               Whole& value, int16_t width, Whole minimum, Whole maximum, uint8_t& last_key,
-               std::string_view allowed) {
-  EditNumber(console, mode, x, y, label, value, std::to_string(value), width, last_key, false,
-             allowed, [&](const std::string& text) -> std::optional<Whole> {
-               std::optional<int64_t> number = ParseWholeNumber(text);
-               if (!number || *number < minimum || *number > maximum) return std::nullopt;
-               return static_cast<Whole>(*number);
-             });
-}
-
 }  // namespace
 
-void EditInteger(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-                 int16_t& value, int16_t width, int16_t minimum, int16_t maximum,
-                 uint8_t& last_key) {
-  EditWhole(console, mode, x, y, label, value, width, minimum, maximum, last_key, kSignedDigitSet);
+void EditInteger(Console& console, FieldMode mode, const FieldSpec& field, int16_t& value) {
+  EditNumber(console, mode, field, value);
 }
 
-void EditLongInt(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-                 int32_t& value, int16_t width, int32_t minimum, int32_t maximum,
-                 uint8_t& last_key) {
-  EditWhole(console, mode, x, y, label, value, width, minimum, maximum, last_key, kSignedDigitSet);
+void EditLongInt(Console& console, FieldMode mode, const FieldSpec& field, int32_t& value) {
+  EditNumber(console, mode, field, value);
 }
 
-void EditWord(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-              uint16_t& value, int16_t width, uint16_t minimum, uint16_t maximum,
-              uint8_t& last_key) {
-  EditWhole(console, mode, x, y, label, value, width, minimum, maximum, last_key, kDigitSet);
+void EditWord(Console& console, FieldMode mode, const FieldSpec& field, uint16_t& value) {
+  EditNumber(console, mode, field, value);
 }
 
-void EditReal(Console& console, FieldMode mode, int16_t x, int16_t y, std::string_view label,
-              Real6& value, int16_t width, int16_t decimals, uint8_t& last_key) {
-  EditNumber(console, mode, x, y, label, value, RealToText(value, 0, decimals), width, last_key,
-             true, kRealSet, [](const std::string& text) -> std::optional<Real6> {
-               std::optional<double> number = ParseRealNumber(text);
-               if (!number) return std::nullopt;
-               return Real6FromDouble(*number);
-             });
+void EditReal(Console& console, FieldMode mode, const FieldSpec& field, Real6& value) {
+  EditNumber(console, mode, field, value);
 }
 
 }  // namespace hord

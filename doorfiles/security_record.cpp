@@ -4,23 +4,25 @@
 
 namespace hord {
 
-SecurityRecord::SecurityRecord() { bytes_[0] = kMarker; }
+SecurityRecord::SecurityRecord() { bytes_[kMarkerAt] = kMarker; }
 
 SecurityRecord SecurityRecord::From22(const uint8_t* bytes) {
   SecurityRecord record;
-  std::copy(bytes + 1, bytes + kSize22, record.bytes_.begin() + 1);
+  // Behind its own marker, a 2.2 record is laid out as the start of this one.
+  std::copy(bytes + kLevelAt, bytes + kSize22, record.bytes_.begin() + kLevelAt);
   return record;
 }
 
 SecurityRecord SecurityRecord::FromOld(const uint8_t* bytes) {
   SecurityRecord record;
-  std::copy(bytes, bytes + kSizeOld, record.bytes_.begin() + 1);
+  // The old layout has no marker: its fields come from its first byte on.
+  std::copy(bytes, bytes + kSizeOld, record.bytes_.begin() + kLevelAt);
   return record;
 }
 
 Real6 SecurityRecord::GetReal(size_t at) const {
   Real6 r;
-  std::copy(bytes_.begin() + at, bytes_.begin() + at + 6, r.bytes.begin());
+  std::copy_n(bytes_.begin() + at, r.bytes.size(), r.bytes.begin());
   return r;
 }
 

@@ -41,28 +41,40 @@ class SecurityRecord {
   std::array<uint8_t, kSize>& bytes() { return bytes_; }
   const std::array<uint8_t, kSize>& bytes() const { return bytes_; }
 
-  int16_t Level() const { return Get16(1); }
-  void SetLevel(int16_t v) { Set16(1, v); }
-  int16_t MaxTimeBalance() const { return Get16(3); }
-  void SetMaxTimeBalance(int16_t v) { Set16(3, v); }
-  int16_t MaxTimePerDay() const { return Get16(5); }
-  void SetMaxTimePerDay(int16_t v) { Set16(5, v); }
-  Real6 MaxByteBalance() const { return GetReal(7); }
-  void SetMaxByteBalance(const Real6& v) { SetReal(7, v); }
-  Real6 MaxBytesPerDay() const { return GetReal(13); }
-  void SetMaxBytesPerDay(const Real6& v) { SetReal(13, v); }
-  Real6 AnnualTimeCharge() const { return GetReal(19); }
-  void SetAnnualTimeCharge(const Real6& v) { SetReal(19, v); }
-  Real6 AnnualByteCharge() const { return GetReal(25); }
-  void SetAnnualByteCharge(const Real6& v) { SetReal(25, v); }
-  int16_t NewUserTime() const { return Get16(31); }
-  void SetNewUserTime(int16_t v) { Set16(31, v); }
-  int16_t NewUserBytes() const { return Get16(33); }
-  void SetNewUserBytes(int16_t v) { Set16(33, v); }
+  int16_t Level() const { return Get16(kLevelAt); }
+  void SetLevel(int16_t v) { Set16(kLevelAt, v); }
+  int16_t MaxTimeBalance() const { return Get16(kMaxTimeBalanceAt); }
+  void SetMaxTimeBalance(int16_t v) { Set16(kMaxTimeBalanceAt, v); }
+  int16_t MaxTimePerDay() const { return Get16(kMaxTimePerDayAt); }
+  void SetMaxTimePerDay(int16_t v) { Set16(kMaxTimePerDayAt, v); }
+  Real6 MaxByteBalance() const { return GetReal(kMaxByteBalanceAt); }
+  void SetMaxByteBalance(const Real6& v) { SetReal(kMaxByteBalanceAt, v); }
+  Real6 MaxBytesPerDay() const { return GetReal(kMaxBytesPerDayAt); }
+  void SetMaxBytesPerDay(const Real6& v) { SetReal(kMaxBytesPerDayAt, v); }
+  Real6 AnnualTimeCharge() const { return GetReal(kAnnualTimeChargeAt); }
+  void SetAnnualTimeCharge(const Real6& v) { SetReal(kAnnualTimeChargeAt, v); }
+  Real6 AnnualByteCharge() const { return GetReal(kAnnualByteChargeAt); }
+  void SetAnnualByteCharge(const Real6& v) { SetReal(kAnnualByteChargeAt, v); }
+  int16_t NewUserTime() const { return Get16(kNewUserTimeAt); }
+  void SetNewUserTime(int16_t v) { Set16(kNewUserTimeAt, v); }
+  int16_t NewUserBytes() const { return Get16(kNewUserBytesAt); }
+  void SetNewUserBytes(int16_t v) { Set16(kNewUserBytesAt, v); }
 
   bool operator==(const SecurityRecord&) const = default;
 
  private:
+  // Where the fields start.
+  static constexpr size_t kMarkerAt = 0;
+  static constexpr size_t kLevelAt = 1;
+  static constexpr size_t kMaxTimeBalanceAt = 3;
+  static constexpr size_t kMaxTimePerDayAt = 5;
+  static constexpr size_t kMaxByteBalanceAt = 7;
+  static constexpr size_t kMaxBytesPerDayAt = 13;
+  static constexpr size_t kAnnualTimeChargeAt = 19;
+  static constexpr size_t kAnnualByteChargeAt = 25;
+  static constexpr size_t kNewUserTimeAt = 31;
+  static constexpr size_t kNewUserBytesAt = 33;
+
   int16_t Get16(size_t at) const { return Load16(&bytes_[at]); }
   void Set16(size_t at, int16_t v) { Store16(&bytes_[at], v); }
   Real6 GetReal(size_t at) const;

@@ -197,16 +197,19 @@ void SecurityTable::EntryToRecord() {
 }
 
 bool SecurityTable::IsChanged() const {
-  bool byte_balance_changed = byte_balance_fits_
-                                  ? LongToReal6(entry_.max_byte_balance) != record_.MaxByteBalance()
-                                  : entry_.max_byte_balance != entry_at_read_.max_byte_balance;
-  bool bytes_per_day_changed =
-      bytes_per_day_fits_ ? LongToReal6(entry_.max_bytes_per_day) != record_.MaxBytesPerDay()
-                          : entry_.max_bytes_per_day != entry_at_read_.max_bytes_per_day;
+  const bool byte_balance_changed =
+      byte_balance_fits_
+          ? !SameValue(LongToReal6(entry_.max_byte_balance), record_.MaxByteBalance())
+          : entry_.max_byte_balance != entry_at_read_.max_byte_balance;
+  const bool bytes_per_day_changed =
+      bytes_per_day_fits_
+          ? !SameValue(LongToReal6(entry_.max_bytes_per_day), record_.MaxBytesPerDay())
+          : entry_.max_bytes_per_day != entry_at_read_.max_bytes_per_day;
   return entry_.level != record_.Level() || entry_.max_time_balance != record_.MaxTimeBalance() ||
          entry_.max_time_per_day != record_.MaxTimePerDay() || byte_balance_changed ||
-         bytes_per_day_changed || entry_.annual_time_charge != record_.AnnualTimeCharge() ||
-         entry_.annual_byte_charge != record_.AnnualByteCharge() ||
+         bytes_per_day_changed ||
+         !SameValue(entry_.annual_time_charge, record_.AnnualTimeCharge()) ||
+         !SameValue(entry_.annual_byte_charge, record_.AnnualByteCharge()) ||
          entry_.new_user_time != record_.NewUserTime() ||
          entry_.new_user_bytes != record_.NewUserBytes();
 }

@@ -46,8 +46,9 @@ class SecurityTable {
   void ReadCurrent();
   // Writes `Entry` over the current record, keeping its marker and reserved bytes.
   void WriteCurrent();
-  // True when `Entry` differs from the record read. A stored maximum too large for its entry
-  // field counts as unchanged while the field still holds what it was read as.
+  // True when `Entry` differs from the record read; reals compare by value, so a stored zero
+  // in any of its forms equals 0. A stored maximum too large for its entry field counts as
+  // unchanged while the field still holds what it was read as.
   bool IsChanged() const;
   // Appends a cleared record and makes it current; `Entry` is not read.
   void AddEntry();

@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       bank.ReadCurrent();
       (void)hord::RealToText(bank.frac_time_value(), 6, 3);
       (void)hord::RealToText(bank.frac_byte_value(), 6, 3);
+      bank.SettleEdits();
       if (bank.IsChanged()) bank.WriteCurrent();
       (void)bank.ReadName();
     }

@@ -1,11 +1,12 @@
 #include "maint/config_editor.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
-#include "console/field_editor.h"
+#include "console/form.h"
 #include "console/key_codes.h"
 #include "dos/dos_files.h"
 #include "maint/screen_helpers.h"
@@ -29,7 +30,7 @@ struct ConfigField {
 };
 
 // In screen order, which is not the file's: the summary table's name comes fourth.
-constexpr std::array<ConfigField, kFieldCount> kFields = {{
+constexpr std::array<ConfigField, kFieldCount> kFieldTable = {{
     {"Use (H)and, (I)nt or (P)cbtrap. . . . . ", 5, 1, kCommDriver},
     {"Hoardhouse DataBank File Name . . . . . ", 7, kNameWidth, kDataBankFile},
     {"Hord Security Table File Name . . . . . ", 8, kNameWidth, kSecurityTableFile},
@@ -44,9 +45,27 @@ constexpr std::array<ConfigField, kFieldCount> kFields = {{
 
 int16_t FieldOf(ConfigLine line) {
   for (int16_t field = 1; field <= kFieldCount; ++field) {
-    if (kFields[static_cast<size_t>(field - 1)].line == line) return field;
+    if (kFieldTable[static_cast<size_t>(field - 1)].line == line) return field;
   }
   return 1;
+}
+
+// The one-character fields are cut to their width in place; the file names keep what lies
+// beyond theirs.
+FieldSpec SpecOf(const ConfigField& f) {
+  return {.x = kColumn,
+          .y = f.row,
+          .label = f.label,
+          .width = f.width,
+          .long_value = f.width == 1 ? LongValue::kCut : LongValue::kKeep};
+}
+
+std::array<FormField, kFieldCount> ConfigForm(ConfigLines& lines) {
+  std::array<FormField, kFieldCount> fields;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    fields[i] = {SpecOf(kFieldTable[i]), TextValue{&lines[kFieldTable[i].line]}};
+  }
+  return fields;
 }
 
 // A file name longer than its field would lose its tail if the cut text were stored, so the
@@ -62,24 +81,17 @@ void KeepLongName(Console& console, const ConfigField& f, const std::string& bef
   if (answer == 'N') value = before;
   ShowPrompt(console, kEditPrompt);
   console.SetTextColour(Colour::kGreen);
-  EditText(console, FieldMode::kShow, kColumn, f.row, f.label, value, f.width, console.last_key,
-           LongValue::kKeep);
+  EditText(console, FieldMode::kShow, SpecOf(f), value);
 }
 
-// Shows or edits field `field` in green. The one-character fields are cut to their width in
-// place; the file names keep what lies beyond theirs.
-void EditConfigField(Console& console, FieldMode mode, int16_t field, ConfigLines& lines) {
-  const ConfigField& f = kFields[static_cast<size_t>(field - 1)];
+// The edit of field `field`, followed by the question for a long file name it shortened.
+void EditKeepingLongNames(Console& console, ConfigLines& lines, int16_t field,
+                          const std::function<void()>& edit) {
+  const ConfigField& f = kFieldTable[static_cast<size_t>(field - 1)];
   std::string& value = lines[f.line];
-  console.SetTextColour(Colour::kGreen);
-  if (f.width == 1) {
-    EditText(console, mode, kColumn, f.row, f.label, value, f.width, console.last_key);
-    return;
-  }
   const std::string before = value;
-  EditText(console, mode, kColumn, f.row, f.label, value, f.width, console.last_key,
-           LongValue::kKeep);
-  if (mode == FieldMode::kEdit) KeepLongName(console, f, before, value);
+  edit();
+  if (SpecOf(f).long_value == LongValue::kKeep) KeepLongName(console, f, before, value);
 }
 
 bool Fault(Console& console, std::string_view message, ConfigLine line, int16_t& field) {
@@ -121,21 +133,18 @@ bool CheckConfiguration(Console& console, ConfigFile& config, DosFiles& files, i
 
 void ConfigEditor(Console& console, ConfigFile& config, DosFiles& files) {
   ConfigLines& lines = config.lines();
+  const std::array<FormField, kFieldCount> fields = ConfigForm(lines);
+  const Form form{fields, Colour::kGreen, [&](int16_t field, const std::function<void()>& edit) {
+                    EditKeepingLongNames(console, lines, field, edit);
+                  }};
   bool passed = true;
   ShowTitle(console, "Edit Hoardhouse Configuration");
   ClearWorkArea(console);
-  for (int16_t field = 1; field <= kFieldCount; ++field) {
-    EditConfigField(console, FieldMode::kShow, field, lines);
-  }
+  ShowForm(console, form);
   int16_t field = 1;
   do {
-    console.last_key = kKeyDown;
     ShowPrompt(console, kEditPrompt);
-    console.SetTextColour(Colour::kGreen);
-    while (console.last_key == kKeyUp || console.last_key == kKeyDown) {
-      EditConfigField(console, FieldMode::kEdit, field, lines);
-      StepField(FieldMode::kEdit, field, kFieldCount, console.last_key);
-    }
+    RunForm(console, form, field);
     if (console.last_key == kKeyPgDn) passed = CheckConfiguration(console, config, files, field);
   } while (!passed && console.last_key == kKeyPgDn);
   console.last_key = kKeySpace;

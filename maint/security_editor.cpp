@@ -1,9 +1,10 @@
 // Main-menu entry D: the security table, one entry per screen, edited in place in the table's
 // `Entry`; every change the operator agrees to is in the file at once.
+#include <array>
 #include <utility>
 
 #include "console/console.h"
-#include "console/field_editor.h"
+#include "console/form.h"
 #include "console/key_codes.h"
 #include "doorfiles/security_table.h"
 #include "dos/line_output.h"
@@ -13,7 +14,7 @@
 namespace hord {
 namespace {
 
-constexpr int16_t kFields = 9;
+constexpr int16_t kFieldCount = 9;
 constexpr int16_t kFieldColumn = 4;
 constexpr int16_t kTextColumn = 45;
 constexpr int16_t kKeyBarRow = 25;
@@ -51,54 +52,52 @@ void DrawKeyBar(Console& console) {
   console.SetTextBackground(Colour::kBlack);
 }
 
-// Field `field` of the entry shown or edited, then the field to go to next.
-void SecurityFields(Console& console, FieldMode mode, int16_t& field, SecurityTable& table) {
-  const int16_t x = kFieldColumn;
-  SecurityEntry& entry = table.Entry();
-  switch (field) {
-    case 1:
-      EditInteger(console, mode, x, 7, "Users Security Level . . . ", entry.level, 3, 0, 110,
-                  console.last_key);
-      break;
-    case 2:
-      EditInteger(console, mode, x, 9, "Maximum Time Balance . . . ", entry.max_time_balance, 5, 0,
-                  32000, console.last_key);
-      break;
-    case 3:
-      EditInteger(console, mode, x, 10, "Maximum Time Used Per Day. ", entry.max_time_per_day, 5, 0,
-                  32000, console.last_key);
-      break;
-    case 4:
-      EditLongInt(console, mode, x, 12, "Maximum Byte Balance . . . ", entry.max_byte_balance, 8, 0,
-                  99'999'999, console.last_key);
-      break;
-    case 5: {
-      // A stored maximum too large for the entry shows as stored and stays unless it is edited.
-      const int32_t shown = table.MaxBytesPerDayShown();
-      int32_t per_day = shown;
-      EditLongInt(console, mode, x, 13, "Maximum Bytes Used Per Day ", per_day, 8, 0, 32767,
-                  console.last_key);
-      if (per_day != shown) table.SetMaxBytesPerDay(static_cast<int16_t>(per_day));
-      break;
-    }
-    case 6:
-      EditReal(console, mode, x, 15, "Annual Charge For Storing Time  ", entry.annual_time_charge,
-               8, 3, console.last_key);
-      break;
-    case 7:
-      EditReal(console, mode, x, 16, "Annual Charge For Storing Bytes ", entry.annual_byte_charge,
-               8, 3, console.last_key);
-      break;
-    case 8:
-      EditInteger(console, mode, x, 18, "Default New User TIME Level. .  ", entry.new_user_time, 5,
-                  0, 32767, console.last_key);
-      break;
-    case 9:
-      EditInteger(console, mode, x, 19, "Default New User BYTE Level. .  ", entry.new_user_bytes, 5,
-                  0, 32767, console.last_key);
-      break;
+// The form of one entry, edited in the table's `Entry` but for the maximum bytes per day,
+// which is edited as `bytes_per_day` (see EditCurrentEntry).
+std::array<FormField, kFieldCount> SecurityForm(SecurityEntry& entry, int32_t& bytes_per_day) {
+  constexpr int16_t x = kFieldColumn;
+  return {{
+      {{x, 7, "Users Security Level . . . ", 3, 0, 110}, &entry.level},
+      {{x, 9, "Maximum Time Balance . . . ", 5, 0, 32000}, &entry.max_time_balance},
+      {{x, 10, "Maximum Time Used Per Day. ", 5, 0, 32000}, &entry.max_time_per_day},
+      {{x, 12, "Maximum Byte Balance . . . ", 8, 0, 99'999'999}, &entry.max_byte_balance},
+      {{x, 13, "Maximum Bytes Used Per Day ", 8, 0, 32767}, &bytes_per_day},
+      {{.x = x, .y = 15, .label = "Annual Charge For Storing Time  ", .width = 8, .decimals = 3},
+       &entry.annual_time_charge},
+      {{.x = x, .y = 16, .label = "Annual Charge For Storing Bytes ", .width = 8, .decimals = 3},
+       &entry.annual_byte_charge},
+      {{x, 18, "Default New User TIME Level. .  ", 5, 0, 32767}, &entry.new_user_time},
+      {{x, 19, "Default New User BYTE Level. .  ", 5, 0, 32767}, &entry.new_user_bytes},
+  }};
+}
+
+// Reads the current entry, shows it and edits it from `resume_field`, then asks whether to
+// save what changed. Answers the key that ended the form; `resume_field` is where it ended.
+uint8_t EditCurrentEntry(Console& console, SecurityTable& table, int16_t& resume_field) {
+  if (table.CurrentIndex() < 0) {
+    table.SetCurrentIndex(table.LastIndex());
+  } else if (table.CurrentIndex() > table.LastIndex()) {
+    table.SetCurrentIndex(0);
   }
-  StepField(mode, field, kFields, console.last_key);
+  table.ReadCurrent();
+  ShowRecordNumber(console, 4, 5, table.CurrentIndex(), table.LastIndex());
+  // A stored maximum too large for the entry shows as stored and stays unless it is edited.
+  const int32_t bytes_per_day_shown = table.MaxBytesPerDayShown();
+  int32_t bytes_per_day = bytes_per_day_shown;
+  const std::array<FormField, kFieldCount> fields = SecurityForm(table.Entry(), bytes_per_day);
+  const Form form{fields, Colour::kGreen};
+  ShowForm(console, form);
+  ShowPrompt(console, "Edit Entries, (Up, Dn, PgUp, PgDn), (ESC) to Exit");
+  const uint8_t key = RunForm(console, form, resume_field);
+  if (bytes_per_day != bytes_per_day_shown) {
+    table.SetMaxBytesPerDay(static_cast<int16_t>(bytes_per_day));
+  }
+  if (table.IsChanged()) {
+    ShowPrompt(console, "");
+    AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
+    if (console.last_key == 'Y') table.WriteCurrent();
+  }
+  return key;
 }
 
 void SortTable(Console& console, SecurityTable& table) {
@@ -118,32 +117,7 @@ void SecurityEditor(Console& console, ConfigFile& config) {
   int16_t resume_field = 1;
   uint8_t key;
   do {
-    if (table.CurrentIndex() < 0) {
-      table.SetCurrentIndex(table.LastIndex());
-    } else if (table.CurrentIndex() > table.LastIndex()) {
-      table.SetCurrentIndex(0);
-    }
-    table.ReadCurrent();
-    ShowRecordNumber(console, 4, 5, table.CurrentIndex(), table.LastIndex());
-    console.SetTextColour(Colour::kGreen);
-    for (int16_t field = 1; field <= kFields; ++field) {
-      int16_t shown = field;
-      SecurityFields(console, FieldMode::kShow, shown, table);
-    }
-    int16_t field = resume_field;
-    console.last_key = kKeyDown;
-    ShowPrompt(console, "Edit Entries, (Up, Dn, PgUp, PgDn), (ESC) to Exit");
-    console.SetTextColour(Colour::kGreen);
-    while (console.last_key == kKeyUp || console.last_key == kKeyDown) {
-      SecurityFields(console, FieldMode::kEdit, field, table);
-    }
-    resume_field = field;
-    key = console.last_key;
-    if (table.IsChanged()) {
-      ShowPrompt(console, "");
-      AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
-      if (console.last_key == 'Y') table.WriteCurrent();
-    }
+    key = EditCurrentEntry(console, table, resume_field);
     switch (key) {
       case kKeyPgUp:
         table.SetCurrentIndex(table.CurrentIndex() - 1);

@@ -1,7 +1,9 @@
 // Main-menu entry E: the twelve totals of the summary table with the two average balances,
 // edited in memory and written only when the operator agrees on the way out.
+#include <array>
+
 #include "console/console.h"
-#include "console/field_editor.h"
+#include "console/form.h"
 #include "console/key_codes.h"
 #include "doorfiles/summary_table.h"
 #include "dos/file_exists.h"
@@ -13,7 +15,7 @@
 namespace hord {
 namespace {
 
-constexpr int16_t kFields = 12;
+constexpr int16_t kFieldCount = 12;
 constexpr int16_t kFieldWidth = 8;
 constexpr int32_t kLargestTotal = 99'999'999;
 
@@ -24,7 +26,7 @@ struct SummaryField {
   SummaryTotal total;
 };
 
-constexpr SummaryField kFieldPlaces[kFields] = {
+constexpr SummaryField kFieldTable[kFieldCount] = {
     {"Total Time Stored. . . . ", 4, 6, kTotalTimeStored},
     {"Total Time Used: . . . . ", 43, 6, kTotalTimeUsed},
     {"Current Time Stored: . . ", 4, 8, kCurrentTimeStored},
@@ -39,13 +41,13 @@ constexpr SummaryField kFieldPlaces[kFields] = {
     {"Byte Storage Charges . . ", 43, 19, kByteStorageCharges},
 };
 
-// Field `field` shown or edited, then the field to go to next.
-void SummaryFields(Console& console, FieldMode mode, int16_t& field,
-                   SummaryTable::TotalArray& totals) {
-  const SummaryField& place = kFieldPlaces[field - 1];
-  EditLongInt(console, mode, place.column, place.row, place.label, totals[place.total], kFieldWidth,
-              0, kLargestTotal, console.last_key);
-  StepField(mode, field, kFields, console.last_key);
+std::array<FormField, kFieldCount> SummaryForm(SummaryTable::TotalArray& totals) {
+  std::array<FormField, kFieldCount> fields;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const SummaryField& f = kFieldTable[i];
+    fields[i] = {{f.column, f.row, f.label, kFieldWidth, 0, kLargestTotal}, &totals[f.total]};
+  }
+  return fields;
 }
 
 // The average balance beside a penalty field, or the row cleared from column 43 when no
@@ -62,12 +64,8 @@ void ShowAverage(Console& console, int16_t row, const char* label, int32_t sum, 
   console.ClearToEndOfLine();
 }
 
-void ShowAll(Console& console, SummaryTable::TotalArray& totals) {
-  console.SetTextColour(Colour::kGreen);
-  for (int16_t field = 1; field <= kFields; ++field) {
-    int16_t shown = field;
-    SummaryFields(console, FieldMode::kShow, shown, totals);
-  }
+void ShowAll(Console& console, const Form& form, const SummaryTable::TotalArray& totals) {
+  ShowForm(console, form);
   ShowAverage(console, 10, "Ave Time Balance Stored: ", totals[kCurrentTimeStored],
               totals[kUsersWithTime]);
   ShowAverage(console, 17, "Ave Byte Balance Stored: ", totals[kCurrentBytesStored],
@@ -85,15 +83,13 @@ void SummaryEditor(Console& console, ConfigFile& config) {
   ShowTitle(console, "Edit Hoardhouse Security Table");
   ClearWorkArea(console);
   if (unreadable) ShowError(console, "Can't Read (" + shown_name + "), Changes Will Not Be Saved!");
+  const std::array<FormField, kFieldCount> fields = SummaryForm(table.Totals());
+  const Form form{fields, Colour::kGreen};
   for (;;) {
-    ShowAll(console, table.Totals());
+    ShowAll(console, form, table.Totals());
     int16_t field = 1;
-    console.last_key = kKeyDown;
     ShowPrompt(console, "Edit Entries, (Up), (Dn), (F3) to Re-Build or Hit (PgDn) to Exit");
-    console.SetTextColour(Colour::kGreen);
-    while (console.last_key == kKeyUp || console.last_key == kKeyDown) {
-      SummaryFields(console, FieldMode::kEdit, field, table.Totals());
-    }
+    RunForm(console, form, field);
     if (console.last_key == kKeyF3) {
       ShowPrompt(console, "Re-Build Sumary Total(s), Please Wait!");
       console.Show();  // the scan reads the whole data bank

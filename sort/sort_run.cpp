@@ -143,7 +143,8 @@ class SortRun {
       bank_.ReadCurrent();
       std::string name = bank_.ReadName();
       std::string last_on = bank_.ReadLastOnDate();
-      switch (rules.Classify(name, last_on, bank_.BalanceField(0), bank_.BalanceField(1))) {
+      switch (rules.Classify(name, last_on, bank_.BalanceField(BalanceSelector::kTimeBalance),
+                             bank_.BalanceField(BalanceSelector::kByteBalance))) {
         case RecordFate::kDeleted:
           ++deleted_count_;
           break;

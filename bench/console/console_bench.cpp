@@ -152,9 +152,7 @@ void BM_BytesPerTypedCharacter(benchmark::State& state) {
     ChildOnPty child([] {
       OnFullScreen([](Console& console) {
         std::string name;
-        for (;;) {
-          EditText(console, FieldMode::kEdit, 10, 8, "Users Name . . ", name, 30, console.last_key);
-        }
+        for (;;) EditText(console, FieldMode::kEdit, {10, 8, "Users Name . . ", 30}, name);
       });
     });
     child.Drain(std::chrono::milliseconds(300));

@@ -171,8 +171,12 @@ class ConversionForm {
   void ConversionFields(FieldMode mode, int16_t& field) {
     const FieldPlace& place = screen_.fields[static_cast<size_t>(field - 1)];
     console_.SetTextColour(Colour::kGreen);
-    EditPath(console_, mode, kFieldColumn, place.row, place.label, NameOf(place), kFieldWidth,
-             console_.last_key, LongValue::kKeep);
+    const FieldSpec spec{.x = kFieldColumn,
+                         .y = place.row,
+                         .label = place.label,
+                         .width = kFieldWidth,
+                         .long_value = LongValue::kKeep};
+    EditPath(console_, mode, spec, NameOf(place));
     StepField(mode, field, 2, console_.last_key);
   }
 

@@ -103,7 +103,7 @@ class Converter {
     bank_.BlankRecord();
     stream.Read(foreign.bytes().data());
     bank_.SetName(foreign.Name());
-    bank_.AddToBalance(0, foreign.TimeBalance());
+    bank_.AddToBalance(BalanceSelector::kTimeBalance, foreign.TimeBalance());
   }
 
   // Everything the Hord 2.a record does not hold stays a space, apart from the byte counters
@@ -140,7 +140,8 @@ class Converter {
   void ToVaultex(RecordStream& stream) {
     VaultexRecord foreign = VaultexRecord::Blank();
     foreign.SetName(bank_.ReadName());
-    foreign.SetTimeBalance(static_cast<int16_t>(bank_.BalanceField(0)));
+    foreign.SetTimeBalance(
+        static_cast<int16_t>(bank_.BalanceField(BalanceSelector::kTimeBalance)));
     stream.Write(foreign.bytes().data());
   }
 

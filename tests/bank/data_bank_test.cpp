@@ -1,14 +1,13 @@
 #include "bank/data_bank.h"
 
 #include <dirent.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/run_time_code.h"
+#include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
@@ -32,14 +31,16 @@ class DataBankTest : public ::testing::Test {
 
   void WriteBank(const std::vector<AccountRecord>& records) {
     std::vector<uint8_t> bytes;
-    for (const AccountRecord& r : records) bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
+    for (const AccountRecord& r : records)
+      bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
     WriteBytes(path(), bytes);
   }
 
   AccountRecord RecordOnDisk(int index) {
     std::vector<uint8_t> bytes = ReadBytes(path());
     AccountRecord r;
-    std::copy_n(bytes.begin() + index * AccountRecord::kSize, AccountRecord::kSize, r.bytes().begin());
+    std::copy_n(bytes.begin() + index * AccountRecord::kSize, AccountRecord::kSize,
+                r.bytes().begin());
     return r;
   }
 
@@ -64,7 +65,10 @@ TEST_F(DataBankTest, MissingFileIsCreatedWithTheEmptyRecord) {
 
 TEST_F(DataBankTest, ZeroLengthFileGetsTheEmptyRecordOnlyWhenAsked) {
   WriteBytes(path(), {});
-  { DataBank bank(name(), EmptyBankPolicy::kLeaveAsIs); EXPECT_EQ(bank.LastIndex(), -1); }
+  {
+    DataBank bank(name(), EmptyBankPolicy::kLeaveAsIs);
+    EXPECT_EQ(bank.LastIndex(), -1);
+  }
   EXPECT_TRUE(ReadBytes(path()).empty());
   DataBank bank(name(), EmptyBankPolicy::kAddEmptyRecord);
   EXPECT_EQ(bank.LastIndex(), 0);
@@ -92,8 +96,12 @@ TEST_F(DataBankTest, ReadNormalisesAndWriteKeepsReservedBytes) {
   bank.ReadCurrent();
   EXPECT_EQ(bank.record().TimeBalance(), 0);
   EXPECT_EQ(bank.record().NoviceMode(), 'Y');  // small n counts as neither
+  bank.SettleEdits();
   EXPECT_FALSE(bank.IsChanged());
   bank.record().SetNoviceMode('n');
+  EXPECT_TRUE(bank.IsChanged());
+  EXPECT_EQ(bank.record().NoviceMode(), 'n');  // comparing changes nothing
+  bank.SettleEdits();
   EXPECT_TRUE(bank.IsChanged());
   EXPECT_EQ(bank.record().NoviceMode(), 'N');
   bank.WriteCurrent();
@@ -110,11 +118,13 @@ TEST_F(DataBankTest, LowerCasePasswordIsAChangeUntilSaved) {
   DataBank bank(name());
   for (int i = 0; i < 2; ++i) {
     bank.ReadCurrent();
+    bank.SettleEdits();
     EXPECT_TRUE(bank.IsChanged());
     EXPECT_EQ(bank.record().Password(), "SECRET         ");
   }
   bank.WriteCurrent();
   bank.ReadCurrent();
+  bank.SettleEdits();
   EXPECT_FALSE(bank.IsChanged());
 }
 
@@ -132,6 +142,8 @@ TEST_F(DataBankTest, FractionalChargesCompareAsShownAtThreeDecimals) {
     DataBank bank(name());
     bank.ReadCurrent();
     bank.frac_byte_value() = *Real6FromDouble(c.after);
+    EXPECT_FALSE(bank.IsChanged()) << "the charges are compared as packed";
+    bank.SettleEdits();
     EXPECT_EQ(bank.IsChanged(), c.changed) << c.before << " -> " << c.after;
   }
 }
@@ -155,9 +167,9 @@ TEST_F(DataBankTest, AddAccountReusesTheFirstFreeSlotAfterZero) {
     std::vector<std::string> names;
     int32_t expected_index;
   } cases[] = {
-      {{"*", "A", "B"}, 3},                              // only index 0 free: append
-      {{"A", "B", "C", "*", "D", "E", "F", "*"}, 3},     // first of 3 and 7
-      {{"A", "*GONE", "B"}, 1},                          // a name starting with * is free
+      {{"*", "A", "B"}, 3},                           // only index 0 free: append
+      {{"A", "B", "C", "*", "D", "E", "F", "*"}, 3},  // first of 3 and 7
+      {{"A", "*GONE", "B"}, 1},                       // a name starting with * is free
   };
   for (const Case& c : cases) {
     std::vector<AccountRecord> records;
@@ -170,7 +182,8 @@ TEST_F(DataBankTest, AddAccountReusesTheFirstFreeSlotAfterZero) {
     AccountRecord expected = AccountRecord::Empty();
     expected.SetName("NEW ACCOUNT");
     EXPECT_EQ(RecordOnDisk(c.expected_index), expected);
-    EXPECT_EQ(bank.LastIndex(), static_cast<int32_t>(std::max<size_t>(c.names.size() - 1, c.expected_index)));
+    EXPECT_EQ(bank.LastIndex(),
+              static_cast<int32_t>(std::max<size_t>(c.names.size() - 1, c.expected_index)));
   }
 }
 
@@ -209,16 +222,16 @@ TEST_F(DataBankTest, BalanceFieldsAndAddingStepsOverTheBlankMarker) {
   WriteBank({r});
   DataBank bank(name());
   bank.ReadCurrent();
-  EXPECT_EQ(bank.BalanceField(1), 40000);
-  EXPECT_EQ(bank.BalanceField(2), 0);  // normalised
-  EXPECT_EQ(bank.BalanceField(9), 0);
-  bank.AddToBalance(0, 100);
+  EXPECT_EQ(bank.BalanceField(BalanceSelector::kByteBalance), 40000);
+  EXPECT_EQ(bank.BalanceField(BalanceSelector::kBytesStored), 0);  // normalised
+  bank.AddToBalance(BalanceSelector::kTimeBalance, 100);
   EXPECT_EQ(bank.record().TimeBalance(), 8225);
   bank.record().SetByteBalance(538976188);
-  bank.AddToBalance(1, 100);
+  bank.AddToBalance(BalanceSelector::kByteBalance, 100);
   EXPECT_EQ(bank.record().ByteBalance(), 538976289);
-  bank.AddToBalance(7, 100);
-  EXPECT_EQ(bank.record().ByteBalance(), 538976289);
+  const AccountRecord before = bank.record();
+  bank.AddToBalance(BalanceSelector::kTimeUsed, 100);
+  EXPECT_EQ(bank.record(), before);
 }
 
 TEST_F(DataBankTest, IndexOperations) {
@@ -268,7 +281,8 @@ TEST_F(DataBankTest, BankTooLargeToIndexIsRefusedUntouched) {
 TEST_F(DataBankTest, FullBankRefusesToAppend) {
   std::vector<uint8_t> bytes;
   AccountRecord r = Account("X");
-  for (int i = 0; i < DataBank::kMaxRecords; ++i) bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
+  for (int i = 0; i < DataBank::kMaxRecords; ++i)
+    bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
   WriteBytes(path(), bytes);
   DataBank bank(name());
   ASSERT_FALSE(bank.FindByName("NEW"));

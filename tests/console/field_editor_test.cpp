@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "tests/console/screen_fixture.h"
@@ -15,13 +17,17 @@ constexpr std::string_view kLabel = "Name: ";
 constexpr int kValueX = kX + 6;
 const std::string kShades(8, '\xB0');
 
+FieldSpec Spec(int16_t width, LongValue long_value = LongValue::kCut) {
+  return {.x = kX, .y = kY, .label = kLabel, .width = width, .long_value = long_value};
+}
+
 class FieldEditorTest : public testing::ScreenTest {
  protected:
   FieldEditorTest() { console_.SetTextColour(Colour::kLightCyan); }
 
   // Edits `value` in an 8-column text field with the keys queued so far.
   std::string EditedText(std::string value) {
-    EditText(console_, FieldMode::kEdit, kX, kY, kLabel, value, 8, console_.last_key);
+    EditText(console_, FieldMode::kEdit, Spec(8), value);
     EXPECT_EQ(terminal_.keys_left(), 0u);
     return value;
   }
@@ -31,7 +37,7 @@ class FieldEditorTest : public testing::ScreenTest {
 TEST_F(FieldEditorTest, ShowModeDrawsDimLabelBrightValueAndUnderscores) {
   std::string value = "abc";
   console_.last_key = 77;
-  EditText(console_, FieldMode::kShow, kX, kY, kLabel, value, 8, console_.last_key);
+  EditText(console_, FieldMode::kShow, Spec(8), value);
   EXPECT_EQ(Text(kX, kY, 15), "Name: abc_____ ");
   EXPECT_FALSE(Bright(kX));
   EXPECT_TRUE(Bright(kValueX));
@@ -45,17 +51,17 @@ TEST_F(FieldEditorTest, ShowModeDrawsDimLabelBrightValueAndUnderscores) {
 
 TEST_F(FieldEditorTest, ShowModeCutsTheCallersTextAndThePathUpperCasesIt) {
   std::string text = "abcdefghijk";
-  EditText(console_, FieldMode::kShow, kX, kY, kLabel, text, 8, console_.last_key);
+  EditText(console_, FieldMode::kShow, Spec(8), text);
   EXPECT_EQ(text, "abcdefgh");
   std::string path = "c:\\hord\\hord.dat";
-  EditPath(console_, FieldMode::kShow, kX, kY, kLabel, path, 12, console_.last_key);
+  EditPath(console_, FieldMode::kShow, Spec(12), path);
   EXPECT_EQ(path, "C:\\HORD\\HORD");
 }
 
 TEST_F(FieldEditorTest, ControlBytesOfAValueAreDrawnNotActedOn) {
   const std::string hostile("\r\n\b\a\x1B", 5);
   std::string value = hostile;
-  EditText(console_, FieldMode::kShow, kX, kY, kLabel, value, 8, console_.last_key);
+  EditText(console_, FieldMode::kShow, Spec(8), value);
   EXPECT_EQ(Text(kX, kY, 15), "Name: " + hostile + "___ ");
   EXPECT_EQ(Text(1, kY + 1, 80), std::string(80, ' '));  // nothing spilled onto the next row
   EXPECT_EQ(terminal_.bells(), 0);
@@ -162,7 +168,7 @@ TEST_F(FieldEditorTest, PathFieldsUpperCaseAndRefuseSpacesAndAsterisks) {
   std::string path = "";
   Type("hord *.dat");
   Press({kKeyEnter});
-  EditPath(console_, FieldMode::kEdit, kX, kY, kLabel, path, 12, console_.last_key);
+  EditPath(console_, FieldMode::kEdit, Spec(12), path);
   EXPECT_EQ(path, "HORD.DAT");
   EXPECT_EQ(terminal_.bells(), 2);
   EXPECT_TRUE(terminal_.Showed(1, 1, "ch= 32"));
@@ -172,38 +178,50 @@ TEST_F(FieldEditorTest, PathFieldsUpperCaseAndRefuseSpacesAndAsterisks) {
 TEST_F(FieldEditorTest, AKeptLongValueSurvivesUnlessTheOperatorChangesIt) {
   const std::string long_name = "c:\\bbs\\doors\\hoardhouse\\hord.dat";
   std::string path = long_name;
-  EditPath(console_, FieldMode::kShow, kX, kY, kLabel, path, 12, console_.last_key,
-           LongValue::kKeep);
+  EditPath(console_, FieldMode::kShow, Spec(12, LongValue::kKeep), path);
   EXPECT_EQ(path, long_name);
   EXPECT_EQ(Text(kValueX, kY, 12), "C:\\BBS\\DOORS");
   Press({kKeyDown});
-  EditPath(console_, FieldMode::kEdit, kX, kY, kLabel, path, 12, console_.last_key,
-           LongValue::kKeep);
+  EditPath(console_, FieldMode::kEdit, Spec(12, LongValue::kKeep), path);
   EXPECT_EQ(path, long_name);
   Press({kKeyEnd, kKeyBackspace, kKeyEnter});
-  EditPath(console_, FieldMode::kEdit, kX, kY, kLabel, path, 12, console_.last_key,
-           LongValue::kKeep);
+  EditPath(console_, FieldMode::kEdit, Spec(12, LongValue::kKeep), path);
   EXPECT_EQ(path, "C:\\BBS\\DOOR");
 }
 
 TEST_F(FieldEditorTest, CharsComeBackPaddedToTheirWidth) {
   struct Case {
     std::string chars;
+    std::vector<uint8_t> keys;  // then `typed`, then Enter
+    std::string typed;
     std::string after;
+    std::string shown;  // once the edit is over
   };
-  const Case cases[] = {{"910107", "910107"}, {"9101  ", "9101  "}, {"91", "91    "}};
+  const std::string control_bytes("AB\0\0\x01\x02", 6);
+  const Case cases[] = {
+      {"910107", {}, "", "910107", "910107"},
+      {"9101  ", {}, "", "9101  ", "9101__"},
+      {"91", {}, "", "91    ", "91____"},
+      // The trailing spaces are not part of the edit: End stops before them.
+      {"9101  ", {kKeyEnd}, "31", "910131", "910131"},
+      // Trailing control bytes are: they stay, and End goes past them.
+      {control_bytes + "    ",
+       {kKeyRight, kKeyRight},
+       "C",
+       std::string("ABC\0\x01\x02    ", 10),
+       std::string("ABC\0\x01\x02____", 10)},
+      {control_bytes + "    ", {kKeyEnd}, "Z", control_bytes + "Z   ", control_bytes + "Z___"},
+  };
   for (const Case& c : cases) {
     std::string chars = c.chars;
+    const int16_t width = static_cast<int16_t>(c.after.size());
+    for (uint8_t key : c.keys) Press({key});
+    Type(c.typed);
     Press({kKeyEnter});
-    EditChars(console_, FieldMode::kEdit, kX, kY, "Date: ", chars, 6, console_.last_key);
-    EXPECT_EQ(chars, c.after);
+    EditChars(console_, FieldMode::kEdit, {kX, kY, kLabel, width}, chars);
+    EXPECT_EQ(chars, c.after) << ::testing::PrintToString(c.chars);
+    EXPECT_EQ(Text(kValueX, kY, width), c.shown) << ::testing::PrintToString(c.chars);
   }
-  std::string date = "9101  ";
-  Press({kKeyEnd});
-  Type("31");
-  Press({kKeyEnter});
-  EditChars(console_, FieldMode::kEdit, kX, kY, "Date: ", date, 6, console_.last_key);
-  EXPECT_EQ(date, "910131");  // the trailing spaces were not part of the edit
 }
 
 TEST(StepFieldTest, TheEndingKeyPicksTheNextField) {

@@ -13,6 +13,10 @@ constexpr int16_t kX = 3;
 constexpr int16_t kY = 7;
 constexpr int kValueX = kX + 7;  // after "Level: "
 
+FieldSpec Spec(int16_t width, int32_t minimum, int32_t maximum) {
+  return {kX, kY, "Level: ", width, minimum, maximum};
+}
+
 class NumberFieldTest : public testing::ScreenTest {
  protected:
   // Clears a field of `length` characters and types `text`.
@@ -22,8 +26,7 @@ class NumberFieldTest : public testing::ScreenTest {
     Type(text);
   }
   int16_t EditedInteger(int16_t value) {
-    EditInteger(console_, FieldMode::kEdit, kX, kY, "Level: ", value, 6, 0, 32000,
-                console_.last_key);
+    EditInteger(console_, FieldMode::kEdit, Spec(6, 0, 32000), value);
     EXPECT_EQ(terminal_.keys_left(), 0u);
     return value;
   }
@@ -51,8 +54,7 @@ TEST_F(NumberFieldTest, GoodNumbersAreStoredWithinTheirBounds) {
   int16_t negative = 0;
   Retype(1, "-32768");
   Press({kKeyEnter});
-  EditInteger(console_, FieldMode::kEdit, kX, kY, "Level: ", negative, 6, -32768, 32767,
-              console_.last_key);
+  EditInteger(console_, FieldMode::kEdit, Spec(6, -32768, 32767), negative);
   EXPECT_EQ(negative, -32768);
 }
 
@@ -68,7 +70,7 @@ TEST_F(NumberFieldTest, AFunctionKeyLeavesABadNumberAtOnceWithTheOldValue) {
 TEST_F(NumberFieldTest, AnUnchangedValueOutsideTheBoundsIsNeverBad) {
   uint16_t charges = 65535;
   Press({kKeyDown});
-  EditWord(console_, FieldMode::kEdit, kX, kY, "Level: ", charges, 5, 0, 1000, console_.last_key);
+  EditWord(console_, FieldMode::kEdit, Spec(5, 0, 1000), charges);
   EXPECT_EQ(charges, 65535);
   EXPECT_EQ(console_.last_key, kKeyDown);
   EXPECT_EQ(terminal_.bells(), 0);
@@ -76,23 +78,20 @@ TEST_F(NumberFieldTest, AnUnchangedValueOutsideTheBoundsIsNeverBad) {
   Press({kKeyEnd, kKeyBackspace});
   Type("5");
   Press({kKeyEnter});
-  EditWord(console_, FieldMode::kEdit, kX, kY, "Level: ", charges, 5, 0, 1000, console_.last_key);
+  EditWord(console_, FieldMode::kEdit, Spec(5, 0, 1000), charges);
   EXPECT_EQ(charges, 65535);
   EXPECT_EQ(terminal_.bells(), 0);
 }
 
 TEST_F(NumberFieldTest, ANumberLongerThanItsFieldIsKeptUnlessEdited) {
   int32_t bytes = 123456789;
-  EditLongInt(console_, FieldMode::kShow, kX, kY, "Level: ", bytes, 5, 0, 999999999,
-              console_.last_key);
+  EditLongInt(console_, FieldMode::kShow, Spec(5, 0, 999999999), bytes);
   EXPECT_EQ(Text(kValueX, kY, 6), "12345 ");
   Press({kKeyEnter});
-  EditLongInt(console_, FieldMode::kEdit, kX, kY, "Level: ", bytes, 5, 0, 999999999,
-              console_.last_key);
+  EditLongInt(console_, FieldMode::kEdit, Spec(5, 0, 999999999), bytes);
   EXPECT_EQ(bytes, 123456789);
   Press({kKeyEnd, kKeyBackspace, kKeyEnter});
-  EditLongInt(console_, FieldMode::kEdit, kX, kY, "Level: ", bytes, 5, 0, 999999999,
-              console_.last_key);
+  EditLongInt(console_, FieldMode::kEdit, Spec(5, 0, 999999999), bytes);
   EXPECT_EQ(bytes, 1234);
 }
 
@@ -100,20 +99,21 @@ TEST_F(NumberFieldTest, WordFieldsRefuseTheMinusSign) {
   uint16_t value = 5;
   Type("-");
   Press({kKeyEnter});
-  EditWord(console_, FieldMode::kEdit, kX, kY, "Level: ", value, 5, 0, 65535, console_.last_key);
+  EditWord(console_, FieldMode::kEdit, Spec(5, 0, 65535), value);
   EXPECT_EQ(Text(1, 1, 6), "ch= 45");
   EXPECT_EQ(value, 5);
 }
 
 TEST_F(NumberFieldTest, RealsShowTheirDecimalsAndComeBackAfterABadEntry) {
   Real6 charge = *Real6FromDouble(0.125);
-  EditReal(console_, FieldMode::kShow, kX, kY, "Level: ", charge, 8, 3, console_.last_key);
+  const FieldSpec real{.x = kX, .y = kY, .label = "Level: ", .width = 8, .decimals = 3};
+  EditReal(console_, FieldMode::kShow, real, charge);
   EXPECT_EQ(Text(kValueX, kY, 9), "0.125___ ");
   Retype(5, "1.2.3");
   Press({kKeyEnter});
   Retype(5, "2.5e1");  // the e is upper-cased as it is typed
   Press({kKeyEnter});
-  EditReal(console_, FieldMode::kEdit, kX, kY, "Level: ", charge, 8, 3, console_.last_key);
+  EditReal(console_, FieldMode::kEdit, real, charge);
   EXPECT_EQ(terminal_.bells(), 1);
   EXPECT_TRUE(terminal_.Showed(kValueX, kY, "2.5E1"));
   EXPECT_EQ(Real6ToDouble(charge), 25.0);

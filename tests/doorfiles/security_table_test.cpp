@@ -226,15 +226,26 @@ TEST_F(SecurityTableTest, AddAppendsAClearedRecordAndFindLevelSearchesFromTheFir
 
 TEST_F(SecurityTableTest, StoredMaximaLoadRoundedAndWithoutSign) {
   struct Case {
-    double stored;
+    const char* what;
+    Real6 stored;
     int32_t shown;
     bool changed;
-  } cases[] = {{200, 200, false}, {200.4, 200, true}, {-300, 300, true}, {199.5, 200, true}};
+  } cases[] = {
+      {"200", R(200), 200, false},
+      {"200.4", R(200.4), 200, true},
+      {"-300", R(-300), 300, true},
+      {"199.5", R(199.5), 200, true},
+      // The exponent byte 0 makes a real 0 whatever the other bytes hold.
+      {"zero with fraction bytes", Real6{{0x00, 0x12, 0x34, 0x56, 0x78, 0x1A}}, 0, false},
+      {"negative zero", Real6{{0x00, 0x00, 0x00, 0x00, 0x00, 0x80}}, 0, false},
+  };
   for (const Case& c : cases) {
-    WriteTable({Entry(0, c.stored, 0)});
+    SecurityRecord stored = Entry(0);
+    stored.SetMaxByteBalance(c.stored);
+    WriteTable({stored});
     SecurityTable table(host_, Table());
-    EXPECT_EQ(table.Entry().max_byte_balance, c.shown) << c.stored;
-    EXPECT_EQ(table.IsChanged(), c.changed) << c.stored;
+    EXPECT_EQ(table.Entry().max_byte_balance, c.shown) << c.what;
+    EXPECT_EQ(table.IsChanged(), c.changed) << c.what;
   }
 }
 

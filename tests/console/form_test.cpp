@@ -1,0 +1,69 @@
+#include "console/form.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/key_codes.h"
+#include "tests/console/screen_fixture.h"
+
+namespace hord {
+namespace {
+
+class FormTest : public testing::ScreenTest {
+ protected:
+  std::string name_ = "abc";
+  int16_t level_ = 7;
+  std::string date_ = "9101  ";
+  Real6 charge_ = *Real6FromDouble(0.5);
+  const std::array<FormField, 4> fields_ = {{
+      {{2, 4, "Name ", 8}, TextValue{&name_}},
+      {{2, 5, "Level ", 3, 0, 110}, &level_},
+      {{2, 6, "Date ", 6}, CharsValue{&date_}},
+      {{.x = 2, .y = 7, .label = "Charge ", .width = 6, .decimals = 3}, &charge_},
+  }};
+};
+
+TEST_F(FormTest, ShowFormDrawsEveryFieldWithItsEditorInTheFormsColour) {
+  ShowForm(console_, {fields_, Colour::kCyan});
+  EXPECT_EQ(Text(2, 4, 14), "Name abc_____ ");
+  EXPECT_EQ(Text(2, 5, 10), "Level 7__ ");
+  EXPECT_EQ(Text(2, 6, 12), "Date 9101__ ");
+  EXPECT_EQ(Text(2, 7, 14), "Charge 0.500_ ");
+  for (int row = 4; row <= 7; ++row) EXPECT_EQ(ColourAt(2, row), Colour::kCyan) << row;
+  EXPECT_EQ(terminal_.frames().size(), 0u);  // no key read
+}
+
+TEST_F(FormTest, RunFormMovesWhileTheKeysStepAndEndsOnAnyOther) {
+  std::vector<int16_t> edited;
+  const Form form{fields_, Colour::kGreen, [&](int16_t field, const std::function<void()>& edit) {
+                    edited.push_back(field);
+                    edit();
+                  }};
+  Type("X");
+  Press({kKeyEnter});  // to Level
+  Type("42");
+  Press({kKeyUp, kKeyUp});  // back to Name, then round to Charge
+  Press({kKeyCtrlHome});    // to Name
+  Press({kKeyCtrlEnd});     // to Charge
+  Press({kKeyUp});          // to Date
+  Press({kKeyEnd});
+  Type("31");
+  Press({kKeyF2});
+  int16_t field = 1;
+  EXPECT_EQ(RunForm(console_, form, field), kKeyF2);
+  EXPECT_EQ(terminal_.keys_left(), 0u);
+  EXPECT_EQ(console_.last_key, kKeyF2);
+  EXPECT_EQ(field, 3);  // where the form ended
+  EXPECT_EQ(edited, (std::vector<int16_t>{1, 2, 1, 4, 1, 4, 3}));
+  EXPECT_EQ(name_, "Xbc");
+  EXPECT_EQ(level_, 42);
+  EXPECT_EQ(date_, "910131");
+  EXPECT_EQ(Real6ToDouble(charge_), 0.5);
+}
+
+}  // namespace
+}  // namespace hord
