@@ -100,6 +100,24 @@ void DataBank::WriteCurrent() {
   CloseFile();
 }
 
+bool DataBank::WriteCurrentIfUnmoved() {
+  record_.Normalise();
+  OpenFile();
+  bool unmoved = current_index_ >= 0 && current_index_ <= last_index_;
+  if (unmoved) {
+    AccountRecord on_disk;  // a scratch copy: the edits in the buffer stay as they are
+    file_.Seek(current_index_);
+    file_.Read(on_disk.bytes().data());
+    unmoved = on_disk.Name() == compare_copy_.Name();
+  }
+  if (unmoved) {
+    file_.Seek(current_index_);
+    file_.Write(record_.bytes().data());
+  }
+  CloseFile();
+  return unmoved;
+}
+
 void DataBank::SettleEdits() {
   record_.SetPassword(UpperString(record_.Password()));
   uint8_t novice = UpperChar(record_.NoviceMode());
