@@ -9,9 +9,14 @@ namespace {
 
 constexpr int kFailed = 1;
 
-// How the lines below name the summary file; a configuration may leave the name empty.
-std::string Named(const FileName& name) {
-  return name.empty() ? "named by an empty line" : name.DisplayText();
+// A line about the summary file, its name shown as data; a configuration may leave the name
+// empty.
+void SayOfSummary(TextSink& out, const FileName& name, std::string_view what) {
+  if (name.empty()) {
+    WriteLine(out, "The summary file named by an empty line " + std::string(what));
+  } else {
+    WriteNamed(out, "The summary file ", name.DisplayText(), " " + std::string(what) + "\r\n");
+  }
 }
 
 }  // namespace
@@ -24,13 +29,12 @@ int RebuildSummary(Host& host, const ConfigFile& config) {
   table.Load();
   // Saving totals that were never read would put zeros in place of the door's other totals.
   if (!table.WasRead() && FileExists(table.name())) {
-    WriteLine(out, "The summary file " + Named(table.name()) +
-                       " could not be read; it was left as it was.");
+    SayOfSummary(out, table.name(), "could not be read; it was left as it was.");
     return kFailed;
   }
   table.RescanBalances(config.DoorFile(kDataBankFile));
   if (!table.Save()) {
-    WriteLine(out, "The summary file " + Named(table.name()) + " could not be written.");
+    SayOfSummary(out, table.name(), "could not be written.");
     return kFailed;
   }
   WriteLine(out, "");

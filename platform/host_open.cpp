@@ -6,9 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/cp437.h"
 #include "platform/open_checks.h"
-#include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -82,8 +80,8 @@ Outcome OpenChecked(const EntryBeforeOpen& before, int flags, mode_t mode, HostO
 constexpr int kLooks = 3;
 
 [[noreturn]] void RefuseChanging(const std::string& path) {
-  throw Refusal("Refused: ", Utf8ToCp437(path),
-                " was replaced again and again while it was being opened. Nothing was changed.");
+  throw UnsafeFile(path, "was replaced again and again while it was being opened",
+                   "Try again when it holds still.");
 }
 
 HostOpen OpenAt(const std::string& path, FileAccess access, int& error_number) {

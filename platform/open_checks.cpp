@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/refusal.h"
 
 namespace hord {
 namespace {
@@ -35,6 +34,13 @@ const char* KindOfSpecialFile(mode_t mode) {
 
 }  // namespace
 
+UnsafeFile::UnsafeFile(const std::string& name, const std::string& reason,
+                       const std::string& advice)
+    : Refusal("Refused: ", Utf8ToCp437(name),
+              " " + reason + ". " + advice + " Nothing was changed."),
+      name_(Utf8ToCp437(name)),
+      reason_(reason) {}
+
 EntryBeforeOpen CheckEntry(const std::string& path) {
   EntryBeforeOpen entry;
   struct stat info;
@@ -42,9 +48,8 @@ EntryBeforeOpen CheckEntry(const std::string& path) {
   entry.is_link = S_ISLNK(info.st_mode);
   if (entry.is_link) {
     if (!MayFollow(info)) {
-      throw Refusal("Refused: ", Utf8ToCp437(path),
-                    " is a symbolic link owned by " + UserName(info.st_uid) +
-                        ", not by this user or root, so it is not followed. Nothing was changed.");
+      throw UnsafeFile(path, "is a symbolic link owned by " + UserName(info.st_uid),
+                       "Only a link of this user or root is followed.");
     }
     if (::stat(path.c_str(), &info) != 0) return entry;  // a link to nothing (yet)
   }
@@ -60,9 +65,8 @@ bool SameFile(const EntryBeforeOpen& before, const struct stat& opened) {
 
 void RefuseSpecialFile(const std::string& path, const struct stat& info) {
   if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return;
-  throw Refusal("Refused: ", Utf8ToCp437(path),
-                std::string(" ") + KindOfSpecialFile(info.st_mode) +
-                    "; only a regular file is read or written. Nothing was changed.");
+  throw UnsafeFile(path, KindOfSpecialFile(info.st_mode),
+                   "Only a regular file is read or written.");
 }
 
 void RefuseSpecialFileAt(const std::string& path) {

@@ -13,7 +13,23 @@
 
 #include <string>
 
+#include "platform/refusal.h"
+
 namespace hord {
+
+// The refusal of such a file. Inside the full screen it is said on the status line and the
+// screen is left for the main menu; elsewhere the program ends with it, as with any refusal.
+class UnsafeFile : public Refusal {
+ public:
+  // `name` the file as the host found it, `reason` what it is ("is a FIFO").
+  UnsafeFile(const std::string& name, const std::string& reason, const std::string& advice);
+  // One line for the status line: "Refused: HORD.SUM is a FIFO."
+  std::string StatusText() const { return "Refused: " + name_ + " " + reason_ + "."; }
+
+ private:
+  std::string name_;
+  std::string reason_;
+};
 
 // The entry at a path as it stood before an open: whether anything is there, and the identity
 // of the file it leads to, so that the open can tell whether it reached that same file.

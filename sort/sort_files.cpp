@@ -45,9 +45,10 @@ SortFiles FilesOfBank(const std::string& typed_name) {
   files.bank = BankFile(typed_name);
   std::string extension = UpperString(WholeExtension(files.bank));
   if (extension == "BAK" || extension == "$$$") {
-    throw Refusal("Refused: " + Display(files.bank) + " would be its own " +
-                  (extension == "BAK" ? "backup" : "work file") +
-                  ". Rename the data bank first. Nothing was changed.");
+    throw Refusal("Refused: ", Display(files.bank),
+                  std::string(" would be its own ") +
+                      (extension == "BAK" ? "backup" : "work file") +
+                      ". Rename the data bank first. Nothing was changed.");
   }
   // An existing backup or work file is found without regard to case, as DOS found it.
   files.work = ResolveHostPath(SetExtension(files.bank, "$$$"));

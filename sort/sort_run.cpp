@@ -212,7 +212,8 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   if (arguments.empty() || !FileExists(FileName::FromHost(arguments[0]))) {
     // A name typed wrong would otherwise get the usage text alone, with no word of why.
     if (!arguments.empty()) {
-      SayLine(host.out(), "Data bank not found: " + FileName::FromHost(arguments[0]).DisplayText());
+      WriteNamed(host.out(),
+                 "Data bank not found: ", FileName::FromHost(arguments[0]).DisplayText(), "\r\n");
     }
     ShowSortUsage(host.out());
     return kUsageExitCode;
