@@ -6,10 +6,16 @@
 namespace hord {
 namespace {
 
-std::string Through(bool to_terminal, bool utf8, std::string_view text) {
+// What the sink puts out for `text`, written as text or (`as_data`) as data.
+std::string Through(bool to_terminal, bool utf8, std::string_view text, bool as_data = false) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
-  StdoutSink(fds[1], to_terminal, utf8).Write(text);
+  StdoutSink sink(fds[1], to_terminal, utf8);
+  if (as_data) {
+    sink.WriteData(text);
+  } else {
+    sink.Write(text);
+  }
   ::close(fds[1]);
   std::string out;
   char buffer[256];
@@ -25,6 +31,14 @@ TEST(StdoutSinkTest, PlainTextForFilesAndPipes) {
 TEST(StdoutSinkTest, TerminalsGetTheBellAndLineEnds) {
   EXPECT_EQ(Through(true, true, "x\r\n\a"), "x\r\n\a");
   EXPECT_EQ(Through(true, false, "\xDA\xC4\x81"), "+-u");
+}
+
+TEST(StdoutSinkTest, DataShowsEveryControlByteAsItsGlyph) {
+  const std::string_view name = "A\aB\bC\rD\nE";
+  for (bool to_terminal : {true, false}) {
+    EXPECT_EQ(Through(to_terminal, true, name, true), "A\u2022B\u25D8C\u266AD\u25D9E");
+    EXPECT_EQ(Through(to_terminal, false, name, true), "A?B?C?D?E");
+  }
 }
 
 }  // namespace
