@@ -15,6 +15,11 @@ void Console::AtCursor::Write(std::string_view cp437) {
   screen_.Flush();
 }
 
+void Console::AtCursor::WriteGlyphs(std::string_view cp437) {
+  screen_.WriteGlyphs(cp437);
+  screen_.Flush();
+}
+
 void Console::ShowingClock::Sleep(int32_t ms) {
   screen_.Flush();
   inner_.Sleep(ms);
@@ -40,7 +45,7 @@ void Console::WriteLine(std::string_view text) {
 }
 
 void Console::Beep() { WriteStr("\a"); }
-void Console::WriteData(std::string_view bytes) { screen_.WriteData(bytes); }
+void Console::WriteData(std::string_view bytes) { screen_.WriteGlyphs(bytes); }
 
 void Console::ClearScreen() { screen_.Clear(); }
 void Console::ClearToEndOfLine() { screen_.ClearToEndOfLine(); }

@@ -84,7 +84,7 @@ class Console {
    public:
     explicit AtCursor(Screen& screen) : screen_(screen) {}
     void Write(std::string_view cp437) override;
-    void WriteData(std::string_view bytes) override { screen_.WriteData(bytes); }
+    void WriteGlyphs(std::string_view cp437) override;
 
    private:
     Screen& screen_;

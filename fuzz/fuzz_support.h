@@ -23,7 +23,6 @@ class QuietHost {
  private:
   struct Discard : TextSink {
     void Write(std::string_view) override {}
-    void WriteData(std::string_view) override {}
   };
   FakeClock clock_;
   Discard sink_;

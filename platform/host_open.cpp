@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/new_file.h"
 #include "platform/open_checks.h"
 #include "platform/runtime_error.h"
 
@@ -32,13 +33,6 @@ int OpenFailureCode(const std::string& path, int error_number) {
 }
 
 bool NothingThere(int error_number) { return error_number == ENOENT || error_number == ENOTDIR; }
-
-int CreateFailureCode(const std::string& path, int error_number) {
-  int code = OpenFailureCode(path, error_number);
-  if (code == kFileNotFound) code = kPathNotFound;  // creating: only a folder can be missing
-  if (code == kDiskWriteError) code = kAccessDenied;
-  return code;
-}
 
 enum class Outcome { kOpened, kFailed, kChanged };
 
@@ -128,8 +122,8 @@ HostOpen HostFile::OpenExisting(FileAccess access) {
   return opened;
 }
 
-HostOpen HostFile::CreateOrEmpty(FileAccess access) {
-  HostOpen created = hord::CreateOrEmpty(name_.HostPath(), access);
+HostOpen HostFile::CreateOrEmpty(FileAccess access, mode_t new_file_mode) {
+  HostOpen created = hord::CreateOrEmpty(name_.HostPath(), access, new_file_mode);
   found_ = created.fd.is_open() ? created.path : std::string();
   return created;
 }
@@ -147,33 +141,38 @@ bool HostFile::IsFile() {
   return true;
 }
 
-// An existing file is opened as it is and emptied only once it is known to be the regular
-// file that was looked at, so that no other file is ever cut. A missing one is created new,
-// never through a link that appeared meanwhile; a link of this user or root to nothing is
-// followed as before.
-HostOpen CreateOrEmpty(const std::string& path, FileAccess access) {
-  for (int look = 0; look < kLooks; ++look) {
-    HostOpen result;
-    result.path = path;
-    if (path.empty()) {
-      result.code = kPathNotFound;
-      return result;
-    }
-    EntryBeforeOpen before = CheckEntry(path);
-    int flags = Flags(access);
-    if (!before.exists) flags |= before.is_link ? O_CREAT : O_CREAT | O_EXCL | O_NOFOLLOW;
-    int error_number = 0;
-    Outcome outcome = OpenChecked(before, flags, 0666, result, error_number);
-    if (outcome == Outcome::kChanged || error_number == EEXIST) continue;
-    if (outcome == Outcome::kOpened && ::ftruncate(result.fd.get(), 0) != 0) {
-      error_number = errno;
-      result.fd.Close();
-    }
-    if (!result.fd.is_open()) result.code = CreateFailureCode(path, error_number);
-    result.size = 0;
+HostOpen CreateOrEmpty(const std::string& path, FileAccess access, mode_t new_file_mode) {
+  HostOpen result;
+  result.path = path;
+  if (path.empty()) {
+    result.code = kPathNotFound;
     return result;
   }
-  RefuseChanging(path);
+  CheckEntry(path);  // a link of another user is refused by name, with its owner
+  result.fd = OpenToEmpty(path, Flags(access));
+  if (!result.fd.is_open() && errno == EINVAL) RefuseSpecialFileAt(path);
+  if (!result.fd.is_open() && errno == ENOENT) {
+    result.fd = CreateNewFile(path, Flags(access), new_file_mode);
+  }
+  if (!result.fd.is_open()) {
+    // A link at the name itself is refused, not a missing path.
+    int code = errno == ELOOP ? kAccessDenied : OpenFailureCode(path, errno);
+    if (code == kFileNotFound) code = kPathNotFound;  // creating: only a folder can be missing
+    if (code == kDiskWriteError) code = kAccessDenied;
+    result.code = code;
+  }
+  return result;
+}
+
+HostOpen EmptyInPlace(const std::string& path) {
+  int error_number = 0;
+  HostOpen opened = OpenAt(path, FileAccess::kWrite, error_number);
+  if (opened.fd.is_open() && ::ftruncate(opened.fd.get(), 0) != 0) {
+    opened.code = DosCodeForErrno(errno);
+    opened.fd.Close();
+  }
+  opened.size = 0;
+  return opened;
 }
 
 }  // namespace hord

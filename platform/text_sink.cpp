@@ -9,22 +9,11 @@
 #include "platform/runtime_error.h"
 
 namespace hord {
-namespace {
-
-void AppendGlyph(std::string& out, unsigned char byte, bool utf8) {
-  if (utf8) {
-    AppendUtf8(out, Cp437Glyph(byte));
-  } else {
-    out += Cp437Ascii(byte);
-  }
-}
-
-}  // namespace
 
 void WriteNamed(TextSink& out, std::string_view before, std::string_view name,
                 std::string_view after) {
   out.Write(before);
-  out.WriteData(name);
+  out.WriteGlyphs(name);
   out.Write(after);
 }
 
@@ -49,20 +38,27 @@ void StdoutSink::Write(std::string_view cp437) {
         if (to_terminal_) out += '\b';
         break;
       default:
-        AppendGlyph(out, byte, utf8_);
+        AppendGlyph(out, byte);
     }
   }
   Put(out);
 }
 
-void StdoutSink::WriteData(std::string_view bytes) {
+void StdoutSink::WriteGlyphs(std::string_view cp437) {
   std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) AppendGlyph(out, static_cast<unsigned char>(c), utf8_);
+  out.reserve(cp437.size());
+  for (char c : cp437) AppendGlyph(out, static_cast<unsigned char>(c));
   Put(out);
 }
 
-// A closed pipe (EPIPE, SIGPIPE being ignored) fails here like a full disk.
+void StdoutSink::AppendGlyph(std::string& out, unsigned char byte) const {
+  if (utf8_) {
+    AppendUtf8(out, Cp437Glyph(byte));
+  } else {
+    out += Cp437Ascii(byte);
+  }
+}
+
 void StdoutSink::Put(const std::string& out) {
   IoResult put = WriteAll(fd_, out.data(), out.size());
   if (!put.complete(out.size())) {

@@ -4,11 +4,11 @@
 // scrolling as they did.
 //
 // On standard output every byte is shown as its CP437 glyph in UTF-8 (ASCII where the locale is
-// not UTF-8). In text, CR LF ends a line and a bell rings, only on a terminal; a file or pipe gets
-// plain text with LF line ends. Data (names) shows control bytes as glyphs too, so no byte of a
-// record or a file name reaches the terminal raw.
+// not UTF-8), so no byte of a record or a file name reaches the terminal raw. CR LF ends a line;
+// a bell rings only on a terminal; a file or pipe gets plain text with LF line ends.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace hord {
@@ -16,14 +16,15 @@ namespace hord {
 class TextSink {
  public:
   virtual ~TextSink() = default;
-  // Text: control characters act (CR LF ends a line, BEL rings).
   virtual void Write(std::string_view cp437) = 0;
-  // Data (a name a user typed or a file holds): every byte is shown as its glyph, control bytes
-  // included, so that nothing in a name can move the cursor, ring or end a line.
-  virtual void WriteData(std::string_view bytes) = 0;
+  // Data bytes (a name or a date out of a record, a file name) shown one glyph per byte: CR,
+  // LF, BEL, BS and the other control codes are drawn, never acted on, so data can neither end
+  // a line, ring nor back up. Write the program's own texts with `Write` and anything read from
+  // a file with this. A sink that acts on no control code keeps the default.
+  virtual void WriteGlyphs(std::string_view cp437) { Write(cp437); }
 };
 
-// Text that names something: `before`, the name as data, `after`.
+// Text that names something: `before`, the name as glyphs, `after`.
 void WriteNamed(TextSink& out, std::string_view before, std::string_view name,
                 std::string_view after);
 
@@ -33,9 +34,10 @@ class StdoutSink : public TextSink {
  public:
   StdoutSink(int fd, bool to_terminal, bool utf8);
   void Write(std::string_view cp437) override;
-  void WriteData(std::string_view bytes) override;
+  void WriteGlyphs(std::string_view cp437) override;
 
  private:
+  void AppendGlyph(std::string& out, unsigned char byte) const;
   void Put(const std::string& out);
 
   int fd_;

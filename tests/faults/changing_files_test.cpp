@@ -1,8 +1,7 @@
 // The door may remove, shorten or grow the data bank between two operations: each operation
 // sees the file as it is then, and none writes where no record is.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "bank/data_bank.h"
 #include "platform/runtime_error.h"

@@ -34,7 +34,6 @@ int InChild(const std::function<void(Host&)>& work, off_t file_size_limit = 0,
   if (child == 0) {
     struct Discard : TextSink {
       void Write(std::string_view) override {}
-      void WriteData(std::string_view) override {}
     } discard;
     FakeClock no_pauses;
     Host host(no_pauses, discard, discard);

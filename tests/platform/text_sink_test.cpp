@@ -6,13 +6,12 @@
 namespace hord {
 namespace {
 
-// What the sink puts out for `text`, written as text or (`as_data`) as data.
-std::string Through(bool to_terminal, bool utf8, std::string_view text, bool as_data = false) {
+std::string Through(bool to_terminal, bool utf8, std::string_view text, bool glyphs = false) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
   StdoutSink sink(fds[1], to_terminal, utf8);
-  if (as_data) {
-    sink.WriteData(text);
+  if (glyphs) {
+    sink.WriteGlyphs(text);
   } else {
     sink.Write(text);
   }
@@ -33,12 +32,10 @@ TEST(StdoutSinkTest, TerminalsGetTheBellAndLineEnds) {
   EXPECT_EQ(Through(true, false, "\xDA\xC4\x81"), "+-u");
 }
 
-TEST(StdoutSinkTest, DataShowsEveryControlByteAsItsGlyph) {
-  const std::string_view name = "A\aB\bC\rD\nE";
-  for (bool to_terminal : {true, false}) {
-    EXPECT_EQ(Through(to_terminal, true, name, true), "A\u2022B\u25D8C\u266AD\u25D9E");
-    EXPECT_EQ(Through(to_terminal, false, name, true), "A?B?C?D?E");
-  }
+TEST(StdoutSinkTest, RecordTextShowsEveryByteAsItsGlyph) {
+  // A name holding a line feed, a carriage return, a bell and a backspace stays on its line.
+  EXPECT_EQ(Through(true, true, "A\n\r\a\b\x81", true), "A\u25D9\u266A\u2022\u25D8\u00FC");
+  EXPECT_EQ(Through(false, false, "A\n\x81", true), "A?u");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace hord::testing {
 
-std::string ShownAsData(std::string_view bytes) {
+std::string ShownAsGlyphs(std::string_view bytes) {
   std::string shown;
   for (char c : bytes) {
     const auto byte = static_cast<uint8_t>(c);
