@@ -101,7 +101,7 @@ FileName DosFiles::Named(const FileName& name) {
 void DosFiles::NameFile(const FileName& name) { Named(name); }
 
 void DosFiles::ReportDosError(DosOperation operation, int code) {
-  WriteNamed(host_.out(), " DOS error [" + DosErrorText(code) + "] on file [", current_name_,
+  WriteNamed(host_.err(), " DOS error [" + DosErrorText(code) + "] on file [", current_name_,
              std::string("] during [") + OperationName(operation) + "]\r\n");
   TickWait(host_.clock(), kErrorPauseMs);
 }

@@ -13,27 +13,16 @@ namespace {
 
 constexpr int kUnexpectedErrorExitCode = 1;
 
-int RunAndReport(Host& host, const std::function<int()>& body) {
+// The exit code says what happened even when standard error itself cannot be written.
+void Report(Host& host, const std::function<void(TextSink&)>& write) {
   try {
-    return body();
-  } catch (const RunTimeError& error) {
-    WriteRunTimeErrorLine(host.err(), error);
-    return error.code();
-  } catch (const Refusal& refusal) {
-    refusal.WriteTo(host.err());
-    host.err().Write("\r\n");
-    return kRefusalExitCode;
-  } catch (const OutOfMemory& out_of_memory) {
-    host.err().Write(out_of_memory.what());
-    return kOutOfMemoryExitCode;
-  } catch (const std::exception& error) {
-    host.err().Write(std::string("The program stopped on an unexpected error: ") + error.what() +
-                     "\r\n");
-    return kUnexpectedErrorExitCode;
+    write(host.err());
   } catch (...) {
-    host.err().Write("The program stopped on an unexpected error.\r\n");
-    return kUnexpectedErrorExitCode;
   }
+}
+
+void Report(Host& host, const std::string& text) {
+  Report(host, [&](TextSink& err) { err.Write(text); });
 }
 
 }  // namespace
@@ -43,9 +32,26 @@ int RunMain(Host& host, const std::function<int()>& body) {
   // killing the program before it has cleaned up.
   std::signal(SIGPIPE, SIG_IGN);
   try {
-    return RunAndReport(host, body);
-  } catch (const RunTimeError& unwritten) {
-    return unwritten.code();  // the line itself could not be written
+    return body();
+  } catch (const RunTimeError& error) {
+    Report(host, [&](TextSink& err) { WriteRunTimeErrorLine(err, error); });
+    return error.code();
+  } catch (const Refusal& refusal) {
+    Report(host, [&](TextSink& err) {
+      refusal.WriteTo(err);
+      err.Write("\r\n");
+    });
+    return kRefusalExitCode;
+  } catch (const OutOfMemory& out_of_memory) {
+    Report(host, out_of_memory.what());
+    return kOutOfMemoryExitCode;
+  } catch (const std::exception& error) {
+    Report(host,
+           std::string("The program stopped on an unexpected error: ") + error.what() + "\r\n");
+    return kUnexpectedErrorExitCode;
+  } catch (...) {
+    Report(host, "The program stopped on an unexpected error.\r\n");
+    return kUnexpectedErrorExitCode;
   }
 }
 

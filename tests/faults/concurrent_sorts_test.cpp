@@ -79,8 +79,8 @@ TEST(ConcurrentSortsTest, SecondRunOnABankBeingSortedIsRefusedAndTheFirstFinishe
 
   testing::RunResult second = RunProgram(HORDSORT_PATH, {bank, "/SORTBUF:0"});
   EXPECT_EQ(second.exit_code, 1);
-  EXPECT_NE(second.output.find("is being sorted by another run of HordSort"), std::string::npos)
-      << second.output;
+  EXPECT_NE(second.errors.find("is being sorted by another run of HordSort"), std::string::npos)
+      << second.errors;
   EXPECT_EQ(ReadBytes(bank), original);
   // The first run's work file is not erased; from its creation on it is private or has the
   // data bank's bits, never more.

@@ -45,9 +45,9 @@ class DoorFolder {
  public:
   DoorFolder() {
     testing::OpenToEveryone(dir_.path());
-    RunOptions options;
-    options.working_directory = dir_.path();
-    EXPECT_EQ(RunProgram(HORDSM_PATH, {"HORD.CFG", "/SUMARY"}, options).exit_code, 0);
+    WriteText(File("HORD.CFG"),
+              "HANDSHAKE\r\nHORD.DAT\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\nY\r\nY\r\nY\r\n"
+              "HORD.SUM\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
     WriteBytes(File("HORD.DAT"), ManyAccounts(20));
     WriteText(File("HORD.SUM"), kSummary);
   }
@@ -111,10 +111,10 @@ TEST(SharedHostTest, LinkPlantedByAnotherUserIsNotFollowed) {
     const std::string config = ReadText(door.File("HORD.CFG"));
 
     RunResult result = door.Run(c.program.path, c.program.arguments);
-    EXPECT_EQ(result.exit_code, 1) << result.output;
-    EXPECT_NE(result.output.find(std::string(c.door_file) + " is a symbolic link owned by nobody"),
+    EXPECT_EQ(result.exit_code, 1) << result.errors;
+    EXPECT_NE(result.errors.find(std::string(c.door_file) + " is a symbolic link owned by nobody"),
               std::string::npos)
-        << result.output;
+        << result.errors;
     EXPECT_EQ(ReadText(target), "root's own file\n");
     EXPECT_EQ(std::filesystem::directory_iterator(elsewhere.path())->path(), target);
     EXPECT_EQ(LinkStatus(target).st_uid, 0u);
@@ -132,7 +132,7 @@ TEST(SharedHostTest, LinkOfTheSysopIsFollowedAsBefore) {
   ::unlink(door.File("HORD.SUM").c_str());
   ASSERT_EQ(::symlink(target.c_str(), door.File("HORD.SUM").c_str()), 0);
   RunResult result = door.Run(kBatchRun.path, kBatchRun.arguments);
-  EXPECT_EQ(result.exit_code, 0) << result.output;
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_NE(ReadText(target), kSummary);  // the totals were rebuilt through the link
   EXPECT_TRUE(S_ISLNK(LinkStatus(door.File("HORD.SUM")).st_mode));
 }
@@ -182,8 +182,8 @@ TEST(SharedHostTest, SpecialFileInPlaceOfADoorFileIsRefusedWithoutWaiting) {
 
     RunResult result = door.Run(c.program.path, c.program.arguments);
     EXPECT_EQ(result.signal, 0) << "hung, or killed";
-    EXPECT_EQ(result.exit_code, 1) << result.output;
-    EXPECT_NE(result.output.find(c.said), std::string::npos) << result.output;
+    EXPECT_EQ(result.exit_code, 1) << result.errors;
+    EXPECT_NE(result.errors.find(c.said), std::string::npos) << result.errors;
     EXPECT_EQ(door.Entries(), before);  // no backup, no work file, nothing moved
     const struct stat after = LinkStatus(door.File(c.door_file));
     EXPECT_EQ(after.st_mode, special.st_mode);
@@ -200,21 +200,20 @@ TEST(SharedHostTest, ControlBytesInNamesAreShownAsGlyphs) {
   DoorFolder door;
   RunResult not_found = door.Run(HORDSORT_PATH, {"A\aB\bC\rD\nE.DAT"});
   EXPECT_EQ(not_found.exit_code, 99);
-  EXPECT_NE(not_found.output.find("Data bank not found: A\u2022B\u25D8C\u266AD\u25D9E.DAT\n"),
+  EXPECT_NE(not_found.errors.find("Data bank not found: A\u2022B\u25D8C\u266AD\u25D9E.DAT\n"),
             std::string::npos)
-      << not_found.output;
+      << not_found.errors;
 
-  // The configuration names the data bank in a folder that does not exist, and the summary
-  // file as one that cannot be read, each with a BEL and a BS in the name (a CR or LF would end
-  // the line of the configuration): the run-time error line and the batch run's message show
-  // them.
+  // The configuration names a data bank that does not exist, and a summary file that cannot
+  // be read, each with a BEL and a BS in the name (a CR or LF would end the line of the
+  // configuration): the refusal and the batch run's message show them.
   struct Case {
     const char* door_file;
     const char* name;
     const char* said;
     int exit_code;
   } cases[] = {
-      {"HORD.DAT", "NO\aDIR/HO\bRD.DAT", "HO\u25D8RD.DAT (path not found).", 3},
+      {"HORD.DAT", "NO\aDIR/HO\bRD.DAT", "(NO\u2022DIR/HO\u25D8RD.DAT in HORD.CFG", 1},
       {"HORD.SUM", "HO\aRD\b.SUM", "The summary file HO\u2022RD\u25D8.SUM could not be read", 1},
   };
   for (const Case& c : cases) {
@@ -225,8 +224,8 @@ TEST(SharedHostTest, ControlBytesInNamesAreShownAsGlyphs) {
     WriteText(door.File("HORD.CFG"), config);
     ASSERT_TRUE(testing::MakeUnopenableFile(door.File("HO\aRD\b.SUM")));
     RunResult batch = door.Run(HORDSM_PATH, {"HORD.CFG", "/SUMARY"});
-    EXPECT_EQ(batch.exit_code, c.exit_code) << batch.output;
-    EXPECT_NE(batch.output.find(c.said), std::string::npos) << batch.output;
+    EXPECT_EQ(batch.exit_code, c.exit_code) << batch.errors;
+    EXPECT_NE(batch.errors.find(c.said), std::string::npos) << batch.errors;
     EXPECT_EQ(ReadText(door.File("HORD.SUM")), kSummary);
   }
 }

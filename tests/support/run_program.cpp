@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -22,10 +23,11 @@ int64_t NowMs() {
 }
 
 [[noreturn]] void StartChild(const std::string& program, const std::vector<std::string>& arguments,
-                             const RunOptions& options, int input_fd, int output_fd) {
+                             const RunOptions& options, int input_fd, int output_fd, int error_fd) {
   ::dup2(input_fd, STDIN_FILENO);
   ::dup2(output_fd, STDOUT_FILENO);
-  ::dup2(output_fd, STDERR_FILENO);
+  ::dup2(error_fd, STDERR_FILENO);
+  if (options.close_standard_error) ::close(STDERR_FILENO);
   if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) _exit(126);
   for (const std::string& entry : options.environment) {
     std::string::size_type equals = entry.find('=');
@@ -48,17 +50,21 @@ int64_t NowMs() {
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options) {
-  int input[2], output[2];
-  if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe failed");
+  int input[2], output[2], errors[2];
+  if (::pipe(input) != 0 || ::pipe(output) != 0 || ::pipe(errors) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     ::close(input[1]);
     ::close(output[0]);
-    StartChild(program, arguments, options, input[0], output[1]);
+    ::close(errors[0]);
+    StartChild(program, arguments, options, input[0], output[1], errors[1]);
   }
   ::close(input[0]);
   ::close(output[1]);
+  ::close(errors[1]);
   if (!options.standard_input.empty()) {
     (void)!::write(input[1], options.standard_input.data(), options.standard_input.size());
   }
@@ -67,23 +73,34 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
   RunResult result;
   int64_t started = NowMs();
   bool signalled = false;
-  for (;;) {
+  pollfd streams[2] = {{output[0], POLLIN, 0}, {errors[0], POLLIN, 0}};
+  std::string* captured[2] = {&result.output, &result.errors};
+  int open_streams = 2;
+  while (open_streams > 0) {
     int timeout = -1;
     auto deadline = options.kill_after_ms ? options.kill_after_ms : options.signal_after_ms;
     if (deadline && !signalled) timeout = static_cast<int>(std::max<int64_t>(0, started + *deadline - NowMs()));
-    pollfd waiting{output[0], POLLIN, 0};
-    int ready = ::poll(&waiting, 1, timeout);
+    int ready = ::poll(streams, 2, timeout);
     if (ready == 0 && !signalled) {
       ::kill(child, options.kill_after_ms ? SIGKILL : SIGTERM);
       signalled = true;
       continue;
     }
-    char buffer[4096];
-    ssize_t got = ::read(output[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    result.output.append(buffer, got);
+    if (ready < 0) continue;  // a signal; poll again
+    for (int i = 0; i < 2; ++i) {
+      if (streams[i].fd < 0 || streams[i].revents == 0) continue;
+      char buffer[4096];
+      ssize_t got = ::read(streams[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        captured[i]->append(buffer, got);
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      ::close(streams[i].fd);
+      streams[i].fd = -1;  // poll skips it from now on
+      --open_streams;
+    }
   }
-  ::close(output[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
