@@ -188,9 +188,12 @@ TEST(SharedHostTest, SpecialFileInPlaceOfADoorFileIsRefusedWithoutWaiting) {
     const struct stat after = LinkStatus(door.File(c.door_file));
     EXPECT_EQ(after.st_mode, special.st_mode);
     EXPECT_EQ(after.st_ino, special.st_ino);
-    if (std::string(c.door_file) != "HORD.DAT") EXPECT_EQ(ReadBytes(door.File("HORD.DAT")), bank);
-    if (std::string(c.door_file) != "HORD.SUM")
+    if (std::string(c.door_file) != "HORD.DAT") {
+      EXPECT_EQ(ReadBytes(door.File("HORD.DAT")), bank);
+    }
+    if (std::string(c.door_file) != "HORD.SUM") {
       EXPECT_EQ(ReadText(door.File("HORD.SUM")), kSummary);
+    }
   }
 }
 
