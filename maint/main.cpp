@@ -10,7 +10,6 @@
 #include "platform/program_answers.h"
 #include "platform/run_main.h"
 #include "platform/system_host.h"
-#include "platform/version_answer.h"
 
 namespace {
 
@@ -40,11 +39,6 @@ int RunHordSM(hord::Host& host, hord::DosFiles& files, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (hord::AnswerVersion(
-          argc, argv, "HordSM",
-          "Hoardhouse tools: maintenance program for the Hoardhouse door's files")) {
-    return 0;
-  }
   hord::SystemHost system;
   hord::Host& host = system.host();
   hord::DosFiles files(host);

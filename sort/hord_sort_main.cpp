@@ -5,7 +5,6 @@
 #include "platform/program_answers.h"
 #include "platform/run_main.h"
 #include "platform/system_host.h"
-#include "platform/version_answer.h"
 #include "sort/sort_run.h"
 
 namespace {
@@ -15,7 +14,8 @@ const hord::ProgramAbout kAbout = {
     hord::ShowSortHelp};
 
 int RunProgram(hord::Host& host, const std::vector<std::string>& arguments) {
-  const std::string_view first = arguments.empty() ? "" : arguments[0];
+  // Not `? "" : arguments[0]`: that would make a temporary string for the view to outlive.
+  const std::string_view first = arguments.empty() ? std::string_view() : arguments[0];
   if (auto answered = hord::AnswerHelpOrVersion(host.out(), first, kAbout)) return *answered;
   return hord::RunHordSort(host, arguments);
 }
@@ -23,11 +23,6 @@ int RunProgram(hord::Host& host, const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (hord::AnswerVersion(
-          argc, argv, "HordSort",
-          "Hoardhouse tools: sort and purge of the Hoardhouse door's account data bank")) {
-    return 0;
-  }
   hord::SystemHost system;
   hord::Host& host = system.host();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
