@@ -5,7 +5,7 @@
 
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
-#include "tests/doorfiles/layer_fixture.h"
+#include "tests/support/layer_fixture.h"
 #include "tests/support/run_time_code.h"
 #include "tests/support/unprivileged.h"
 

@@ -6,9 +6,9 @@
 #include "dos/strings.h"
 #include "platform/runtime_error.h"
 #include "tests/doorfiles/bank_files.h"
-#include "tests/doorfiles/file_size_limit.h"
-#include "tests/doorfiles/layer_fixture.h"
-#include "tests/doorfiles/unopenable_file.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/layer_fixture.h"
+#include "tests/support/unopenable_file.h"
 
 namespace hord {
 namespace {

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "platform/file_name.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {

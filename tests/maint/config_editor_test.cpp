@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/screens.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {

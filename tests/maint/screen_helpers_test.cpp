@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/frame.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace hord {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord::testing {

@@ -12,8 +12,8 @@
 #include "platform/file_name.h"
 #include "platform/host.h"
 #include "platform/text_sink.h"
-#include "tests/doorfiles/file_size_limit.h"
 #include "tests/maint/record_files.h"
+#include "tests/support/file_size_limit.h"
 
 namespace hord {
 namespace {

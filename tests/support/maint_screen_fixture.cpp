@@ -1,4 +1,4 @@
-#include "tests/maint/maint_screen_test.h"
+#include "tests/support/maint_screen_fixture.h"
 
 #include <unistd.h>
 

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "dos/dos_files.h"
-#include "tests/doorfiles/layer_fixture.h"
+#include "tests/support/layer_fixture.h"
 
 namespace hord {
 namespace {

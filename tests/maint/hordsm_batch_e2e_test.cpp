@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "bank/account_record.h"
-#include "tests/doorfiles/unopenable_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unopenable_file.h"
 
 namespace hord {
 namespace {

@@ -6,7 +6,7 @@
 #include "dos/line_output.h"
 #include "dos/tick_wait.h"
 #include "dos/wildcard.h"
-#include "tests/doorfiles/layer_fixture.h"
+#include "tests/support/layer_fixture.h"
 
 namespace hord {
 namespace {

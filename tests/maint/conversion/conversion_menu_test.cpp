@@ -7,9 +7,9 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/screens.h"
-#include "tests/doorfiles/file_size_limit.h"
-#include "tests/maint/maint_screen_test.h"
 #include "tests/maint/record_files.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/maint_screen_fixture.h"
 
 namespace hord {
 namespace {
