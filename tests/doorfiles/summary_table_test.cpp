@@ -5,19 +5,20 @@
 #include "doorfiles/rebuild_summary.h"
 #include "dos/strings.h"
 #include "platform/runtime_error.h"
-#include "tests/doorfiles/bank_files.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/layer_fixture.h"
+#include "tests/support/records.h"
 #include "tests/support/unopenable_file.h"
 
 namespace hord {
 namespace {
 
+using ::hord::testing::Account;
 using ::hord::testing::LayerTest;
 using ::hord::testing::PathExists;
 using ::hord::testing::ReadBytes;
 using ::hord::testing::ReadText;
-using ::hord::testing::WriteBank;
+using ::hord::testing::WriteRecords;
 using ::hord::testing::WriteText;
 
 using Totals = SummaryTable::TotalArray;
@@ -137,7 +138,8 @@ TEST_F(SummaryTableTest, SaveThatCannotWriteKeepsTheOldFile) {
 }
 
 TEST_F(SummaryTableTest, RescanRecomputesBalancesAndRaisesStoredTotals) {
-  WriteBank(Path("HORD.DAT"), {{30, 500}, {0, 700}}, 1);
+  WriteRecords(Path("HORD.DAT"),
+               {Account("CALLER 1", 30, 500), Account("CALLER 2", 0, 700), AccountRecord::Empty()});
   SummaryTable table(host_, Summary());
   table.Totals()[kTotalTimeStored] = 10;
   table.Totals()[kTotalBytesStored] = 5000;
@@ -149,7 +151,8 @@ TEST_F(SummaryTableTest, RescanRecomputesBalancesAndRaisesStoredTotals) {
 }
 
 TEST_F(SummaryTableTest, RescanOfDeletedRecordsOnlyGivesZeros) {
-  WriteBank(Path("HORD.DAT"), {}, 3);
+  WriteRecords(Path("HORD.DAT"),
+               {AccountRecord::Empty(), AccountRecord::Empty(), AccountRecord::Empty()});
   SummaryTable table(host_, Summary());
   table.Totals() = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
   table.RescanBalances(Host("HORD.DAT"));
@@ -157,7 +160,9 @@ TEST_F(SummaryTableTest, RescanOfDeletedRecordsOnlyGivesZeros) {
 }
 
 TEST_F(SummaryTableTest, RescanSumsBeyond32BitsStopAtTheLargestTotal) {
-  WriteBank(Path("HORD.DAT"), {{1, 999'999'999}, {1, 999'999'999}, {1, 999'999'999}});
+  WriteRecords(Path("HORD.DAT"),
+               {Account("CALLER 1", 1, 999'999'999), Account("CALLER 2", 1, 999'999'999),
+                Account("CALLER 3", 1, 999'999'999)});
   SummaryTable table(host_, Summary());
   table.RescanBalances(Host("HORD.DAT"));
   EXPECT_EQ(table.Totals()[kCurrentBytesStored], 2'147'483'647);
@@ -181,7 +186,7 @@ class RebuildSummaryTest : public SummaryTableTest {
 
 TEST_F(RebuildSummaryTest, RecomputesTheBalancesAndKeepsTheOtherTotals) {
   WriteConfig();
-  WriteBank(Path("HORD.DAT"), {{30, 500}, {0, 700}});
+  WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500), Account("CALLER 2", 0, 700)});
   WriteText(Path("HORD.SUM"), kNumbered);
   std::string config_before = ReadText(Path("HORD.CFG"));
   ConfigFile config(files(), Host("HORD.CFG"));
@@ -197,7 +202,7 @@ TEST_F(RebuildSummaryTest, RecomputesTheBalancesAndKeepsTheOtherTotals) {
 
 TEST_F(RebuildSummaryTest, UnreadableSummaryIsLeftAsItWasAndTheRunFails) {
   WriteConfig();
-  WriteBank(Path("HORD.DAT"), {{30, 500}});
+  WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500)});
   MakeUnopenable(Path("HORD.SUM"));
   ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(RebuildSummary(host_, config), 1);
@@ -213,7 +218,7 @@ TEST_F(RebuildSummaryTest, UnreadableSummaryIsLeftAsItWasAndTheRunFails) {
 
 TEST_F(RebuildSummaryTest, SummaryThatCannotBeWrittenFailsTheRun) {
   WriteConfig("NODIR/HORD.SUM");
-  WriteBank(Path("HORD.DAT"), {{30, 500}});
+  WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500)});
   ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(RebuildSummary(host_, config), 1);
   std::vector<std::string> expected = Heading();

@@ -1,16 +1,16 @@
 // The built programs killed at moments spread over their run: the files they work on are
 // always whole, either as they were or as the run would have left them.
+#include <gtest/gtest.h>
 #include <sys/time.h>
 
-#include <gtest/gtest.h>
-
-#include "tests/faults/bank_fixture.h"
+#include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
+using testing::BytesOf;
 using testing::ManyAccounts;
 using testing::PathExists;
 using testing::ReadBytes;
@@ -36,7 +36,7 @@ struct Reference {
 constexpr int kKills = 16;
 
 TEST(InterruptedProgramsTest, HordSortKilledAtAnyMomentLeavesAWholeBankAndTheBackup) {
-  const std::vector<uint8_t> original = ManyAccounts(4000);
+  const std::vector<uint8_t> original = BytesOf(ManyAccounts(4000));
   Reference reference;
   {
     TempDir dir;
@@ -60,7 +60,8 @@ TEST(InterruptedProgramsTest, HordSortKilledAtAnyMomentLeavesAWholeBankAndTheBac
       }
       RunProgram(HORDSORT_PATH, {dir.File("HORD.DAT"), "/SORTBUF:0"}, options);
 
-      SCOPED_TRACE(std::string(hard ? "SIGKILL" : "SIGTERM") + " after " + std::to_string(at) + " ms");
+      SCOPED_TRACE(std::string(hard ? "SIGKILL" : "SIGTERM") + " after " + std::to_string(at) +
+                   " ms");
       ASSERT_TRUE(PathExists(dir.File("HORD.DAT")));
       std::vector<uint8_t> bank = ReadBytes(dir.File("HORD.DAT"));
       EXPECT_TRUE(bank == original || bank == reference.result);
@@ -76,8 +77,9 @@ TEST(InterruptedProgramsTest, HordSortKilledAtAnyMomentLeavesAWholeBankAndTheBac
 }
 
 TEST(InterruptedProgramsTest, BatchRebuildKilledAtAnyMomentLeavesTheOldOrTheNewSummary) {
-  const std::vector<uint8_t> bank = ManyAccounts(20000);
-  const std::string old_summary = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n\r\n\r\n\r\n\r\n";
+  const std::vector<uint8_t> bank = BytesOf(ManyAccounts(20000));
+  const std::string old_summary =
+      "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n\r\n\r\n\r\n\r\n";
   auto fill = [&](const TempDir& dir) {
     WriteBytes(dir.File("HORD.DAT"), bank);
     WriteText(dir.File("HORD.SUM"), old_summary);

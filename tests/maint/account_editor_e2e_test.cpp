@@ -8,10 +8,13 @@
 
 #include "bank/account_record.h"
 #include "tests/support/hordsm_pane.h"
+#include "tests/support/records.h"
 
 namespace hord {
 namespace {
 
+using ::hord::testing::Account;
+using ::hord::testing::BytesOf;
 using ::hord::testing::ReadBytes;
 using ::hord::testing::TmuxSession;
 
@@ -42,14 +45,9 @@ TEST_F(AccountEditorEndToEnd, AddAnAccountTypeAPasswordAndABalanceAndSaveIt) {
   ASSERT_TRUE(code.has_value()) << tmux.Screen();
   EXPECT_EQ(*code, 0);
 
-  AccountRecord joe = AccountRecord::Empty();
-  joe.SetName("JOE");
+  AccountRecord joe = Account("JOE", 250);
   joe.SetPassword("SECRET");
-  joe.SetTimeBalance(250);
-  const AccountRecord empty = AccountRecord::Empty();
-  std::vector<uint8_t> expected(empty.bytes().begin(), empty.bytes().end());
-  expected.insert(expected.end(), joe.bytes().begin(), joe.bytes().end());
-  EXPECT_EQ(ReadBytes(Path("HORD.DAT")), expected);
+  EXPECT_EQ(ReadBytes(Path("HORD.DAT")), BytesOf({AccountRecord::Empty(), joe}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "bank/account_record.h"
+#include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/unopenable_file.h"
@@ -13,6 +14,8 @@
 namespace hord {
 namespace {
 
+using ::hord::testing::Account;
+using ::hord::testing::BytesOf;
 using ::hord::testing::ReadBytes;
 using ::hord::testing::ReadText;
 using ::hord::testing::TempDir;
@@ -44,18 +47,6 @@ std::string Lines(const std::vector<std::string>& lines, const char* end) {
   return text;
 }
 
-std::vector<uint8_t> Bank(const std::vector<std::pair<int16_t, int32_t>>& balances) {
-  std::vector<uint8_t> bytes;
-  for (const auto& [time, byte_balance] : balances) {
-    AccountRecord r = AccountRecord::Empty();
-    r.SetName(time == 0 && byte_balance == 0 ? "*" : "A CALLER");
-    r.SetTimeBalance(time);
-    r.SetByteBalance(byte_balance);
-    bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
-  }
-  return bytes;
-}
-
 const std::string kRebuildOutput = "\nRe-Building Sumary File Total(s), Please Wait!\n\n";
 
 TEST(HordSMBatchTest, WithoutArgumentsShowsTheUsageAndEndsWith99) {
@@ -83,7 +74,7 @@ TEST(HordSMBatchTest, InAnEmptyFolderCreatesTheDoorFilesWithTheirDefaults) {
             Lines({"HANDSHAKE", "HORD.DAT", "HORD.TBL", "HORDW", "HORDC", "HORDHLP", "Y", "Y", "Y",
                    "HORD.SUM", "", "", "", "", "", "", ""},
                   "\r\n"));
-  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), Bank({{0, 0}}));
+  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), BytesOf({Account("*")}));
   EXPECT_EQ(
       ReadText(dir.File("HORD.SUM")),
       Lines({"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "", "", "", ""}, "\r\n"));
@@ -96,7 +87,9 @@ TEST(HordSMBatchTest, RebuildsTheBalanceTotalsOfExistingFiles) {
     const std::string config = Lines({"pcbtrap", "bbs\\hord.dat", "HORD.TBL", "HORDW", "HORDC",
                                       "HORDHLP", "n", "y", "y", "bbs\\hord.sum"},
                                      "\r\n");
-    const std::vector<uint8_t> bank = Bank({{30, 500}, {0, 0}, {0, 700}, {-5, 999'999'999}});
+    const std::vector<uint8_t> bank =
+        BytesOf({Account("A CALLER", 30, 500), Account("*"), Account("A CALLER", 0, 700),
+                 Account("A CALLER", -5, 999'999'999)});
     WriteText(dir.File("door.cfg"), config);
     WriteBytes(dir.File("bbs/hord.dat"), bank);
     WriteText(dir.File("bbs/hord.sum"),

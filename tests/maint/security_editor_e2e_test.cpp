@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "doorfiles/security_record.h"
-#include "tests/maint/record_files.h"
 #include "tests/support/hordsm_pane.h"
+#include "tests/support/records.h"
 
 namespace hord {
 namespace {
 
+using testing::BytesOf;
 using testing::ReadBytes;
 using testing::TmuxSession;
 using testing::WriteRecords;
@@ -39,11 +40,8 @@ TEST_F(SecurityEditorEndToEnd, SecurityEditIsSavedAndSortedOnExit) {
 
   SecurityRecord changed = Entry(10, 60);
   changed.SetLevel(5);
-  std::vector<uint8_t> expected;
-  for (const SecurityRecord& r : {Entry(20, 90), changed}) {
-    expected.insert(expected.end(), r.bytes().begin(), r.bytes().end());
-  }
-  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), expected);
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")),
+            BytesOf(std::vector<SecurityRecord>{Entry(20, 90), changed}));
 }
 
 }  // namespace

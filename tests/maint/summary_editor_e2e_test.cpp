@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/maint/record_files.h"
 #include "tests/support/hordsm_pane.h"
+#include "tests/support/records.h"
 
 namespace hord {
 namespace {

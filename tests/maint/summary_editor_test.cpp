@@ -11,8 +11,8 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/screens.h"
-#include "tests/maint/record_files.h"
 #include "tests/support/maint_screen_fixture.h"
+#include "tests/support/records.h"
 
 namespace hord {
 namespace {

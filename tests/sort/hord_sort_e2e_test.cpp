@@ -5,16 +5,16 @@
 #include <ctime>
 
 #include "bank/account_record.h"
-#include "tests/sort/bank_bytes.h"
+#include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
-using testing::Account;
 using testing::Bytes;
 using testing::BytesOf;
+using testing::LiveAccount;
 using testing::PathExists;
 using testing::ReadBytes;
 using testing::TempDir;
@@ -43,11 +43,12 @@ constexpr char kBanner[] =
 TEST(HordSortProgramTest, SortsAPurgesAndKeepsTheBackup) {
   TempDir dir;
   std::string bank = dir.File("HORD.DAT");
-  AccountRecord carol = Account("CAROL WHITE", DaysAgo(2), 30, 0);
-  AccountRecord alan = Account("ALAN BLACK", DaysAgo(1), 0, 4096);
-  AccountRecord dora = Account("DORA GREEN", DaysAgo(10), 5, 5);
-  Bytes before = BytesOf({carol, AccountRecord::Empty(), Account("OLD NICK", DaysAgo(400), 9, 9),
-                          alan, Account("NOBODY HOME", DaysAgo(3), 0, 0), dora});
+  AccountRecord carol = LiveAccount("CAROL WHITE", DaysAgo(2), 30, 0);
+  AccountRecord alan = LiveAccount("ALAN BLACK", DaysAgo(1), 0, 4096);
+  AccountRecord dora = LiveAccount("DORA GREEN", DaysAgo(10), 5, 5);
+  Bytes before =
+      BytesOf({carol, AccountRecord::Empty(), LiveAccount("OLD NICK", DaysAgo(400), 9, 9), alan,
+               LiveAccount("NOBODY HOME", DaysAgo(3), 0, 0), dora});
   WriteBytes(bank, before);
 
   Outcome run = RunHordSort({bank, "/DAYS:30", "/ORDER:DATE-", "/ZERO"});
@@ -72,7 +73,7 @@ TEST(HordSortProgramTest, FullDiskIsARunTimeErrorAndTouchesNothing) {
   std::string bank = dir.File("hord.dat");
   std::vector<AccountRecord> records;
   for (int i = 0; i < 100; ++i)
-    records.push_back(Account("USER " + std::to_string(i), DaysAgo(1), 1, 1));
+    records.push_back(LiveAccount("USER " + std::to_string(i), DaysAgo(1), 1, 1));
   Bytes before = BytesOf(records);
   WriteBytes(bank, before);
 
@@ -96,7 +97,8 @@ TEST(HordSortProgramTest, ExitCodesTellANightlyJobWhatHappened) {
   EXPECT_EQ(RunHordSort({dir.File("missing.dat")}).exit_code, 99);
 
   std::string bank = dir.File("hord.dat");
-  Bytes before = BytesOf({Account("A A", DaysAgo(1), 1, 1), Account("B B", DaysAgo(1), 1, 1)});
+  Bytes before =
+      BytesOf({LiveAccount("A A", DaysAgo(1), 1, 1), LiveAccount("B B", DaysAgo(1), 1, 1)});
   WriteBytes(bank, before);
   Outcome too_many = RunHordSort({bank, "/SORTBUF:1"});
   EXPECT_EQ(too_many.exit_code, 1);

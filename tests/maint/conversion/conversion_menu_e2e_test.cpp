@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/maint/record_files.h"
+#include "tests/maint/conversion/foreign_accounts.h"
 #include "tests/support/hordsm_pane.h"
+#include "tests/support/records.h"
 
 namespace hord {
 namespace {
 
 using testing::Account;
+using testing::BytesOf;
 using testing::ReadBytes;
 using testing::TmuxSession;
 using testing::Vaultex;
@@ -38,13 +40,9 @@ TEST_F(ConversionMenuEndToEnd, VaultexImportWritesTheDataBank) {
   pane.Keys("q");  // answers the message, then leaves the conversion menu
   Quit(pane);
 
-  std::vector<uint8_t> expected;
-  for (int i = 0; i <= 150; ++i) {
-    AccountRecord r =
-        i == 0 ? AccountRecord::Empty() : Account("CALLER " + std::to_string(i), 8225);
-    expected.insert(expected.end(), r.bytes().begin(), r.bytes().end());
-  }
-  EXPECT_EQ(ReadBytes(Path("HORD.DAT")), expected);
+  std::vector<AccountRecord> expected = {AccountRecord::Empty()};
+  for (int i = 1; i <= 150; ++i) expected.push_back(Account("CALLER " + std::to_string(i), 8225));
+  EXPECT_EQ(ReadBytes(Path("HORD.DAT")), BytesOf(expected));
 }
 
 }  // namespace

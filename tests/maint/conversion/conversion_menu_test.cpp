@@ -7,9 +7,10 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/screens.h"
-#include "tests/maint/record_files.h"
+#include "tests/maint/conversion/foreign_accounts.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/maint_screen_fixture.h"
+#include "tests/support/records.h"
 
 namespace hord {
 namespace {
