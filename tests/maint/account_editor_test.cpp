@@ -59,13 +59,6 @@ class AccountEditorTest : public testing::ScreenTest {
     std::string text = Text(18, 7, 25);
     return text.substr(0, text.find_first_of('_'));
   }
-  // True when some frame shown had `text` anywhere on the status line.
-  bool StatusShowed(std::string_view text) const {
-    for (const ScreenBuffer& frame : terminal_.frames()) {
-      if (frame.RowText(23).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
 
   testing::TempDir dir_;
   std::string bank_path_ = dir_.File("HORD.DAT");

@@ -43,12 +43,6 @@ class ConfigEditorTest : public testing::ScreenTest {
     EXPECT_EQ(terminal_.keys_left(), 0u);
     EXPECT_EQ(console_.last_key, kKeySpace);
   }
-  bool StatusShowed(std::string_view text) const {
-    for (const ScreenBuffer& frame : terminal_.frames()) {
-      if (frame.RowText(23).find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
 
   std::filesystem::path previous_directory_ = std::filesystem::current_path();
   testing::TempDir dir_;

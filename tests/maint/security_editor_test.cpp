@@ -104,7 +104,7 @@ TEST_F(SecurityEditorTest, ChangedEntryAsksBeforeItIsWritten) {
   EXPECT_TRUE(terminal_.Showed(28, 23, "Save Change's (y/n)? ( )"));
   EXPECT_EQ(RecordNumbers().back(), "Record #2/3");  // N moves on all the same
   EXPECT_EQ(ReadBytes(Path("HORD.TBL")), before);    // and nothing written, nothing sorted
-  EXPECT_EQ(cells().RowText(23).find("Sorting"), std::string::npos);
+  EXPECT_FALSE(testing::StatusHas(cells(), "Sorting"));
 }
 
 TEST_F(SecurityEditorTest, WrittenEntryIsSortedIntoPlaceOnExit) {

@@ -18,11 +18,4 @@ MaintScreenTest::~MaintScreenTest() {
   if (::chdir(previous_directory_.c_str()) != 0) ADD_FAILURE() << "cannot go back";
 }
 
-bool MaintScreenTest::RowShowed(int row, std::string_view text) const {
-  for (const ScreenBuffer& frame : terminal_.frames()) {
-    if (frame.RowText(row).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
 }  // namespace hord::testing
