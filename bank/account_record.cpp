@@ -59,8 +59,10 @@ void AccountRecord::SetPassword(std::string_view text) {
   }
 }
 
-std::string AccountRecord::DateField(Date which) const {
-  return std::string(reinterpret_cast<const char*>(&bytes_[DateOffset(which)]), kDateLength);
+std::string AccountRecord::DateField(Date which) const { return std::string(DateView(which)); }
+
+std::string_view AccountRecord::DateView(Date which) const {
+  return {reinterpret_cast<const char*>(&bytes_[DateOffset(which)]), kDateLength};
 }
 
 void AccountRecord::SetDateField(Date which, std::string_view text) {

@@ -60,6 +60,7 @@ class AccountRecord {
 
   enum class Date { kTimeStored, kTimeUsed, kBytesStored, kBytesUsed, kLastOn };
   std::string DateField(Date which) const;               // 6 characters
+  std::string_view DateView(Date which) const;           // the same, in place
   void SetDateField(Date which, std::string_view text);  // space-padded or cut to 6
 
   int16_t TimeBalance() const { return Get16(kTimeBalanceAt); }

@@ -15,6 +15,11 @@ void Console::AtCursor::Write(std::string_view cp437) {
   screen_.Flush();
 }
 
+void Console::AtCursor::WriteGlyphs(std::string_view cp437) {
+  screen_.WriteGlyphs(cp437);
+  screen_.Flush();
+}
+
 void Console::ShowingClock::Sleep(int32_t ms) {
   screen_.Flush();
   inner_.Sleep(ms);

@@ -84,6 +84,7 @@ class Console {
    public:
     explicit AtCursor(Screen& screen) : screen_(screen) {}
     void Write(std::string_view cp437) override;
+    void WriteGlyphs(std::string_view cp437) override;
 
    private:
     Screen& screen_;

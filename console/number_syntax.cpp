@@ -25,16 +25,6 @@ bool SkipDigits(std::string_view text, size_t& at) {
 
 }  // namespace
 
-std::optional<int64_t> ParseWholeNumber(std::string_view text) {
-  size_t at = 0;
-  bool negative = SkipBlanksAndSign(text, at);
-  size_t digits_start = at;
-  if (!SkipDigits(text, at) || at != text.size() || at - digits_start > 18) return std::nullopt;
-  int64_t value = 0;
-  for (size_t i = digits_start; i < at; ++i) value = value * 10 + (text[i] - '0');
-  return negative ? -value : value;
-}
-
 std::optional<double> ParseRealNumber(std::string_view text) {
   size_t at = 0;
   while (at < text.size() && text[at] == ' ') ++at;

@@ -7,10 +7,10 @@
 #include <optional>
 #include <string_view>
 
+#include "dos/numbers.h"  // ParseWholeNumber, the whole numbers of the same syntax
+
 namespace hord {
 
-// The whole number of the text; nothing when it is no number or has more than 18 digits.
-std::optional<int64_t> ParseWholeNumber(std::string_view text);
 // The real of the text; nothing when it is no number or too large for a double.
 std::optional<double> ParseRealNumber(std::string_view text);
 

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
+#include "dos/numbers.h"
 #include "dos/tick_wait.h"
 #include "dos/wildcard.h"
 #include "platform/runtime_error.h"
@@ -63,34 +65,9 @@ bool AnyEntryMatches(const std::string& folder, const std::string& pattern) {
 
 int16_t ParseRetryCount(const char* value) {
   if (value == nullptr) return kDefaultRetryCount;
-  const char* p = value;
-  while (*p == ' ' || *p == '\t') ++p;
-  bool negative = false;
-  if (*p == '+' || *p == '-') negative = *p++ == '-';
-  int base = 10;
-  if (*p == '$') {
-    base = 16;
-    ++p;
-  }
-  constexpr int64_t kCap = 1'000'000;  // far above the largest count, so no overflow
-  int64_t number = 0;
-  int digits = 0;
-  for (; *p != '\0'; ++p, ++digits) {
-    int digit;
-    char c = *p;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (base == 16 && c >= 'a' && c <= 'f') {
-      digit = c - 'a' + 10;
-    } else if (base == 16 && c >= 'A' && c <= 'F') {
-      digit = c - 'A' + 10;
-    } else {
-      return kDefaultRetryCount;  // anything after the number makes it unreadable
-    }
-    number = std::min(number * base + digit, kCap);
-  }
-  if (digits == 0 || negative || number == 0) return kDefaultRetryCount;
-  return static_cast<int16_t>(std::min<int64_t>(number, INT16_MAX));
+  std::optional<int64_t> number = ParseWholeNumber(value, NumberDigits::kDecimalOrHex);
+  if (!number || *number <= 0) return kDefaultRetryCount;
+  return static_cast<int16_t>(std::min<int64_t>(*number, INT16_MAX));
 }
 
 FileName DosName(const FileName& name) {

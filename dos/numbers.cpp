@@ -1,10 +1,20 @@
 #include "dos/numbers.h"
 
+#include <algorithm>
+
 namespace hord {
 namespace {
 
 constexpr size_t kDigitsScanLimit = 128;
 constexpr int64_t kLargestLong = 2'147'483'647;
+
+// The value of one digit in the base, -1 for a character that is none.
+int DigitValue(char c, int base) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 }  // namespace
 
@@ -17,6 +27,28 @@ int32_t DigitsValue(std::string_view text) {
     if (value > kLargestLong) return 0;  // stays above the limit whatever follows
   }
   return static_cast<int32_t>(value);
+}
+
+std::optional<int64_t> ParseWholeNumber(std::string_view text, NumberDigits digits) {
+  size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  int base = 10;
+  if (digits == NumberDigits::kDecimalOrHex && at < text.size() && text[at] == '$') {
+    base = 16;
+    ++at;
+  }
+  if (at == text.size()) return std::nullopt;
+  int64_t value = 0;
+  for (; at < text.size(); ++at) {
+    int digit = DigitValue(text[at], base);
+    if (digit < 0) return std::nullopt;
+    // Capped before it could pass the limit, so 64 bits never overflow.
+    value =
+        value > (kLargestWholeNumber - digit) / base ? kLargestWholeNumber : value * base + digit;
+  }
+  return negative ? -value : value;
 }
 
 int16_t DigitsInt(std::string_view text) {

@@ -15,8 +15,9 @@ StdoutSink SinkFor(int fd) {
 
 }  // namespace
 
-// Errors still go to standard output, where they have always been printed.
-SystemHost::SystemHost()
-    : out_(SinkFor(STDOUT_FILENO)), err_(SinkFor(STDOUT_FILENO)), host_(clock_, out_, err_) {}
+SystemHost::SystemHost(Errors errors)
+    : out_(SinkFor(STDOUT_FILENO)),
+      err_(SinkFor(errors == Errors::kOnStandardError ? STDERR_FILENO : STDOUT_FILENO)),
+      host_(clock_, out_, err_) {}
 
 }  // namespace hord

@@ -10,7 +10,10 @@ namespace hord {
 
 class SystemHost {
  public:
-  SystemHost();
+  // Where errors go: standard output, where the old programs always printed them, or standard
+  // error for a program whose standard output is data.
+  enum class Errors { kOnStandardOutput, kOnStandardError };
+  explicit SystemHost(Errors errors = Errors::kOnStandardOutput);
   SystemHost(const SystemHost&) = delete;
   SystemHost& operator=(const SystemHost&) = delete;
 

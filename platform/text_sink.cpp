@@ -31,13 +31,28 @@ void StdoutSink::Write(std::string_view cp437) {
         if (to_terminal_) out += '\b';
         break;
       default:
-        if (utf8_) {
-          AppendUtf8(out, Cp437Glyph(byte));
-        } else {
-          out += Cp437Ascii(byte);
-        }
+        AppendGlyph(out, byte);
     }
   }
+  Put(out);
+}
+
+void StdoutSink::WriteGlyphs(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size());
+  for (char c : cp437) AppendGlyph(out, static_cast<unsigned char>(c));
+  Put(out);
+}
+
+void StdoutSink::AppendGlyph(std::string& out, unsigned char byte) const {
+  if (utf8_) {
+    AppendUtf8(out, Cp437Glyph(byte));
+  } else {
+    out += Cp437Ascii(byte);
+  }
+}
+
+void StdoutSink::Put(const std::string& out) {
   IoResult put = WriteAll(fd_, out.data(), out.size());
   if (!put.complete(out.size())) {
     RaiseRunTimeError(kDiskWriteError, "write", "standard output");

@@ -8,6 +8,7 @@
 // a bell rings only on a terminal; a file or pipe gets plain text with LF line ends.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace hord {
@@ -16,6 +17,11 @@ class TextSink {
  public:
   virtual ~TextSink() = default;
   virtual void Write(std::string_view cp437) = 0;
+  // Data bytes (a name or a date out of a record, a file name) shown one glyph per byte: CR,
+  // LF, BEL, BS and the other control codes are drawn, never acted on, so data can neither end
+  // a line, ring nor back up. Write the program's own texts with `Write` and anything read from
+  // a file with this. A sink that acts on no control code keeps the default.
+  virtual void WriteGlyphs(std::string_view cp437) { Write(cp437); }
 };
 
 // A sink on a file descriptor (standard output or standard error): `to_terminal` and `utf8` as
@@ -24,8 +30,12 @@ class StdoutSink : public TextSink {
  public:
   StdoutSink(int fd, bool to_terminal, bool utf8);
   void Write(std::string_view cp437) override;
+  void WriteGlyphs(std::string_view cp437) override;
 
  private:
+  void AppendGlyph(std::string& out, unsigned char byte) const;
+  void Put(const std::string& out);
+
   int fd_;
   bool to_terminal_;
   bool utf8_;

@@ -1,8 +1,10 @@
 #include "sort/dates.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
+#include "dos/numbers.h"
 #include "dos/strings.h"
 #include "platform/clock.h"
 
@@ -41,15 +43,11 @@ std::string PadOrCut(std::string_view text, size_t width) {
   return UpperString(fitted);
 }
 
-// A decimal number of at most 16 bits; -1 for anything else.
+// A decimal number, sign included, of at most 16 bits; -1 for anything else.
 int16_t FieldNumber(std::string_view text) {
-  int32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-    if (value > INT16_MAX) return -1;
-  }
-  return static_cast<int16_t>(value);
+  std::optional<int64_t> value = ParseWholeNumber(text);
+  if (!value || *value < INT16_MIN || *value > INT16_MAX) return -1;
+  return static_cast<int16_t>(*value);
 }
 
 struct PictureField {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bank/data_bank.h"
 #include "dos/file_exists.h"
@@ -10,6 +12,7 @@
 #include "platform/host.h"
 #include "sort/dates.h"
 #include "sort/pictures.h"
+#include "sort/purge_list.h"
 #include "sort/purge_rules.h"
 #include "sort/sort_engine.h"
 #include "sort/sort_files.h"
@@ -102,7 +105,8 @@ class SortRun {
         files_(files),
         settings_(settings),
         dates_(host.clock()),
-        bank_(FileName::FromHost(files.bank)) {}
+        bank_(FileName::FromHost(files.bank)),
+        rules_(settings_, dates_) {}
 
   // The settings lines, the sort and the count lines; true when the sort succeeded.
   bool Run() {
@@ -122,6 +126,7 @@ class SortRun {
     switch (result) {
       case kSortDone:
         ReportCounts();
+        if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
         return true;
       case kSortOutOfMemory:
         SayLine(out_, "Insufficient Memory to Perform Sort!");
@@ -137,14 +142,16 @@ class SortRun {
  private:
   void FeedRecords(SortSession& session) {
     Say(out_, "Reading");
-    PurgeRules rules(settings_, dates_);
     const int32_t last_index = bank_.LastIndex();
     for (int32_t index = 0; index <= last_index; ++index) {
       bank_.ReadCurrent();
       std::string name = bank_.ReadName();
       std::string last_on = bank_.ReadLastOnDate();
-      switch (rules.Classify(name, last_on, bank_.BalanceField(BalanceSelector::kTimeBalance),
-                             bank_.BalanceField(BalanceSelector::kByteBalance))) {
+      RecordFate fate =
+          rules_.Classify(name, last_on, bank_.BalanceField(BalanceSelector::kTimeBalance),
+                          bank_.BalanceField(BalanceSelector::kByteBalance));
+      if (fate != RecordFate::kSorted && settings_.list_purged) NotePurged(fate, name, last_on);
+      switch (fate) {
         case RecordFate::kDeleted:
           ++deleted_count_;
           break;
@@ -169,10 +176,20 @@ class SortRun {
     Say(out_, ", Sorting");
   }
 
+  void NotePurged(RecordFate fate, const std::string& name, const std::string& last_on) {
+    PurgedAccount account{bank_.CurrentIndex() + 1, name, last_on, fate, kInvalidDay};
+    if (fate == RecordFate::kOld) account.last_on_day = AgeTestDayNumber(last_on, dates_);
+    purged_.push_back(std::move(account));
+  }
+
   void WriteSorted(SortSession& session) {
     Say(out_, ", Writing");
-    WorkFile work(files_.work, files_.bank);
     CountedKey element;
+    if (settings_.dry_run) {  // everything decided, nothing written
+      while (session.SortGet(element.data())) ++written_count_;
+      return;
+    }
+    WorkFile work(files_.work, files_.bank);
     while (session.SortGet(element.data())) {
       bank_.GoTo(RecordNumberOfKey(KeyText(element.data())));
       bank_.ReadCurrent();
@@ -195,6 +212,8 @@ class SortRun {
   const SortSettings& settings_;
   DateUnit dates_;
   DataBank bank_;
+  PurgeRules rules_;
+  std::vector<PurgedAccount> purged_;
   int16_t deleted_count_ = 0;
   int16_t old_count_ = 0;
   int16_t zero_count_ = 0;
@@ -223,12 +242,12 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   bool sorted;
   {
     SortRun run(host, files, settings);  // opens the data bank, refusing one too large to index
-    EraseStaleWorkFile(files);
+    if (!settings.dry_run) EraseStaleWorkFile(files);
     sorted = run.Run();
   }
-  if (!sorted) return kSortFailedExitCode;
-  RotateFiles(files);
-  return 0;
+  if (sorted && !settings.dry_run) RotateFiles(files);
+  if (settings.dry_run) SayLine(host.out(), "Test run (/TEST): nothing was changed.");
+  return sorted ? 0 : kSortFailedExitCode;
 }
 
 }  // namespace hord

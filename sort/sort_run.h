@@ -4,7 +4,8 @@
 // switches; the settings lines; every record read, purged or keyed; the keys sorted and the
 // surviving records copied in key order into the work file; the count lines; and the old data
 // bank turned into the backup and the work file into the data bank. Everything it prints goes
-// to the host's out sink.
+// to the host's out sink. /TEST does all of it but create, change or erase a file; /LIST adds a
+// line per purged account.
 #pragma once
 
 #include <string>

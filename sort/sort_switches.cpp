@@ -58,6 +58,8 @@ SortSettings ParseSwitches(const std::vector<std::string>& switches) {
           static_cast<uint16_t>(SwitchValue(argument, value, kMostSortBuf, "records"));
     }
     if (head == "/Z") settings.purge_zero = true;
+    if (head == "/T") settings.dry_run = true;
+    if (head == "/L") settings.list_purged = true;
   }
   return settings;
 }

@@ -6,6 +6,8 @@
 //   /O  /ORDER:xxx     NAME-, DATE or DATE+, DATE- (NAME and NAME+ change nothing)
 //   /S  /SORTBUF:xxxx  the element limit of the sort (0: the largest, 65,535)
 //   /Z  /ZERO          purge accounts with neither time nor bytes
+//   /T  /TEST          a dry run: everything read and reported, no file created or changed
+//   /L  /LIST          after the report, one line per purged account
 // A later switch overrides an earlier one; anything else is ignored.
 #pragma once
 
@@ -27,6 +29,8 @@ struct SortSettings {
   int16_t purge_days = 0;
   SortOrder sort_order = SortOrder::kNameAscending;
   bool purge_zero = false;
+  bool dry_run = false;
+  bool list_purged = false;
 
   bool operator==(const SortSettings&) const = default;
 };

@@ -23,6 +23,8 @@ class Screen : public TextSink {
 
   // Teletype writes at the cursor in the current attribute; BEL rings the bell.
   void Write(std::string_view cp437) override;
+  // Every byte drawn at the cursor as its glyph, BEL included.
+  void WriteGlyphs(std::string_view cp437) override { buffer_.PutGlyphs(cp437); }
 
   void MoveCursor(int column, int row) { buffer_.MoveCursor(column, row); }
   void SetTextColour(Colour colour);  // foreground and intensity; background kept

@@ -38,6 +38,18 @@ TEST_F(ConsoleTest, HostOutputLandsOnTheScreenAndIsShownAtOnce) {
   EXPECT_EQ(lines_.text, "");
 }
 
+TEST_F(ConsoleTest, HostGlyphOutputDrawsEveryByteInPlace) {
+  // A name holding CR, LF, BEL and BS stays on its row and rings nothing.
+  console_.GotoXY(3, 5);
+  host_.out().WriteGlyphs(std::string_view("A\r\n\a\bZ", 6));
+  EXPECT_EQ(Text(3, 5, 6), std::string_view("A\r\n\a\bZ", 6));
+  EXPECT_EQ(cells().cursor_column(), 9);
+  EXPECT_EQ(cells().cursor_row(), 5);
+  EXPECT_EQ(terminal_.bells(), 0);
+  ASSERT_FALSE(terminal_.frames().empty());
+  EXPECT_EQ(terminal_.frames().back().Text(3, 5, 6), std::string_view("A\r\n\a\bZ", 6));
+}
+
 TEST_F(ConsoleTest, KeyReadsAndSleepsShowTheScreenFirst) {
   console_.WriteStr("first");
   terminal_.PushText("k");

@@ -125,7 +125,9 @@ TEST(NumberSyntaxTest, WholeNumbers) {
   EXPECT_EQ(ParseWholeNumber("  -45"), -45);
   EXPECT_EQ(ParseWholeNumber("+7"), 7);
   EXPECT_EQ(ParseWholeNumber("999999999999999999"), 999999999999999999);
-  for (std::string_view bad : {"", " ", "-", "1-", "1 ", "1 2", "0x1", "9999999999999999999"}) {
+  // Too long for any field's bounds, and read as beyond them.
+  EXPECT_EQ(ParseWholeNumber("-99999999999999999999"), -kLargestWholeNumber);
+  for (std::string_view bad : {"", " ", "-", "1-", "1 ", "1 2", "0x1", "$10"}) {
     EXPECT_EQ(ParseWholeNumber(bad), std::nullopt) << bad;
   }
 }

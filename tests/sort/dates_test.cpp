@@ -151,6 +151,11 @@ TEST_F(DatePictureTest, PictureDayNumbers) {
   EXPECT_EQ(dates_.PictureDayNumber("yymmdd", "901131"), kInvalidDay);
   EXPECT_EQ(dates_.PictureDayNumber("yymmdd", "000229"), DayNumberOf(29, 2, 2000));
   EXPECT_EQ(dates_.PictureDayNumber("yymmdd", " 01128"), DayNumberOf(28, 11, 2000));  // " 0" is 0
+  // A field is an integer with its sign, as the old language read one.
+  EXPECT_EQ(dates_.PictureDayNumber("yymmdd", "+61222"), DayNumberOf(22, 12, 2006));
+  EXPECT_EQ(dates_.PictureDayNumber("yymmdd", "-01222"), DayNumberOf(22, 12, 2000));
+  EXPECT_EQ(dates_.PictureDayNumber("yymmdd", "-11222"), kInvalidDay);  // year -1
+  EXPECT_EQ(dates_.PictureDayNumber("yymmdd", "6+1222"), kInvalidDay);
   EXPECT_EQ(dates_.PictureDayNumber("YYMMDD", "901128"), 142776);
   EXPECT_EQ(dates_.PictureDayNumber("mm-dd-yy", "11-28-90"), 142776);
   EXPECT_EQ(dates_.PictureDayNumber("dd nnn yyyy", "28 Nov 1990"), 142776);

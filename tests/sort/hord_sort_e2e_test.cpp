@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <ctime>
+#include <set>
+#include <sstream>
 
 #include "bank/account_record.h"
+#include "tests/support/folder_snapshot.h"
 #include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -115,6 +118,59 @@ TEST(HordSortProgramTest, ExitCodesTellANightlyJobWhatHappened) {
   EXPECT_EQ(RunHordSort({backup_named}).exit_code, 1);
   EXPECT_EQ(ReadBytes(bank), before);
   EXPECT_EQ(ReadBytes(backup_named), before);
+}
+
+// The record numbers of the /LIST lines of a report.
+std::set<int> ListedRecords(const std::string& output) {
+  std::set<int> records;
+  std::istringstream lines(output.substr(output.find("Accounts purged:")));
+  std::string line;
+  std::getline(lines, line);  // the heading
+  std::getline(lines, line);  // the column names
+  while (std::getline(lines, line) && line.rfind("Test run", 0) != 0) {
+    records.insert(std::stoi(line.substr(0, 7)));
+  }
+  return records;
+}
+
+TEST(HordSortProgramTest, TestRunPreviewsThePurgeNameByName) {
+  TempDir dir;
+  std::string bank = dir.File("HORD.DAT");
+  std::vector<AccountRecord> records = {
+      LiveAccount("STILL CALLS", DaysAgo(3), 5, 0),
+      LiveAccount("LONG GONE", DaysAgo(400), 5, 0),
+      AccountRecord::Empty(),
+      LiveAccount(std::string("LINE\nFEED \x84", 11), "      ", 5, 0),  // shown, never acted on
+      LiveAccount("NO BALANCE", DaysAgo(1), 0, 0),
+      LiveAccount("LAST YEAR", DaysAgo(365), 0, 7),
+      LiveAccount("SIGNED", "+61222", 1, 1),  // 22 December 2006: old, not undated
+  };
+  WriteBytes(bank, BytesOf(records));
+  WriteBytes(dir.File("HORD.BAK"), {9, 9});
+  testing::FolderSnapshot before = testing::SnapshotFolder(dir.path());
+
+  Outcome preview = RunHordSort({bank, "/DAYS:365", "/ZERO", "/TEST", "/LIST"});
+  EXPECT_EQ(preview.exit_code, 0);
+  EXPECT_EQ(testing::SnapshotFolder(dir.path()), before);
+  EXPECT_NE(preview.output.find("      4  LINE\u25D9FEED \u00E4"), std::string::npos)
+      << preview.output;
+  EXPECT_EQ(preview.output.substr(preview.output.size() - 40),
+            "\nTest run (/TEST): nothing was changed.\n");
+
+  Outcome real = RunHordSort({bank, "/DAYS:365", "/ZERO"});
+  EXPECT_EQ(real.exit_code, 0);
+  // The same report up to the list, and the list names exactly the accounts that went.
+  EXPECT_EQ(preview.output.substr(0, preview.output.find("Accounts purged:")), real.output);
+  std::set<std::string> kept;
+  for (const std::string& name : testing::NamesIn(ReadBytes(bank))) kept.insert(name);
+  std::set<int> dropped;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!kept.contains(records[i].Name())) dropped.insert(static_cast<int>(i) + 1);
+  }
+  EXPECT_EQ(ListedRecords(preview.output), dropped);
+  EXPECT_EQ(dropped, (std::set<int>{2, 3, 4, 5, 7}));
+  EXPECT_NE(preview.output.find("      7  SIGNED                     +61222   idle for "),
+            std::string::npos);
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ TEST_F(PurgeRulesTest, AgeTestAroundTheCutOff) {
   EXPECT_FALSE(rules.IsRecent("240230"));
   EXPECT_FALSE(rules.IsRecent("24x301"));
   EXPECT_FALSE(rules.IsRecent(""));
+  // Signed fields are numbers, not garbage: 22 December 2006 is old, 10 March 2024 recent.
+  EXPECT_FALSE(rules.IsRecent("+61222"));
+  EXPECT_TRUE(rules.IsRecent("24+310"));
   // Last on in the 1990s, and the years past 2000 read as such, not a century back.
   EXPECT_FALSE(rules.IsRecent("991231"));
   EXPECT_TRUE(rules.IsRecent("240301"));

@@ -51,6 +51,8 @@ TEST_F(SortKeyTest, DateKeysSpellTheYearInFull) {
   EXPECT_EQ(Key(O::kDateAscending, "JOHN SMITH", "      ", 4), "        SMITHJOHN~4");
   EXPECT_EQ(Key(O::kDateAscending, "JOHN SMITH", "9a1128", 4), "  9a1128SMITHJOHN~4");
   EXPECT_EQ(Key(O::kDateAscending, "JOHN SMITH", "901131", 4), "  901131SMITHJOHN~4");
+  EXPECT_EQ(Key(O::kDateAscending, "JOHN SMITH", "+61222", 4), "20061222SMITHJOHN~4");
+  EXPECT_EQ(Key(O::kDateAscending, "JOHN SMITH", "-01222", 4), "20001222SMITHJOHN~4");
 }
 
 TEST_F(SortKeyTest, NameOrder) {

@@ -12,6 +12,7 @@
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "platform/text_sink.h"
+#include "tests/support/folder_snapshot.h"
 #include "tests/support/records.h"
 #include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
@@ -181,6 +182,73 @@ TEST_F(SortRunTest, TooManyRecordsLeaveEverythingAsItWas) {
   EXPECT_FALSE(PathExists(work()));
 
   EXPECT_EQ(Run({bank(), "/SORTBUF:3"}), 0);  // the deleted record takes no room
+}
+
+constexpr char kTestLine[] = "Test run (/TEST): nothing was changed.\r\n";
+
+TEST_F(SortRunTest, TestRunReportsWhatTheRunWouldDoAndTouchesNothing) {
+  WriteBytes(bank(), BytesOf({LiveAccount("B B", "240314", 0, 0), LiveAccount("A A", "230101"),
+                              AccountRecord::Empty(), LiveAccount("C C", "      "),
+                              LiveAccount("D D", "240301")}));
+  WriteBytes(work(), {1, 2, 3});  // a real run would erase these two
+  WriteBytes(backup(), {4, 5, 6});
+  struct Case {
+    std::vector<std::string> switches;
+    int exit_code;
+  } cases[] = {
+      {{"/DAYS:30", "/ZERO"}, 0},
+      {{"/ORDER:DATE-"}, 0},
+      {{"/SORTBUF:1"}, kSortFailedExitCode},  // too many: the real run fails the same way
+  };
+  for (const Case& c : cases) {
+    testing::FolderSnapshot before = testing::SnapshotFolder(dir_.path());
+    std::vector<std::string> arguments = {bank()};
+    arguments.insert(arguments.end(), c.switches.begin(), c.switches.end());
+    std::vector<std::string> dry = arguments;
+    dry.push_back("/test");
+    EXPECT_EQ(Run(dry), c.exit_code) << c.switches[0];
+    std::string dry_report = Report();
+    EXPECT_EQ(testing::SnapshotFolder(dir_.path()), before) << c.switches[0];
+
+    testing::TempDir copy;
+    std::filesystem::copy_file(bank(), copy.File("hord.dat"));
+    arguments[0] = copy.File("hord.dat");
+    EXPECT_EQ(Run(arguments), c.exit_code);
+    EXPECT_EQ(dry_report, Report() + kTestLine) << c.switches[0];
+  }
+}
+
+TEST_F(SortRunTest, ListNamesEachPurgedAccountAndWhy) {
+  AccountRecord control = LiveAccount(std::string("BEL\a LF\n", 8), "      ");
+  std::vector<AccountRecord> records = {
+      LiveAccount("KEPT ONE", "240310"),     AccountRecord::Empty(),
+      LiveAccount("IDLE ONE", "240101"),     control,
+      LiveAccount("GARBLED DATE", "24x101"), LiveAccount("EMPTY HANDS", "240314", 0, 0),
+      LiveAccount("SIGNED DATE", "+61222"),
+  };
+  WriteBytes(bank(), BytesOf(records));
+  EXPECT_EQ(Run({bank(), "/DAYS:30", "/ZERO", "/LIST", "/TEST"}), 0);
+  std::string report = Report();
+  std::string list = report.substr(report.find("Accounts purged:"));
+  EXPECT_EQ(list,
+            "Accounts purged:\r\n"
+            " Record  Name                       Last On  Why\r\n"
+            "      2  *                                   deleted\r\n"
+            "      3  IDLE ONE                   240101   idle for 74 days\r\n"
+            "      4  BEL\a LF\n                            blank date\r\n"
+            "      5  GARBLED DATE               24x101   invalid date\r\n"
+            "      6  EMPTY HANDS                240314   no time and no bytes\r\n"
+            "      7  SIGNED DATE                +61222   idle for 6293 days\r\n" +
+                std::string(kTestLine));
+
+  // Without /DAYS and /ZERO only the deleted slot goes; the list follows the counts.
+  EXPECT_EQ(Run({bank(), "/LIST"}), 0);
+  report = Report();
+  EXPECT_EQ(report.substr(report.find("  Records that were deleted")),
+            "  Records that were deleted: 1\r\n"
+            "Accounts purged:\r\n"
+            " Record  Name                       Last On  Why\r\n"
+            "      2  *                                   deleted\r\n");
 }
 
 TEST_F(SortRunTest, StaleWorkFileIsReplaced) {

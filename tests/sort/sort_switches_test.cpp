@@ -7,8 +7,9 @@
 namespace hord {
 namespace {
 
-SortSettings With(uint16_t sort_buf, int16_t days, SortOrder order, bool zero) {
-  return SortSettings{sort_buf, days, order, zero};
+SortSettings With(uint16_t sort_buf, int16_t days, SortOrder order, bool zero, bool dry_run = false,
+                  bool list = false) {
+  return SortSettings{sort_buf, days, order, zero, dry_run, list};
 }
 
 TEST(ParseSwitchesTest, Switches) {
@@ -41,6 +42,10 @@ TEST(ParseSwitchesTest, Switches) {
       {{"/ZERO"}, With(2000, 0, O::kNameAscending, true)},
       {{"/z"}, With(2000, 0, O::kNameAscending, true)},
       {{"ZERO", "-DAYS:5", "/X:1", "", "/"}, With(2000, 0, O::kNameAscending, false)},
+      {{"/TEST"}, With(2000, 0, O::kNameAscending, false, true)},
+      {{"/list", "/t"}, With(2000, 0, O::kNameAscending, false, true, true)},
+      {{"/DAYS:365", "/TEST", "/LIST"}, With(2000, 365, O::kNameAscending, false, true, true)},
+      {{"TEST", "-LIST"}, With(2000, 0, O::kNameAscending, false)},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -51,14 +56,15 @@ TEST(ParseSwitchesTest, Switches) {
 
 TEST(ParseSwitchesTest, ValuesThatAreNoWholeNumberAreRefused) {
   // Read by their digits alone these would purge far more than asked.
-  for (const char* argument : {"/DAYS:-5", "/D:1x2", "/DAYS:3O", "/DAYS:30DAYS", "/SORTBUF:-1",
-                               "/S:2,000"}) {
+  for (const char* argument :
+       {"/DAYS:-5", "/D:1x2", "/DAYS:3O", "/DAYS:30DAYS", "/SORTBUF:-1", "/S:2,000"}) {
     EXPECT_THROW(ParseSwitches({argument}), Refusal) << argument;
   }
   try {
     ParseSwitches({"/days:-5"});
   } catch (const Refusal& refusal) {
-    EXPECT_STREQ(refusal.what(), "Refused: /DAYS:-5 is not a whole number of days. Nothing was changed.");
+    EXPECT_STREQ(refusal.what(),
+                 "Refused: /DAYS:-5 is not a whole number of days. Nothing was changed.");
   }
 }
 

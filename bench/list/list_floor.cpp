@@ -1,0 +1,30 @@
+// The floor under HordList's cost, built and started as HordList is (the same libraries, the
+// same host and way out through RunMain): open the data bank, read it sequentially in 64 KiB
+// blocks, close it.
+#include <fcntl.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/posix_io.h"
+#include "platform/run_main.h"
+#include "platform/system_host.h"
+
+int main(int argc, char** argv) {
+  hord::SystemHost system(hord::SystemHost::Errors::kOnStandardError);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return hord::RunMain(system.host(), [&] {
+    if (arguments.size() != 1) return 2;
+    hord::FileDescriptor file = hord::FileDescriptor::Open(arguments[0], O_RDONLY | O_CLOEXEC);
+    if (!file.is_open()) return 1;
+    std::vector<char> block(64 * 1024);
+    size_t total = 0;
+    for (;;) {
+      hord::IoResult got = hord::ReadFully(file.get(), block.data(), block.size());
+      if (got.failed()) return 1;
+      total += got.bytes;
+      if (got.bytes < block.size()) break;
+    }
+    return total > 0 ? 0 : 1;
+  });
+}

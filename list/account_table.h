@@ -1,0 +1,13 @@
+// The pager-friendly listing: one aligned line per account with its record number (from 1),
+// name, balances, Last On date, charges and novice flag; deleted slots marked.
+#pragma once
+
+#include "list/bank_scan.h"
+#include "list/record_text.h"
+#include "list/utf8_sink.h"
+
+namespace hord {
+
+BankScan WriteAccountTable(const std::string& bank, DateReader& dates, Utf8Sink& out);
+
+}  // namespace hord

@@ -1,0 +1,23 @@
+// The integrity report of a data bank: one line per finding with its record number (from 1),
+// then a summary line. Finds a trailing partial record, name length bytes above 25, counters
+// holding the blank marker or a negative value, dates that are not valid YYMMDD dates, Last
+// On dates after today, names stored twice (exactly, or differing only in case), names the
+// account editor's search cannot reach (it upper-cases what is typed, and takes a name that
+// begins with "*" for a free slot), and a record count near the 32,767 limit.
+#pragma once
+
+#include <cstdint>
+
+#include "list/bank_scan.h"
+#include "list/record_text.h"
+#include "list/utf8_sink.h"
+
+namespace hord {
+
+// Records from this count on are reported as near the limit.
+inline constexpr int32_t kNearFullRecords = 29'491;  // 90 % of 32,767
+
+// The number of findings.
+int32_t CheckBank(const std::string& bank, DateReader& dates, int32_t today, Utf8Sink& out);
+
+}  // namespace hord

@@ -1,0 +1,82 @@
+#include "list/bank_scan.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "bank/data_bank.h"
+#include "platform/file_name.h"
+#include "platform/posix_io.h"
+#include "platform/refusal.h"
+#include "platform/runtime_error.h"
+
+namespace hord {
+namespace {
+
+constexpr size_t kRecordsPerBlock = 64 * 1024 / AccountRecord::kSize;
+
+class ReadOnlyFile {
+ public:
+  ReadOnlyFile(const std::string& path, const std::string& shown)
+      // O_NONBLOCK: a FIFO put in the bank's place must not hang the run before it is refused.
+      : shown_(shown), fd_(FileDescriptor::Open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    if (!fd_.is_open()) RaiseRunTimeError(DosCodeForErrno(errno), "open", shown_);
+  }
+
+  // The size of a regular file; anything else is refused.
+  int64_t RegularSize() const {
+    struct stat info;
+    if (::fstat(fd_.get(), &info) != 0) RaiseRunTimeError(DosCodeForErrno(errno), "open", shown_);
+    if (!S_ISREG(info.st_mode)) {
+      throw Refusal("Refused: " + shown_ + " is not a regular file. Nothing was read.");
+    }
+    return info.st_size;
+  }
+
+  // Fills the buffer unless the file ends first; the bytes read.
+  size_t Read(uint8_t* buffer, size_t size) const {
+    IoResult got = ReadFully(fd_.get(), buffer, size);
+    if (got.failed()) RaiseRunTimeError(kDiskReadError, "read", shown_);
+    return got.bytes;
+  }
+
+ private:
+  std::string shown_;
+  FileDescriptor fd_;
+};
+
+}  // namespace
+
+BankScan ScanBank(const std::string& typed_name, const RecordVisitor& visit) {
+  FileName name = FileName::FromHost(typed_name);
+  BankScan scan;
+  scan.display_name = name.DisplayText();
+  ReadOnlyFile file(name.HostPath(), scan.display_name);
+  const int64_t size = file.RegularSize();
+  const int64_t count = size / static_cast<int64_t>(AccountRecord::kSize);
+  if (count > DataBank::kMaxRecords) {
+    throw Refusal("Refused: the data bank " + scan.display_name + " holds " +
+                  std::to_string(count) +
+                  " records, more than the 32767 that can be indexed. Nothing was read.");
+  }
+  scan.trailing_bytes = size % static_cast<int64_t>(AccountRecord::kSize);
+  // Records the door appends during the scan wait for the next run.
+  std::vector<uint8_t> block(kRecordsPerBlock * AccountRecord::kSize);
+  AccountRecord record;
+  while (scan.records < count) {
+    size_t wanted = std::min<int64_t>(kRecordsPerBlock, count - scan.records);
+    size_t got = file.Read(block.data(), wanted * AccountRecord::kSize) / AccountRecord::kSize;
+    for (size_t i = 0; i < got; ++i) {
+      std::copy_n(block.begin() + i * AccountRecord::kSize, AccountRecord::kSize,
+                  record.bytes().begin());
+      visit(++scan.records, record);
+    }
+    if (got < wanted) break;  // cut short behind our back
+  }
+  return scan;
+}
+
+}  // namespace hord

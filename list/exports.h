@@ -1,0 +1,17 @@
+// The accounts for spreadsheets, scripts and other board software: CSV (RFC 4180: a header
+// row, CR LF line ends, fields quoted where they must be) and JSON Lines (one object per
+// account). Both carry every field of `VisitFields`, in UTF-8.
+#pragma once
+
+#include "list/bank_scan.h"
+#include "list/record_text.h"
+#include "list/utf8_sink.h"
+
+namespace hord {
+
+enum class ExportFormat { kCsv, kJson };
+
+BankScan WriteExport(ExportFormat format, const std::string& bank, bool with_passwords,
+                     DateReader& dates, Utf8Sink& out);
+
+}  // namespace hord

@@ -1,0 +1,33 @@
+// What HordSort would purge from this bank with /DAYS at 30, 90, 180, 365 and 730 days, each
+// with and without /ZERO, and /ZERO alone, counted by HordSort's own purge rules; then a bar
+// chart of the live accounts by the month of their Last On date, newest first, with a line
+// where each /DAYS cut-off falls, so the sysop sees which value keeps the callers who still
+// call.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "list/bank_scan.h"
+#include "list/utf8_sink.h"
+#include "sort/dates.h"
+
+namespace hord {
+
+inline constexpr std::array<int16_t, 5> kForecastDays = {30, 90, 180, 365, 730};
+
+struct PurgeCounts {
+  int32_t deleted = 0;
+  int32_t old = 0;
+  int32_t zero = 0;
+  int32_t kept = 0;
+  bool operator==(const PurgeCounts&) const = default;
+};
+
+// The counts HordSort would report with these switches.
+PurgeCounts CountPurge(const std::string& bank, const DateUnit& dates, int16_t days, bool zero);
+
+BankScan WriteForecast(const std::string& bank, const DateUnit& dates, Utf8Sink& out);
+
+}  // namespace hord

@@ -1,0 +1,62 @@
+// The fields of an account record as text for today's tools: CP437 bytes as UTF-8, stored
+// YYMMDD dates as ISO dates, packed reals as decimals.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "bank/packed_real.h"
+#include "list/byte_key_cache.h"
+#include "sort/dates.h"
+
+namespace hord {
+
+// The most bytes the UTF-8 form of one CP437 byte takes.
+inline constexpr size_t kMaxGlyphBytes = 3;
+
+// Every byte as its glyph, so no byte acts on a terminal or a parser, and every byte keeps a
+// character of its own (0 as the symbol for null, 255 as a no-break space), so the text
+// converts back to the same bytes. `PutRecordText` writes at `out`, which has room for
+// `kMaxGlyphBytes` per byte and one byte more, and returns the end.
+char* PutRecordText(char* out, std::string_view cp437);
+void AppendRecordText(std::string& out, std::string_view cp437);
+std::string RecordText(std::string_view cp437);
+
+// The shortest decimal that reads back as the stored value.
+std::string RealText(const PackedReal& value);
+
+// "YYYY-MM-DD" of a valid day number.
+struct IsoDate {
+  std::array<char, 10> text{};
+  std::string_view view() const { return {text.data(), text.size()}; }
+};
+IsoDate IsoDateOf(int32_t day_number);
+// The same as a string, empty for `kInvalidDay`.
+std::string IsoDateOfDay(int32_t day_number);
+
+// Stored six-character dates read as HordSort reads them, each distinct text read once.
+class DateReader {
+ public:
+  struct Date {
+    int32_t day = kInvalidDay;  // `kInvalidDay` for a blank or invalid date
+    IsoDate iso;                // when valid
+  };
+
+  explicit DateReader(const DateUnit& dates) : dates_(dates) {}
+
+  // Valid until the next call.
+  const Date& Read(std::string_view date);
+  int32_t DayOf(std::string_view date) { return Read(date).day; }
+  // Empty for a blank or invalid date.
+  std::string IsoText(std::string_view date);
+
+ private:
+  const DateUnit& dates_;
+  ByteKeyCache<Date> known_;
+};
+
+bool IsBlankDate(std::string_view date);
+
+}  // namespace hord

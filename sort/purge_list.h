@@ -1,0 +1,30 @@
+// The /LIST lines of a run: one line per purged account, in record order, with its record
+// number (from 1, as the account editor shows it), its name, its last-on date as stored and
+// why it goes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text_sink.h"
+#include "sort/purge_rules.h"
+
+namespace hord {
+
+struct PurgedAccount {
+  int32_t record_number = 0;
+  std::string name;
+  std::string last_on_date;
+  RecordFate fate = RecordFate::kDeleted;
+  int32_t last_on_day = kInvalidDay;  // as the age test read it
+};
+
+// "deleted", "idle for 400 days", "blank date", "invalid date" or "no time and no bytes".
+std::string PurgeReason(const PurgedAccount& account, int32_t today);
+
+// The heading and the lines; names and dates shown byte by byte as glyphs.
+void WritePurgeList(TextSink& out, const std::vector<PurgedAccount>& accounts, int32_t today);
+
+}  // namespace hord

@@ -1,0 +1,174 @@
+// Runs the built HordList on real files, as a sysop, a script or a nightly job would.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "bank/account_record.h"
+#include "tests/support/folder_snapshot.h"
+#include "tests/support/records.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+using testing::Bytes;
+using testing::BytesOf;
+using testing::LiveAccount;
+using testing::RunResult;
+using testing::TempDir;
+using testing::WriteBytes;
+
+RunResult RunHordList(const std::vector<std::string>& arguments) {
+  return testing::RunProgram(HORDLIST_PATH, arguments);
+}
+
+// Standard output alone, through a shell that drops standard error.
+RunResult OutputOnly(const std::string& arguments) {
+  return testing::RunProgram("/bin/sh",
+                             {"-c", std::string(HORDLIST_PATH) + " " + arguments + " 2>/dev/null"});
+}
+
+std::vector<AccountRecord> HostileRecords() {
+  AccountRecord zero_length = LiveAccount("IGNORED");
+  zero_length.bytes()[0] = 0;
+  AccountRecord long_length = LiveAccount("TWENTY-FIVE CHARACTERS OK");
+  long_length.bytes()[0] = 255;
+  AccountRecord control = LiveAccount(std::string("A\x01\r\n\"B,\x7F\0", 9), "24x101");
+  AccountRecord letters = LiveAccount("\x84\x94\x81\x8E\xE1\xFF", "991231");
+  letters.SetNoviceMode('n');
+  AccountRecord markers = LiveAccount("MARKERS", "      ");
+  markers.SetTimeBalance(AccountRecord::kBlank16);
+  markers.SetByteBalance(AccountRecord::kBlank32);
+  markers.SetTimeCharges(0x2020);
+  markers.SetByteCharges(65535);
+  AccountRecord negative = LiveAccount("NEGATIVE", "000229", -5, -70000);
+  negative.SetTimeUsed(-1);
+  negative.SetPassword("pass\"word,");
+  negative.SetFracTimeCharge(PackedReal{{0xCC, 0xCC, 0x4C, 0x7D}});  // 0.1
+  negative.SetFracByteCharge(PackedReal{{0x20, 0x20, 0x20, 0x20}});  // four spaces
+  negative.bytes()[26] = 0xAB;
+  negative.SetDateField(AccountRecord::Date::kTimeStored, "901128");
+  return {AccountRecord::Empty(), zero_length, long_length, control, letters, markers, negative};
+}
+
+TEST(HordListProgramTest, ExportsReadBackToTheRecordBytes) {
+  TempDir dir;
+  std::string bank = dir.File("HORD.DAT");
+  WriteBytes(bank, BytesOf(HostileRecords()));
+  for (bool passwords : {false, true}) {
+    std::string flag = passwords ? " --with-passwords" : "";
+    RunResult csv = OutputOnly("--csv" + flag + " " + bank + " >" + dir.File("out.csv"));
+    RunResult json = OutputOnly("--json" + flag + " " + bank + " >" + dir.File("out.json"));
+    ASSERT_EQ(csv.exit_code, 0);
+    ASSERT_EQ(json.exit_code, 0);
+    RunResult check =
+        testing::RunProgram("/usr/bin/env", {"python3", READ_BACK_SCRIPT, bank, dir.File("out.csv"),
+                                             dir.File("out.json"), passwords ? "1" : "0"});
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+  }
+  EXPECT_EQ(testing::ReadText(dir.File("out.csv")).substr(0, 28), "record,deleted,name_length,n");
+  EXPECT_NE(testing::ReadText(dir.File("out.csv")).find("\r\n"), std::string::npos);
+}
+
+TEST(HordListProgramTest, PasswordsOnlyOnRequestAndThenWithAWarning) {
+  TempDir dir;
+  std::string bank = dir.File("HORD.DAT");
+  WriteBytes(bank, BytesOf({LiveAccount("JOHN SMITH")}));
+  RunResult plain = RunHordList({"--json", bank});
+  EXPECT_EQ(plain.output.find("SECRET"), std::string::npos);
+  EXPECT_EQ(plain.output.find("warning"), std::string::npos);
+  RunResult with = RunHordList({"--csv", "--with-passwords", bank});
+  EXPECT_NE(with.output.find("HordList: warning: the export holds the passwords"),
+            std::string::npos);
+  RunResult out_only = OutputOnly("--csv --with-passwords " + bank);
+  EXPECT_NE(out_only.output.find("SECRET"), std::string::npos);
+  EXPECT_EQ(out_only.output.find("warning"), std::string::npos);  // on standard error only
+}
+
+TEST(HordListProgramTest, ReadsWithoutChangingAnything) {
+  TempDir dir;
+  std::string bank = dir.File("HORD.DAT");
+  Bytes bytes = BytesOf(HostileRecords());
+  bytes.push_back('x');
+  WriteBytes(bank, bytes);
+  ::chmod(bank.c_str(), 0444);  // a bank it could not write to lists all the same
+  testing::FolderSnapshot before = testing::SnapshotFolder(dir.path());
+  for (const char* mode : {"--csv", "--json", "--check", "--forecast", "--help", "-V"}) {
+    RunHordList({mode, bank});
+  }
+  RunResult table = RunHordList({bank});
+  EXPECT_EQ(table.exit_code, 0);
+  EXPECT_EQ(testing::SnapshotFolder(dir.path()), before);
+  EXPECT_NE(table.output.find("HORD.DAT ends in a partial record of 1 bytes"), std::string::npos);
+  EXPECT_NE(table.output.find("      1  *                          (deleted slot)\n"),
+            std::string::npos);
+  EXPECT_NE(table.output.find("      4  A\u263A\u266A\u25D9\"B,\u2302\u2400"), std::string::npos)
+      << table.output;
+  EXPECT_NE(table.output.find("  invalid  "), std::string::npos);
+  EXPECT_NE(table.output.find("  blank  "), std::string::npos);
+  EXPECT_NE(table.output.find("  1999-12-31  "), std::string::npos);
+}
+
+TEST(HordListProgramTest, CheckIsFitForCron) {
+  TempDir dir;
+  std::string bank = dir.File("HORD.DAT");
+  WriteBytes(bank, BytesOf({LiveAccount("JOHN SMITH", "200101"), AccountRecord::Empty()}));
+  RunResult clean = RunHordList({"--check", bank});
+  EXPECT_EQ(clean.exit_code, 0);
+  EXPECT_EQ(clean.output, bank + ": no findings in 2 records.\n");
+  WriteBytes(bank, BytesOf(HostileRecords()));
+  RunResult dirty = RunHordList({"--check", bank});
+  EXPECT_EQ(dirty.exit_code, 1);
+  EXPECT_NE(dirty.output.find("Record 3: name length byte 255 is above 25\n"), std::string::npos);
+  EXPECT_NE(dirty.output.find("Record 7: TimeUsed is negative (-1, reads as 0)\n"),
+            std::string::npos);
+}
+
+TEST(HordListProgramTest, CommandLineAndFileRefusals) {
+  TempDir dir;
+  std::string bank = dir.File("HORD.DAT");
+  WriteBytes(bank, BytesOf({LiveAccount("JOHN SMITH")}));
+  for (const char* help : {"--help", "-h", "-?", "/?"}) {
+    RunResult run = RunHordList({help});
+    EXPECT_EQ(run.exit_code, 0) << help;
+    EXPECT_EQ(run.output.rfind("Usage: HordList", 0), 0u) << help;
+  }
+  for (const char* version : {"--version", "-V"}) {
+    RunResult run = RunHordList({version});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output.rfind("HordList 1.0", 0), 0u);
+  }
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string first_line;
+  } cases[] = {
+      {{"--bogus", bank}, 99, "HordList: unknown option --bogus."},
+      {{}, 99, "HordList: no data bank named."},
+      {{"--csv", "--json", bank},
+       99,
+       "HordList: choose one of --csv, --json, --check and --forecast."},
+      {{dir.File("missing.dat")}, 2, "Runtime error 2 at open of " + dir.File("missing.dat")},
+      {{dir.path()}, 1, "Refused: " + dir.path() + " is not a regular file. Nothing was read."},
+  };
+  for (const Case& c : cases) {
+    RunResult run = RunHordList(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code) << c.first_line;
+    EXPECT_EQ(run.output.substr(0, c.first_line.size()), c.first_line);
+    // Everything of a failed run goes to standard error.
+    std::string shell_arguments;
+    for (const std::string& a : c.arguments) shell_arguments += "'" + a + "' ";
+    EXPECT_EQ(OutputOnly(shell_arguments).output, "") << c.first_line;
+  }
+  std::string fifo = dir.File("FIFO.DAT");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  RunResult run = RunHordList({fifo});  // refused at once, never waiting for a writer
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output, "Refused: " + fifo + " is not a regular file. Nothing was read.\n");
+  std::vector<AccountRecord> too_many(32768, AccountRecord::Empty());
+  WriteBytes(bank, BytesOf(too_many));
+  EXPECT_EQ(RunHordList({"--check", bank}).exit_code, 1);
+}
+
+}  // namespace
+}  // namespace hord

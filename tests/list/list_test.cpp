@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "list/bank_check.h"
+#include "list/list_run.h"
+#include "list/purge_forecast.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/text_sink.h"
+#include "sort/sort_run.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+using testing::BytesOf;
+using testing::LiveAccount;
+using testing::TempDir;
+using testing::WriteBytes;
+
+struct Collect : Utf8Sink, TextSink {
+  std::string text;
+  void Write(std::string_view t) override { text += t; }
+};
+
+class ListTest : public ::testing::Test {
+ protected:
+  std::string bank() const { return dir_.File("hord.dat"); }
+
+  // HordSort's counts for these switches, from its /TEST report.
+  PurgeCounts HordSortCounts(int16_t days, bool zero) {
+    Collect report;
+    Host host(clock_, report, report);
+    std::vector<std::string> arguments = {bank(), "/TEST", "/SORTBUF:0",
+                                          "/DAYS:" + std::to_string(days)};
+    if (zero) arguments.push_back("/ZERO");
+    EXPECT_EQ(RunHordSort(host, arguments), 0);
+    auto count = [&](const char* label) {
+      std::smatch match;
+      std::regex pattern(std::string(label) + ": ([0-9,]+)");
+      if (!std::regex_search(report.text, match, pattern)) return 0;
+      std::string digits = match[1];
+      std::erase(digits, ',');
+      return std::stoi(digits);
+    };
+    return {count("deleted"), count("Old Records Purged"), count("records Purged"),
+            count("Total Records Sorted")};
+  }
+
+  TempDir dir_;
+  FakeClock clock_{LocalTime{2024, 3, 15, 12, 0}};
+  DateUnit dates_{clock_};
+};
+
+TEST_F(ListTest, ForecastCountsAreHordSortsCounts) {
+  const std::vector<std::vector<AccountRecord>> banks = {
+      {},
+      {LiveAccount("A A", "240314"), AccountRecord::Empty(), LiveAccount("B B", "      ", 0, 0)},
+      {LiveAccount("OLD", "230101", 0, 0), LiveAccount("NEW", "240315", 0, 0),
+       LiveAccount("MID", "231115"), LiveAccount("BAD", "24x101"), LiveAccount("SIGNED", "+61222"),
+       LiveAccount("*X", "220101", 0, 5), LiveAccount("EDGE", "240214"),
+       LiveAccount("PAST EDGE", "240213"), LiveAccount("FUTURE", "250101"),
+       LiveAccount("ONE BYTE", "200101", 0, 1), LiveAccount("NINETIES", "991231")},
+  };
+  for (const auto& records : banks) {
+    WriteBytes(bank(), BytesOf(records));
+    for (int16_t days : {0, 1, 30, 90, 180, 365, 730, 3650, 32767}) {
+      for (bool zero : {false, true}) {
+        EXPECT_EQ(CountPurge(bank(), dates_, days, zero), HordSortCounts(days, zero))
+            << records.size() << " records, " << days << " days, zero " << zero;
+      }
+    }
+  }
+}
+
+TEST_F(ListTest, CheckFindsEachPlantedFaultAndNothingOnACleanBank) {
+  AccountRecord long_name = LiveAccount("LONG");
+  long_name.bytes()[0] = 200;
+  AccountRecord blank_time = LiveAccount("BLANK TIME");
+  blank_time.SetTimeBalance(AccountRecord::kBlank16);
+  AccountRecord negative = LiveAccount("NEGATIVE");
+  negative.SetBytesUsed(-3);
+  AccountRecord blank_bytes = LiveAccount("BLANK BYTES");
+  blank_bytes.SetByteBalance(AccountRecord::kBlank32);
+  AccountRecord bad_stored = LiveAccount("BAD STORED");
+  bad_stored.SetDateField(AccountRecord::Date::kTimeStored, "991340");
+  struct Case {
+    AccountRecord record;
+    std::string finding;
+  } cases[] = {
+      {long_name, "Record 2: name length byte 200 is above 25"},
+      {blank_time, "Record 2: TimeBalance holds the blank marker (reads as 0)"},
+      {negative, "Record 2: BytesUsed is negative (-3, reads as 0)"},
+      {blank_bytes, "Record 2: ByteBalance holds the blank marker (reads as 0)"},
+      {bad_stored, "Record 2: TimeStoredDate \"991340\" is not a valid YYMMDD date"},
+      {LiveAccount("BAD LAST", "24x101"),
+       "Record 2: LastOnDate \"24x101\" is not a valid YYMMDD date"},
+      {LiveAccount("AHEAD", "240316"), "Record 2: LastOnDate 2024-03-16 is after today"},
+      {LiveAccount("CLEAN ONE"), "Record 2: name \"CLEAN ONE\" is also the name of record 1"},
+      {LiveAccount("CLEAN \x8ENE"), ""},
+      {LiveAccount("Clean One"), "Record 2: name \"Clean One\" differs only in case from record 1"},
+      {LiveAccount("Mixed"),
+       "Record 2: name \"Mixed\" has small letters: the account editor's "
+       "search cannot find it"},
+      {LiveAccount("*GONE"),
+       "Record 2: name \"*GONE\" begins with \"*\": the account editor reuses "
+       "it as a free slot"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(bank(), BytesOf({LiveAccount("CLEAN ONE"), c.record, AccountRecord::Empty()}));
+    DateReader reader(dates_);
+    Collect out;
+    int32_t found = CheckBank(bank(), reader, dates_.TodayNumber(), out);
+    if (c.finding.empty()) {
+      EXPECT_EQ(found, 0) << out.text;
+      EXPECT_EQ(out.text, bank() + ": no findings in 3 records.\n");
+    } else {
+      // A name differing only in case has small letters too; that finding comes second.
+      EXPECT_EQ(found, c.record.Name() == "Clean One" ? 2 : 1) << out.text;
+      EXPECT_EQ(out.text.substr(0, out.text.find('\n')), c.finding);
+    }
+  }
+}
+
+TEST_F(ListTest, CheckNotesAPartialRecordAndABankNearTheLimit) {
+  std::vector<AccountRecord> records(kNearFullRecords, AccountRecord::Empty());
+  testing::Bytes bytes = BytesOf(records);
+  bytes.insert(bytes.end(), 7, 'x');
+  WriteBytes(bank(), bytes);
+  DateReader reader(dates_);
+  Collect out;
+  EXPECT_EQ(CheckBank(bank(), reader, dates_.TodayNumber(), out), 2);
+  EXPECT_EQ(out.text,
+            "the file ends in a partial record of 7 bytes, which is not read\n"
+            "the data bank holds 29491 records, 3276 short of the 32767 that can be indexed\n" +
+                bank() + ": 2 findings in 29491 records.\n");
+}
+
+}  // namespace
+}  // namespace hord
