@@ -41,7 +41,7 @@ DataBank::DataBank(FileName name, EmptyBankPolicy empty)
   BlankRecord();
   bool missing = !file_.Exists();
   if (missing) {
-    file_.Rewrite();
+    file_.Rewrite(kPrivateMode);  // it will hold passwords
     file_.Close();
   }
   OpenFile();
@@ -66,6 +66,13 @@ void DataBank::OpenFile() {
     throw Refusal(TooLargeMessage(file_.name(), records));
   }
   last_index_ = static_cast<int32_t>(records) - 1;
+}
+
+mode_t DataBank::PermissionBits() {
+  OpenFile();
+  mode_t bits = file_.PermissionBits();
+  CloseFile();
+  return bits;
 }
 
 void DataBank::CloseFile() {

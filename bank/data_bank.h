@@ -10,6 +10,8 @@
 // 32,767 records cannot be indexed and is refused (`Refusal`) by every operation that opens it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -98,6 +100,8 @@ class DataBank {
   Real6& frac_byte_value() { return frac_byte_value_; }
   int32_t first_free_slot() const { return first_free_slot_; }
   const FileName& file_name() const { return file_.name(); }
+  // The file's permission bits, for files made from it that hold what it holds.
+  mode_t PermissionBits();
 
  private:
   void OpenFile();

@@ -9,7 +9,10 @@
 #include "dos/numbers.h"
 #include "dos/strings.h"
 #include "platform/file_ops.h"
+#include "platform/posix_io.h"
 #include "platform/refusal.h"
+#include "platform/replacement_file.h"
+#include "platform/rewrite_lock.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -28,18 +31,65 @@ bool DigitsFit(const std::string& text, uint64_t limit) {
 
 std::string MaximumText(const Real6& value) { return RealToText(value, 10, 0); }
 
-// The first byte of an existing file; none when it is empty.
-std::optional<uint8_t> FirstByte(const FileName& name) {
+constexpr int64_t kMaxRecords = 32767;  // record numbers are 16-bit
+
+// The first byte of an existing table, none when it is empty, and its size in bytes.
+struct TableStart {
+  std::optional<uint8_t> marker;
+  int64_t bytes = 0;
+};
+
+TableStart StartOf(const FileName& name) {
   TypedFile probe(name, 1);
   probe.Reset(FileAccess::kRead);
-  std::optional<uint8_t> first;
-  if (probe.Size() > 0) {
+  TableStart start;
+  start.bytes = probe.Size();
+  if (start.bytes > 0) {
     uint8_t byte;
     probe.Read(&byte);
-    first = byte;
+    start.marker = byte;
   }
   probe.Close();
-  return first;
+  return start;
+}
+
+TableStart StartOf(const RewriteLock& lock, const FileName& name) {
+  TableStart start;
+  start.bytes = static_cast<int64_t>(lock.info().st_size);
+  uint8_t byte;
+  IoResult got = ReadFullyAt(lock.fd().get(), &byte, 1, 0);
+  if (got.failed()) RaiseRunTimeError(kDiskReadError, "read", name.DisplayText());
+  if (got.bytes == 1) start.marker = byte;
+  return start;
+}
+
+size_t RecordSizeOf(uint8_t marker) {
+  if (marker == SecurityRecord::kMarker) return SecurityRecord::kSize;
+  return marker == SecurityRecord::kMarker22 ? SecurityRecord::kSize22 : SecurityRecord::kSizeOld;
+}
+
+// A table longer than its record numbers can count is neither converted nor edited.
+void RefuseTooLarge(const FileName& name, const TableStart& start) {
+  int64_t records = start.bytes / static_cast<int64_t>(RecordSizeOf(*start.marker));
+  if (records <= kMaxRecords) return;
+  throw Refusal("The security table " + name.DisplayText() + " holds " + std::to_string(records) +
+                " records, more than the 32767 that can be indexed. " + "It was not changed.");
+}
+
+// Held while an old table is converted, so a second run does not convert it too.
+RewriteLock LockForConversion(const FileName& name) {
+  RewriteLock lock(name.HostPath());
+  switch (lock.outcome()) {
+    case RewriteLock::Outcome::kLocked:
+      break;
+    case RewriteLock::Outcome::kBusy:
+    case RewriteLock::Outcome::kReplaced:
+      throw FileInUse("Refused: the security table " + name.DisplayText() +
+                      " is being converted by another run of HordSM. Nothing was changed.");
+    case RewriteLock::Outcome::kFailed:
+      RaiseRunTimeError(DosCodeForErrno(lock.error()), "open", name.DisplayText());
+  }
+  return lock;
 }
 
 void Rename(const std::string& from, const std::string& to, const FileName& shown) {
@@ -55,8 +105,16 @@ SecurityTable::SecurityTable(Host& host, FileName name)
   ClearRecord();
   bool empty = true;
   if (FileExists(file_name_)) {
-    if (std::optional<uint8_t> marker = FirstByte(file_name_)) {
-      empty = *marker != SecurityRecord::kMarker && ConvertOldTable(host.out(), *marker) == 0;
+    TableStart start = StartOf(file_name_);
+    std::optional<RewriteLock> lock;
+    if (start.marker && *start.marker != SecurityRecord::kMarker) {
+      lock.emplace(LockForConversion(file_name_));
+      start = StartOf(*lock, file_name_);  // another run may have converted it meanwhile
+    }
+    if (start.marker) {
+      RefuseTooLarge(file_name_, start);
+      empty = *start.marker != SecurityRecord::kMarker &&
+              ConvertOldTable(host.out(), *start.marker, lock->info()) == 0;
     }
   }
   if (empty) {
@@ -81,7 +139,8 @@ void SecurityTable::WriteFirstEntry() {
   CloseFile();
 }
 
-int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker) {
+int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker,
+                                       const struct stat& old_table) {
   const std::string table_path = file_name_.HostPath();
   const FileName work = file_name_.WithText(SetExtension(file_name_.text(), "T$$"));
   const FileName backup = file_name_.WithText(SetExtension(file_name_.text(), "TB$"));
@@ -90,9 +149,13 @@ int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker) {
                   " is in an old layout, and its name is the one its conversion would use for "
                   "its work file or backup. Rename it; nothing was changed.");
   }
-  TypedFile work_file(work, SecurityRecord::kSize);
-  work_file.Rewrite();
   const std::string work_path = work.HostPath();
+  // A work file left by a conversion that stopped; the lock keeps a live one from being here.
+  if (int code = TryErase(work_path); code != 0 && code != kFileNotFound) {
+    RaiseRunTimeError(code, "erase", work.DisplayText());
+  }
+  // The new table gets the old one's permissions, owner and group before it holds anything.
+  ReplacementFile work_file(work_path, old_table, file_name_.DisplayText(), "HordSM");
   WriteLine(out, "");
   const bool layout22 = marker == SecurityRecord::kMarker22;
   TypedFile old_file(file_name_, layout22 ? SecurityRecord::kSize22 : SecurityRecord::kSizeOld);
@@ -105,17 +168,15 @@ int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker) {
     old_file.Read(old_record.data());
     SecurityRecord converted = layout22 ? SecurityRecord::From22(old_record.data())
                                         : SecurityRecord::FromOld(old_record.data());
-    work_file.Write(converted.bytes().data());
+    work_file.Write(converted.bytes().data(), SecurityRecord::kSize);
   }
   old_file.Close();
-  work_file.Close();
+  work_file.Finish();
   WriteLine(out, "");
   WriteLine(out, "Original Table Renamed To " + backup.DisplayText());
   WriteLine(out, "");
 
-  // The new table takes the old one's place with its permissions, owner and group.
-  if (!SyncFile(work_path)) RaiseRunTimeError(kDiskWriteError, "write", work.DisplayText());
-  CopyFileAttributes(table_path, work_path);
+  RequireAtName(work_path, work_file.identity());
   if (FileExists(backup)) EraseFile(backup);
   Rename(table_path, backup.HostPath(), file_name_);
   Rename(work_path, table_path, work);

@@ -8,6 +8,8 @@
 // old one is kept with the extension "TB$".
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 
 #include "bank/packed_real.h"
@@ -37,7 +39,9 @@ class SecurityTable {
  public:
   // Open: converts a table of an older layout; a missing or empty table gets the first entry
   // (level 0, time 100 and 50 a day, bytes 200 and 100 a day, no charges). Record 0 is then
-  // current and in `Entry`. A conversion says what it does on the host's out sink.
+  // current and in `Entry`. A conversion says what it does on the host's out sink. A table of
+  // more than 32,767 records is refused (`Refusal`), one that another run is converting too
+  // (`FileInUse`); neither is touched.
   SecurityTable(Host& host, FileName name);
   ~SecurityTable();  // Close
   SecurityTable(const SecurityTable&) = delete;
@@ -81,8 +85,8 @@ class SecurityTable {
   void RecordToEntry();
   void EntryToRecord();
   void WriteFirstEntry();
-  // Builds the 2.2A table from one of an older layout; the records it wrote.
-  int64_t ConvertOldTable(TextSink& out, uint8_t marker);
+  // Builds the 2.2A table from one of an older layout, `old_table`; the records it wrote.
+  int64_t ConvertOldTable(TextSink& out, uint8_t marker, const struct stat& old_table);
 
   FileName file_name_;
   TypedFile file_;

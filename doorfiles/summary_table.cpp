@@ -8,6 +8,7 @@
 #include "dos/numbers.h"
 #include "dos/replacing_save.h"
 #include "dos/timing.h"
+#include "platform/posix_io.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
 
@@ -55,15 +56,18 @@ bool SummaryTable::Load() {
 
 bool SummaryTable::Save() {
   ReplacingSave save(name_);
-  if (!OpenWithRetries(clock_, [&] { return save.Create() == 0; })) return false;
+  HostOpen created;
+  if (!OpenWithRetries(clock_, [&] { return (created = save.Create()).fd.is_open(); })) {
+    return false;
+  }
   std::string text;
   for (SummaryTotal total : kFileOrder) text += LongToText(totals_[total]) + "\r\n";
   for (int i = 0; i < kEmptyLines; ++i) text += "\r\n";
-  if (!save.WriteAll(text)) {
+  if (!WriteAll(created.fd.get(), text.data(), text.size()).complete(text.size())) {
     save.Abandon();
     RaiseRunTimeError(kDiskWriteError, "write", name_.DisplayText());
   }
-  return save.Commit() == 0;
+  return save.Commit(std::move(created.fd)) == 0;
 }
 
 void SummaryTable::RescanBalances(const FileName& data_bank) {

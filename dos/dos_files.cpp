@@ -139,20 +139,19 @@ DosOpen DosFiles::Created(HostOpen created) {
   return result;
 }
 
-DosOpen DosFiles::DosCreate(HostFile& file) {
+DosOpen DosFiles::DosCreate(HostFile& file, mode_t new_file_mode) {
   if (Named(file.name()).empty()) return DosOpen();
-  return Created(file.CreateOrEmpty());
+  return Created(file.CreateOrEmpty(FileAccess::kReadWrite, new_file_mode));
 }
 
-DosOpen DosFiles::DosCreate(const FileName& name) {
+DosOpen DosFiles::DosCreate(const FileName& name, mode_t new_file_mode) {
   HostFile file(DosName(name));
-  return DosCreate(file);
+  return DosCreate(file, new_file_mode);
 }
 
-DosOpen DosFiles::DosCreateAt(const std::string& host_path, const FileName& shown) {
-  Named(shown);
-  if (host_path.empty()) return DosOpen();
-  return Created(CreateOrEmpty(host_path));
+DosOpen DosFiles::DosCreated(const FileName& shown, HostOpen created) {
+  if (Named(shown).empty()) return DosOpen();
+  return Created(std::move(created));
 }
 
 DosResult DosFiles::RetryRead(const FileDescriptor& handle, void* buffer, uint16_t count) {

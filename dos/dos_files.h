@@ -66,13 +66,14 @@ class DosFiles {
   // RetryOpen. The file's name must come from `DosName`; it remembers where it was found.
   DosOpen RetryOpen(HostFile& file, FileAccess access);
   DosOpen RetryOpen(const FileName& name, FileAccess access);
-  // DosCreate: creates the file, or empties an existing one, for reading and writing. One
-  // attempt.
-  DosOpen DosCreate(HostFile& file);
-  DosOpen DosCreate(const FileName& name);
-  // The same at a host path of its own, while error lines name `shown` (the temporary file of
-  // a save).
-  DosOpen DosCreateAt(const std::string& host_path, const FileName& shown);
+  // DosCreate: creates the file, or empties an existing plain one, for reading and writing.
+  // One attempt. A new file gets `new_file_mode` (see new_file.h); a symbolic link at the name
+  // is refused.
+  DosOpen DosCreate(HostFile& file, mode_t new_file_mode);
+  DosOpen DosCreate(const FileName& name, mode_t new_file_mode);
+  // A create made elsewhere (the temporary file of a save), reported as DosCreate reports,
+  // with error lines naming `shown`.
+  DosOpen DosCreated(const FileName& shown, HostOpen created);
 
   // RetryRead: bytes read (0 at the end of the file; fewer than asked only at the end), or -1.
   DosResult RetryRead(const FileDescriptor& handle, void* buffer, uint16_t count);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "dos/dos_memory.h"
 
@@ -9,9 +10,12 @@ namespace hord {
 
 RecordStream::RecordStream(DosFiles& files, const FileName& name, uint16_t capacity,
                            uint16_t record_size)
-    : files_(files),
-      handle_(files.RetryOpen(name, FileAccess::kReadWrite).handle),
-      record_size_(record_size) {
+    : RecordStream(files, files.RetryOpen(name, FileAccess::kReadWrite).handle, capacity,
+                   record_size) {}
+
+RecordStream::RecordStream(DosFiles& files, FileDescriptor handle, uint16_t capacity,
+                           uint16_t record_size)
+    : files_(files), handle_(std::move(handle)), record_size_(record_size) {
   if (record_size_ != 0) {
     capacity_ = static_cast<uint16_t>(std::min<uint32_t>(capacity, kMaxBufferBytes / record_size_));
   }
@@ -101,6 +105,8 @@ void RecordStream::Close() {
   FreeBlock(buffer_);
 }
 
-void MakeEmptyFile(DosFiles& files, const FileName& name) { files.DosCreate(name); }
+FileDescriptor MakeEmptyFile(DosFiles& files, const FileName& name, mode_t new_file_mode) {
+  return files.DosCreate(name, new_file_mode).handle;
+}
 
 }  // namespace hord

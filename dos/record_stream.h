@@ -10,6 +10,8 @@
 // stream whose open failed is at its end at once and ignores reads and writes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 
 #include "dos/dos_files.h"
@@ -25,6 +27,9 @@ class RecordStream {
   // StreamOpen: opens the existing file for reading and writing (shared, retried). The buffer
   // holds `capacity` records, fewer when that would pass kMaxBufferBytes.
   RecordStream(DosFiles& files, const FileName& name, uint16_t capacity, uint16_t record_size);
+  // The same on a file just opened (`MakeEmptyFile`'s), so that a file made for the stream is
+  // never opened again by a name someone else may have taken meanwhile.
+  RecordStream(DosFiles& files, FileDescriptor handle, uint16_t capacity, uint16_t record_size);
   ~RecordStream();  // StreamClose
   RecordStream(const RecordStream&) = delete;
   RecordStream& operator=(const RecordStream&) = delete;
@@ -67,7 +72,9 @@ class RecordStream {
   bool had_short_write_ = false;
 };
 
-// Creates the file, or empties an existing one, and closes it at once.
-void MakeEmptyFile(DosFiles& files, const FileName& name);
+// Creates the file, or empties an existing plain one; the handle, for reading and writing, or
+// none after a failure that the layer has reported. A new file gets `new_file_mode` (see
+// new_file.h).
+FileDescriptor MakeEmptyFile(DosFiles& files, const FileName& name, mode_t new_file_mode);
 
 }  // namespace hord

@@ -1,6 +1,8 @@
 #include "dos/replacing_save.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,60 +19,96 @@ bool MayWrite(const std::string& path) {
   return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT;
 }
 
+HostOpen Failed(const std::string& path, int error_number) {
+  HostOpen result;
+  result.path = path;
+  int code = path.empty() ? kPathNotFound : DosCodeForErrno(error_number);
+  result.code = code == kFileNotFound ? kPathNotFound : code;
+  return result;
+}
+
 }  // namespace
 
 ReplacingSave::ReplacingSave(const FileName& name)
     : final_path_(name.HostPath()),
-      in_place_(final_path_.empty() || !CanReplaceByRename(final_path_) || !MayWrite(final_path_)),
-      pending_(!in_place_) {
-  write_path_ = in_place_ ? final_path_ : TemporaryNameBeside(final_path_);
+      in_place_(final_path_.empty() || !CanReplaceByRename(final_path_) || !MayWrite(final_path_)) {
 }
 
 ReplacingSave::~ReplacingSave() { Abandon(); }
 
-int ReplacingSave::Create() {
-  fd_.Close();
-  if (!write_path_.empty()) {
-    fd_ = FileDescriptor::Open(write_path_, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+HostOpen ReplacingSave::Create() {
+  Abandon();
+  if (!in_place_) {
+    RemoveLeftTemporaries(final_path_);
+    if (std::optional<HostOpen> created = CreateTemporary()) return std::move(*created);
+    in_place_ = true;  // a rename would hand the file to another owner or group
   }
-  if (!fd_.is_open()) {
-    int code = write_path_.empty() ? kPathNotFound : DosCodeForErrno(errno);
-    return code == kFileNotFound ? kPathNotFound : code;
-  }
-  return 0;
+  return CreateInPlace();
 }
 
-bool ReplacingSave::WriteAll(std::string_view bytes) {
-  return fd_.is_open() &&
-         hord::WriteAll(fd_.get(), bytes.data(), bytes.size()).complete(bytes.size());
+std::optional<HostOpen> ReplacingSave::CreateTemporary() {
+  TemporaryFile temporary = CreateTemporaryBeside(final_path_, O_WRONLY);
+  if (!temporary.fd.is_open()) return Failed(final_path_, errno);
+  write_path_ = temporary.path;
+  temporary_ = IdentityOf(temporary.fd);
+  pending_ = true;
+  // Tells the saves of other runs that this one is alive: they leave the file alone.
+  (void)!::flock(temporary.fd.get(), LOCK_EX | LOCK_NB);
+  struct stat old_file;
+  if (::stat(final_path_.c_str(), &old_file) != 0) {
+    (void)!::fchmod(temporary.fd.get(), UmaskMode());  // a new file: it holds no passwords
+  } else if (!GiveAttributesOf(temporary.fd, old_file).all()) {
+    Abandon();
+    return std::nullopt;
+  }
+  HostOpen created;
+  created.path = write_path_;
+  created.fd = std::move(temporary.fd);
+  return created;
 }
 
-int ReplacingSave::Commit() {
-  if (fd_.is_open() && !fd_.Close()) {
+HostOpen ReplacingSave::CreateInPlace() {
+  write_path_ = final_path_;
+  if (final_path_.empty()) return Failed(final_path_, ENOENT);
+  HostOpen created;
+  created.path = final_path_;
+  // The old file is written where it is, through the link the door relies on too; only a
+  // missing one is made anew.
+  created.fd = FileDescriptor::Open(final_path_, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (!created.fd.is_open() && errno == ENOENT) {
+    created.fd = CreateNewFile(final_path_, O_WRONLY, UmaskMode());
+  }
+  if (!created.fd.is_open()) return Failed(final_path_, errno);
+  return created;
+}
+
+int ReplacingSave::Commit(FileDescriptor written) {
+  if (in_place_) return written.Close() ? 0 : kDiskWriteError;
+  if (!written.is_open() || !pending_) {
+    Abandon();
+    return kFileNotOpen;
+  }
+  if (::fsync(written.get()) != 0) {
     Abandon();
     return kDiskWriteError;
   }
-  if (in_place_) return 0;
-  if (!SyncFile(write_path_)) {
+  // A temporary file swapped for another file or a link is never put in the old one's place.
+  if (!NameLeadsTo(write_path_, temporary_)) {
     Abandon();
-    return kDiskWriteError;
+    return kAccessDenied;
   }
-  CopyFileAttributes(final_path_, write_path_);
   if (int code = TryRename(write_path_, final_path_); code != 0) {
     Abandon();
     return code;
   }
   pending_ = false;
   SyncFolderOf(final_path_);
-  return 0;
+  return 0;  // `written` closes only now: its lock covered the file up to the rename
 }
 
 void ReplacingSave::Abandon() {
-  fd_.Close();
-  if (pending_) {
-    TryErase(write_path_);
-    pending_ = false;
-  }
+  if (pending_ && NameLeadsTo(write_path_, temporary_)) TryErase(write_path_);
+  pending_ = false;
 }
 
 }  // namespace hord

@@ -1,18 +1,26 @@
 // A save that writes a whole file anew without ever destroying the old one.
 //
-// The new text goes to a temporary file beside the old file's resolved path, which is put on
-// the disk, given the old file's permissions, owner and group, and renamed over it: a full
+// The new text goes to a temporary file beside the old file's resolved path, created
+// exclusively and given the old file's permissions, owner and group through its descriptor
+// before anything is written; it is put on the disk and renamed over the old file, so a full
 // disk or a crash leaves the old file whole. Where a rename would lose what the door relies on
-// (the old file is a symbolic link or has other hard links, or its folder is not writable while
-// the file is) the save writes the file in place instead; so it does when this user may not
-// write the old file, and then fails as a write in place would. The temporary name is the resolved
-// path followed by ".xxxxxx.tmp", which collides with no name these tools use.
+// the save writes the file in place instead: the old file is a symbolic link or has other hard
+// links, its folder is not writable while the file is, or the new file could not get the old
+// owner and group (this user is not in that group). So it does when this user may not write the
+// old file, and then fails as a write in place would.
+//
+// The temporary name is the resolved path followed by ".xxxxxx.tmp" (six hexadecimal digits),
+// which collides with no name these tools use. A save holds a lock on its temporary file while
+// it lives; a save of the file removes the temporary files that interrupted saves of it left
+// (its own pattern only, plain files of this user only, none that a live save holds).
 #pragma once
 
+#include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/file_name.h"
+#include "platform/host_open.h"
+#include "platform/new_file.h"
 #include "platform/posix_io.h"
 
 namespace hord {
@@ -25,25 +33,27 @@ class ReplacingSave {
   ReplacingSave& operator=(const ReplacingSave&) = delete;
 
   bool in_place() const { return in_place_; }
-  // Where the new contents are to be written.
-  const std::string& write_path() const { return write_path_; }
 
-  // Creates (or empties) the file at write_path() for `WriteAll`: 0 or the DOS error code.
-  int Create();
-  // Writes to the file `Create` made; false after a failed or short write.
-  bool WriteAll(std::string_view bytes);
-  // Puts the written file in the old one's place (closing what `Create` opened): 0, or the
-  // DOS error code of the step that failed, the old file then left as it was.
-  int Commit();
+  // Opens the file the new contents are to be written to, for writing: the open descriptor,
+  // or the DOS code of the failure. Each call starts afresh.
+  HostOpen Create();
+  // Puts the file written through `written` (what `Create` opened) in the old one's place and
+  // closes it: 0, or the DOS error code of the step that failed, the old file then left as it
+  // was.
+  int Commit(FileDescriptor written);
   // Drops the temporary file; the old file stays as it was.
   void Abandon();
 
  private:
+  // Empty when the new file could not keep the old owner and group.
+  std::optional<HostOpen> CreateTemporary();
+  HostOpen CreateInPlace();
+
   std::string final_path_;
   std::string write_path_;
   bool in_place_;
-  bool pending_;  // the temporary file may exist and is neither committed nor removed
-  FileDescriptor fd_;
+  bool pending_ = false;  // the temporary file exists and is neither committed nor removed
+  FileIdentity temporary_;
 };
 
 }  // namespace hord

@@ -1,5 +1,6 @@
 #include "dos/retry_text.h"
 
+#include "platform/new_file.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -38,20 +39,21 @@ int RetryText::Reset() {
 int RetryText::Rewrite() {
   handle_.Close();
   save_.reset();
-  return Opened(files_.DosCreate(file_), Mode::kOutput, kPathNotFound);
+  return Opened(files_.DosCreate(file_, UmaskMode()), Mode::kOutput, kPathNotFound);
 }
 
 int RetryText::RewriteReplacing() {
   handle_.Close();
   save_ = std::make_unique<ReplacingSave>(name_);
-  return Opened(files_.DosCreateAt(save_->write_path(), name_), Mode::kOutput, kPathNotFound);
+  if (DosName(name_).empty()) return Opened(DosOpen(), Mode::kOutput, kPathNotFound);
+  return Opened(files_.DosCreated(name_, save_->Create()), Mode::kOutput, kPathNotFound);
 }
 
 int RetryText::Append() {
   handle_.Close();
   save_.reset();
   if (!files_.DosExists(file_.name())) {
-    return Opened(files_.DosCreate(file_), Mode::kOutput, kPathNotFound);
+    return Opened(files_.DosCreate(file_, UmaskMode()), Mode::kOutput, kPathNotFound);
   }
   DosOpen opened = files_.RetryOpen(file_, FileAccess::kReadWrite);
   if (opened.handle.is_open()) files_.SeekTextEnd(opened.handle);
@@ -61,13 +63,18 @@ int RetryText::Append() {
 int RetryText::Close() {
   if (!handle_.is_open()) return kFileNotOpen;
   if (mode_ == Mode::kOutput) WriteBlock();
-  handle_.Close();
   mode_ = Mode::kClosed;
   buffer_pos_ = 0;
-  if (save_ == nullptr) return 0;
+  if (save_ == nullptr) {
+    handle_.Close();
+    return 0;
+  }
   std::unique_ptr<ReplacingSave> save = std::move(save_);
-  if (write_failed_) return kDiskWriteError;  // the old file stays; the temporary one goes
-  return save->Commit();
+  if (write_failed_) {
+    handle_.Close();
+    return kDiskWriteError;  // the old file stays; the temporary one goes
+  }
+  return save->Commit(std::move(handle_));
 }
 
 size_t RetryText::ReadBlock(char* buffer, size_t capacity) {

@@ -1,6 +1,7 @@
 // Main-menu entry D: the security table, one entry per screen, edited in place in the table's
 // `Entry`; every change the operator agrees to is in the file at once.
 #include <array>
+#include <memory>
 #include <utility>
 
 #include "console/console.h"
@@ -10,6 +11,7 @@
 #include "dos/line_output.h"
 #include "maint/screen_helpers.h"
 #include "maint/screens.h"
+#include "platform/refusal.h"
 
 namespace hord {
 namespace {
@@ -106,10 +108,22 @@ void SortTable(Console& console, SecurityTable& table) {
   table.SortByLevel();
 }
 
+// The table, or none when another run is converting it: said on the status line.
+std::unique_ptr<SecurityTable> OpenTable(Console& console, ConfigFile& config) {
+  try {
+    return std::make_unique<SecurityTable>(console.host(), config.DoorFile(kSecurityTableFile));
+  } catch (const FileInUse&) {
+    ShowError(console, "Security Table Is Being Converted By Another Run, Try Again Later!");
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 void SecurityEditor(Console& console, ConfigFile& config) {
-  SecurityTable table(console.host(), config.DoorFile(kSecurityTableFile));
+  std::unique_ptr<SecurityTable> opened = OpenTable(console, config);
+  if (opened == nullptr) return;
+  SecurityTable& table = *opened;
   ShowTitle(console, "The Hoardhouse Security Table Editor");
   ClearWorkArea(console);
   DrawFixedTexts(console);

@@ -1,23 +1,32 @@
 #include "platform/file_ops.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <random>
+#include <string_view>
+#include <vector>
 
+#include "platform/new_file.h"
 #include "platform/posix_io.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
 namespace {
 
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr size_t kTemporaryDigits = 6;
+
 bool CopyContents(const std::string& from, const std::string& to) {
   FileDescriptor in = FileDescriptor::Open(from, O_RDONLY | O_CLOEXEC);
   if (!in.is_open()) return false;
-  FileDescriptor out = FileDescriptor::Open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  FileDescriptor out = CreateNewFile(to, O_WRONLY);
   if (!out.is_open()) return false;
   char buffer[65536];
   int error = 0;
@@ -30,6 +39,8 @@ bool CopyContents(const std::string& from, const std::string& to) {
     }
     if (got.bytes < sizeof buffer) break;  // the end of the file
   }
+  struct stat info;
+  if (error == 0 && ::fstat(in.get(), &info) == 0) GiveAttributesOf(out, info);
   if (error == 0 && ::fsync(out.get()) != 0) error = errno;
   if (!out.Close() && error == 0) error = errno;
   if (error != 0) {
@@ -39,10 +50,27 @@ bool CopyContents(const std::string& from, const std::string& to) {
   return error == 0;
 }
 
-// Puts what the descriptor refers to on the disk; a file or, opened so, a folder.
-bool SyncPath(const std::string& path, int flags) {
-  FileDescriptor fd = FileDescriptor::Open(path, flags | O_CLOEXEC);
-  return fd.is_open() && ::fsync(fd.get()) == 0;
+// True for the name of a temporary file beside the file named `base` in the same folder.
+bool IsTemporaryOf(std::string_view entry, std::string_view base) {
+  if (entry.size() != base.size() + 1 + kTemporaryDigits + kTemporaryEnd.size()) return false;
+  if (entry.substr(0, base.size()) != base || entry[base.size()] != '.') return false;
+  for (size_t i = 0; i < kTemporaryDigits; ++i) {
+    char c = entry[base.size() + 1 + i];
+    if (!std::isdigit(static_cast<unsigned char>(c)) && (c < 'a' || c > 'f')) return false;
+  }
+  return entry.substr(entry.size() - kTemporaryEnd.size()) == kTemporaryEnd;
+}
+
+// Removes one left temporary file, unless it is not this user's plain file or a live save
+// holds it. The lock is taken on the file that is removed, so no save can take it meanwhile.
+void RemoveIfLeft(const std::string& path) {
+  FileDescriptor fd =
+      FileDescriptor::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat info;
+  if (!fd.is_open() || ::fstat(fd.get(), &info) != 0) return;
+  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1) return;
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+  if (NameLeadsTo(path, FileIdentity::Of(info))) ::unlink(path.c_str());
 }
 
 }  // namespace
@@ -59,16 +87,6 @@ void EraseFile(const FileName& name) {
   if (int code = TryErase(name.HostPath()); code != 0) {
     RaiseRunTimeError(code, "erase", name.DisplayText());
   }
-}
-
-void CopyFileAttributes(const std::string& model, const std::string& target) {
-  struct stat info;
-  if (::stat(model.c_str(), &info) != 0) return;
-  // Owner and group first: changing them may clear the set-id bits that chmod then restores.
-  if (::chown(target.c_str(), info.st_uid, info.st_gid) != 0) {
-    (void)!::chown(target.c_str(), static_cast<uid_t>(-1), info.st_gid);
-  }
-  (void)!::chmod(target.c_str(), info.st_mode & 07777);
 }
 
 bool CanReplaceByRename(const std::string& path) {
@@ -101,10 +119,34 @@ bool LinkOrCopy(const std::string& from, const std::string& to) {
   return CopyContents(from, to);
 }
 
-bool SyncFile(const std::string& path) { return SyncPath(path, O_RDONLY); }
-
 bool SyncFolderOf(const std::string& path) {
-  return SyncPath(FolderOf(path), O_RDONLY | O_DIRECTORY);
+  FileDescriptor folder = FileDescriptor::Open(FolderOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return folder.is_open() && ::fsync(folder.get()) == 0;
+}
+
+TemporaryFile CreateTemporaryBeside(const std::string& path, int access_flags) {
+  constexpr int kTries = 100;
+  TemporaryFile temporary;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    temporary.path = TemporaryNameBeside(path);
+    temporary.fd = CreateNewFile(temporary.path, access_flags);
+    if (temporary.fd.is_open() || errno != EEXIST) break;  // taken meanwhile: another name
+  }
+  return temporary;
+}
+
+void RemoveLeftTemporaries(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const size_t slash = path.find_last_of('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  std::vector<std::string> left;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsTemporaryOf(entry->d_name, base)) left.push_back(folder + "/" + entry->d_name);
+  }
+  ::closedir(listing);
+  for (const std::string& temporary : left) RemoveIfLeft(temporary);
 }
 
 }  // namespace hord

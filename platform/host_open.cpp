@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/new_file.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -85,8 +86,8 @@ HostOpen HostFile::OpenExisting(FileAccess access) {
   return opened;
 }
 
-HostOpen HostFile::CreateOrEmpty(FileAccess access) {
-  HostOpen created = hord::CreateOrEmpty(name_.HostPath(), access);
+HostOpen HostFile::CreateOrEmpty(FileAccess access, mode_t new_file_mode) {
+  HostOpen created = hord::CreateOrEmpty(name_.HostPath(), access, new_file_mode);
   found_ = created.fd.is_open() ? created.path : std::string();
   return created;
 }
@@ -104,16 +105,20 @@ bool HostFile::IsFile() {
   return true;
 }
 
-HostOpen CreateOrEmpty(const std::string& path, FileAccess access) {
+HostOpen CreateOrEmpty(const std::string& path, FileAccess access, mode_t new_file_mode) {
   HostOpen result;
   result.path = path;
   if (path.empty()) {
     result.code = kPathNotFound;
     return result;
   }
-  result.fd = FileDescriptor::Open(path, Flags(access) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  result.fd = OpenToEmpty(path, Flags(access));
+  if (!result.fd.is_open() && errno == ENOENT) {
+    result.fd = CreateNewFile(path, Flags(access), new_file_mode);
+  }
   if (!result.fd.is_open()) {
-    int code = OpenFailureCode(path, errno);
+    // A link at the name itself is refused, not a missing path.
+    int code = errno == ELOOP ? kAccessDenied : OpenFailureCode(path, errno);
     if (code == kFileNotFound) code = kPathNotFound;  // creating: only a folder can be missing
     if (code == kDiskWriteError) code = kAccessDenied;
     result.code = code;

@@ -4,6 +4,8 @@
 // layer all open through here.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -38,8 +40,8 @@ class HostFile {
   // Opens the existing file: the remembered path, else the name as written, else the lookup
   // that ignores case.
   HostOpen OpenExisting(FileAccess access);
-  // Creates the file where the name leads now, or empties an existing one.
-  HostOpen CreateOrEmpty(FileAccess access = FileAccess::kReadWrite);
+  // Creates the file where the name leads now, or empties an existing one (see below).
+  HostOpen CreateOrEmpty(FileAccess access, mode_t new_file_mode);
   // True when the name leads to an existing file that is not a folder. An empty name gives
   // false.
   bool IsFile();
@@ -49,7 +51,9 @@ class HostFile {
   std::string found_;  // empty until the name has led to a file
 };
 
-// Creates the file at the host path, or empties an existing one.
-HostOpen CreateOrEmpty(const std::string& path, FileAccess access = FileAccess::kReadWrite);
+// Empties the plain file at the host path or, when there is none, creates it exclusively
+// with `new_file_mode` (see new_file.h). A symbolic link, or anything else but a plain file,
+// is refused (5), as is a name that someone takes between the two steps.
+HostOpen CreateOrEmpty(const std::string& path, FileAccess access, mode_t new_file_mode);
 
 }  // namespace hord

@@ -15,4 +15,12 @@ class Refusal : public std::runtime_error {
   explicit Refusal(const std::string& message) : std::runtime_error(message) {}
 };
 
+// The refusal of a rewrite that another run of these programs is making of the same file
+// (two sorts of one data bank, two conversions of one security table). A screen shows it on
+// its status line and goes on; elsewhere it ends the program as any refusal does.
+class FileInUse : public Refusal {
+ public:
+  using Refusal::Refusal;
+};
+
 }  // namespace hord

@@ -1,5 +1,6 @@
 #include "platform/text_file.h"
 
+#include "platform/new_file.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -32,7 +33,7 @@ int TextFile::TryReset() {
 
 int TextFile::TryRewrite() {
   fd_.Close();
-  HostOpen created = file_.CreateOrEmpty(FileAccess::kWrite);
+  HostOpen created = file_.CreateOrEmpty(FileAccess::kWrite, UmaskMode());
   if (!created.fd.is_open()) return created.code;
   fd_ = std::move(created.fd);
   writing_ = true;

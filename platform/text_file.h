@@ -24,7 +24,8 @@ class TextFile {
 
   // Opens for reading; 0 or the DOS error code, without raising (an I/O-checked-off open).
   int TryReset();
-  // Creates or empties the file for writing; 0 or the DOS error code.
+  // Creates or empties the file for writing; 0 or the DOS error code. A new file gets the
+  // umask's permission bits: text files hold no passwords.
   int TryRewrite();
   // The same, raising the run-time error on failure.
   void Reset();

@@ -33,9 +33,9 @@ void TypedFile::Reset(FileAccess access) {
   DropReadAhead();
 }
 
-void TypedFile::Rewrite() {
+void TypedFile::Rewrite(mode_t new_file_mode) {
   if (is_open()) Close();
-  HostOpen created = file_.CreateOrEmpty();
+  HostOpen created = file_.CreateOrEmpty(FileAccess::kReadWrite, new_file_mode);
   if (!created.fd.is_open()) Fail(created.code, "create");
   fd_ = std::move(created.fd);
   position_ = 0;
@@ -55,6 +55,13 @@ int64_t TypedFile::Size() {
   if (::fstat(fd_.get(), &info) != 0) Fail(kDiskReadError, "size");
   known_records_ = static_cast<int64_t>(info.st_size) / record_size_;
   return known_records_;
+}
+
+mode_t TypedFile::PermissionBits() {
+  RequireOpen("size");
+  struct stat info;
+  if (::fstat(fd_.get(), &info) != 0) Fail(kDiskReadError, "size");
+  return info.st_mode & 0777;
 }
 
 int64_t TypedFile::Position() const {

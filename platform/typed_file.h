@@ -11,6 +11,7 @@
 
 #include "platform/file_name.h"
 #include "platform/host_open.h"
+#include "platform/new_file.h"
 
 namespace hord {
 
@@ -25,11 +26,14 @@ class TypedFile {
   bool Exists() { return file_.IsFile(); }
   // Opens the existing file and positions at record 0.
   void Reset(FileAccess access = FileAccess::kReadWrite);
-  // Creates the file, or empties an existing one, and opens it for reading and writing.
-  void Rewrite();
+  // Creates the file, or empties an existing plain one, and opens it for reading and writing.
+  // A new file gets `new_file_mode` (see new_file.h).
+  void Rewrite(mode_t new_file_mode = UmaskMode());
   void Close();
   bool is_open() const { return fd_.is_open(); }
 
+  // The permission bits of the open file (rwx for owner, group and others).
+  mode_t PermissionBits();
   // Whole records in the file; a trailing partial record is not counted.
   int64_t Size();
   // The same as of the open, the last size query or the last write, without asking the host.

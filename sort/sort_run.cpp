@@ -108,6 +108,9 @@ class SortRun {
         bank_(FileName::FromHost(files.bank)),
         rules_(settings_, dates_) {}
 
+  // The work file the sorted records went to.
+  const FileIdentity& work_made() const { return work_made_; }
+
   // The settings lines, the sort and the count lines; true when the sort succeeded.
   bool Run() {
     SayLine(out_, "Max Elements in Sort Buffer: " + Count(settings_.sort_buf));
@@ -197,6 +200,7 @@ class SortRun {
       ++written_count_;
     }
     work.Finish();
+    work_made_ = work.identity();
   }
 
   void ReportCounts() {
@@ -218,6 +222,7 @@ class SortRun {
   int16_t old_count_ = 0;
   int16_t zero_count_ = 0;
   int32_t written_count_ = 0;
+  FileIdentity work_made_;
 };
 
 void ShowSortUsage(TextSink& out) {
@@ -239,13 +244,16 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   SortSettings settings =
       ParseSwitches(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
   SortFiles files = FilesOfBank(arguments[0]);
+  RewriteLock lock = LockBank(files);  // held until the rotation is done
   bool sorted;
+  FileIdentity work;
   {
     SortRun run(host, files, settings);  // opens the data bank, refusing one too large to index
     if (!settings.dry_run) EraseStaleWorkFile(files);
     sorted = run.Run();
+    work = run.work_made();
   }
-  if (sorted && !settings.dry_run) RotateFiles(files);
+  if (sorted && !settings.dry_run) RotateFiles(files, work);
   if (settings.dry_run) SayLine(host.out(), "Test run (/TEST): nothing was changed.");
   return sorted ? 0 : kSortFailedExitCode;
 }

@@ -1,19 +1,27 @@
 #include "sort/work_file.h"
 
-#include "platform/file_ops.h"
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/file_name.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
+namespace {
 
-WorkFile::WorkFile(const std::string& path, const std::string& model_path)
-    : path_(path), file_(FileName::FromHost(path), AccountRecord::kSize) {
-  file_.Rewrite();
-  CopyFileAttributes(model_path, path_);
+struct stat BankInfo(const std::string& bank_path) {
+  struct stat info;
+  if (::stat(bank_path.c_str(), &info) != 0) {
+    RaiseRunTimeError(DosCodeForErrno(errno), "open", FileName::FromHost(bank_path).DisplayText());
+  }
+  return info;
 }
 
-WorkFile::~WorkFile() {
-  if (!finished_) TryErase(path_);
-}
+}  // namespace
+
+WorkFile::WorkFile(const std::string& path, const std::string& bank_path)
+    : file_(path, BankInfo(bank_path), FileName::FromHost(bank_path).DisplayText(), "HordSort") {}
 
 void WorkFile::Append(const AccountRecord& record) {
   if (batch_count_ == kBatchSize) WriteBatch();
@@ -21,15 +29,15 @@ void WorkFile::Append(const AccountRecord& record) {
 }
 
 void WorkFile::WriteBatch() {
-  for (size_t i = 0; i < batch_count_; ++i) file_.Write(batch_[i].bytes().data());
+  for (size_t i = 0; i < batch_count_; ++i) {
+    file_.Write(batch_[i].bytes().data(), AccountRecord::kSize);
+  }
   batch_count_ = 0;
 }
 
 void WorkFile::Finish() {
   WriteBatch();
-  file_.Close();
-  if (!SyncFile(path_)) RaiseRunTimeError(kDiskWriteError, "write", file_.name().DisplayText());
-  finished_ = true;
+  file_.Finish();
 }
 
 }  // namespace hord

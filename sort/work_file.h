@@ -1,5 +1,6 @@
 // The work file that a sort run writes the surviving accounts to, in order: records are
-// gathered 25 at a time and written one record per write.
+// gathered 25 at a time and written one record per write. A work file that was not finished
+// is incomplete and is erased, so that it cannot be taken for the data bank.
 #pragma once
 
 #include <array>
@@ -7,7 +8,7 @@
 #include <string>
 
 #include "bank/account_record.h"
-#include "platform/typed_file.h"
+#include "platform/replacement_file.h"
 
 namespace hord {
 
@@ -15,27 +16,26 @@ class WorkFile {
  public:
   static constexpr size_t kBatchSize = 25;
 
-  // Creates the file (an existing one is emptied) with the permissions, owner and group of
-  // the file at `model_path`, before any record is in it.
-  WorkFile(const std::string& path, const std::string& model_path);
-  // A work file that was not finished is incomplete and is erased, so that it cannot be taken
-  // for the data bank.
-  ~WorkFile();
+  // Creates the file anew with the permission bits, owner and group of the data bank at
+  // `bank_path`, before any record is in it. Refused (`Refusal`) when the name is taken or the
+  // data bank's owner and group cannot be kept.
+  WorkFile(const std::string& path, const std::string& bank_path);
   WorkFile(const WorkFile&) = delete;
   WorkFile& operator=(const WorkFile&) = delete;
 
   void Append(const AccountRecord& record);
-  // Writes what is left, closes the file and puts it on the disk.
+  // Writes what is left, puts the file on the disk and closes it.
   void Finish();
+
+  // The file made, for the rename that puts it in the data bank's place.
+  const FileIdentity& identity() const { return file_.identity(); }
 
  private:
   void WriteBatch();
 
-  std::string path_;
-  TypedFile file_;
+  ReplacementFile file_;
   std::array<AccountRecord, kBatchSize> batch_;
   size_t batch_count_ = 0;
-  bool finished_ = false;
 };
 
 }  // namespace hord

@@ -16,6 +16,7 @@
 #include "dos/timing.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/new_file.h"
 #include "platform/text_sink.h"
 
 namespace hord {
@@ -109,7 +110,7 @@ void BM_RecordStreamCopy(benchmark::State& state) {
   Host host(clock, quiet, quiet);
   DosFiles files(host);
   for (auto _ : state) {
-    MakeEmptyFile(files, target);
+    MakeEmptyFile(files, target, kPrivateMode);
     RecordStream in(files, source, capacity, kRecordSize);
     RecordStream out(files, target, capacity, kRecordSize);
     while (in.Read(record)) out.Write(record);

@@ -33,13 +33,14 @@ class Converter {
 
   ConversionResult Run() {
     const uint16_t record_size = IsVaultex() ? VaultexRecord::kSize : Hord2aRecord::kSize;
-    int64_t expected = 0;
-    if (IsExport(kind_)) {
-      MakeEmptyFile(files_, foreign_name_);
-    } else {
-      expected = RecordsInFile(foreign_name_, record_size);
-    }
-    RecordStream stream(files_, foreign_name_, kStreamRecords, record_size);
+    const int64_t expected = IsExport(kind_) ? 0 : RecordsInFile(foreign_name_, record_size);
+    // An export's foreign file holds what the data bank holds (the Hord 2.a one its passwords
+    // too): a new one gets the data bank's permission bits, not the umask's.
+    RecordStream stream =
+        IsExport(kind_)
+            ? RecordStream(files_, MakeEmptyFile(files_, foreign_name_, bank_.PermissionBits()),
+                           kStreamRecords, record_size)
+            : RecordStream(files_, foreign_name_, kStreamRecords, record_size);
     const bool opened = stream.is_open();
     progress_.Started();
     // A foreign file that could not be opened takes no record: nothing is read or counted.

@@ -6,6 +6,7 @@
 #include "dos/line_output.h"
 #include "dos/tick_wait.h"
 #include "dos/wildcard.h"
+#include "platform/new_file.h"
 #include "tests/support/layer_fixture.h"
 
 namespace hord {
@@ -81,7 +82,7 @@ TEST_F(DosFilesTest, EmptyNamesFailWithoutAWord) {
     DosOpen opened = files().RetryOpen(name, FileAccess::kRead);
     EXPECT_FALSE(opened.handle.is_open());
     EXPECT_EQ(opened.dos_code, 0);
-    EXPECT_FALSE(files().DosCreate(name).handle.is_open());
+    EXPECT_FALSE(files().DosCreate(name, kPrivateMode).handle.is_open());
     EXPECT_FALSE(files().DosExists(name));
   }
   EXPECT_TRUE(sink_.text.empty());
@@ -144,7 +145,7 @@ TEST_F(DosFilesTest, ReadsUpToTheCountAndZeroAtTheEnd) {
 TEST_F(DosFilesTest, CreateEmptiesAnExistingFileAndReportsAMissingFolder) {
   WriteText(Path("F"), "old contents");
   {
-    DosOpen created = files().DosCreate(Host("F"));
+    DosOpen created = files().DosCreate(Host("F"), kPrivateMode);
     ASSERT_TRUE(created.handle.is_open());
     DosResult put = files().DosWrite(created.handle, "new", 3);
     EXPECT_EQ(put.bytes, 3);
@@ -152,7 +153,7 @@ TEST_F(DosFilesTest, CreateEmptiesAnExistingFileAndReportsAMissingFolder) {
   }
   EXPECT_EQ(::hord::testing::ReadText(Path("F")), "new");
 
-  DosOpen failed = files().DosCreate(Host("NODIR/F"));
+  DosOpen failed = files().DosCreate(Host("NODIR/F"), kPrivateMode);
   EXPECT_FALSE(failed.handle.is_open());
   EXPECT_EQ(failed.dos_code, 3);
   EXPECT_EQ(Lines(),

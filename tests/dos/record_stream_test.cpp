@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "dos/dos_files.h"
+#include "platform/new_file.h"
 #include "tests/support/layer_fixture.h"
 
 namespace hord {
@@ -92,7 +93,7 @@ TEST_F(RecordStreamTest, EmptyFileAndPartialTailDeliverNoExtraRecord) {
 }
 
 TEST_F(RecordStreamTest, WritesReachTheFileBufferByBuffer) {
-  MakeEmptyFile(files(), Host("F"));
+  MakeEmptyFile(files(), Host("F"), kPrivateMode);
   RecordStream stream(files(), Host("F"), 100, kSize);
   for (int n = 0; n < 250; ++n) {
     stream.Write(Record(n, 1).data());
@@ -134,7 +135,7 @@ TEST_F(RecordStreamTest, StreamWhoseOpenFailedDoesNothing) {
 
 TEST_F(RecordStreamTest, MakeEmptyFileEmptiesAnExistingFile) {
   WriteBytes(Path("F"), FileOf(3, 1));
-  MakeEmptyFile(files(), Host("F"));
+  MakeEmptyFile(files(), Host("F"), kPrivateMode);
   EXPECT_EQ(SizeOf(Path("F")), 0);
 }
 

@@ -131,6 +131,38 @@ TEST_F(RecordConversionTest, BankNameMatchingOnlyWithoutCaseIsLookedUpOnce) {
   }
 }
 
+// An export's foreign file holds what the data bank holds: a new one gets the data bank's
+// permission bits whatever the umask; an existing plain one is emptied where it is; a symbolic
+// link at the name is refused and the file it leads to keeps its bytes.
+TEST_F(RecordConversionTest, ExportKeepsTheForeignFileAsPrivateAsTheBank) {
+  struct stat info;
+  auto mode_of = [&](const std::string& path) {
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+  };
+  const mode_t old_mask = ::umask(022);
+  WriteRecords(BankPath(), std::vector<AccountRecord>{Account("A A", 1), Account("B B", 2)});
+  ::chmod(BankPath().c_str(), 0640);
+  for (ConversionKind kind : {ConversionKind::kExportVaultex, ConversionKind::kExportHord2a}) {
+    ::unlink(ForeignPath().c_str());
+    EXPECT_EQ(Convert(kind).converted, 2);
+    EXPECT_EQ(mode_of(ForeignPath()), 0640u) << static_cast<int>(kind);
+  }
+
+  WriteBytes(ForeignPath(), std::vector<uint8_t>(500, 'x'));
+  ::chmod(ForeignPath().c_str(), 0600);
+  EXPECT_EQ(Convert(ConversionKind::kExportHord2a).converted, 2);
+  EXPECT_EQ(ReadBytes(ForeignPath()).size(), 2 * Hord2aRecord::kSize);
+  EXPECT_EQ(mode_of(ForeignPath()), 0600u);
+
+  const std::string victim = dir_.File("VICTIM");
+  WriteBytes(victim, {'s', 'e', 'c', 'r', 'e', 't'});
+  ::unlink(ForeignPath().c_str());
+  ASSERT_EQ(::symlink(victim.c_str(), ForeignPath().c_str()), 0);
+  EXPECT_TRUE(Convert(ConversionKind::kExportHord2a).foreign_file_failed);
+  EXPECT_EQ(ReadBytes(victim), (std::vector<uint8_t>{'s', 'e', 'c', 'r', 'e', 't'}));
+  ::umask(old_mask);
+}
+
 // The blank marker and negative balances, through each import.
 TEST_F(RecordConversionTest, TimeBalancesArriveNormalised) {
   struct Case {

@@ -1,0 +1,190 @@
+// HordSort on a host shared with other users and other runs: a second run on a data bank
+// that one is rewriting, names of its work file taken by another user, and a data bank whose
+// group the user running it cannot keep. Each test checks the bytes and owners on disk.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <functional>
+#include <set>
+
+#include "bank/account_record.h"
+#include "platform/refusal.h"
+#include "platform/rewrite_lock.h"
+#include "sort/work_file.h"
+#include "tests/faults/shared_host.h"
+#include "tests/support/records.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+using testing::BytesOf;
+using testing::Entries;
+using testing::ManyAccounts;
+using testing::OwnerOf;
+using testing::PathExists;
+using testing::ReadBytes;
+using testing::ReadText;
+using testing::RunProgram;
+using testing::RunUnprivileged;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteText;
+
+pid_t StartHordSort(const std::vector<std::string>& args) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    std::vector<char*> argv{const_cast<char*>(HORDSORT_PATH)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(HORDSORT_PATH, argv.data());
+    _exit(127);
+  }
+  return child;
+}
+
+int ExitCodeOf(pid_t child) {
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::set<std::string> DistinctNames(const std::vector<uint8_t>& bank) {
+  std::set<std::string> names;
+  for (size_t at = 0; at + AccountRecord::kSize <= bank.size(); at += AccountRecord::kSize) {
+    names.insert(std::string(bank.begin() + at + 1, bank.begin() + at + 1 + bank[at]));
+  }
+  return names;
+}
+
+TEST(ConcurrentSortsTest, SecondRunOnABankBeingSortedIsRefusedAndTheFirstFinishes) {
+  TempDir dir;
+  const std::string bank = dir.File("HORD.DAT");
+  const std::string work = dir.File("HORD.$$$");
+  constexpr int kAccounts = 32000;
+  const std::vector<uint8_t> original = BytesOf(ManyAccounts(kAccounts));
+  WriteBytes(bank, original);
+
+  pid_t first = StartHordSort({bank, "/SORTBUF:0"});
+  // The first run holds the data bank from its start; stopped once its work file is there, it
+  // stays in the middle of its rewrite for as long as the second run takes.
+  while (!PathExists(work)) ::usleep(50);
+  ::kill(first, SIGSTOP);
+  const testing::Owner work_before = OwnerOf(work);
+  ASSERT_NE(work_before.inode, 0u) << "the first run ended before it could be held";
+
+  testing::RunResult second = RunProgram(HORDSORT_PATH, {bank, "/SORTBUF:0"});
+  EXPECT_EQ(second.exit_code, 1);
+  EXPECT_NE(second.output.find("is being sorted by another run of HordSort"), std::string::npos)
+      << second.output;
+  EXPECT_EQ(ReadBytes(bank), original);
+  // The first run's work file is not erased; from its creation on it is private or has the
+  // data bank's bits, never more.
+  EXPECT_EQ(OwnerOf(work).inode, work_before.inode);
+  EXPECT_TRUE(work_before.mode == 0600 || work_before.mode == OwnerOf(bank).mode)
+      << std::oct << work_before.mode;
+  EXPECT_FALSE(PathExists(dir.File("HORD.BAK")));
+
+  ::kill(first, SIGCONT);
+  EXPECT_EQ(ExitCodeOf(first), 0);
+  EXPECT_EQ(ReadBytes(dir.File("HORD.BAK")), original);
+  const std::vector<uint8_t> sorted = ReadBytes(bank);
+  const size_t survivors = kAccounts - (kAccounts + 3) / 7;  // every seventh one is deleted
+  EXPECT_EQ(sorted.size(), survivors * AccountRecord::kSize);
+  EXPECT_EQ(DistinctNames(sorted).size(), survivors);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
+}
+
+// The lock another run holds is all it takes: even a work file left by an ended run stays
+// until the bank is free again, and no lock file is ever made.
+TEST(ConcurrentSortsTest, RunOnALockedBankTouchesNothing) {
+  TempDir dir;
+  const std::string bank = dir.File("HORD.DAT");
+  const std::vector<uint8_t> original = BytesOf(ManyAccounts(50));
+  WriteBytes(bank, original);
+  WriteText(dir.File("HORD.$$$"), "left by a killed run");
+  {
+    RewriteLock held(bank);
+    ASSERT_TRUE(held.locked());
+    EXPECT_EQ(RunProgram(HORDSORT_PATH, {bank}).exit_code, 1);
+    EXPECT_EQ(ReadBytes(bank), original);
+    EXPECT_EQ(ReadText(dir.File("HORD.$$$")), "left by a killed run");
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"HORD.$$$", "HORD.DAT"}));
+  }
+  EXPECT_EQ(RunProgram(HORDSORT_PATH, {bank}).exit_code, 0);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
+}
+
+// In a sticky shared folder another user takes the work file's name just after the stale one
+// was erased: with a file of their own (and a descriptor into it), or a link to a file only
+// root may read. Root's run writes through neither and changes nothing.
+TEST(ConcurrentSortsTest, WorkFileNameTakenByAnotherUserIsNeverWrittenThrough) {
+  SKIP_UNLESS_ROOT();
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 01777);
+  const std::string bank = dir.File("HORD.DAT");
+  const std::string work = dir.File("HORD.$$$");
+  const std::string secret = dir.File("SECRET");
+  const std::vector<uint8_t> original = BytesOf(ManyAccounts(30));
+  WriteBytes(bank, original);
+  ::chmod(bank.c_str(), 0600);
+  WriteText(secret, "root only");
+  ::chmod(secret.c_str(), 0600);
+  struct Case {
+    const char* what;
+    bool is_file;
+    std::function<int()> plant;
+  } cases[] = {
+      {"a file of theirs", true,
+       [&] { return ::open(work.c_str(), O_CREAT | O_EXCL | O_RDWR, 0666) >= 0 ? 0 : 1; }},
+      {"a link to a root-only file", false,
+       [&] { return ::symlink(secret.c_str(), work.c_str()); }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(RunUnprivileged(c.plant), 0) << c.what;
+    const testing::Owner planted = OwnerOf(work);
+    EXPECT_THROW(WorkFile(work, bank), Refusal) << c.what;
+    EXPECT_EQ(OwnerOf(work), planted) << c.what;
+    EXPECT_EQ(planted.uid, testing::kNobody) << c.what;
+    EXPECT_EQ(ReadText(secret), "root only") << c.what;
+    EXPECT_EQ(ReadBytes(bank), original) << c.what;
+    if (c.is_file) {
+      EXPECT_EQ(ReadText(work), "") << c.what;  // no password reached it
+    }
+    ::unlink(work.c_str());
+  }
+}
+
+// The sorted bank would take the user's own group: the door would lose its access, or a wider
+// group gain the passwords. The run is refused before any record is written.
+TEST(ConcurrentSortsTest, SortByAUserOutsideTheBanksGroupIsRefused) {
+  SKIP_UNLESS_ROOT();
+  TempDir dir;
+  TempDir output_dir;
+  testing::OpenToEveryone(dir.path());
+  testing::OpenToEveryone(output_dir.path());
+  const std::string bank = dir.File("HORD.DAT");
+  const std::string output = output_dir.File("output");
+  const std::vector<uint8_t> original = BytesOf(ManyAccounts(40));
+  WriteBytes(bank, original);
+  testing::Own(bank, testing::kNobody, testing::kForeignGroup, 0660);
+  WriteText(output, "");
+  ::chmod(output.c_str(), 0666);
+  const testing::Owner before = OwnerOf(bank);
+
+  EXPECT_EQ(testing::RunProgramAsNobody(HORDSORT_PATH, {bank, "/SORTBUF:0"}, output), 1);
+  std::string said = ReadText(output);
+  EXPECT_NE(said.find("could not keep the group group 4242"), std::string::npos) << said;
+  EXPECT_NE(said.find("Run it as nobody or as root"), std::string::npos) << said;
+  EXPECT_EQ(ReadBytes(bank), original);
+  EXPECT_EQ(OwnerOf(bank), before);
+  EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"HORD.DAT"}));
+}
+
+}  // namespace
+}  // namespace hord

@@ -1,0 +1,237 @@
+// Saves, table conversions and new files in a folder shared with other users and other runs:
+// temporary files swapped or left behind, files whose group the user cannot keep, names
+// planted by another user, tables too long to index. Each test checks the bytes and owners on
+// disk.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+
+#include <filesystem>
+#include <set>
+
+#include "bank/data_bank.h"
+#include "doorfiles/config_file.h"
+#include "doorfiles/security_table.h"
+#include "doorfiles/summary_table.h"
+#include "dos/dos_files.h"
+#include "dos/replacing_save.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "platform/posix_io.h"
+#include "platform/refusal.h"
+#include "platform/rewrite_lock.h"
+#include "platform/text_sink.h"
+#include "tests/faults/shared_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+using testing::Entries;
+using testing::OwnerOf;
+using testing::ReadBytes;
+using testing::ReadText;
+using testing::RunUnprivileged;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteText;
+
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+class SharedFolderTest : public ::testing::Test {
+ protected:
+  struct Discard : TextSink {
+    void Write(std::string_view) override {}
+  };
+  FileName Name(const std::string& file) const { return FileName::FromHost(dir_.File(file)); }
+
+  TempDir dir_;
+  FakeClock clock_;
+  Discard discard_;
+  Host host_{clock_, discard_, discard_};
+};
+
+const std::string kSummaryText = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n";
+
+std::vector<uint8_t> OldTable(size_t records, size_t record_size, uint8_t first_byte) {
+  std::vector<uint8_t> bytes(records * record_size, 0);
+  bytes[0] = first_byte;
+  return bytes;
+}
+
+TEST_F(SharedFolderTest, SaveTemporaryIsNeverWiderThanTheFileItReplaces) {
+  ScopedUmask open_to_all(0);
+  WriteText(dir_.File("HORD.SUM"), kSummaryText);
+  ::chmod(dir_.File("HORD.SUM").c_str(), 0600);
+  ReplacingSave save(Name("HORD.SUM"));
+  HostOpen created = save.Create();
+  ASSERT_TRUE(created.fd.is_open());
+  EXPECT_NE(created.path, dir_.File("HORD.SUM"));
+  EXPECT_EQ(OwnerOf(created.path).mode, 0600u);
+}
+
+// In a folder others may write, another user renames the temporary file away and puts a link
+// to a root-only file in its place before the save commits: the save fails and neither file
+// changes.
+TEST_F(SharedFolderTest, SaveWhoseTemporaryFileIsSwappedForALinkKeepsTheOldFile) {
+  SKIP_UNLESS_ROOT();
+  TempDir private_dir;
+  testing::OpenToEveryone(dir_.path());
+  const std::string summary = dir_.File("HORD.SUM");
+  const std::string secret = private_dir.File("SECRET");
+  WriteText(summary, kSummaryText);
+  WriteText(secret, "root only");
+  ::chmod(secret.c_str(), 0600);
+  ReplacingSave save(Name("HORD.SUM"));
+  HostOpen created = save.Create();
+  ASSERT_TRUE(created.fd.is_open());
+  ASSERT_TRUE(WriteAll(created.fd.get(), "new", 3).complete(3));
+  ASSERT_EQ(RunUnprivileged([&] {
+              return ::rename(created.path.c_str(), (created.path + ".moved").c_str()) ||
+                     ::symlink(secret.c_str(), created.path.c_str());
+            }),
+            0);
+  EXPECT_NE(save.Commit(std::move(created.fd)), 0);
+  EXPECT_EQ(ReadText(summary), kSummaryText);
+  EXPECT_FALSE(std::filesystem::is_symlink(summary));
+  EXPECT_EQ(ReadText(secret), "root only");
+  EXPECT_EQ(OwnerOf(secret).mode, 0600u);
+  EXPECT_EQ(OwnerOf(secret).uid, 0u);
+}
+
+// The replacement would take the user's own group; the save writes in place instead, so the
+// file keeps its owner, group and bits.
+TEST_F(SharedFolderTest, SaveByAUserOutsideTheFilesGroupWritesInPlace) {
+  SKIP_UNLESS_ROOT();
+  testing::OpenToEveryone(dir_.path());
+  const std::string summary = dir_.File("HORD.SUM");
+  WriteText(summary, kSummaryText);
+  testing::Own(summary, testing::kNobody, testing::kForeignGroup, 0664);
+  const testing::Owner before = OwnerOf(summary);
+  ASSERT_EQ(RunUnprivileged([&] {
+              SummaryTable table(host_, Name("HORD.SUM"));
+              table.Totals()[0] = 99;
+              return table.Save() ? 0 : 1;
+            }),
+            0);
+  EXPECT_EQ(OwnerOf(summary), before);
+  EXPECT_EQ(ReadText(summary).substr(0, 4), "99\r\n");
+  EXPECT_EQ(Entries(dir_.path()), (std::set<std::string>{"HORD.SUM"}));
+}
+
+// Saves killed mid-way left temporary files; the next save of the file removes those, and
+// only those: not another file's, not one of another pattern, not a link, not another user's,
+// not one a live save holds.
+TEST_F(SharedFolderTest, SaveRemovesOnlyTheTemporaryFilesInterruptedSavesOfItLeft) {
+  WriteText(dir_.File("HORD.SUM"), kSummaryText);
+  WriteText(dir_.File("SECRET"), "kept");
+  const std::vector<std::string> other_files = {
+      "HORD.SUM.00aa11.tmp",      // held by a live save
+      "HORD.SUM.0A1B2C.tmp",      // not the pattern: upper-case digits
+      "HORD.SUM.0a1b2c.tmp.old",  // not the pattern
+      "HORD.SUMX.0a1b2c.tmp",     // another file's
+  };
+  std::set<std::string> expected = {"HORD.SUM", "SECRET", "HORD.SUM.abcdef.tmp"};
+  for (const std::string& name : other_files) {
+    WriteText(dir_.File(name), "x");
+    expected.insert(name);
+  }
+  ASSERT_EQ(::symlink(dir_.File("SECRET").c_str(), dir_.File("HORD.SUM.abcdef.tmp").c_str()), 0);
+  if (::geteuid() == 0) {
+    WriteText(dir_.File("HORD.SUM.ffffff.tmp"), "x");
+    testing::Own(dir_.File("HORD.SUM.ffffff.tmp"), testing::kNobody, testing::kNobodyGroup, 0600);
+    expected.insert("HORD.SUM.ffffff.tmp");
+  }
+  WriteText(dir_.File("HORD.SUM.0a1b2c.tmp"), "left");
+  WriteText(dir_.File("HORD.SUM.999999.tmp"), "left");
+  FileDescriptor live = FileDescriptor::Open(dir_.File("HORD.SUM.00aa11.tmp"), O_RDONLY);
+  ASSERT_EQ(::flock(live.get(), LOCK_EX), 0);
+
+  SummaryTable table(host_, Name("HORD.SUM"));
+  ASSERT_TRUE(table.Save());
+  EXPECT_EQ(Entries(dir_.path()), expected);
+  EXPECT_EQ(ReadText(dir_.File("SECRET")), "kept");
+}
+
+// In a sticky shared folder another user plants a link at the conversion's work file name,
+// leading to a root-only file. Root's conversion writes its table, never through the link.
+TEST_F(SharedFolderTest, ConversionNeverWritesThroughAWorkFileNamePlantedByAnotherUser) {
+  SKIP_UNLESS_ROOT();
+  ::chmod(dir_.path().c_str(), 01777);
+  const std::string secret = dir_.File("SECRET");
+  WriteText(secret, "root only");
+  ::chmod(secret.c_str(), 0600);
+  const std::vector<uint8_t> old = OldTable(2, SecurityRecord::kSizeOld, 7);
+  WriteBytes(dir_.File("HORD.TBL"), old);
+  ::chmod(dir_.File("HORD.TBL").c_str(), 0640);
+  ASSERT_EQ(
+      RunUnprivileged([&] { return ::symlink(secret.c_str(), dir_.File("HORD.T$$").c_str()); }), 0);
+  {
+    SecurityTable table(host_, Name("HORD.TBL"));
+    EXPECT_EQ(table.LastIndex(), 1);
+  }
+  EXPECT_EQ(ReadText(secret), "root only");
+  EXPECT_EQ(OwnerOf(secret).mode, 0600u);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.TB$")), old);
+  std::vector<uint8_t> table = ReadBytes(dir_.File("HORD.TBL"));
+  ASSERT_EQ(table.size(), 2 * SecurityRecord::kSize);
+  EXPECT_EQ(table[0], SecurityRecord::kMarker);
+  EXPECT_EQ(OwnerOf(dir_.File("HORD.TBL")).mode, 0640u);
+  EXPECT_EQ(Entries(dir_.path()), (std::set<std::string>{"HORD.TB$", "HORD.TBL", "SECRET"}));
+}
+
+// Record numbers are 16-bit: a longer table, of any layout, is neither converted nor opened.
+TEST_F(SharedFolderTest, SecurityTableTooLongToIndexIsRefusedUntouched) {
+  struct Case {
+    size_t record_size;
+    uint8_t first_byte;
+  } cases[] = {
+      {SecurityRecord::kSizeOld, 7},
+      {SecurityRecord::kSize22, SecurityRecord::kMarker22},
+      {SecurityRecord::kSize, SecurityRecord::kMarker},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint8_t> table = OldTable(32768, c.record_size, c.first_byte);
+    WriteBytes(dir_.File("HORD.TBL"), table);
+    EXPECT_THROW(SecurityTable(host_, Name("HORD.TBL")), Refusal) << c.record_size;
+    EXPECT_EQ(ReadBytes(dir_.File("HORD.TBL")), table) << c.record_size;
+    EXPECT_EQ(Entries(dir_.path()), (std::set<std::string>{"HORD.TBL"})) << c.record_size;
+  }
+}
+
+TEST_F(SharedFolderTest, SecurityTableAnotherRunIsConvertingIsRefusedUntouched) {
+  const std::vector<uint8_t> old = OldTable(3, SecurityRecord::kSize22, SecurityRecord::kMarker22);
+  WriteBytes(dir_.File("HORD.TBL"), old);
+  RewriteLock held(dir_.File("HORD.TBL"));
+  ASSERT_TRUE(held.locked());
+  EXPECT_THROW(SecurityTable(host_, Name("HORD.TBL")), FileInUse);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.TBL")), old);
+  EXPECT_EQ(Entries(dir_.path()), (std::set<std::string>{"HORD.TBL"}));
+}
+
+// A file made with defaults holds no secret yet, except the data bank, which will hold
+// passwords: it stays private whatever the umask.
+TEST_F(SharedFolderTest, NewDefaultFilesGetTheModeOfWhatTheyHold) {
+  ScopedUmask usual(022);
+  DosFiles files(host_);
+  { ConfigFile config(files, Name("HORD.CFG")); }
+  { DataBank bank(Name("HORD.DAT")); }
+  { SecurityTable table(host_, Name("HORD.TBL")); }
+  { SummaryTable summary(host_, Name("HORD.SUM")); }
+  EXPECT_EQ(OwnerOf(dir_.File("HORD.CFG")).mode, 0644u);
+  EXPECT_EQ(OwnerOf(dir_.File("HORD.DAT")).mode, 0600u);
+  EXPECT_EQ(OwnerOf(dir_.File("HORD.TBL")).mode, 0644u);
+  EXPECT_EQ(OwnerOf(dir_.File("HORD.SUM")).mode, 0644u);
+  EXPECT_EQ(Entries(dir_.path()),
+            (std::set<std::string>{"HORD.CFG", "HORD.DAT", "HORD.SUM", "HORD.TBL"}));
+}
+
+}  // namespace
+}  // namespace hord
