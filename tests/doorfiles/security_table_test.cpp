@@ -7,8 +7,8 @@
 #include "platform/runtime_error.h"
 #include "tests/support/layer_fixture.h"
 #include "tests/support/records.h"
+#include "tests/support/run_program.h"
 #include "tests/support/run_time_code.h"
-#include "tests/support/unprivileged.h"
 
 namespace hord {
 namespace {

@@ -54,9 +54,9 @@ TEST(InterruptedProgramsTest, HordSortKilledAtAnyMomentLeavesAWholeBankAndTheBac
       RunOptions options;
       int at = static_cast<int>(reference.duration_ms * k / kKills);
       if (hard) {
-        options.kill_after_ms = at;
+        options.kill_after = std::chrono::milliseconds(at);
       } else {
-        options.signal_after_ms = at;
+        options.signal_after = std::chrono::milliseconds(at);
       }
       RunProgram(HORDSORT_PATH, {dir.File("HORD.DAT"), "/SORTBUF:0"}, options);
 
@@ -107,7 +107,7 @@ TEST(InterruptedProgramsTest, BatchRebuildKilledAtAnyMomentLeavesTheOldOrTheNewS
     RunOptions options;
     options.working_directory = dir.path();
     int at = static_cast<int>(reference.duration_ms * k / kKills);
-    options.kill_after_ms = at;
+    options.kill_after = std::chrono::milliseconds(at);
     RunProgram(HORDSM_PATH, {"HORD.CFG", "/SUMARY"}, options);
     SCOPED_TRACE("SIGKILL after " + std::to_string(at) + " ms");
     std::string summary = ReadText(dir.File("HORD.SUM"));

@@ -170,7 +170,7 @@ TEST(HordSMWithoutTerminalTest, InputThatIsNoTerminalIsAClearError) {
   testing::TempDir dir;
   testing::RunOptions options;
   options.working_directory = dir.path();
-  options.kill_after_ms = 10'000;
+  options.kill_after = std::chrono::seconds(10);
   testing::RunResult result = testing::RunProgram(kHordSM, {"HORD.CFG"}, options);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.output.find("HordSM cannot start its screen: standard input is not a terminal."),
