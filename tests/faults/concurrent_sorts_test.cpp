@@ -3,7 +3,6 @@
 // group the user running it cannot keep. Each test checks the bytes and owners on disk.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 
 #include <functional>
 #include <set>
@@ -32,14 +31,6 @@ using testing::RunUnprivileged;
 using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteText;
-
-std::set<std::string> DistinctNames(const std::vector<uint8_t>& bank) {
-  std::set<std::string> names;
-  for (size_t at = 0; at + AccountRecord::kSize <= bank.size(); at += AccountRecord::kSize) {
-    names.insert(std::string(bank.begin() + at + 1, bank.begin() + at + 1 + bank[at]));
-  }
-  return names;
-}
 
 TEST(ConcurrentSortsTest, SecondRunOnABankBeingSortedIsRefusedAndTheFirstFinishes) {
   TempDir dir;
@@ -75,7 +66,8 @@ TEST(ConcurrentSortsTest, SecondRunOnABankBeingSortedIsRefusedAndTheFirstFinishe
   const std::vector<uint8_t> sorted = ReadBytes(bank);
   const size_t survivors = kAccounts - (kAccounts + 3) / 7;  // every seventh one is deleted
   EXPECT_EQ(sorted.size(), survivors * AccountRecord::kSize);
-  EXPECT_EQ(DistinctNames(sorted).size(), survivors);
+  const std::vector<std::string> names = testing::NamesIn(sorted);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), survivors);
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
 }
 

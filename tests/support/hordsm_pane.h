@@ -1,5 +1,5 @@
-// The built HordSM on HORD.CFG in the test's own folder, in an 80x25 pane of a tmux server of
-// its own, driven by keys as the operator would. Tests skip where tmux cannot be run. The
+// The built HordSM on HORD.CFG in the test's own folder, in a pane (80x25 unless asked) of a tmux
+// server of its own, driven by keys as the operator would. Tests skip where tmux cannot be run. The
 // including test program defines HORDSM_PATH, the program it built.
 #pragma once
 
@@ -18,7 +18,9 @@ class HordSMPaneTest : public ::testing::Test {
     if (!TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
   }
   std::string Path(const std::string& name) const { return dir_.File(name); }
-  TmuxSession Start() const { return TmuxSession(dir_.path(), {HORDSM_PATH, "HORD.CFG"}); }
+  TmuxSession Start(TerminalSize size = {}) const {
+    return TmuxSession(dir_.path(), {HORDSM_PATH, "HORD.CFG"}, size);
+  }
 
   // Answers the main menu's last prompt with Q and waits for the program to end.
   void Quit(TmuxSession& pane) const {
