@@ -12,26 +12,34 @@ namespace {
 
 constexpr int kUnexpectedErrorExitCode = 1;
 
+// The exit code says what happened even when standard error itself cannot be written.
+void Report(Host& host, const std::string& text) {
+  try {
+    host.err().Write(text);
+  } catch (...) {
+  }
+}
+
 }  // namespace
 
 int RunMain(Host& host, const std::function<int()>& body) {
   try {
     return body();
   } catch (const RunTimeError& error) {
-    host.err().Write(RunTimeErrorLine(error) + "\r\n");
+    Report(host, RunTimeErrorLine(error) + "\r\n");
     return error.code();
   } catch (const Refusal& refusal) {
-    host.err().Write(std::string(refusal.what()) + "\r\n");
+    Report(host, std::string(refusal.what()) + "\r\n");
     return kRefusalExitCode;
   } catch (const OutOfMemory& out_of_memory) {
-    host.err().Write(out_of_memory.what());
+    Report(host, out_of_memory.what());
     return kOutOfMemoryExitCode;
   } catch (const std::exception& error) {
-    host.err().Write(std::string("The program stopped on an unexpected error: ") + error.what() +
-                     "\r\n");
+    Report(host,
+           std::string("The program stopped on an unexpected error: ") + error.what() + "\r\n");
     return kUnexpectedErrorExitCode;
   } catch (...) {
-    host.err().Write("The program stopped on an unexpected error.\r\n");
+    Report(host, "The program stopped on an unexpected error.\r\n");
     return kUnexpectedErrorExitCode;
   }
 }

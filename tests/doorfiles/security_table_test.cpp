@@ -79,7 +79,7 @@ TEST_F(SecurityTableTest, MissingOrEmptyTableGetsTheFirstEntry) {
     EXPECT_EQ(table.Entry().max_bytes_per_day, 100);
     EXPECT_FALSE(table.IsChanged());
   }
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(SecurityTableTest, OlderLayoutsAreConvertedKeepingABackup) {

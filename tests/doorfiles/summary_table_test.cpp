@@ -4,6 +4,7 @@
 
 #include "doorfiles/rebuild_summary.h"
 #include "dos/strings.h"
+#include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/layer_fixture.h"
@@ -112,7 +113,7 @@ TEST_F(SummaryTableTest, UnopenableFileIsTriedElevenTimesQuietly) {
   EXPECT_EQ(clock_.sleeps() - sleeps_before, 10);  // one slice per 5 ms wait on this clock
   EXPECT_GE(PausedMs() - paused_before, 50);
   EXPECT_EQ(table.Totals(), Totals{});
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(SummaryTableTest, SaveThatCannotCreateAnswersFalse) {
@@ -120,7 +121,7 @@ TEST_F(SummaryTableTest, SaveThatCannotCreateAnswersFalse) {
   EXPECT_FALSE(table.WasRead());
   EXPECT_FALSE(table.Save());
   EXPECT_FALSE(PathExists(Path("NODIR")));
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(SummaryTableTest, SaveThatCannotWriteKeepsTheOldFile) {
@@ -206,11 +207,11 @@ TEST_F(RebuildSummaryTest, UnreadableSummaryIsLeftAsItWasAndTheRunFails) {
   MakeUnopenable(Path("HORD.SUM"));
   ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(RebuildSummary(host_, config), 1);
-  std::vector<std::string> expected = Heading();
+  EXPECT_EQ(Lines(), Heading());
   // The configuration holds its names in capitals; they still find the files.
-  expected.push_back("The summary file " + UpperString(Path("HORD.SUM")) +
-                     " could not be read; it was left as it was.");
-  EXPECT_EQ(Lines(), expected);
+  EXPECT_EQ(ErrLines(),
+            std::vector<std::string>{"The summary file " + UpperString(Path("HORD.SUM")) +
+                                     " could not be read; it was left as it was."});
   struct stat info;
   ASSERT_EQ(::lstat(Path("HORD.SUM").c_str(), &info), 0);
   EXPECT_TRUE(S_ISSOCK(info.st_mode));
@@ -221,10 +222,28 @@ TEST_F(RebuildSummaryTest, SummaryThatCannotBeWrittenFailsTheRun) {
   WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500)});
   ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(RebuildSummary(host_, config), 1);
-  std::vector<std::string> expected = Heading();
-  expected.push_back("The summary file " + UpperString(Path("NODIR/HORD.SUM")) +
-                     " could not be written.");
-  EXPECT_EQ(Lines(), expected);
+  EXPECT_EQ(Lines(), Heading());
+  EXPECT_EQ(ErrLines(),
+            std::vector<std::string>{"The summary file " + UpperString(Path("NODIR/HORD.SUM")) +
+                                     " could not be written."});
+}
+
+// Run in the wrong folder, a rebuild that made the data bank would sum an empty one and report
+// success.
+TEST_F(RebuildSummaryTest, MissingDataBankIsRefusedBeforeAnythingIsWritten) {
+  WriteConfig();
+  ConfigFile config(files(), Host("HORD.CFG"));
+  try {
+    RebuildSummary(host_, config);
+    FAIL() << "no refusal";
+  } catch (const Refusal& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find("no data bank " + Path("HORD.DAT")),
+              std::string::npos)
+        << refusal.what();
+  }
+  EXPECT_FALSE(PathExists(Path("HORD.DAT")));
+  EXPECT_FALSE(PathExists(Path("HORD.SUM")));
+  EXPECT_TRUE(NothingWritten());
 }
 
 }  // namespace

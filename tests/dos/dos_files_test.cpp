@@ -46,11 +46,11 @@ TEST_F(DosFilesTest, RefusedOpenIsRetriedWithALineAndAPauseEachTime) {
   } cases[] = {{nullptr, 5}, {"3", 3}, {"0", 5}, {"letters", 5}, {"", 5}, {" $2", 2}};
   for (const Case& c : cases) {
     SetRetryCountVariable(c.variable);
-    sink_.text.clear();
+    err_sink_.text.clear();
     int64_t paused_before = PausedMs();
     DosOpen opened = files().RetryOpen(Host("HORD.DAT"), FileAccess::kRead);
     EXPECT_FALSE(opened.handle.is_open());
-    std::vector<std::string> lines = Lines();
+    std::vector<std::string> lines = ErrLines();
     ASSERT_EQ(static_cast<int>(lines.size()), c.attempts) << c.variable;
     for (const std::string& line : lines) {
       EXPECT_EQ(line, DosErrorLine("ACCESS DENIED", Path("HORD.DAT"), "OPEN"));
@@ -66,12 +66,12 @@ TEST_F(DosFilesTest, MissingFileFailsAtOnceAndMissingFolderOnce) {
   DosOpen missing = files().RetryOpen(Host("NONE.DAT"), FileAccess::kRead);
   EXPECT_FALSE(missing.handle.is_open());
   EXPECT_EQ(missing.dos_code, 2);
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
   EXPECT_EQ(PausedMs(), 0);
 
   EXPECT_FALSE(files().RetryOpen(Host("NODIR/NONE.DAT"), FileAccess::kReadWrite).handle.is_open());
-  EXPECT_EQ(Lines(), std::vector<std::string>{
-                         DosErrorLine("DIR NOT FOUND", Path("NODIR/NONE.DAT"), "OPEN")});
+  EXPECT_EQ(ErrLines(), std::vector<std::string>{
+                            DosErrorLine("DIR NOT FOUND", Path("NODIR/NONE.DAT"), "OPEN")});
   EXPECT_GE(PausedMs(), 3000);
   EXPECT_LT(PausedMs(), 3100);
 }
@@ -85,7 +85,7 @@ TEST_F(DosFilesTest, EmptyNamesFailWithoutAWord) {
     EXPECT_FALSE(files().DosCreate(name, kPrivateMode).handle.is_open());
     EXPECT_FALSE(files().DosExists(name));
   }
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
   EXPECT_EQ(PausedMs(), 0);
 }
 
@@ -95,7 +95,7 @@ TEST_F(DosFilesTest, TrailingBlanksAndControlsAreDroppedFromNames) {
                   .RetryOpen(FileName::FromHost(Path("HORD.CFG") + "  \t"), FileAccess::kRead)
                   .handle.is_open());
   files().ReportDosError(DosOperation::kRead, 5);  // shows the name as the layer took it
-  EXPECT_EQ(Lines(),
+  EXPECT_EQ(ErrLines(),
             std::vector<std::string>{DosErrorLine("ACCESS DENIED", Path("HORD.CFG"), "READ")});
 }
 
@@ -119,7 +119,7 @@ TEST_F(DosFilesTest, ErrorLineNamesTheFileLastNamedNotTheFailingHandle) {
   DosResult read = files().RetryRead(folder, &byte, 1);  // a folder refuses reads: retried
   EXPECT_EQ(read.bytes, -1);
   EXPECT_EQ(read.dos_code, 5);
-  EXPECT_EQ(Lines(),
+  EXPECT_EQ(ErrLines(),
             std::vector<std::string>(2, DosErrorLine("ACCESS DENIED", Path("OTHER.DAT"), "READ")));
 }
 
@@ -127,8 +127,8 @@ TEST_F(DosFilesTest, ReadOfAHandleNotOpenFailsOnceWithItsCode) {
   char byte;
   EXPECT_EQ(files().RetryRead(FileDescriptor(), &byte, 1).bytes, -1);
   ASSERT_EQ(ErrorLines(), 1);
-  EXPECT_NE(Lines()[0].find("[6]"), std::string::npos);
-  EXPECT_NE(Lines()[0].find("during [READ]"), std::string::npos);
+  EXPECT_NE(ErrLines()[0].find("[6]"), std::string::npos);
+  EXPECT_NE(ErrLines()[0].find("during [READ]"), std::string::npos);
 }
 
 TEST_F(DosFilesTest, ReadsUpToTheCountAndZeroAtTheEnd) {
@@ -139,7 +139,7 @@ TEST_F(DosFilesTest, ReadsUpToTheCountAndZeroAtTheEnd) {
   EXPECT_EQ(files().RetryRead(opened.handle, bytes, 8).bytes, 2);
   EXPECT_EQ(std::string(bytes, 2), "ef");
   EXPECT_EQ(files().RetryRead(opened.handle, bytes, 8).bytes, 0);
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(DosFilesTest, CreateEmptiesAnExistingFileAndReportsAMissingFolder) {
@@ -156,7 +156,7 @@ TEST_F(DosFilesTest, CreateEmptiesAnExistingFileAndReportsAMissingFolder) {
   DosOpen failed = files().DosCreate(Host("NODIR/F"), kPrivateMode);
   EXPECT_FALSE(failed.handle.is_open());
   EXPECT_EQ(failed.dos_code, 3);
-  EXPECT_EQ(Lines(),
+  EXPECT_EQ(ErrLines(),
             std::vector<std::string>{DosErrorLine("DIR NOT FOUND", Path("NODIR/F"), "CREAT")});
 }
 
@@ -167,7 +167,7 @@ TEST_F(DosFilesTest, FailedWriteSetsShortWriteAndShowsItsLine) {
   EXPECT_TRUE(put.short_write);
   EXPECT_NE(put.dos_code, 0);
   ASSERT_EQ(ErrorLines(), 1);
-  EXPECT_NE(Lines()[0].find("during [WRITE]"), std::string::npos);
+  EXPECT_NE(ErrLines()[0].find("during [WRITE]"), std::string::npos);
 }
 
 TEST_F(DosFilesTest, SeeksMoveAndReportTheirPosition) {
@@ -179,13 +179,13 @@ TEST_F(DosFilesTest, SeeksMoveAndReportTheirPosition) {
   EXPECT_EQ(files().DosSeek(handle, 10, SeekMethod::kFromCurrent), 373);
   // beyond 32 bits signed
   EXPECT_EQ(files().SeekRecord(handle, 65535, 65535, SeekMethod::kFromStart), 65535LL * 65535);
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 
   EXPECT_EQ(files().DosSeek(FileDescriptor(), 0, SeekMethod::kFromStart), -1);
   EXPECT_EQ(files().SeekRecord(FileDescriptor(), 1, 10, SeekMethod::kFromStart), -1);
   ASSERT_EQ(ErrorLines(), 2);
-  EXPECT_NE(Lines()[0].find("during [LSEEK]"), std::string::npos);
-  EXPECT_NE(Lines()[1].find("during [RSEEK]"), std::string::npos);
+  EXPECT_NE(ErrLines()[0].find("during [LSEEK]"), std::string::npos);
+  EXPECT_NE(ErrLines()[1].find("during [RSEEK]"), std::string::npos);
 }
 
 TEST_F(DosFilesTest, SeekTextEndStopsAtTheMarkOfTheLastBlock) {
@@ -205,7 +205,7 @@ TEST_F(DosFilesTest, SeekTextEndStopsAtTheMarkOfTheLastBlock) {
     files().SeekTextEnd(opened.handle);
     EXPECT_EQ(files().DosSeek(opened.handle, 0, SeekMethod::kFromCurrent), c.expected) << c.length;
   }
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(DosFilesTest, SeekTextEndAfterAFailedReadStaysAtTheEnd) {
@@ -245,7 +245,7 @@ TEST_F(DosFilesTest, ExistsFindsFilesFoldersHiddenFilesAndWildcards) {
     FileName name = c.dos ? FileName::FromDos(c.name) : FileName::FromHost(c.name);
     EXPECT_EQ(files().DosExists(name), c.expected) << c.name;
   }
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST(WildcardTest, MatchesAsADirectorySearchDid) {

@@ -89,7 +89,7 @@ TEST_F(RecordStreamTest, EmptyFileAndPartialTailDeliverNoExtraRecord) {
     }
     EXPECT_FALSE(stream.Read(r.data()));
   }
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(RecordStreamTest, WritesReachTheFileBufferByBuffer) {

@@ -75,7 +75,7 @@ TEST_F(RetryTextTest, LongLinesAreCutAndTheirRestSkipped) {
 TEST_F(RetryTextTest, OpeningAnswersTheCodeOfTheFailure) {
   RetryText missing(files(), Host("NONE"));
   EXPECT_EQ(missing.Reset(), 2);
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
   RetryText no_folder(files(), Host("NODIR/NONE"));
   EXPECT_EQ(no_folder.Reset(), 3);
   EXPECT_EQ(no_folder.Rewrite(), 3);
@@ -188,8 +188,8 @@ TEST_F(RetryTextTest, ReplacingRewriteThatCannotWriteKeepsTheOldFile) {
 TEST_F(RetryTextTest, ReplacingRewriteInAMissingFolderNamesTheFile) {
   RetryText text(files(), FileName::FromDos(Path("NODIR") + "\\HORD.CFG"));
   EXPECT_EQ(text.RewriteReplacing(), 3);
-  EXPECT_EQ(Lines(), std::vector<std::string>{
-                         DosErrorLine("DIR NOT FOUND", Path("NODIR") + "\\HORD.CFG", "CREAT")});
+  EXPECT_EQ(ErrLines(), std::vector<std::string>{
+                            DosErrorLine("DIR NOT FOUND", Path("NODIR") + "\\HORD.CFG", "CREAT")});
 }
 
 }  // namespace

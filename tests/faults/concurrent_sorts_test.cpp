@@ -50,8 +50,8 @@ TEST(ConcurrentSortsTest, SecondRunOnABankBeingSortedIsRefusedAndTheFirstFinishe
 
   testing::RunResult second = RunProgram(HORDSORT_PATH, {bank, "/SORTBUF:0"});
   EXPECT_EQ(second.exit_code, 1);
-  EXPECT_NE(second.output.find("is being sorted by another run of HordSort"), std::string::npos)
-      << second.output;
+  EXPECT_NE(second.errors.find("is being sorted by another run of HordSort"), std::string::npos)
+      << second.errors;
   EXPECT_EQ(ReadBytes(bank), original);
   // The first run's work file is not erased; from its creation on it is private or has the
   // data bank's bits, never more.
@@ -145,7 +145,7 @@ TEST(ConcurrentSortsTest, SortByAUserOutsideTheBanksGroupIsRefused) {
 
   testing::RunResult run = RunProgram(HORDSORT_PATH, {bank, "/SORTBUF:0"}, {.unprivileged = true});
   EXPECT_EQ(run.exit_code, 1);
-  const std::string& said = run.output;
+  const std::string& said = run.errors;
   EXPECT_NE(said.find("could not keep the group group 4242"), std::string::npos) << said;
   EXPECT_NE(said.find("Run it as nobody or as root"), std::string::npos) << said;
   EXPECT_EQ(ReadBytes(bank), original);

@@ -80,13 +80,16 @@ TEST(InterruptedProgramsTest, BatchRebuildKilledAtAnyMomentLeavesTheOldOrTheNewS
   const std::vector<uint8_t> bank = BytesOf(ManyAccounts(20000));
   const std::string old_summary =
       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n\r\n\r\n\r\n\r\n";
+  const std::string config =
+      "HANDSHAKE\r\nHORD.DAT\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\nY\r\nY\r\nY\r\n"
+      "HORD.SUM\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
   auto fill = [&](const TempDir& dir) {
+    WriteText(dir.File("HORD.CFG"), config);
     WriteBytes(dir.File("HORD.DAT"), bank);
     WriteText(dir.File("HORD.SUM"), old_summary);
   };
   Reference reference;
   std::string new_summary;
-  std::string config;
   {
     TempDir dir;
     fill(dir);
@@ -97,13 +100,11 @@ TEST(InterruptedProgramsTest, BatchRebuildKilledAtAnyMomentLeavesTheOldOrTheNewS
     ASSERT_EQ(RunProgram(HORDSM_PATH, {"HORD.CFG", "/SUMARY"}, options).exit_code, 0);
     reference.duration_ms = std::max<int64_t>(MsSince(start), 1);
     new_summary = ReadText(dir.File("HORD.SUM"));
-    config = ReadText(dir.File("HORD.CFG"));
     ASSERT_NE(new_summary, old_summary);
   }
   for (int k = 0; k < kKills; ++k) {
     TempDir dir;
     fill(dir);
-    WriteText(dir.File("HORD.CFG"), config);
     RunOptions options;
     options.working_directory = dir.path();
     int at = static_cast<int>(reference.duration_ms * k / kKills);

@@ -78,7 +78,7 @@ TEST(HordListProgramTest, PasswordsOnlyOnRequestAndThenWithAWarning) {
   EXPECT_EQ(plain.output.find("SECRET"), std::string::npos);
   EXPECT_EQ(plain.output.find("warning"), std::string::npos);
   RunResult with = RunHordList({"--csv", "--with-passwords", bank});
-  EXPECT_NE(with.output.find("HordList: warning: the export holds the passwords"),
+  EXPECT_NE(with.errors.find("HordList: warning: the export holds the passwords"),
             std::string::npos);
   RunResult out_only = OutputOnly("--csv --with-passwords " + bank);
   EXPECT_NE(out_only.output.find("SECRET"), std::string::npos);
@@ -99,7 +99,7 @@ TEST(HordListProgramTest, ReadsWithoutChangingAnything) {
   RunResult table = RunHordList({bank});
   EXPECT_EQ(table.exit_code, 0);
   EXPECT_EQ(testing::SnapshotFolder(dir.path()), before);
-  EXPECT_NE(table.output.find("HORD.DAT ends in a partial record of 1 bytes"), std::string::npos);
+  EXPECT_NE(table.errors.find("HORD.DAT ends in a partial record of 1 bytes"), std::string::npos);
   EXPECT_NE(table.output.find("      1  *                          (deleted slot)\n"),
             std::string::npos);
   EXPECT_NE(table.output.find("      4  A\u263A\u266A\u25D9\"B,\u2302\u2400"), std::string::npos)
@@ -136,7 +136,7 @@ TEST(HordListProgramTest, CommandLineAndFileRefusals) {
   for (const char* version : {"--version", "-V"}) {
     RunResult run = RunHordList({version});
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.output.rfind("HordList 1.0", 0), 0u);
+    EXPECT_EQ(run.output.rfind("HordList ", 0), 0u);
   }
   struct Case {
     std::vector<std::string> arguments;
@@ -154,7 +154,7 @@ TEST(HordListProgramTest, CommandLineAndFileRefusals) {
   for (const Case& c : cases) {
     RunResult run = RunHordList(c.arguments);
     EXPECT_EQ(run.exit_code, c.exit_code) << c.first_line;
-    EXPECT_EQ(run.output.substr(0, c.first_line.size()), c.first_line);
+    EXPECT_EQ(run.errors.substr(0, c.first_line.size()), c.first_line);
     // Everything of a failed run goes to standard error.
     std::string shell_arguments;
     for (const std::string& a : c.arguments) shell_arguments += "'" + a + "' ";
@@ -164,7 +164,7 @@ TEST(HordListProgramTest, CommandLineAndFileRefusals) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   RunResult run = RunHordList({fifo});  // refused at once, never waiting for a writer
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.output, "Refused: " + fifo + " is not a regular file. Nothing was read.\n");
+  EXPECT_EQ(run.errors, "Refused: " + fifo + " is not a regular file. Nothing was read.\n");
   std::vector<AccountRecord> too_many(32768, AccountRecord::Empty());
   WriteBytes(bank, BytesOf(too_many));
   EXPECT_EQ(RunHordList({"--check", bank}).exit_code, 1);

@@ -167,9 +167,10 @@ TEST(HordSMWithoutTerminalTest, InputThatIsNoTerminalIsAClearError) {
   options.kill_after = std::chrono::seconds(10);
   testing::RunResult result = testing::RunProgram(kHordSM, {"HORD.CFG"}, options);
   EXPECT_EQ(result.exit_code, 1);
-  EXPECT_NE(result.output.find("HordSM cannot start its screen: standard input is not a terminal."),
-            std::string::npos)
-      << result.output;
+  EXPECT_EQ(result.errors.find("HordSM cannot start its screen: standard input is not a terminal."),
+            0u)
+      << result.errors;
+  EXPECT_EQ(result.output, "");
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ TEST(HordSortProgramTest, SortsAPurgesAndKeepsTheBackup) {
                             "  Records that were deleted: 1\n"
                             "         Old Records Purged: 1\n"
                             "Zero Balance records Purged: 1\n");
+  EXPECT_EQ(run.errors, "");
   EXPECT_EQ(ReadBytes(bank), BytesOf({alan, carol, dora}));
   EXPECT_EQ(ReadBytes(dir.File("HORD.BAK")), before);
   EXPECT_FALSE(PathExists(dir.File("HORD.$$$")));
@@ -86,9 +87,9 @@ TEST(HordSortProgramTest, FullDiskIsARunTimeErrorAndTouchesNothing) {
                             "Max Elements in Sort Buffer: 2,000\n"
                             "Number of Days Old to Purge: N/A\n"
                             "        Sort Order Selected: Name, Ascending. Reading, Sorting, "
-                            "Writing\n"
-                            "Runtime error 101 at write of " +
-                            dir.File("hord.$$$") + " (write failed, disk full?).\n");
+                            "Writing\n");
+  EXPECT_EQ(run.errors, "Runtime error 101 at write of " + dir.File("hord.$$$") +
+                            " (write failed, disk full?).\n");
   EXPECT_EQ(ReadBytes(bank), before);
   EXPECT_FALSE(PathExists(dir.File("hord.BAK")));
   EXPECT_FALSE(PathExists(dir.File("hord.$$$")));
@@ -97,7 +98,11 @@ TEST(HordSortProgramTest, FullDiskIsARunTimeErrorAndTouchesNothing) {
 TEST(HordSortProgramTest, ExitCodesTellANightlyJobWhatHappened) {
   TempDir dir;
   EXPECT_EQ(RunHordSort({}).exit_code, 99);
-  EXPECT_EQ(RunHordSort({dir.File("missing.dat")}).exit_code, 99);
+  Outcome missing = RunHordSort({dir.File("missing.dat")});
+  EXPECT_EQ(missing.exit_code, 99);
+  EXPECT_EQ(missing.output.rfind(std::string(kBanner) + "Example: Hordsort FileToSort", 0), 0u);
+  EXPECT_EQ(missing.errors, "Data bank not found: " + dir.File("missing.dat") + "\n");
+  EXPECT_FALSE(PathExists(dir.File("missing.dat")));
 
   std::string bank = dir.File("hord.dat");
   Bytes before =
@@ -109,15 +114,33 @@ TEST(HordSortProgramTest, ExitCodesTellANightlyJobWhatHappened) {
 
   Outcome refused = RunHordSort({bank, "/DAYS:40000"});
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_EQ(refused.output, std::string(kBanner) +
-                                "Refused: /DAYS:40000 is more than 32,767 days. Nothing was "
-                                "changed.\n");
+  EXPECT_EQ(refused.output, kBanner);
+  EXPECT_EQ(refused.errors,
+            "Refused: /DAYS:40000 is more than 32,767 days. Nothing was changed.\n");
 
   std::string backup_named = dir.File("hord.bak");
   WriteBytes(backup_named, before);
   EXPECT_EQ(RunHordSort({backup_named}).exit_code, 1);
   EXPECT_EQ(ReadBytes(bank), before);
   EXPECT_EQ(ReadBytes(backup_named), before);
+}
+
+// The old program dropped unknown arguments without a word, so --days=365 sorted and purged
+// nothing; it still goes on, but says so on standard error.
+TEST(HordSortProgramTest, IgnoredArgumentsAreNamedOnStandardError) {
+  TempDir dir;
+  std::string bank = dir.File("hord.dat");
+  WriteBytes(bank, BytesOf({LiveAccount("B B", DaysAgo(1), 1, 1),
+                            LiveAccount("A A", DaysAgo(400), 1, 1)}));
+  Outcome run = RunHordSort({bank, "--days=365", "/zero", "-?"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.errors,
+            "HordSort: ignored argument --days=365; the switches are /DAYS:n, /ORDER:..., "
+            "/SORTBUF:n, /ZERO, /TEST, /LIST\n"
+            "HordSort: ignored argument -?; the switches are /DAYS:n, /ORDER:..., /SORTBUF:n, "
+            "/ZERO, /TEST, /LIST\n");
+  EXPECT_NE(run.output.find("Number of Days Old to Purge: N/A\n"), std::string::npos);
+  EXPECT_EQ(run.output.find("ignored"), std::string::npos);
 }
 
 // The record numbers of the /LIST lines of a report.

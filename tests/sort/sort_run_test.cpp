@@ -45,6 +45,7 @@ class SortRunTest : public ::testing::Test {
 
   int Run(std::vector<std::string> arguments) {
     output_.text.clear();
+    errors_.text.clear();
     return RunHordSort(host_, arguments);
   }
   std::string Report() const {
@@ -56,7 +57,8 @@ class SortRunTest : public ::testing::Test {
   TempDir dir_;
   FakeClock clock_{LocalTime{2024, 3, 15, 2, 30}};
   Collect output_;
-  ::hord::Host host_{clock_, output_, output_};
+  Collect errors_;
+  ::hord::Host host_{clock_, output_, errors_};
 };
 
 TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
@@ -89,6 +91,9 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
                 "  Records that were deleted: 2\r\n"
                 "         Old Records Purged: 2\r\n"
                 "Zero Balance records Purged: 2\r\n");
+  EXPECT_EQ(errors_.text,
+            "HordSort: ignored argument /whatever; the switches are /DAYS:n, /ORDER:..., "
+            "/SORTBUF:n, /ZERO, /TEST, /LIST\r\n");
 
   Bytes after = ReadBytes(bank());
   EXPECT_EQ(NamesIn(after), (std::vector<std::string>{"BOB JONES", "JOHN SMITH", "SMITH"}));
@@ -276,10 +281,10 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBank) {
       "\r\n";
   EXPECT_EQ(Run({}), kUsageExitCode);
   EXPECT_EQ(output_.text, usage);
+  EXPECT_EQ(errors_.text, "");
   EXPECT_EQ(Run({bank(), "/DAYS:30"}), kUsageExitCode);
-  const std::string not_found = "Data bank not found: " + bank() + "\r\n";
-  EXPECT_EQ(output_.text,
-            std::string(kBanner) + not_found + usage.substr(std::string(kBanner).size()));
+  EXPECT_EQ(output_.text, usage);
+  EXPECT_EQ(errors_.text, "Data bank not found: " + bank() + "\r\n");
   EXPECT_FALSE(PathExists(bank()));
   EXPECT_EQ(Run({dir_.path()}), kUsageExitCode);
 }

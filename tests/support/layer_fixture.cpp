@@ -21,7 +21,7 @@ void LayerTest::SetRetryCountVariable(const char* value) {
 
 int LayerTest::ErrorLines() const {
   int count = 0;
-  for (const std::string& line : Lines()) count += line.rfind(" DOS error [", 0) == 0;
+  for (const std::string& line : ErrLines()) count += line.rfind(" DOS error [", 0) == 0;
   return count;
 }
 

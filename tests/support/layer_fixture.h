@@ -1,6 +1,6 @@
 // What the tests of the retrying layer and the door files share: a fresh folder, a fake clock
-// (pauses cost nothing and are measured), the lines written through the host, and the retrying
-// layer on a host made of those, as RETRY_COUNT sets it.
+// (pauses cost nothing and are measured), the lines written through the host's two sinks, and the
+// retrying layer on a host made of those, as RETRY_COUNT sets it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,8 +30,11 @@ class LayerTest : public ::testing::Test {
   DosFiles& files() { return *files_; }
   std::string Path(const std::string& name) const { return dir_.File(name); }
   FileName Host(const std::string& name) const { return FileName::FromHost(Path(name)); }
+  // The lines written to the host's out sink (reports) and to its err sink (errors).
   std::vector<std::string> Lines() const { return sink_.Lines(); }
-  // The error lines written so far, and how long the pauses took in all.
+  std::vector<std::string> ErrLines() const { return err_sink_.Lines(); }
+  bool NothingWritten() const { return sink_.text.empty() && err_sink_.text.empty(); }
+  // The DOS error lines written so far, and how long the pauses took in all.
   int ErrorLines() const;
   int64_t PausedMs() const { return clock_.slept_ms(); }
 

@@ -19,10 +19,11 @@ namespace {
 constexpr uid_t kNobody = 65534;
 
 // In the child, before its work: where it runs, what it reads and writes, and who it is.
-void SetUpChild(const RunOptions& options, int input_fd, int output_fd) {
+void SetUpChild(const RunOptions& options, int input_fd, int output_fd, int error_fd) {
   ::dup2(input_fd, STDIN_FILENO);
   ::dup2(output_fd, STDOUT_FILENO);
-  ::dup2(output_fd, STDERR_FILENO);
+  ::dup2(error_fd, STDERR_FILENO);
+  if (options.close_standard_error) ::close(STDERR_FILENO);
   if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) {
     _exit(126);
   }
@@ -52,15 +53,18 @@ std::function<int()> Exec(const std::string& program, const std::vector<std::str
 
 ChildProcess::ChildProcess(const std::function<int()>& work, const RunOptions& options)
     : options_(options) {
-  int input[2], output[2];
-  if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe failed");
+  int input[2], output[2], errors[2];
+  if (::pipe(input) != 0 || ::pipe(output) != 0 || ::pipe(errors) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
   started_ = std::chrono::steady_clock::now();
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     ::close(input[1]);
     ::close(output[0]);
-    SetUpChild(options_, input[0], output[1]);
+    ::close(errors[0]);
+    SetUpChild(options_, input[0], output[1], errors[1]);
     std::optional<FileSizeLimit> full_disk;
     if (options_.file_size_limit) full_disk.emplace(*options_.file_size_limit);
     // Whatever happens, the child never returns into the test program.
@@ -72,7 +76,9 @@ ChildProcess::ChildProcess(const std::function<int()>& work, const RunOptions& o
   }
   ::close(input[0]);
   ::close(output[1]);
+  ::close(errors[1]);
   output_ = output[0];
+  errors_ = errors[0];
   if (!options_.standard_input.empty()) {
     (void)!::write(input[1], options_.standard_input.data(), options_.standard_input.size());
   }
@@ -89,7 +95,12 @@ RunResult ChildProcess::Wait() {
   RunResult result;
   const auto& deadline = options_.kill_after ? options_.kill_after : options_.signal_after;
   bool signalled = false;
-  for (;;) {
+  // Both streams are read as they fill, so a child that writes much to one while the other
+  // waits never blocks on a full pipe.
+  pollfd streams[2] = {{output_, POLLIN, 0}, {errors_, POLLIN, 0}};
+  std::string* captured[2] = {&result.output, &result.errors};
+  int open_streams = 2;
+  while (open_streams > 0) {
     timespec timeout{};
     timespec* wait_for = nullptr;
     if (deadline && !signalled) {
@@ -99,21 +110,32 @@ RunResult ChildProcess::Wait() {
       timeout = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
       wait_for = &timeout;
     }
-    pollfd waiting{output_, POLLIN, 0};
-    int ready = ::ppoll(&waiting, 1, wait_for, nullptr);
+    int ready = ::ppoll(streams, 2, wait_for, nullptr);
     if (ready == 0 && !signalled) {
       ::kill(pid_, options_.kill_after ? SIGKILL : SIGTERM);
       signalled = true;
       continue;
     }
-    if (ready < 0 && errno == EINTR) continue;
-    char buffer[4096];
-    ssize_t got = ::read(output_, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    result.output.append(buffer, static_cast<size_t>(got));
+    if (ready < 0 && errno == EINTR) continue;  // a signal; poll again
+    if (ready < 0) break;
+    for (pollfd& stream : streams) {
+      if (stream.fd < 0 || stream.revents == 0) continue;
+      char buffer[4096];
+      ssize_t got = ::read(stream.fd, buffer, sizeof buffer);
+      if (got > 0) {
+        captured[&stream - streams]->append(buffer, static_cast<size_t>(got));
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      ::close(stream.fd);
+      stream.fd = -1;  // poll skips it from now on
+      --open_streams;
+    }
   }
-  ::close(output_);
+  for (const pollfd& stream : streams) {
+    if (stream.fd >= 0) ::close(stream.fd);
+  }
+  output_ = errors_ = -1;
   int status = 0;
   ::waitpid(pid_, &status, 0);
   pid_ = -1;

@@ -22,12 +22,14 @@ struct RunOptions {
   std::optional<std::chrono::microseconds> kill_after{};    // SIGKILL then, if still running
   std::optional<std::chrono::microseconds> signal_after{};  // SIGTERM then, if still running
   std::string standard_input{};                             // fed through a pipe, then closed
+  bool close_standard_error = false;  // started with no standard error at all (2>&-)
 };
 
 struct RunResult {
   int exit_code = -1;  // -1 when ended by a signal
   int signal = 0;      // the signal that ended it, 0 when it exited
-  std::string output;  // standard output and standard error together
+  std::string output;  // standard output
+  std::string errors;  // standard error
 };
 
 class ChildProcess {
@@ -41,14 +43,16 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   pid_t pid() const { return pid_; }
-  // Collects the output until the child closes it, sending the options' signals when they are
-  // due, and reaps the child. Output beyond a pipe's buffer waits in the child until then.
+  // Collects standard output and standard error until the child closes both, sending the
+  // options' signals when they are due, and reaps the child. Output beyond a pipe's buffer
+  // waits in the child until then.
   RunResult Wait();
 
  private:
   RunOptions options_;
   pid_t pid_ = -1;
-  int output_ = -1;
+  int output_ = -1;  // the read ends of the child's standard output
+  int errors_ = -1;  // and standard error
   std::chrono::steady_clock::time_point started_;
 };
 

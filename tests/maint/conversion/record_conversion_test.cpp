@@ -296,7 +296,7 @@ TEST_F(RecordConversionTest, ForeignFileFailuresAreReported) {
         ConvertRecords(files_, ConversionKind::kExportVaultex, FileName::FromHost(BankPath()),
                        FileName::FromHost(dir_.File("NO/OLD.DAT")), progress_);
     EXPECT_TRUE(result.foreign_file_failed);
-    EXPECT_NE(lines_.text.find("DIR NOT FOUND"), std::string::npos);
+    EXPECT_NE(errors_.text.find("DIR NOT FOUND"), std::string::npos);
   }
   {  // an import from a directory
     ASSERT_EQ(::mkdir(ForeignPath().c_str(), 0755), 0);
