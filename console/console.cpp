@@ -45,7 +45,7 @@ void Console::WriteLine(std::string_view text) {
 }
 
 void Console::Beep() { WriteStr("\a"); }
-void Console::WriteData(std::string_view bytes) { screen_.buffer().PutGlyphs(bytes); }
+void Console::WriteData(std::string_view bytes) { screen_.WriteGlyphs(bytes); }
 
 void Console::ClearScreen() { screen_.Clear(); }
 void Console::ClearToEndOfLine() { screen_.ClearToEndOfLine(); }

@@ -15,9 +15,14 @@ namespace {
 constexpr int kFailed = 1;
 constexpr char kCreatesNothing[] = "; the batch run creates nothing. Nothing was changed.";
 
-// How the lines below name the summary file; a configuration may leave the name empty.
-std::string Named(const FileName& name) {
-  return name.empty() ? "named by an empty line" : name.DisplayText();
+// A line about the summary file, its name shown as data; a configuration may leave the name
+// empty.
+void SayOfSummary(TextSink& out, const FileName& name, std::string_view what) {
+  if (name.empty()) {
+    WriteLine(out, "The summary file named by an empty line " + std::string(what));
+  } else {
+    WriteNamed(out, "The summary file ", name.DisplayText(), " " + std::string(what) + "\r\n");
+  }
 }
 
 // Where the name leads from the current folder, as the operator would look for it.
@@ -31,14 +36,14 @@ std::string WhereLooked(const FileName& name) {
 void RequireDataBank(const ConfigFile& config) {
   const FileName bank = config.DoorFile(kDataBankFile);
   if (bank.empty()) {
-    throw Refusal("Refused: " + config.name().DisplayText() +
-                  " names no data bank (its line 2 is empty)" + kCreatesNothing);
+    throw Refusal("Refused: ", config.name().DisplayText(),
+                  std::string(" names no data bank (its line 2 is empty)") + kCreatesNothing);
   }
   if (!FileExists(bank)) {
     // Names in the configuration start from the current folder, as the door reads them.
-    throw Refusal("Refused: there is no data bank " + WhereLooked(bank) + " (" +
-                  bank.DisplayText() + " in " + config.name().DisplayText() +
-                  ", from the current folder)" + kCreatesNothing);
+    throw Refusal({"Refused: there is no data bank ", WhereLooked(bank), " (", bank.DisplayText(),
+                   " in ", config.name().DisplayText(),
+                   std::string(", from the current folder)") + kCreatesNothing});
   }
 }
 
@@ -46,7 +51,7 @@ void RequireDataBank(const ConfigFile& config) {
 
 int RunBatchRebuild(Host& host, DosFiles& files, const FileName& config_name) {
   if (!FileExists(config_name)) {
-    throw Refusal("Refused: there is no configuration file " + WhereLooked(config_name) +
+    throw Refusal("Refused: there is no configuration file ", WhereLooked(config_name),
                   kCreatesNothing);
   }
   ConfigFile config(files, config_name);
@@ -61,13 +66,12 @@ int RebuildSummary(Host& host, const ConfigFile& config) {
   table.Load();
   // Saving totals that were never read would put zeros in place of the door's other totals.
   if (!table.WasRead() && FileExists(table.name())) {
-    WriteLine(host.err(), "The summary file " + Named(table.name()) +
-                              " could not be read; it was left as it was.");
+    SayOfSummary(host.err(), table.name(), "could not be read; it was left as it was.");
     return kFailed;
   }
   table.RescanBalances(config.DoorFile(kDataBankFile));
   if (!table.Save()) {
-    WriteLine(host.err(), "The summary file " + Named(table.name()) + " could not be written.");
+    SayOfSummary(host.err(), table.name(), "could not be written.");
     return kFailed;
   }
   WriteLine(host.out(), "");

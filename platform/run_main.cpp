@@ -1,5 +1,6 @@
 #include "platform/run_main.h"
 
+#include <csignal>
 #include <exception>
 #include <string>
 
@@ -13,23 +14,33 @@ namespace {
 constexpr int kUnexpectedErrorExitCode = 1;
 
 // The exit code says what happened even when standard error itself cannot be written.
-void Report(Host& host, const std::string& text) {
+void Report(Host& host, const std::function<void(TextSink&)>& write) {
   try {
-    host.err().Write(text);
+    write(host.err());
   } catch (...) {
   }
+}
+
+void Report(Host& host, const std::string& text) {
+  Report(host, [&](TextSink& err) { err.Write(text); });
 }
 
 }  // namespace
 
 int RunMain(Host& host, const std::function<int()>& body) {
+  // A reader that quits early makes the next write fail (EPIPE) like a full disk, instead of
+  // killing the program before it has cleaned up.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     return body();
   } catch (const RunTimeError& error) {
-    Report(host, RunTimeErrorLine(error) + "\r\n");
+    Report(host, [&](TextSink& err) { WriteRunTimeErrorLine(err, error); });
     return error.code();
   } catch (const Refusal& refusal) {
-    Report(host, std::string(refusal.what()) + "\r\n");
+    Report(host, [&](TextSink& err) {
+      refusal.WriteTo(err);
+      err.Write("\r\n");
+    });
     return kRefusalExitCode;
   } catch (const OutOfMemory& out_of_memory) {
     Report(host, out_of_memory.what());

@@ -10,6 +10,13 @@
 
 namespace hord {
 
+void WriteNamed(TextSink& out, std::string_view before, std::string_view name,
+                std::string_view after) {
+  out.Write(before);
+  out.WriteGlyphs(name);
+  out.Write(after);
+}
+
 StdoutSink::StdoutSink(int fd, bool to_terminal, bool utf8, const char* stream_name)
     : fd_(fd), to_terminal_(to_terminal), utf8_(utf8), stream_name_(stream_name) {}
 

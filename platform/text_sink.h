@@ -24,6 +24,10 @@ class TextSink {
   virtual void WriteGlyphs(std::string_view cp437) { Write(cp437); }
 };
 
+// Text that names something: `before`, the name as glyphs, `after`.
+void WriteNamed(TextSink& out, std::string_view before, std::string_view name,
+                std::string_view after);
+
 // A sink on a file descriptor (standard output or standard error): `to_terminal` and `utf8` as
 // the host says (see SystemHost). A failed write is run-time error 101 on `stream_name`.
 class StdoutSink : public TextSink {

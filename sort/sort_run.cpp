@@ -265,7 +265,9 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   SayLine(host.out(), kBanner);
   if (arguments.empty() || !FileExists(FileName::FromHost(arguments[0]))) {
     // A name typed wrong would otherwise get the usage text alone, with no word of why.
-    if (!arguments.empty()) SayLine(host.err(), "Data bank not found: " + Shown(arguments[0]));
+    if (!arguments.empty()) {
+      WriteNamed(host.err(), "Data bank not found: ", Shown(arguments[0]), "\r\n");
+    }
     ShowSortUsage(host.out());
     return kUsageExitCode;
   }

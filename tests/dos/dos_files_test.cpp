@@ -76,6 +76,13 @@ TEST_F(DosFilesTest, MissingFileFailsAtOnceAndMissingFolderOnce) {
   EXPECT_LT(PausedMs(), 3100);
 }
 
+// The error line names the file as data: a BEL or BS in the name is shown, not rung or acted on.
+TEST_F(DosFilesTest, ErrorLineShowsControlBytesOfTheNameAsGlyphs) {
+  files().RetryOpen(Host("NO\aDIR/NO\bNE.DAT"), FileAccess::kRead);
+  EXPECT_EQ(ErrLines(), std::vector<std::string>{DosErrorLine(
+                         "DIR NOT FOUND", Path("NO\u2022DIR/NO\u25D8NE.DAT"), "OPEN")});
+}
+
 TEST_F(DosFilesTest, EmptyNamesFailWithoutAWord) {
   for (const char* text : {"", "   ", " \t\r"}) {
     FileName name = FileName::FromDos(text);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,88 @@ TEST_F(AccountEditorTest, ChangeAnsweredYesIsWrittenAndTheEditorMovesOn) {
   EXPECT_EQ(BankBytes(), BytesOf(expected));
   EXPECT_EQ(Counter(), "Record #2/2");
 }
+
+// HordSort may purge or reorder the bank, and the door rewrite a record, while an account is on
+// the screen: the save then checks that the record at its index still holds the account read.
+struct BankChange {
+  const char* name;
+  int accounts;
+  std::vector<uint8_t> keys_to_account;
+  int index;    // of the account edited
+  bool rename;  // the operator also retypes the name
+  std::function<void(std::vector<AccountRecord>&)> meanwhile;
+  bool saved;
+};
+
+void PrintTo(const BankChange& change, std::ostream* out) { *out << change.name; }
+
+class AccountSaveAfterChangeTest : public AccountEditorTest,
+                                   public ::testing::WithParamInterface<BankChange> {};
+
+TEST_P(AccountSaveAfterChangeTest, WritesOnlyOverTheSameAccount) {
+  const BankChange& c = GetParam();
+  WriteBank(NumberedAccounts(c.accounts));
+  for (uint8_t key : c.keys_to_account) Press({key});
+  if (c.rename) Type("B");
+  Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown});  // to Time Balance
+  Type("123");
+  Press({kKeyPgDn});
+  std::vector<AccountRecord> changed = NumberedAccounts(c.accounts);
+  c.meanwhile(changed);
+  terminal_.BeforeNextKey([&] { WriteBank(changed); });
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  std::vector<AccountRecord> expected = changed;
+  if (c.saved) {
+    AccountRecord& edited = expected[c.index];
+    edited = NumberedAccounts(c.accounts)[c.index];  // the last writer wins
+    if (c.rename) edited.SetName("B" + edited.Name().substr(1));
+    edited.SetTimeBalance(123);
+  }
+  EXPECT_EQ(BankBytes(), BytesOf(expected));
+  EXPECT_EQ(StatusShowed("The Account Has Moved Or Gone, Change Not Saved!"), !c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AccountSaveAfterChangeTest,
+    ::testing::Values(
+        BankChange{"PurgedToHalf",
+                   200,
+                   {kKeyF8},
+                   199,
+                   false,
+                   [](std::vector<AccountRecord>& bank) { bank.resize(100); },
+                   false},
+        BankChange{"Reordered",
+                   10,
+                   {kKeyPgDn, kKeyPgDn, kKeyPgDn, kKeyPgDn, kKeyPgDn},
+                   5,
+                   false,
+                   [](std::vector<AccountRecord>& bank) { std::reverse(bank.begin(), bank.end()); },
+                   false},
+        BankChange{"DeletedMeanwhile",
+                   10,
+                   {kKeyPgDn},
+                   1,
+                   false,
+                   [](std::vector<AccountRecord>& bank) { bank[1] = AccountRecord::Empty(); },
+                   false},
+        BankChange{"SameAccountRewritten",
+                   10,
+                   {kKeyPgDn},
+                   1,
+                   false,
+                   [](std::vector<AccountRecord>& bank) { bank[1].SetByteBalance(777); },
+                   true},
+        BankChange{"SameAccountRenamedInTheForm",
+                   10,
+                   {kKeyPgDn},
+                   1,
+                   true,
+                   [](std::vector<AccountRecord>&) {},
+                   true}),
+    [](const ::testing::TestParamInfo<BankChange>& info) { return info.param.name; });
 
 TEST_F(AccountEditorTest, UpOnTheFirstFieldGoesToTheLastAndEnterThereToTheFirst) {
   WriteRecords(bank_path_, NumberedAccounts(1));
