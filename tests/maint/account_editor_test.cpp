@@ -244,7 +244,7 @@ class AccountSaveAfterChangeTest : public AccountEditorTest,
 
 TEST_P(AccountSaveAfterChangeTest, WritesOnlyOverTheSameAccount) {
   const BankChange& c = GetParam();
-  WriteBank(NumberedAccounts(c.accounts));
+  WriteRecords(bank_path_, NumberedAccounts(c.accounts));
   for (uint8_t key : c.keys_to_account) Press({key});
   if (c.rename) Type("B");
   Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown});  // to Time Balance
@@ -252,7 +252,7 @@ TEST_P(AccountSaveAfterChangeTest, WritesOnlyOverTheSameAccount) {
   Press({kKeyPgDn});
   std::vector<AccountRecord> changed = NumberedAccounts(c.accounts);
   c.meanwhile(changed);
-  terminal_.BeforeNextKey([&] { WriteBank(changed); });
+  terminal_.BeforeNextKey([&] { WriteRecords(bank_path_, changed); });
   Type("y");
   Press({kKeyEsc});
   Run();
