@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "console/console.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace hord {
 namespace {

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "platform/runtime_error.h"
-#include "tests/doorfiles/file_size_limit.h"
-#include "tests/doorfiles/layer_fixture.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/layer_fixture.h"
 
 namespace hord {
 namespace {

@@ -6,19 +6,20 @@
 #include "dos/strings.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
-#include "tests/doorfiles/bank_files.h"
-#include "tests/doorfiles/file_size_limit.h"
-#include "tests/doorfiles/layer_fixture.h"
-#include "tests/doorfiles/unopenable_file.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/layer_fixture.h"
+#include "tests/support/records.h"
+#include "tests/support/unopenable_file.h"
 
 namespace hord {
 namespace {
 
+using ::hord::testing::Account;
 using ::hord::testing::LayerTest;
 using ::hord::testing::PathExists;
 using ::hord::testing::ReadBytes;
 using ::hord::testing::ReadText;
-using ::hord::testing::WriteBank;
+using ::hord::testing::WriteRecords;
 using ::hord::testing::WriteText;
 
 using Totals = SummaryTable::TotalArray;
@@ -138,7 +139,8 @@ TEST_F(SummaryTableTest, SaveThatCannotWriteKeepsTheOldFile) {
 }
 
 TEST_F(SummaryTableTest, RescanRecomputesBalancesAndRaisesStoredTotals) {
-  WriteBank(Path("HORD.DAT"), {{30, 500}, {0, 700}}, 1);
+  WriteRecords(Path("HORD.DAT"),
+               {Account("CALLER 1", 30, 500), Account("CALLER 2", 0, 700), AccountRecord::Empty()});
   SummaryTable table(host_, Summary());
   table.Totals()[kTotalTimeStored] = 10;
   table.Totals()[kTotalBytesStored] = 5000;
@@ -150,7 +152,8 @@ TEST_F(SummaryTableTest, RescanRecomputesBalancesAndRaisesStoredTotals) {
 }
 
 TEST_F(SummaryTableTest, RescanOfDeletedRecordsOnlyGivesZeros) {
-  WriteBank(Path("HORD.DAT"), {}, 3);
+  WriteRecords(Path("HORD.DAT"),
+               {AccountRecord::Empty(), AccountRecord::Empty(), AccountRecord::Empty()});
   SummaryTable table(host_, Summary());
   table.Totals() = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
   table.RescanBalances(Host("HORD.DAT"));
@@ -158,7 +161,9 @@ TEST_F(SummaryTableTest, RescanOfDeletedRecordsOnlyGivesZeros) {
 }
 
 TEST_F(SummaryTableTest, RescanSumsBeyond32BitsStopAtTheLargestTotal) {
-  WriteBank(Path("HORD.DAT"), {{1, 999'999'999}, {1, 999'999'999}, {1, 999'999'999}});
+  WriteRecords(Path("HORD.DAT"),
+               {Account("CALLER 1", 1, 999'999'999), Account("CALLER 2", 1, 999'999'999),
+                Account("CALLER 3", 1, 999'999'999)});
   SummaryTable table(host_, Summary());
   table.RescanBalances(Host("HORD.DAT"));
   EXPECT_EQ(table.Totals()[kCurrentBytesStored], 2'147'483'647);
@@ -182,7 +187,7 @@ class RebuildSummaryTest : public SummaryTableTest {
 
 TEST_F(RebuildSummaryTest, RecomputesTheBalancesAndKeepsTheOtherTotals) {
   WriteConfig();
-  WriteBank(Path("HORD.DAT"), {{30, 500}, {0, 700}});
+  WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500), Account("CALLER 2", 0, 700)});
   WriteText(Path("HORD.SUM"), kNumbered);
   std::string config_before = ReadText(Path("HORD.CFG"));
   ConfigFile config(files(), Host("HORD.CFG"));
@@ -198,7 +203,7 @@ TEST_F(RebuildSummaryTest, RecomputesTheBalancesAndKeepsTheOtherTotals) {
 
 TEST_F(RebuildSummaryTest, UnreadableSummaryIsLeftAsItWasAndTheRunFails) {
   WriteConfig();
-  WriteBank(Path("HORD.DAT"), {{30, 500}});
+  WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500)});
   MakeUnopenable(Path("HORD.SUM"));
   ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(RebuildSummary(host_, config), 1);
@@ -214,7 +219,7 @@ TEST_F(RebuildSummaryTest, UnreadableSummaryIsLeftAsItWasAndTheRunFails) {
 
 TEST_F(RebuildSummaryTest, SummaryThatCannotBeWrittenFailsTheRun) {
   WriteConfig("NODIR/HORD.SUM");
-  WriteBank(Path("HORD.DAT"), {{30, 500}});
+  WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500)});
   ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(RebuildSummary(host_, config), 1);
   EXPECT_EQ(Lines(), Heading());

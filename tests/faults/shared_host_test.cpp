@@ -14,11 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/doorfiles/unopenable_file.h"
-#include "tests/faults/bank_fixture.h"
+#include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/unprivileged.h"
+#include "tests/support/unopenable_file.h"
 
 namespace hord {
 namespace {
@@ -34,7 +33,7 @@ using testing::WriteBytes;
 using testing::WriteText;
 
 constexpr uid_t kNobody = 65534;
-constexpr int kHangLimitMs = 10000;  // a run that hangs is killed, and fails its test
+constexpr std::chrono::seconds kHangLimit(10);  // a run that hangs is killed, and fails its test
 
 const std::string kSummary =
     "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n\r\n\r\n\r\n\r\n";
@@ -48,14 +47,14 @@ class DoorFolder {
     WriteText(File("HORD.CFG"),
               "HANDSHAKE\r\nHORD.DAT\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\nY\r\nY\r\nY\r\n"
               "HORD.SUM\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
-    WriteBytes(File("HORD.DAT"), ManyAccounts(20));
+    testing::WriteRecords(File("HORD.DAT"), ManyAccounts(20));
     WriteText(File("HORD.SUM"), kSummary);
   }
   std::string File(const std::string& name) const { return dir_.File(name); }
   RunResult Run(const std::string& program, const std::vector<std::string>& arguments) const {
     RunOptions options;
     options.working_directory = dir_.path();
-    options.kill_after_ms = kHangLimitMs;
+    options.kill_after = kHangLimit;
     return RunProgram(program, arguments, options);
   }
   std::vector<std::string> Entries() const {

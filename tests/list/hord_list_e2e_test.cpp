@@ -3,17 +3,17 @@
 #include <sys/stat.h>
 
 #include "bank/account_record.h"
-#include "tests/sort/bank_bytes.h"
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
-using testing::Account;
 using testing::Bytes;
 using testing::BytesOf;
+using testing::LiveAccount;
 using testing::RunResult;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -29,19 +29,19 @@ RunResult OutputOnly(const std::string& arguments) {
 }
 
 std::vector<AccountRecord> HostileRecords() {
-  AccountRecord zero_length = Account("IGNORED");
+  AccountRecord zero_length = LiveAccount("IGNORED");
   zero_length.bytes()[0] = 0;
-  AccountRecord long_length = Account("TWENTY-FIVE CHARACTERS OK");
+  AccountRecord long_length = LiveAccount("TWENTY-FIVE CHARACTERS OK");
   long_length.bytes()[0] = 255;
-  AccountRecord control = Account(std::string("A\x01\r\n\"B,\x7F\0", 9), "24x101");
-  AccountRecord letters = Account("\x84\x94\x81\x8E\xE1\xFF", "991231");
+  AccountRecord control = LiveAccount(std::string("A\x01\r\n\"B,\x7F\0", 9), "24x101");
+  AccountRecord letters = LiveAccount("\x84\x94\x81\x8E\xE1\xFF", "991231");
   letters.SetNoviceMode('n');
-  AccountRecord markers = Account("MARKERS", "      ");
+  AccountRecord markers = LiveAccount("MARKERS", "      ");
   markers.SetTimeBalance(AccountRecord::kBlank16);
   markers.SetByteBalance(AccountRecord::kBlank32);
   markers.SetTimeCharges(0x2020);
   markers.SetByteCharges(65535);
-  AccountRecord negative = Account("NEGATIVE", "000229", -5, -70000);
+  AccountRecord negative = LiveAccount("NEGATIVE", "000229", -5, -70000);
   negative.SetTimeUsed(-1);
   negative.SetPassword("pass\"word,");
   negative.SetFracTimeCharge(PackedReal{{0xCC, 0xCC, 0x4C, 0x7D}});  // 0.1
@@ -73,7 +73,7 @@ TEST(HordListProgramTest, ExportsReadBackToTheRecordBytes) {
 TEST(HordListProgramTest, PasswordsOnlyOnRequestAndThenWithAWarning) {
   TempDir dir;
   std::string bank = dir.File("HORD.DAT");
-  WriteBytes(bank, BytesOf({Account("JOHN SMITH")}));
+  WriteBytes(bank, BytesOf({LiveAccount("JOHN SMITH")}));
   RunResult plain = RunHordList({"--json", bank});
   EXPECT_EQ(plain.output.find("SECRET"), std::string::npos);
   EXPECT_EQ(plain.output.find("warning"), std::string::npos);
@@ -112,7 +112,7 @@ TEST(HordListProgramTest, ReadsWithoutChangingAnything) {
 TEST(HordListProgramTest, CheckIsFitForCron) {
   TempDir dir;
   std::string bank = dir.File("HORD.DAT");
-  WriteBytes(bank, BytesOf({Account("JOHN SMITH", "200101"), AccountRecord::Empty()}));
+  WriteBytes(bank, BytesOf({LiveAccount("JOHN SMITH", "200101"), AccountRecord::Empty()}));
   RunResult clean = RunHordList({"--check", bank});
   EXPECT_EQ(clean.exit_code, 0);
   EXPECT_EQ(clean.output, bank + ": no findings in 2 records.\n");
@@ -127,7 +127,7 @@ TEST(HordListProgramTest, CheckIsFitForCron) {
 TEST(HordListProgramTest, CommandLineAndFileRefusals) {
   TempDir dir;
   std::string bank = dir.File("HORD.DAT");
-  WriteBytes(bank, BytesOf({Account("JOHN SMITH")}));
+  WriteBytes(bank, BytesOf({LiveAccount("JOHN SMITH")}));
   for (const char* help : {"--help", "-h", "-?", "/?"}) {
     RunResult run = RunHordList({help});
     EXPECT_EQ(run.exit_code, 0) << help;

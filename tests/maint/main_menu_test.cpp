@@ -7,7 +7,7 @@
 #include "console/key_codes.h"
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {

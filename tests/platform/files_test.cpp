@@ -7,9 +7,9 @@
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
 #include "platform/typed_file.h"
+#include "tests/support/run_program.h"
 #include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/unprivileged.h"
 
 namespace hord {
 namespace {

@@ -2,6 +2,7 @@
 // empty folder, it prints on standard output, creates nothing and ends with 0.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -38,7 +39,8 @@ testing::RunResult RunIn(const testing::TempDir& dir, const Program& program,
                          const std::string& argument) {
   testing::RunOptions options;
   options.working_directory = dir.path();
-  options.kill_after_ms = 10'000;  // a program that opened its screen instead would wait for keys
+  // A program that opened its screen instead would wait for keys.
+  options.kill_after = std::chrono::seconds(10);
   return testing::RunProgram(program.path, {argument, "/SUMARY"}, options);
 }
 

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "tests/doorfiles/file_size_limit.h"
-#include "tests/doorfiles/layer_fixture.h"
-#include "tests/support/unprivileged.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/layer_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace hord {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/maint/maint_screen_test.h"
+#include "tests/support/maint_screen_fixture.h"
 
 #include <unistd.h>
 
@@ -16,13 +16,6 @@ MaintScreenTest::MaintScreenTest() {
 MaintScreenTest::~MaintScreenTest() {
   config_.reset();
   if (::chdir(previous_directory_.c_str()) != 0) ADD_FAILURE() << "cannot go back";
-}
-
-bool MaintScreenTest::RowShowed(int row, std::string_view text) const {
-  for (const ScreenBuffer& frame : terminal_.frames()) {
-    if (frame.RowText(row).find(text) != std::string::npos) return true;
-  }
-  return false;
 }
 
 }  // namespace hord::testing

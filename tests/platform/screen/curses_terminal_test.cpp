@@ -9,7 +9,7 @@
 #include <clocale>
 #include <string>
 
-#include "tests/console/pty.h"
+#include "tests/support/pty.h"
 
 namespace hord {
 namespace {

@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/hordsm_pane.h"
 #include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/tmux_session.h"
 
 namespace hord {
 namespace {
@@ -30,20 +29,15 @@ std::string Today() {
   return text;
 }
 
-class HordSMScreenTest : public ::testing::Test {
+class HordSMScreenTest : public testing::HordSMPaneTest {
  protected:
   void SetUp() override {
-    if (!testing::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    HordSMPaneTest::SetUp();
+    if (IsSkipped()) return;
     // A configuration the save rewrites: a driver letter and a name in small letters.
-    testing::WriteText(dir_.File("HORD.CFG"), "p\r\n hord.dat \r\nHORD.TBL\r\n");
+    testing::WriteText(Path("HORD.CFG"), "p\r\n hord.dat \r\nHORD.TBL\r\n");
   }
-  std::string Config() const { return testing::ReadText(dir_.File("HORD.CFG")); }
-  // HordSM on that configuration in a pane of its own.
-  TmuxSession Start(TerminalSize size = {}) const {
-    return TmuxSession(dir_.path(), {kHordSM, "HORD.CFG"}, size);
-  }
-
-  testing::TempDir dir_;
+  std::string Config() const { return testing::ReadText(Path("HORD.CFG")); }
 };
 
 TEST_F(HordSMScreenTest, FrameAndMenuStandWhereTheyBelongAndQuitSaves) {
@@ -177,7 +171,7 @@ TEST(HordSMWithoutTerminalTest, InputThatIsNoTerminalIsAClearError) {
   testing::TempDir dir;
   testing::RunOptions options;
   options.working_directory = dir.path();
-  options.kill_after_ms = 10'000;
+  options.kill_after = std::chrono::seconds(10);
   testing::RunResult result = testing::RunProgram(kHordSM, {"HORD.CFG"}, options);
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.errors.find("HordSM cannot start its screen: standard input is not a terminal."),

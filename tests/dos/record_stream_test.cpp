@@ -4,7 +4,7 @@
 
 #include "dos/dos_files.h"
 #include "platform/new_file.h"
-#include "tests/doorfiles/layer_fixture.h"
+#include "tests/support/layer_fixture.h"
 
 namespace hord {
 namespace {

@@ -7,13 +7,16 @@
 #include <functional>
 
 #include "bank/account_record.h"
-#include "tests/doorfiles/unopenable_file.h"
+#include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unopenable_file.h"
 
 namespace hord {
 namespace {
 
+using ::hord::testing::Account;
+using ::hord::testing::BytesOf;
 using ::hord::testing::ReadBytes;
 using ::hord::testing::ReadText;
 using ::hord::testing::TempDir;
@@ -45,18 +48,6 @@ std::string Lines(const std::vector<std::string>& lines, const char* end) {
   return text;
 }
 
-std::vector<uint8_t> Bank(const std::vector<std::pair<int16_t, int32_t>>& balances) {
-  std::vector<uint8_t> bytes;
-  for (const auto& [time, byte_balance] : balances) {
-    AccountRecord r = AccountRecord::Empty();
-    r.SetName(time == 0 && byte_balance == 0 ? "*" : "A CALLER");
-    r.SetTimeBalance(time);
-    r.SetByteBalance(byte_balance);
-    bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
-  }
-  return bytes;
-}
-
 const std::string kRebuildOutput = "\nRe-Building Sumary File Total(s), Please Wait!\n\n";
 const std::string kRebuildHeading = "\nRe-Building Sumary File Total(s), Please Wait!\n";
 
@@ -76,7 +67,7 @@ const std::string kDefaultConfig =
 // leaves a new folder.
 void WriteDoorFiles(const TempDir& dir) {
   WriteText(dir.File("HORD.CFG"), kDefaultConfig);
-  WriteBytes(dir.File("HORD.DAT"), Bank({{0, 0}}));
+  WriteBytes(dir.File("HORD.DAT"), BytesOf({Account("*")}));
 }
 
 TEST(HordSMBatchTest, WithoutArgumentsShowsTheUsageAndEndsWith99) {
@@ -107,7 +98,7 @@ TEST(HordSMBatchTest, MissingConfigurationOrDataBankIsRefusedAndNothingIsCreated
   TempDir bbs;
   std::filesystem::create_directory(bbs.File("door"));
   WriteText(bbs.File("door/HORD.CFG"), kDefaultConfig);  // names HORD.DAT beside it
-  WriteBytes(bbs.File("door/HORD.DAT"), Bank({{30, 500}}));
+  WriteBytes(bbs.File("door/HORD.DAT"), BytesOf({Account("A CALLER", 30, 500)}));
   WriteText(bbs.File("NOBANK.CFG"), kDefaultConfig);
   struct Case {
     std::string config;
@@ -146,7 +137,7 @@ TEST(HordSMBatchTest, MissingSummaryIsCreatedFromTheDataBank) {
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"HORD.CFG", "HORD.DAT", "HORD.SUM"}));
   EXPECT_EQ(ReadText(dir.File("HORD.CFG")), kDefaultConfig);
-  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), Bank({{0, 0}}));
+  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), BytesOf({Account("*")}));
   EXPECT_EQ(
       ReadText(dir.File("HORD.SUM")),
       Lines({"0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "", "", "", ""}, "\r\n"));
@@ -159,7 +150,9 @@ TEST(HordSMBatchTest, RebuildsTheBalanceTotalsOfExistingFiles) {
     const std::string config = Lines({"pcbtrap", "bbs\\hord.dat", "HORD.TBL", "HORDW", "HORDC",
                                       "HORDHLP", "n", "y", "y", "bbs\\hord.sum"},
                                      "\r\n");
-    const std::vector<uint8_t> bank = Bank({{30, 500}, {0, 0}, {0, 700}, {-5, 999'999'999}});
+    const std::vector<uint8_t> bank =
+        BytesOf({Account("A CALLER", 30, 500), Account("*"), Account("A CALLER", 0, 700),
+                 Account("A CALLER", -5, 999'999'999)});
     WriteText(dir.File("door.cfg"), config);
     WriteBytes(dir.File("bbs/hord.dat"), bank);
     WriteText(dir.File("bbs/hord.sum"),
@@ -234,7 +227,7 @@ TEST(HordSMBatchTest, ClosedStandardErrorTakesNoFile) {
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.output, kRebuildHeading);
   EXPECT_EQ(ReadText(dir.File("HORD.CFG")), kDefaultConfig);
-  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), Bank({{0, 0}}));
+  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), BytesOf({Account("*")}));
 }
 
 TEST(HordSMBatchTest, FullDiskLeavesTheOldSummaryAndEndsWithRunTimeError101) {

@@ -9,7 +9,7 @@
 
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord::testing {
@@ -23,9 +23,6 @@ class MaintScreenTest : public ScreenTest {
   ConfigFile& config() { return *config_; }
   // The retrying layer on the test's host, whose sinks and clock the screen stands in for.
   DosFiles& files() { return files_; }
-  // Some frame shown had `text` somewhere on row `row`.
-  bool RowShowed(int row, std::string_view text) const;
-  bool StatusShowed(std::string_view text) const { return RowShowed(23, text); }
 
   TempDir dir_;
 

@@ -7,7 +7,7 @@
 #include "dos/tick_wait.h"
 #include "dos/wildcard.h"
 #include "platform/new_file.h"
-#include "tests/doorfiles/layer_fixture.h"
+#include "tests/support/layer_fixture.h"
 
 namespace hord {
 namespace {

@@ -1,5 +1,5 @@
-// Drives the built HordSM in a detached tmux session, as an operator at a terminal would, and
-// checks the bytes it leaves in the data bank.
+// The account editor end to end: the built HordSM in a tmux pane, driven as an operator at a
+// terminal would, and the bytes it leaves in the data bank.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,20 +7,21 @@
 #include <vector>
 
 #include "bank/account_record.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/tmux_session.h"
+#include "tests/support/hordsm_pane.h"
+#include "tests/support/records.h"
 
 namespace hord {
 namespace {
 
+using ::hord::testing::Account;
+using ::hord::testing::BytesOf;
 using ::hord::testing::ReadBytes;
-using ::hord::testing::TempDir;
 using ::hord::testing::TmuxSession;
 
-TEST(HordSMTmuxTest, AddAnAccountTypeAPasswordAndABalanceAndSaveIt) {
-  if (!testing::TmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
-  TempDir dir;
-  TmuxSession tmux(dir.path(), {HORDSM_PATH, "HORD.CFG"});
+class AccountEditorEndToEnd : public testing::HordSMPaneTest {};
+
+TEST_F(AccountEditorEndToEnd, AddAnAccountTypeAPasswordAndABalanceAndSaveIt) {
+  TmuxSession tmux = Start();
   ASSERT_TRUE(tmux.WaitFor("Choice? ( )")) << tmux.Screen();
   tmux.Keys("a");
   ASSERT_TRUE(tmux.WaitFor("Record #1/1")) << tmux.Screen();
@@ -44,14 +45,9 @@ TEST(HordSMTmuxTest, AddAnAccountTypeAPasswordAndABalanceAndSaveIt) {
   ASSERT_TRUE(code.has_value()) << tmux.Screen();
   EXPECT_EQ(*code, 0);
 
-  AccountRecord joe = AccountRecord::Empty();
-  joe.SetName("JOE");
+  AccountRecord joe = Account("JOE", 250);
   joe.SetPassword("SECRET");
-  joe.SetTimeBalance(250);
-  const AccountRecord empty = AccountRecord::Empty();
-  std::vector<uint8_t> expected(empty.bytes().begin(), empty.bytes().end());
-  expected.insert(expected.end(), joe.bytes().begin(), joe.bytes().end());
-  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), expected);
+  EXPECT_EQ(ReadBytes(Path("HORD.DAT")), BytesOf({AccountRecord::Empty(), joe}));
 }
 
 }  // namespace

@@ -12,8 +12,9 @@
 #include "platform/file_name.h"
 #include "platform/host.h"
 #include "platform/text_sink.h"
-#include "tests/doorfiles/file_size_limit.h"
-#include "tests/maint/record_files.h"
+#include "tests/maint/conversion/foreign_accounts.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/records.h"
 
 namespace hord {
 namespace {

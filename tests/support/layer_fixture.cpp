@@ -1,4 +1,4 @@
-#include "tests/doorfiles/layer_fixture.h"
+#include "tests/support/layer_fixture.h"
 
 #include <cstdlib>
 

@@ -25,6 +25,19 @@ inline KeyStroke StrokeOf(uint8_t code) {
   return extended ? ExtendedKey(static_cast<uint8_t>(code - 142)) : CharacterKey(code);
 }
 
+// The row of the frame's status line, where the screens ask and answer.
+constexpr int kStatusRow = 23;
+
+// True when `frame` has `text` somewhere on row `row`.
+inline bool RowHas(const ScreenBuffer& frame, int row, std::string_view text) {
+  return frame.RowText(row).find(text) != std::string::npos;
+}
+inline bool StatusHas(const ScreenBuffer& frame, std::string_view text) {
+  return RowHas(frame, kStatusRow, text);
+}
+// The status line of `frame`, between the sides of its box.
+inline std::string StatusLineOf(const ScreenBuffer& frame) { return frame.Text(2, kStatusRow, 78); }
+
 class ScreenTest : public ::testing::Test {
  protected:
   // Queues keys by code.
@@ -39,6 +52,16 @@ class ScreenTest : public ::testing::Test {
   }
   uint8_t AttributeAt(int column, int row) const { return cells().At(column, row).attribute; }
   Colour ColourAt(int column, int row) const { return ForegroundOf(AttributeAt(column, row)); }
+  // The status line as it stands now.
+  std::string StatusLine() const { return StatusLineOf(cells()); }
+  // Some frame shown had `text` somewhere on row `row`.
+  bool RowShowed(int row, std::string_view text) const {
+    for (const ScreenBuffer& frame : terminal_.frames()) {
+      if (RowHas(frame, row, text)) return true;
+    }
+    return false;
+  }
+  bool StatusShowed(std::string_view text) const { return RowShowed(kStatusRow, text); }
 
   FakeClock clock_{LocalTime{1991, 1, 7, 10, 30, 0, 0}};
   // What the host's sinks take while no screen is up.

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/doorfiles/layer_fixture.h"
+#include "tests/support/layer_fixture.h"
 
 namespace hord {
 namespace {

@@ -7,9 +7,10 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/screens.h"
-#include "tests/doorfiles/file_size_limit.h"
-#include "tests/maint/maint_screen_test.h"
-#include "tests/maint/record_files.h"
+#include "tests/maint/conversion/foreign_accounts.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/maint_screen_fixture.h"
+#include "tests/support/records.h"
 
 namespace hord {
 namespace {
@@ -115,7 +116,7 @@ TEST_F(ConversionMenuTest, VaultexImportOf250RecordsIntoANewBank) {
 std::vector<std::string> CountsShownWhileRunning(const std::vector<ScreenBuffer>& frames) {
   std::vector<std::string> counts;
   for (const ScreenBuffer& frame : frames) {
-    if (frame.RowText(23).find("Conversion Completed") != std::string::npos) break;
+    if (testing::StatusHas(frame, "Conversion Completed")) break;
     if (frame.Text(5, 12, 8) != "Converti") continue;
     std::string count = frame.Text(45, 12, 5);
     count = count.substr(0, count.find(' '));
@@ -241,15 +242,15 @@ TEST_F(ConversionMenuTest, StatusLineWhileAnExportRuns) {
     for (size_t i = first_frame; i < terminal_.frames().size(); ++i) {
       const ScreenBuffer& frame = terminal_.frames()[i];
       for (int row = 4; row <= 21 && paused == nullptr; ++row) {
-        if (frame.RowText(row).find("DOS error [") != std::string::npos) paused = &frame;
+        if (testing::RowHas(frame, row, "DOS error [")) paused = &frame;
       }
-      not_completed |= frame.RowText(23).find("Conversion NOT Completed") != std::string::npos;
+      not_completed |= testing::StatusHas(frame, "Conversion NOT Completed");
     }
     ASSERT_NE(paused, nullptr);
     // The error line stands below the progress line, which keeps its label and count alone.
     EXPECT_EQ(paused->Text(1, 16, 12), " DOS error [");
     EXPECT_EQ(paused->RowText(14).find("DOS error"), std::string::npos);
-    const std::string status = paused->Text(2, 23, 78);
+    const std::string status = testing::StatusLineOf(*paused);
     if (choice == 'B') {
       EXPECT_EQ(status, std::string(78, ' '));
     } else {
