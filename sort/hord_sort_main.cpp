@@ -14,7 +14,8 @@ const hord::ProgramAbout kAbout = {
     hord::ShowSortHelp};
 
 int RunProgram(hord::Host& host, const std::vector<std::string>& arguments) {
-  const std::string_view first = arguments.empty() ? "" : arguments[0];
+  // Not `? "" : arguments[0]`: that would make a temporary string for the view to outlive.
+  const std::string_view first = arguments.empty() ? std::string_view() : arguments[0];
   if (auto answered = hord::AnswerHelpOrVersion(host.out(), first, kAbout)) return *answered;
   return hord::RunHordSort(host, arguments);
 }

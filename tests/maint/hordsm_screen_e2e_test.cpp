@@ -101,12 +101,19 @@ TEST_F(HordSMScreenTest, ALostTerminalEndsIt) {
   EXPECT_EQ(Config(), config);
 }
 
-TEST_F(HordSMScreenTest, ATooSmallTerminalIsToldSo) {
-  TmuxSession pane = Start({.columns = 79, .rows = 25});
-  EXPECT_EQ(pane.WaitForExit(), 1) << pane.Screen();
-  EXPECT_TRUE(pane.WaitFor("the terminal is 79 columns by 25 rows")) << pane.Screen();
-  ASSERT_FALSE(pane.ModesBefore().empty());
-  EXPECT_EQ(pane.ModesBefore(), pane.ModesAfter());
+TEST_F(HordSMScreenTest, ATooSmallTerminalIsToldSoAndHowToResizeIt) {
+  for (TerminalSize size : {TerminalSize{79, 25}, TerminalSize{80, 24}}) {
+    SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
+    testing::TempDir folder;  // a pane's files stay in its folder
+    TmuxSession pane(folder.path(), {kHordSM, "HORD.CFG"}, size);
+    EXPECT_EQ(pane.WaitForExit(), 1) << pane.Screen();
+    EXPECT_TRUE(pane.WaitFor("the terminal is " + std::to_string(size.columns) + " columns by " +
+                             std::to_string(size.rows) + " rows"))
+        << pane.Screen();
+    EXPECT_TRUE(pane.WaitFor("resize -s 25 80")) << pane.Screen();
+    ASSERT_FALSE(pane.ModesBefore().empty());
+    EXPECT_EQ(pane.ModesBefore(), pane.ModesAfter());
+  }
 }
 
 // An error that ends the program from inside a screen: the screen is left first, so the line
@@ -171,6 +178,7 @@ TEST(HordSMWithoutTerminalTest, InputThatIsNoTerminalIsAClearError) {
             0u)
       << result.errors;
   EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors.find("resize"), std::string::npos) << "no resize hint for a pipe";
 }
 
 }  // namespace

@@ -166,6 +166,7 @@ TEST(CursesTerminalStartTest, RefusesWhatIsNoTerminalOrTooSmall) {
     ADD_FAILURE() << "a pipe was taken for a terminal";
   } catch (const TerminalUnavailable& e) {
     EXPECT_STREQ(e.what(), "standard input is not a terminal");
+    EXPECT_FALSE(e.too_small());
   }
   ::close(fds[0]);
   ::close(fds[1]);
@@ -175,6 +176,7 @@ TEST(CursesTerminalStartTest, RefusesWhatIsNoTerminalOrTooSmall) {
     ADD_FAILURE() << "an 80x24 terminal was taken";
   } catch (const TerminalUnavailable& e) {
     EXPECT_STREQ(e.what(), "the terminal is 80 columns by 24 rows");
+    EXPECT_TRUE(e.too_small());
   }
   EXPECT_EQ(small.Drain(), "");  // refused before anything was drawn
   ::setenv("TERM", "dumb", 1);
