@@ -1,26 +1,15 @@
 #include "platform/system_host.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include "platform/cp437.h"
+#include "platform/posix_io.h"
 
 namespace hord {
 namespace {
 
-// A standard stream the caller closed would be taken by the first file opened, and the lines
-// meant for it written into that file: each closed one is put on /dev/null first.
 void KeepStandardStreamsOpen() {
-  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (null >= 0 && null != fd) {
-      ::dup2(null, fd);
-      ::close(null);
-    }
-  }
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) FillClosedDescriptor(fd);
 }
 
 // A file or pipe takes UTF-8; a terminal takes what its locale says.

@@ -22,13 +22,12 @@ void* DirtyAllocator(size_t bytes) {
 void* SmallHeap(size_t bytes) { return bytes > 4000 ? nullptr : std::malloc(bytes); }
 
 TEST(DosMemoryTest, TakesWholeParagraphsZeroFilled) {
-  ScopedBlockAllocator allocator(&DirtyAllocator);
   struct Case {
     uint32_t size;
     size_t paragraphs_bytes;
   } cases[] = {{1, 16}, {16, 16}, {17, 32}, {6900, 6912}, {65024, 65024}};
   for (const Case& c : cases) {
-    uint8_t* block = AllocBlock(c.size);
+    uint8_t* block = AllocBlock(c.size, &DirtyAllocator);
     EXPECT_EQ(last_request, c.paragraphs_bytes) << c.size;
     for (uint32_t i = 0; i < c.size; ++i) ASSERT_EQ(block[i], 0) << i;
     FreeBlock(block);
@@ -40,9 +39,8 @@ TEST(DosMemoryTest, TakesWholeParagraphsZeroFilled) {
 }
 
 TEST(DosMemoryTest, RefusedBlockIsOutOfMemoryWithTheLargestBlockThere) {
-  ScopedBlockAllocator allocator(&SmallHeap);
   try {
-    AllocBlock(6900);
+    AllocBlock(6900, &SmallHeap);
     ADD_FAILURE() << "the block was given";
   } catch (const OutOfMemory& out_of_memory) {
     EXPECT_STREQ(out_of_memory.what(),

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bank/data_bank.h"
@@ -101,6 +103,22 @@ TEST_F(RecordConversionTest, ImportReplacesOnlyTheRecordsItWrites) {
   for (int i = 4; i < 10; ++i) EXPECT_EQ(bank[i], before[i]) << i;
 }
 
+// Makes a file of the exact spelling "HORD.DAT" at the first count: from then on only a lookup
+// at every open would take it.
+class DecoyAtFirstCount : public ConversionProgress {
+ public:
+  explicit DecoyAtFirstCount(std::string path) : path_(std::move(path)) {}
+  void Started() override {}
+  void Count(int32_t) override {
+    if (!made_) WriteBytes(path_, {});
+    made_ = true;
+  }
+
+ private:
+  std::string path_;
+  bool made_ = false;
+};
+
 // The data bank is opened for every record. A name that matches the disk only without regard
 // to case ("HORD.DAT" configured, "hord.dat" on disk) is looked up in its folder once for the
 // whole conversion, not at every open.
@@ -114,20 +132,25 @@ TEST_F(RecordConversionTest, BankNameMatchingOnlyWithoutCaseIsLookedUpOnce) {
     vaultex.push_back(Vaultex("CALLER " + std::to_string(i), 1));
     hord2a.push_back(Hord2a("CALLER " + std::to_string(i), "PW", 1));
   }
+  const std::string decoy = dir_.File("HORD.DAT");
   for (ConversionKind kind : {ConversionKind::kImportVaultex, ConversionKind::kExportVaultex,
                               ConversionKind::kImportHord2a, ConversionKind::kExportHord2a}) {
     WriteRecords(dir_.File("hord.dat"), accounts);
     if (kind == ConversionKind::kImportVaultex) WriteRecords(ForeignPath(), vaultex);
     if (kind == ConversionKind::kImportHord2a) WriteRecords(ForeignPath(), hord2a);
-    const uint64_t scans_before = FolderScans();
+    DecoyAtFirstCount progress(decoy);
 
-    ConversionResult result = ConvertRecords(files_, kind, FileName::FromDos(dir_.File("HORD.DAT")),
-                                             FileName::FromHost(ForeignPath()), progress_);
+    ConversionResult result = ConvertRecords(files_, kind, FileName::FromDos(decoy),
+                                             FileName::FromHost(ForeignPath()), progress);
 
-    EXPECT_EQ(FolderScans() - scans_before, 1u) << static_cast<int>(kind);
     EXPECT_EQ(result.converted, kRecords) << static_cast<int>(kind);
     EXPECT_FALSE(result.foreign_file_failed) << static_cast<int>(kind);
-    EXPECT_FALSE(testing::PathExists(dir_.File("HORD.DAT")));
+    // An import writes from record 1 on, after the one it keeps.
+    const size_t bank_records = IsExport(kind) ? kRecords : kRecords + 1;
+    EXPECT_EQ(ReadRecords<AccountRecord>(dir_.File("hord.dat")).size(), bank_records)
+        << static_cast<int>(kind);
+    EXPECT_TRUE(ReadBytes(decoy).empty()) << static_cast<int>(kind);
+    ASSERT_EQ(::unlink(decoy.c_str()), 0);
   }
 }
 
