@@ -90,13 +90,11 @@ std::string IsoDateOfDay(int32_t day_number) {
   return std::string(IsoDateOf(day_number).view());
 }
 
-const DateReader::Date& DateReader::Read(std::string_view date) {
-  return known_.Get(date, [this](std::string_view text) {
-    Date read;
-    read.day = dates_.PictureDayNumber(kStoredDatePicture, text);
-    if (read.day != kInvalidDay) read.iso = IsoDateOf(read.day);
-    return read;
-  });
+DateReader::Date DateReader::ReadFirst(std::string_view date) const {
+  Date read;
+  read.day = dates_.PictureDayNumber(kStoredDatePicture, date);
+  if (read.day != kInvalidDay) read.iso = IsoDateOf(read.day);
+  return read;
 }
 
 std::string DateReader::IsoText(std::string_view date) {

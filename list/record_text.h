@@ -47,12 +47,16 @@ class DateReader {
   explicit DateReader(const DateUnit& dates) : dates_(dates) {}
 
   // Valid until the next call.
-  const Date& Read(std::string_view date);
+  const Date& Read(std::string_view date) {
+    return known_.Get(date, [this](std::string_view text) { return ReadFirst(text); });
+  }
   int32_t DayOf(std::string_view date) { return Read(date).day; }
   // Empty for a blank or invalid date.
   std::string IsoText(std::string_view date);
 
  private:
+  Date ReadFirst(std::string_view date) const;
+
   const DateUnit& dates_;
   ByteKeyCache<Date> known_;
 };
