@@ -102,11 +102,4 @@ std::string DateReader::IsoText(std::string_view date) {
   return read.day == kInvalidDay ? std::string() : std::string(read.iso.view());
 }
 
-bool IsBlankDate(std::string_view date) {
-  for (char c : date) {
-    if (c != ' ') return false;
-  }
-  return true;
-}
-
 }  // namespace hord

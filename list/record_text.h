@@ -61,6 +61,11 @@ class DateReader {
   ByteKeyCache<Date> known_;
 };
 
-bool IsBlankDate(std::string_view date);
+// All spaces. Called for every date of every record, so a stored date is one comparison.
+inline bool IsBlankDate(std::string_view date) {
+  constexpr std::string_view kBlank = "      ";
+  if (date.size() == kBlank.size()) return date == kBlank;
+  return date.find_first_not_of(' ') == std::string_view::npos;
+}
 
 }  // namespace hord
