@@ -87,30 +87,32 @@ uint32_t& NameIndex::SlotOf(const Key& folded, uint64_t hash) {
   }
 }
 
+int32_t NameIndex::FirstOfSpelling(int32_t head, const Key& exact, int32_t added) {
+  for (int32_t at = head;; at = spellings_[at].next) {
+    if (spellings_[at].exact == exact) return spellings_[at].first;
+    if (spellings_[at].next < 0) {
+      spellings_[at].next = added;
+      return 0;
+    }
+  }
+}
+
 NameSeen NameIndex::Note(const AccountRecord& record, int32_t number) {
   const Key exact = KeyOf(record);
   const Key folded = Upper(exact);
-  NameSeen seen;
-  seen.has_small_letters = folded != exact;
   const int32_t added = static_cast<int32_t>(spellings_.size());
   const uint64_t hash = HashOf(folded);
   uint32_t& slot = SlotOf(folded, hash);
+  int32_t exact_first = 0, folded_first = 0;
   if (slot == 0) {
     slot = TagOf(hash) | static_cast<uint32_t>(added + 1);
-    spellings_.push_back({exact, number, -1});
-    return seen;
+  } else {
+    const int32_t head = static_cast<int32_t>(slot & kIndexBits) - 1;
+    folded_first = spellings_[head].first;
+    exact_first = FirstOfSpelling(head, exact, added);
   }
-  int32_t at = static_cast<int32_t>(slot & kIndexBits) - 1;
-  seen.folded_first = spellings_[at].first;
-  for (; spellings_[at].exact != exact; at = spellings_[at].next) {
-    if (spellings_[at].next < 0) {
-      spellings_[at].next = added;
-      spellings_.push_back({exact, number, -1});
-      return seen;
-    }
-  }
-  seen.exact_first = spellings_[at].first;
-  return seen;
+  if (exact_first == 0) spellings_.push_back({exact, number, -1});
+  return {exact_first, folded_first, folded != exact};
 }
 
 }  // namespace hord

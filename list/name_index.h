@@ -44,6 +44,9 @@ class NameIndex {
 
   // The slot holding the head of `folded` (hashed to `hash`), or the free slot where it goes.
   uint32_t& SlotOf(const Key& folded, uint64_t hash);
+  // The first record of spelling `exact` in the chain from `head`, or 0 after linking a new
+  // spelling, to be stored at `added`, to its end.
+  int32_t FirstOfSpelling(int32_t head, const Key& exact, int32_t added);
 
   std::vector<uint32_t> slots_;  // hash bits | head index + 1; 0 for free
   std::vector<Spelling> spellings_;

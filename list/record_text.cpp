@@ -90,9 +90,13 @@ std::string IsoDateOfDay(int32_t day_number) {
   return std::string(IsoDateOf(day_number).view());
 }
 
+int32_t DateReader::DayFirst(std::string_view date) const {
+  return dates_.PictureDayNumber(kStoredDatePicture, date);
+}
+
 DateReader::Date DateReader::ReadFirst(std::string_view date) const {
   Date read;
-  read.day = dates_.PictureDayNumber(kStoredDatePicture, date);
+  read.day = DayFirst(date);
   if (read.day != kInvalidDay) read.iso = IsoDateOf(read.day);
   return read;
 }
