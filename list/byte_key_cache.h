@@ -64,7 +64,9 @@ class ByteKeyCache {
   // Kept out of the lookup, which almost always finds its key.
   template <class Make>
   [[gnu::noinline]] const Value& Add(size_t at, uint64_t key, std::string_view bytes, Make& make) {
-    if ((used_ + 1) * 2 > entries_.size()) {
+    // Up to three quarters full: a few thousand dates fit in 4096 slots, and each page less
+    // is a fault less.
+    if ((used_ + 1) * 4 > entries_.size() * 3) {
       Grow();
       at = Slot(key);
       while (entries_[at].key != kFree) at = (at + 1) & mask_;

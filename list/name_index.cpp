@@ -12,6 +12,7 @@ namespace {
 // Twice the most names a bank holds, so the table is at most half full and never grows.
 constexpr int kSlotBits = 16;
 static_assert(DataBank::kMaxRecords * 2 <= (1 << kSlotBits));
+static_assert(DataBank::kMaxRecords <= INT16_MAX);  // record numbers and spelling indexes
 constexpr uint32_t kIndexBits = (1u << kSlotBits) - 1;
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
@@ -71,6 +72,12 @@ NameIndex::Key NameIndex::Upper(const Key& key) {
   return {UpperWord(key[0]), UpperWord(key[1]), UpperWord(key[2]), UpperWord(key[3])};
 }
 
+NameIndex::Key NameIndex::Spelling::exact() const {
+  Key key{};
+  std::memcpy(key.data(), bytes.data(), kKeyBytes);
+  return key;
+}
+
 NameIndex::NameIndex() : slots_(size_t{1} << kSlotBits, 0) {
   spellings_.reserve(DataBank::kMaxRecords);  // pages are only touched as names arrive
 }
@@ -81,7 +88,8 @@ uint32_t& NameIndex::SlotOf(const Key& folded, uint64_t hash) {
   for (size_t at = hash >> (64 - kSlotBits);; at = (at + 1) & mask) {
     uint32_t& slot = slots_[at];
     if (slot == 0) return slot;
-    if ((slot & ~kIndexBits) == tag && Upper(spellings_[(slot & kIndexBits) - 1].exact) == folded) {
+    if ((slot & ~kIndexBits) == tag &&
+        Upper(spellings_[(slot & kIndexBits) - 1].exact()) == folded) {
       return slot;
     }
   }
@@ -89,9 +97,9 @@ uint32_t& NameIndex::SlotOf(const Key& folded, uint64_t hash) {
 
 int32_t NameIndex::FirstOfSpelling(int32_t head, const Key& exact, int32_t added) {
   for (int32_t at = head;; at = spellings_[at].next) {
-    if (spellings_[at].exact == exact) return spellings_[at].first;
+    if (spellings_[at].exact() == exact) return spellings_[at].first;
     if (spellings_[at].next < 0) {
-      spellings_[at].next = added;
+      spellings_[at].next = static_cast<int16_t>(added);
       return 0;
     }
   }
@@ -111,7 +119,12 @@ NameSeen NameIndex::Note(const AccountRecord& record, int32_t number) {
     folded_first = spellings_[head].first;
     exact_first = FirstOfSpelling(head, exact, added);
   }
-  if (exact_first == 0) spellings_.push_back({exact, number, -1});
+  if (exact_first == 0) {
+    Spelling& spelling = spellings_.emplace_back();
+    std::memcpy(spelling.bytes.data(), exact.data(), kKeyBytes);
+    spelling.first = static_cast<int16_t>(number);
+    spelling.next = -1;
+  }
   return {exact_first, folded_first, folded != exact};
 }
 

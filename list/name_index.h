@@ -34,12 +34,16 @@ class NameIndex {
   NameSeen Note(const AccountRecord& record, int32_t number);
 
  private:
-  // One spelling: the first record holding it, and the next spelling of the same upper-cased
-  // name (an index into `spellings_`, -1 for none). The first spelling of a name heads it.
+  // One spelling: its key's bytes (those past the length byte and 25 more are zero), the first
+  // record holding it, and the next spelling of the same upper-cased name (an index into
+  // `spellings_`, -1 for none). The first spelling of a name heads it. 30 bytes: a full bank's
+  // spellings are the check's largest memory, and every page of it is a fault to fill.
+  static constexpr size_t kKeyBytes = AccountRecord::kNameCapacity + 1;
   struct Spelling {
-    Key exact;
-    int32_t first;
-    int32_t next;
+    std::array<uint8_t, kKeyBytes> bytes;
+    int16_t first;
+    int16_t next;
+    Key exact() const;
   };
 
   // The slot holding the head of `folded` (hashed to `hash`), or the free slot where it goes.
