@@ -14,14 +14,15 @@ constexpr int64_t kLargestTotal = 2'147'483'647;
 
 int32_t Clamped(int64_t total) { return static_cast<int32_t>(std::min(total, kLargestTotal)); }
 
-std::string TooLargeMessage(const FileName& name, int64_t records) {
-  return "The data bank " + name.DisplayText() + " holds " + std::to_string(records) +
-         " records, more than the 32767 that can be indexed. It was not changed.";
+Refusal TooLarge(const FileName& name, int64_t records) {
+  return Refusal("The data bank ", name.DisplayText(),
+                 " holds " + std::to_string(records) +
+                     " records, more than the 32767 that can be indexed. It was not changed.");
 }
 
-std::string FullMessage(const FileName& name) {
-  return "The data bank " + name.DisplayText() +
-         " is full: it holds the 32767 records that can be indexed. Nothing was written.";
+Refusal Full(const FileName& name) {
+  return Refusal("The data bank ", name.DisplayText(),
+                 " is full: it holds the 32767 records that can be indexed. Nothing was written.");
 }
 
 // Scans read ahead while they run and drop the buffer when they end.
@@ -63,7 +64,7 @@ void DataBank::OpenFile() {
   int64_t records = file_.known_records();
   if (records > kMaxRecords) {
     file_.Close();
-    throw Refusal(TooLargeMessage(file_.name(), records));
+    throw TooLarge(file_.name(), records);
   }
   last_index_ = static_cast<int32_t>(records) - 1;
 }
@@ -98,13 +99,31 @@ void DataBank::ReadCurrent() {
 
 void DataBank::WriteCurrent() {
   if (current_index_ >= kMaxRecords) {
-    throw Refusal(FullMessage(file_.name()));
+    throw Full(file_.name());
   }
   record_.Normalise();
   OpenFile();
   file_.Seek(current_index_);
   file_.Write(record_.bytes().data());
   CloseFile();
+}
+
+bool DataBank::WriteCurrentIfUnmoved() {
+  record_.Normalise();
+  OpenFile();
+  bool unmoved = current_index_ >= 0 && current_index_ <= last_index_;
+  if (unmoved) {
+    AccountRecord on_disk;  // a scratch copy: the edits in the buffer stay as they are
+    file_.Seek(current_index_);
+    file_.Read(on_disk.bytes().data());
+    unmoved = on_disk.Name() == compare_copy_.Name();
+  }
+  if (unmoved) {
+    file_.Seek(current_index_);
+    file_.Write(record_.bytes().data());
+  }
+  CloseFile();
+  return unmoved;
 }
 
 void DataBank::SettleEdits() {
@@ -178,7 +197,7 @@ void DataBank::AddAccount(std::string_view name) {
   } else {
     if (IsFull()) {
       CloseFile();
-      throw Refusal(FullMessage(file_.name()));
+      throw Full(file_.name());
     }
     ++last_index_;
     current_index_ = last_index_;

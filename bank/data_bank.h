@@ -56,6 +56,11 @@ class DataBank {
 
   void ReadCurrent();
   void WriteCurrent();
+  // The editor's save: writes the buffer at the index only while the record there still holds
+  // the account that was read (the same name). A sort or purge run meanwhile may have moved the
+  // accounts; a record that is gone or holds another account is left as it is, and the answer
+  // is false. The same account is written over: the last writer wins.
+  bool WriteCurrentIfUnmoved();
   // The operator's edits as they are stored: the password upper-cased, a NoviceMode other than
   // Y or N (after upper-casing) put back to the one read, the two fractional values packed
   // into the buffer.

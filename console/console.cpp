@@ -30,8 +30,7 @@ Console::Console(Host& host, Terminal& terminal)
       screen_(terminal),
       at_cursor_(screen_),
       clock_(host.clock(), screen_),
-      redirect_(host, clock_, at_cursor_, at_cursor_),
-      bios_output_(PcbSelectsBios(std::getenv("PCB"))) {}
+      redirect_(host, clock_, at_cursor_, at_cursor_) {}
 
 uint8_t Console::GetKey() { return KeyCodeOf(screen_.ReadKey()); }
 bool Console::KeyPressed() { return screen_.KeyPressed(); }
@@ -45,7 +44,7 @@ void Console::WriteLine(std::string_view text) {
 }
 
 void Console::Beep() { WriteStr("\a"); }
-void Console::WriteData(std::string_view bytes) { screen_.buffer().PutGlyphs(bytes); }
+void Console::WriteData(std::string_view bytes) { screen_.WriteGlyphs(bytes); }
 
 void Console::ClearScreen() { screen_.Clear(); }
 void Console::ClearToEndOfLine() { screen_.ClearToEndOfLine(); }
@@ -67,10 +66,6 @@ void Console::ShowProgress() {
   }
   progress_shown_ms_ = now;
   screen_.Flush();
-}
-
-bool PcbSelectsBios(const char* pcb) {
-  return pcb != nullptr && std::strstr(pcb, "/BIO") != nullptr;
 }
 
 }  // namespace hord

@@ -74,10 +74,6 @@ class Console {
   // host's clock: after each count that long work writes.
   void ShowProgress();
 
-  // PCB holds "/BIO": the old console then wrote through the BIOS instead of into screen
-  // memory. On this host both draw the same; the setting is read at start-up all the same.
-  bool bios_output() const { return bios_output_; }
-
  private:
   // The host's sinks while the screen is up: writes at the cursor, then shows them.
   class AtCursor : public TextSink {
@@ -107,11 +103,7 @@ class Console {
   AtCursor at_cursor_;
   ShowingClock clock_;
   Host::ScopedRedirect redirect_;
-  bool bios_output_;
   int32_t progress_shown_ms_ = -1;  // time of day of the last progress sent, -1 for none yet
 };
-
-// What PCB selects: "/BIO" anywhere in it, case-sensitive; a missing variable holds none.
-bool PcbSelectsBios(const char* pcb);
 
 }  // namespace hord

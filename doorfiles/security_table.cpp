@@ -145,7 +145,7 @@ int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker,
   const FileName work = file_name_.WithText(SetExtension(file_name_.text(), "T$$"));
   const FileName backup = file_name_.WithText(SetExtension(file_name_.text(), "TB$"));
   if (work.HostPath() == table_path || backup.HostPath() == table_path) {
-    throw Refusal("The security table " + file_name_.DisplayText() +
+    throw Refusal("The security table ", file_name_.DisplayText(),
                   " is in an old layout, and its name is the one its conversion would use for "
                   "its work file or backup. Rename it; nothing was changed.");
   }

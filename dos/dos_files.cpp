@@ -101,8 +101,8 @@ FileName DosFiles::Named(const FileName& name) {
 void DosFiles::NameFile(const FileName& name) { Named(name); }
 
 void DosFiles::ReportDosError(DosOperation operation, int code) {
-  host_.out().Write(" DOS error [" + DosErrorText(code) + "] on file [" + current_name_ +
-                    "] during [" + OperationName(operation) + "]\r\n");
+  WriteNamed(host_.err(), " DOS error [" + DosErrorText(code) + "] on file [", current_name_,
+             std::string("] during [") + OperationName(operation) + "]\r\n");
   TickWait(host_.clock(), kErrorPauseMs);
 }
 

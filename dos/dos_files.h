@@ -55,7 +55,7 @@ std::string DosErrorText(int code);
 
 class DosFiles {
  public:
-  // Reads RETRY_COUNT once. Error lines go to `host.out()`, their pauses to its clock.
+  // Reads RETRY_COUNT once. Error lines go to `host.err()`, their pauses to its clock.
   explicit DosFiles(Host& host);
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;

@@ -9,15 +9,13 @@ namespace {
 
 constexpr uint64_t kParagraph = 16;
 
-ScopedBlockAllocator::Allocate allocate_block = &std::malloc;
-
 // The largest block below `refused` bytes that the allocator would give now, in paragraphs,
 // found by halving: the figure the old message reported.
-uint64_t LargestAvailable(uint64_t refused) {
+uint64_t LargestAvailable(uint64_t refused, BlockAllocator allocate) {
   uint64_t low = 0, high = refused / kParagraph;  // low paragraphs can be had, high cannot
   while (high - low > 1) {
     uint64_t middle = low + (high - low) / 2;
-    void* probe = allocate_block(static_cast<size_t>(middle * kParagraph));
+    void* probe = allocate(static_cast<size_t>(middle * kParagraph));
     if (probe != nullptr) {
       std::free(probe);
       low = middle;
@@ -30,13 +28,13 @@ uint64_t LargestAvailable(uint64_t refused) {
 
 }  // namespace
 
-uint8_t* AllocBlock(uint32_t size) {
+uint8_t* AllocBlock(uint32_t size, BlockAllocator allocate) {
   uint64_t bytes = (static_cast<uint64_t>(size) + kParagraph - 1) / kParagraph * kParagraph;
-  void* block = allocate_block(static_cast<size_t>(bytes == 0 ? kParagraph : bytes));
+  void* block = allocate(static_cast<size_t>(bytes == 0 ? kParagraph : bytes));
   if (block == nullptr) {
     throw OutOfMemory("\r\ndos_getmem: Can't allocate " + std::to_string(size) + " bytes.\r\n" +
-                      "Largest available block is " + std::to_string(LargestAvailable(bytes)) +
-                      " bytes.\r\n");
+                      "Largest available block is " +
+                      std::to_string(LargestAvailable(bytes, allocate)) + " bytes.\r\n");
   }
   std::memset(block, 0, static_cast<size_t>(bytes));
   return static_cast<uint8_t*>(block);
@@ -46,11 +44,5 @@ void FreeBlock(uint8_t*& block) {
   std::free(block);
   block = nullptr;
 }
-
-ScopedBlockAllocator::ScopedBlockAllocator(Allocate allocate) : previous_(allocate_block) {
-  allocate_block = allocate;
-}
-
-ScopedBlockAllocator::~ScopedBlockAllocator() { allocate_block = previous_; }
 
 }  // namespace hord

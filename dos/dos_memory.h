@@ -4,31 +4,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/out_of_memory.h"
 
 namespace hord {
 
+// Where blocks come from: the host's heap, or a smaller one for a test of a refused block.
+// It answers nullptr to refuse; what it gives must be freeable with std::free.
+using BlockAllocator = void* (*)(size_t bytes);
+
 // A zero-filled block of at least `size` bytes (whole paragraphs). When the memory is not
 // there, throws OutOfMemory with the lines "dos_getmem: Can't allocate N bytes." and "Largest
 // available block is M bytes.".
-uint8_t* AllocBlock(uint32_t size);
+uint8_t* AllocBlock(uint32_t size, BlockAllocator allocate = &std::malloc);
 // Frees the block (when there is one) and sets the pointer to none.
 void FreeBlock(uint8_t*& block);
-
-// Puts another allocator in place of the host's for the lifetime of this object, for tests of
-// a refused allocation. The allocator answers nullptr to refuse; what it gives must be freeable
-// with std::free.
-class ScopedBlockAllocator {
- public:
-  using Allocate = void* (*)(size_t bytes);
-  explicit ScopedBlockAllocator(Allocate allocate);
-  ~ScopedBlockAllocator();
-  ScopedBlockAllocator(const ScopedBlockAllocator&) = delete;
-  ScopedBlockAllocator& operator=(const ScopedBlockAllocator&) = delete;
-
- private:
-  Allocate previous_;
-};
 
 }  // namespace hord

@@ -70,15 +70,13 @@ std::optional<HostOpen> ReplacingSave::CreateTemporary() {
 HostOpen ReplacingSave::CreateInPlace() {
   write_path_ = final_path_;
   if (final_path_.empty()) return Failed(final_path_, ENOENT);
-  HostOpen created;
-  created.path = final_path_;
-  // The old file is written where it is, through the link the door relies on too; only a
-  // missing one is made anew.
-  created.fd = FileDescriptor::Open(final_path_, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-  if (!created.fd.is_open() && errno == ENOENT) {
-    created.fd = CreateNewFile(final_path_, O_WRONLY, UmaskMode());
-  }
+  // The old file is written where it is, through the link the door relies on too (one of this
+  // user or root); only a missing one is made anew.
+  HostOpen created = EmptyInPlace(final_path_);
+  if (created.code != kFileNotFound) return created;
+  created.fd = CreateNewFile(final_path_, O_WRONLY, UmaskMode());
   if (!created.fd.is_open()) return Failed(final_path_, errno);
+  created.code = 0;
   return created;
 }
 

@@ -48,6 +48,7 @@ class RowText {
 
   void Put(char c) { *at_++ = c; }
   void Put(std::string_view text) {
+    if (text.empty()) return;  // an empty view may hold no pointer, which memcpy must not get
     std::memcpy(at_, text.data(), text.size());
     at_ += text.size();
   }

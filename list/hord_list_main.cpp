@@ -10,7 +10,7 @@
 #include "platform/system_host.h"
 
 int main(int argc, char** argv) {
-  hord::SystemHost system(hord::SystemHost::Errors::kOnStandardError);
+  hord::SystemHost system;
   hord::Host& host = system.host();
   // The listing is UTF-8 already and an export's CR LF must reach the file as it is.
   hord::FdUtf8Sink out = hord::FdUtf8Sink::ForStream(STDOUT_FILENO, "standard output");

@@ -9,6 +9,7 @@
 #include "list/purge_forecast.h"
 #include "list/record_text.h"
 #include "platform/cp437.h"
+#include "platform/program_answers.h"
 #include "sort/dates.h"
 
 namespace hord {
@@ -28,9 +29,8 @@ constexpr char kUsage[] =
     "  -h, --help        this text\n"
     "  -V, --version     the version\n";
 
-constexpr char kVersion[] =
-    "HordList 1.0 (Hoardhouse tools): a read-only listing, export and check of the account "
-    "data bank.\n";
+constexpr char kNotice[] =
+    "Hoardhouse tools: read-only listing, export and check of the Hoardhouse account data bank";
 
 enum class Mode { kTable, kCsv, kJson, kCheck, kForecast };
 
@@ -55,9 +55,9 @@ std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, T
   Command command;
   bool mode_given = false;
   for (const std::string& argument : arguments) {
-    if (argument == "--help" || argument == "-h" || argument == "-?" || argument == "/?") {
+    if (AsksForHelp(argument)) {
       command.help = true;
-    } else if (argument == "--version" || argument == "-V") {
+    } else if (AsksForVersion(argument)) {
       command.version = true;
     } else if (argument == "--with-passwords") {
       command.with_passwords = true;
@@ -135,7 +135,7 @@ int RunHordList(Host& host, const std::vector<std::string>& arguments, Utf8Sink&
     return 0;
   }
   if (command->version) {
-    out.Write(kVersion);
+    out.Write(VersionLine("HordList") + "\n" + kNotice + "\n");
     return 0;
   }
   return Run(*command, host.clock(), out, host.err());

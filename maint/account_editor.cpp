@@ -22,6 +22,8 @@ constexpr char kKeyHelp[] =
     "   F2 - Find/Add Acct, F5 - Delete, F7 - Go Top, F8 - Bott or (ESC) to Exit   ";
 constexpr char kEditPrompt[] =
     "Edit Entries, (Up, Dn, PgUp, PgDn, CTRL+PgUp, CTRL+PgDn), (ESC) to Exit";
+constexpr char kAccountMoved[] =
+    "The Account Has Moved Or Gone, Change Not Saved! Re-Read It And Retype.";
 constexpr char kBankFull[] = "The DataBank Is Full (32767 Accounts), Account Not Added!";
 
 // The record's fields as the form edits them; the record takes them back when the form ends.
@@ -117,7 +119,7 @@ std::array<FormField, kFieldCount> AccountForm(AccountValues& v, DataBank& bank)
 void ConfirmSave(Console& console, DataBank& bank) {
   ShowPrompt(console, "");
   AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
-  if (console.last_key == 'Y') bank.WriteCurrent();
+  if (console.last_key == 'Y' && !bank.WriteCurrentIfUnmoved()) ShowError(console, kAccountMoved);
 }
 
 // F2: the name is asked on the status line, looked for in capitals, and offered for adding

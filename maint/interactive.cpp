@@ -24,6 +24,10 @@ bool RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files) {
   } catch (const TerminalUnavailable& why) {
     WriteLine(host.err(), std::string("HordSM cannot start its screen: ") + why.what() + ".");
     WriteLine(host.err(), "It needs a terminal of 80 columns by 25 rows or more;");
+    if (why.too_small()) {
+      WriteLine(host.err(),
+                "enlarge the window, or run resize -s 25 80 (in tmux: tmux resize-window -y 25);");
+    }
     WriteLine(host.err(), "the batch run (HordSM Config.File /SUMARY) needs none.");
     return false;
   }

@@ -4,18 +4,35 @@
 #include "doorfiles/config_file.h"
 #include "doorfiles/rebuild_summary.h"
 #include "dos/dos_files.h"
+#include "dos/line_output.h"
 #include "maint/command_line.h"
 #include "maint/interactive.h"
+#include "platform/program_answers.h"
 #include "platform/run_main.h"
 #include "platform/system_host.h"
 
 namespace {
 
+const hord::ProgramAbout kAbout = {
+    "HordSM", "Hoardhouse tools: maintenance program for the Hoardhouse door's files",
+    hord::ShowHelp};
+
 int RunHordSM(hord::Host& host, hord::DosFiles& files, int argc, char** argv) {
-  if (argc < 2 || argv[1][0] == '\0') return hord::ShowUsage(host.out());
+  const std::string_view first = argc > 1 ? argv[1] : "";
+  if (auto answered = hord::AnswerHelpOrVersion(host.out(), first, kAbout)) return *answered;
+  if (first.empty()) return hord::ShowUsage(host.out());
+  if (hord::IsUnknownOption(first)) {
+    hord::WriteLine(host.err(), "HordSM: unknown option " +
+                                    hord::FileName::FromHost(first).DisplayText() +
+                                    "; the first argument is the configuration file.");
+    return hord::ShowUsage(host.out());
+  }
   const std::string batch_command = hord::BatchCommand(argc > 2 ? argv[2] : "");
-  hord::ConfigFile config(files, hord::FileName::FromHost(argv[1]));
-  if (hord::RunsSummaryRebuild(batch_command)) return hord::RebuildSummary(host, config);
+  const hord::FileName config_name = hord::FileName::FromHost(first);
+  if (hord::RunsSummaryRebuild(batch_command)) {
+    return hord::RunBatchRebuild(host, files, config_name);
+  }
+  hord::ConfigFile config(files, config_name);
   return hord::RunInteractive(host, config, files);
 }
 

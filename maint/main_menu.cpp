@@ -5,8 +5,33 @@
 #include "dos/line_output.h"
 #include "maint/screen_helpers.h"
 #include "maint/screens.h"
+#include "platform/open_checks.h"
 
 namespace hord {
+
+namespace {
+
+void OpenScreen(Console& console, uint8_t choice, ConfigFile& config, DosFiles& files) {
+  switch (choice) {
+    case 'A':
+      AccountEditor(console, config);
+      break;
+    case 'B':
+      ConfigEditor(console, config, files);
+      break;
+    case 'C':
+      ConversionMenu(console, config, files);
+      break;
+    case 'D':
+      SecurityEditor(console, config);
+      break;
+    default:  // E
+      SummaryEditor(console, config);
+      break;
+  }
+}
+
+}  // namespace
 
 void MainMenu(Console& console, ConfigFile& config, DosFiles& files) {
   static constexpr const char* kEntries[] = {
@@ -26,24 +51,15 @@ void MainMenu(Console& console, ConfigFile& config, DosFiles& files) {
     }
     ShowPrompt(console, "Please Make A Selection (A,B,C,D,E, Q=Quit)");
     AskChoice(console, 35, 16, "Choice? ( )", "ABCDEQ", console.last_key);
-    switch (console.last_key) {
-      case 'A':
-        AccountEditor(console, config);
-        break;
-      case 'B':
-        ConfigEditor(console, config, files);
-        break;
-      case 'C':
-        ConversionMenu(console, config, files);
-        break;
-      case 'D':
-        SecurityEditor(console, config);
-        break;
-      case 'E':
-        SummaryEditor(console, config);
-        break;
-      default:  // Q
-        return;
+    if (console.last_key == 'Q') return;
+    try {
+      OpenScreen(console, console.last_key, config, files);
+    } catch (const UnsafeFile& refusal) {
+      // Nothing was opened: say why and come back to the menu, the key-help row cleared as a
+      // screen leaves it.
+      console.GotoXY(1, 25);
+      WriteSpaces(console, 79);
+      ShowError(console, refusal.StatusText());
     }
   }
 }

@@ -29,7 +29,7 @@ void WriteStatus(Console& console, std::string_view message, int centre_width, C
                    : std::max(2, (centre_width - static_cast<int>(message.size())) / 2);
   console.GotoXY(column, kStatusRow);
   console.SetTextColour(colour);
-  console.WriteStr(shown);
+  console.WriteData(shown);  // a name in a message is drawn, never acted on
 }
 
 }  // namespace

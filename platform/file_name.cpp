@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -17,8 +16,6 @@ bool PathExists(const std::string& path) {
   struct stat info;
   return ::lstat(path.c_str(), &info) == 0;
 }
-
-std::atomic<uint64_t> folder_scans{0};
 
 // Case folding as DOS did it for names: ASCII letters only, other bytes as they are.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -38,7 +35,6 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 std::string FindEntry(const std::string& directory, const std::string& component) {
   DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return {};
-  folder_scans.fetch_add(1, std::memory_order_relaxed);
   std::string found;
   while (dirent* entry = ::readdir(dir)) {
     std::string_view name = entry->d_name;
@@ -87,8 +83,6 @@ std::string FileName::LiteralPath() const {
 }
 
 std::string FileName::HostPath() const { return ResolveHostPath(LiteralPath()); }
-
-uint64_t FolderScans() { return folder_scans.load(std::memory_order_relaxed); }
 
 std::string ResolveHostPath(const std::string& path) {
   if (path.empty() || PathExists(path)) return path;

@@ -7,7 +7,6 @@
 // "hord.dat". A name that finds nothing leads to the path as given, where a new file is created.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -50,9 +49,5 @@ class FileName {
 
 // The case-insensitive lookup behind `FileName::HostPath`, on a host path.
 std::string ResolveHostPath(const std::string& path);
-
-// How many folders that lookup has scanned in this process so far: lookups cost a scan each,
-// so tests and benchmarks count them to see that a file is looked up once, not at every open.
-uint64_t FolderScans();
 
 }  // namespace hord

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/new_file.h"
+#include "platform/open_checks.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -32,26 +34,60 @@ int OpenFailureCode(const std::string& path, int error_number) {
 
 bool NothingThere(int error_number) { return error_number == ENOENT || error_number == ENOTDIR; }
 
-// One open at one path. The one status query both refuses a folder, as DOS opens none as a
-// file, and gives the size.
-HostOpen OpenAt(const std::string& path, FileAccess access, int& error_number) {
-  HostOpen result;
-  result.path = path;
-  result.fd = FileDescriptor::Open(path, Flags(access) | O_CLOEXEC);
+enum class Outcome { kOpened, kFailed, kChanged };
+
+// One open at one path, of the entry `before` found there. It never blocks (a FIFO, a terminal)
+// and refuses what is not a regular file; a folder is refused with access denied, as DOS opened
+// none as a file. kChanged when the file opened is not the one looked at: the entry was
+// replaced meanwhile, and is looked at again.
+Outcome OpenChecked(const EntryBeforeOpen& before, int flags, mode_t mode, HostOpen& result,
+                    int& error_number) {
+  result.fd = FileDescriptor::Open(result.path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
   if (!result.fd.is_open()) {
     error_number = errno;
-    result.code = OpenFailureCode(path, error_number);
-    return result;
+    if (!NothingThere(error_number)) RefuseSpecialFileAt(result.path);
+    result.code = OpenFailureCode(result.path, error_number);
+    return Outcome::kFailed;
   }
   error_number = 0;
   struct stat info;
   if (::fstat(result.fd.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
     result.fd.Close();
     result.code = kAccessDenied;
-    return result;
+    return Outcome::kFailed;
+  }
+  RefuseSpecialFile(result.path, info);
+  if ((flags & O_CREAT) == 0 && !SameFile(before, info)) {
+    result.fd.Close();
+    return Outcome::kChanged;
+  }
+  if (!ClearNonBlocking(result.fd.get())) {
+    result.fd.Close();
+    result.code = kAccessDenied;
+    return Outcome::kFailed;
   }
   result.size = static_cast<int64_t>(info.st_size);
-  return result;
+  return Outcome::kOpened;
+}
+
+// An entry replaced between the look and the open is looked at again, a few times.
+constexpr int kLooks = 3;
+
+[[noreturn]] void RefuseChanging(const std::string& path) {
+  throw UnsafeFile(path, "was replaced again and again while it was being opened",
+                   "Try again when it holds still.");
+}
+
+HostOpen OpenAt(const std::string& path, FileAccess access, int& error_number) {
+  for (int look = 0; look < kLooks; ++look) {
+    HostOpen result;
+    result.path = path;
+    EntryBeforeOpen before = CheckEntry(path);
+    if (OpenChecked(before, Flags(access), 0, result, error_number) != Outcome::kChanged) {
+      return result;
+    }
+  }
+  RefuseChanging(path);
 }
 
 // The name as written first, and the lookup that ignores case (a scan of folders) only when
@@ -112,7 +148,9 @@ HostOpen CreateOrEmpty(const std::string& path, FileAccess access, mode_t new_fi
     result.code = kPathNotFound;
     return result;
   }
+  CheckEntry(path);  // a link of another user is refused by name, with its owner
   result.fd = OpenToEmpty(path, Flags(access));
+  if (!result.fd.is_open() && errno == EINVAL) RefuseSpecialFileAt(path);
   if (!result.fd.is_open() && errno == ENOENT) {
     result.fd = CreateNewFile(path, Flags(access), new_file_mode);
   }
@@ -124,6 +162,17 @@ HostOpen CreateOrEmpty(const std::string& path, FileAccess access, mode_t new_fi
     result.code = code;
   }
   return result;
+}
+
+HostOpen EmptyInPlace(const std::string& path) {
+  int error_number = 0;
+  HostOpen opened = OpenAt(path, FileAccess::kWrite, error_number);
+  if (opened.fd.is_open() && ::ftruncate(opened.fd.get(), 0) != 0) {
+    opened.code = DosCodeForErrno(errno);
+    opened.fd.Close();
+  }
+  opened.size = 0;
+  return opened;
 }
 
 }  // namespace hord

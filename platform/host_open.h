@@ -56,4 +56,9 @@ class HostFile {
 // is refused (5), as is a name that someone takes between the two steps.
 HostOpen CreateOrEmpty(const std::string& path, FileAccess access, mode_t new_file_mode);
 
+// Opens the existing file at the host path for writing where it is, through a link of this
+// user or root (the door may rely on it), and empties it once it is known to be a regular file.
+// 2 when nothing is there.
+HostOpen EmptyInPlace(const std::string& path);
+
 }  // namespace hord

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/open_checks.h"
+
 namespace hord {
 namespace {
 
@@ -43,14 +45,20 @@ FileDescriptor CreateNewFile(const std::string& path, int access_flags, mode_t f
 }
 
 FileDescriptor OpenToEmpty(const std::string& path, int access_flags) {
-  FileDescriptor fd = FileDescriptor::Open(path, access_flags | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  if (!fd.is_open()) return fd;
+  // Not blocking: a FIFO in the file's place must not hang the open.
+  FileDescriptor fd =
+      FileDescriptor::Open(path, access_flags | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (!fd.is_open()) {
+    if (errno == ENXIO) errno = EINVAL;  // a FIFO no one reads
+    return fd;
+  }
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return FileDescriptor();
   if (!S_ISREG(info.st_mode)) {
     errno = EINVAL;
     return FileDescriptor();
   }
+  if (!ClearNonBlocking(fd.get())) return FileDescriptor();
   if (info.st_size > 0 && ::ftruncate(fd.get(), 0) != 0) return FileDescriptor();
   return fd;
 }

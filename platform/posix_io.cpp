@@ -76,6 +76,15 @@ IoResult ReadFullyAt(int fd, void* buffer, size_t size, off_t offset) {
   });
 }
 
+void FillClosedDescriptor(int fd) {
+  if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+  int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null >= 0 && null != fd) {
+    ::dup2(null, fd);
+    ::close(null);
+  }
+}
+
 std::string FolderOf(const std::string& path) {
   std::string::size_type slash = path.rfind('/');
   if (slash == std::string::npos) return ".";

@@ -54,6 +54,10 @@ IoResult WriteAllAt(int fd, const void* data, size_t size, off_t offset);
 IoResult ReadFully(int fd, void* buffer, size_t size);
 IoResult ReadFullyAt(int fd, void* buffer, size_t size, off_t offset);
 
+// Puts /dev/null on a standard descriptor the caller left closed, so that the first file
+// opened does not take its number and the lines meant for the stream end up in that file.
+void FillClosedDescriptor(int fd);
+
 // The folder part of a host path: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);
 // True when the path leads (through any links) to a folder.

@@ -5,6 +5,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "platform/text_sink.h"
 
 namespace hord {
 
@@ -12,7 +15,33 @@ inline constexpr int kRefusalExitCode = 1;
 
 class Refusal : public std::runtime_error {
  public:
-  explicit Refusal(const std::string& message) : std::runtime_error(message) {}
+  explicit Refusal(const std::string& message) : Refusal(std::vector<std::string>{message}) {}
+  // A message that names a file: the name is shown as glyphs, its control bytes never act.
+  Refusal(const std::string& before, const std::string& name, const std::string& after)
+      : Refusal(std::vector<std::string>{before, name, after}) {}
+  // Text and names in turn: text, name, text, name ... (every second piece a name).
+  explicit Refusal(std::vector<std::string> pieces)
+      : std::runtime_error(Joined(pieces)), pieces_(std::move(pieces)) {}
+
+  // The message on a sink, without line end.
+  void WriteTo(TextSink& out) const {
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+      if (i % 2 == 0) {
+        out.Write(pieces_[i]);
+      } else {
+        out.WriteGlyphs(pieces_[i]);
+      }
+    }
+  }
+
+ private:
+  static std::string Joined(const std::vector<std::string>& pieces) {
+    std::string text;
+    for (const std::string& piece : pieces) text += piece;
+    return text;
+  }
+
+  std::vector<std::string> pieces_;
 };
 
 // The refusal of a rewrite that another run of these programs is making of the same file

@@ -1,5 +1,6 @@
 #include "platform/run_main.h"
 
+#include <csignal>
 #include <exception>
 #include <string>
 
@@ -12,26 +13,44 @@ namespace {
 
 constexpr int kUnexpectedErrorExitCode = 1;
 
+// The exit code says what happened even when standard error itself cannot be written.
+void Report(Host& host, const std::function<void(TextSink&)>& write) {
+  try {
+    write(host.err());
+  } catch (...) {
+  }
+}
+
+void Report(Host& host, const std::string& text) {
+  Report(host, [&](TextSink& err) { err.Write(text); });
+}
+
 }  // namespace
 
 int RunMain(Host& host, const std::function<int()>& body) {
+  // A reader that quits early makes the next write fail (EPIPE) like a full disk, instead of
+  // killing the program before it has cleaned up.
+  std::signal(SIGPIPE, SIG_IGN);
   try {
     return body();
   } catch (const RunTimeError& error) {
-    host.err().Write(RunTimeErrorLine(error) + "\r\n");
+    Report(host, [&](TextSink& err) { WriteRunTimeErrorLine(err, error); });
     return error.code();
   } catch (const Refusal& refusal) {
-    host.err().Write(std::string(refusal.what()) + "\r\n");
+    Report(host, [&](TextSink& err) {
+      refusal.WriteTo(err);
+      err.Write("\r\n");
+    });
     return kRefusalExitCode;
   } catch (const OutOfMemory& out_of_memory) {
-    host.err().Write(out_of_memory.what());
+    Report(host, out_of_memory.what());
     return kOutOfMemoryExitCode;
   } catch (const std::exception& error) {
-    host.err().Write(std::string("The program stopped on an unexpected error: ") + error.what() +
-                     "\r\n");
+    Report(host,
+           std::string("The program stopped on an unexpected error: ") + error.what() + "\r\n");
     return kUnexpectedErrorExitCode;
   } catch (...) {
-    host.err().Write("The program stopped on an unexpected error.\r\n");
+    Report(host, "The program stopped on an unexpected error.\r\n");
     return kUnexpectedErrorExitCode;
   }
 }

@@ -12,7 +12,8 @@
 //   Refusal       its message; exit code 1
 //   OutOfMemory   its lines; exit code 99
 //   anything else one line that says the program stopped and why; exit code 1
-// Every line goes to `host.err()`.
+// Every line goes to `host.err()`. SIGPIPE is ignored, so a closed output is a failed write
+// (run-time error 101), as a full disk is.
 #pragma once
 
 #include <functional>

@@ -5,12 +5,13 @@
 namespace hord {
 namespace {
 
-std::string Describe(int code, std::string_view operation, std::string_view file) {
-  // A configuration may name a file by an empty line.
-  std::string line = "Runtime error ";
-  line.append(std::to_string(code)).append(" at ").append(operation).append(" of ");
-  line.append(file.empty() ? std::string_view("a file with no name") : file);
-  return line;
+// A configuration may name a file by an empty line.
+std::string_view Shown(std::string_view file) {
+  return file.empty() ? std::string_view("a file with no name") : file;
+}
+
+std::string Opening(int code, std::string_view operation) {
+  return "Runtime error " + std::to_string(code) + " at " + std::string(operation) + " of ";
 }
 
 const char* Hint(int code) {
@@ -34,10 +35,12 @@ const char* Hint(int code) {
   }
 }
 
+std::string Closing(int code) { return std::string(" (") + Hint(code) + ")."; }
+
 }  // namespace
 
 RunTimeError::RunTimeError(int code, std::string_view operation, std::string_view file)
-    : std::runtime_error(Describe(code, operation, file)),
+    : std::runtime_error(Opening(code, operation) + std::string(Shown(file))),
       code_(code),
       operation_(operation),
       file_(file) {}
@@ -67,7 +70,12 @@ int DosCodeForErrno(int error_number) {
 }
 
 std::string RunTimeErrorLine(const RunTimeError& error) {
-  return Describe(error.code(), error.operation(), error.file()) + " (" + Hint(error.code()) + ").";
+  return error.what() + Closing(error.code());
+}
+
+void WriteRunTimeErrorLine(TextSink& out, const RunTimeError& error) {
+  WriteNamed(out, Opening(error.code(), error.operation()), Shown(error.file()),
+             Closing(error.code()) + "\r\n");
 }
 
 }  // namespace hord

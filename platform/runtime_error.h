@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_sink.h"
+
 namespace hord {
 
 enum RunTimeCode : int {
@@ -47,5 +49,7 @@ int DosCodeForErrno(int error_number);
 // The one line a program prints for a run-time error, without line end:
 // "Runtime error 2 at open of HORD.DAT (file not found)."
 std::string RunTimeErrorLine(const RunTimeError& error);
+// The same with its line end on a sink, the file name shown as data.
+void WriteRunTimeErrorLine(TextSink& out, const RunTimeError& error);
 
 }  // namespace hord

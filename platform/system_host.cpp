@@ -3,21 +3,28 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/posix_io.h"
 
 namespace hord {
 namespace {
 
+void KeepStandardStreamsOpen() {
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) FillClosedDescriptor(fd);
+}
+
 // A file or pipe takes UTF-8; a terminal takes what its locale says.
-StdoutSink SinkFor(int fd) {
+StdoutSink SinkFor(int fd, const char* stream_name) {
+  KeepStandardStreamsOpen();
   const bool terminal = ::isatty(fd) == 1;
-  return StdoutSink(fd, terminal, !terminal || LocaleIsUtf8());
+  return StdoutSink(fd, terminal, !terminal || LocaleIsUtf8(), stream_name);
 }
 
 }  // namespace
 
-SystemHost::SystemHost(Errors errors)
-    : out_(SinkFor(STDOUT_FILENO)),
-      err_(SinkFor(errors == Errors::kOnStandardError ? STDERR_FILENO : STDOUT_FILENO)),
+// Errors on standard error, so that a batch run whose report is thrown away still shows them.
+SystemHost::SystemHost()
+    : out_(SinkFor(STDOUT_FILENO, "standard output")),
+      err_(SinkFor(STDERR_FILENO, "standard error")),
       host_(clock_, out_, err_) {}
 
 }  // namespace hord

@@ -1,5 +1,5 @@
-// The host of a real run: the local clock and the standard output for lines and errors. Built
-// once in each program's main.
+// The host of a real run: the local clock, standard output for lines and standard error for
+// errors. Built once in each program's main.
 #pragma once
 
 #include "platform/clock.h"
@@ -10,10 +10,7 @@ namespace hord {
 
 class SystemHost {
  public:
-  // Where errors go: standard output, where the old programs always printed them, or standard
-  // error for a program whose standard output is data.
-  enum class Errors { kOnStandardOutput, kOnStandardError };
-  explicit SystemHost(Errors errors = Errors::kOnStandardOutput);
+  SystemHost();
   SystemHost(const SystemHost&) = delete;
   SystemHost& operator=(const SystemHost&) = delete;
 

@@ -10,8 +10,15 @@
 
 namespace hord {
 
-StdoutSink::StdoutSink(int fd, bool to_terminal, bool utf8)
-    : fd_(fd), to_terminal_(to_terminal), utf8_(utf8) {}
+void WriteNamed(TextSink& out, std::string_view before, std::string_view name,
+                std::string_view after) {
+  out.Write(before);
+  out.WriteGlyphs(name);
+  out.Write(after);
+}
+
+StdoutSink::StdoutSink(int fd, bool to_terminal, bool utf8, const char* stream_name)
+    : fd_(fd), to_terminal_(to_terminal), utf8_(utf8), stream_name_(stream_name) {}
 
 void StdoutSink::Write(std::string_view cp437) {
   std::string out;
@@ -55,7 +62,7 @@ void StdoutSink::AppendGlyph(std::string& out, unsigned char byte) const {
 void StdoutSink::Put(const std::string& out) {
   IoResult put = WriteAll(fd_, out.data(), out.size());
   if (!put.complete(out.size())) {
-    RaiseRunTimeError(kDiskWriteError, "write", "standard output");
+    RaiseRunTimeError(kDiskWriteError, "write", stream_name_);
   }
 }
 

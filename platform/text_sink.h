@@ -24,11 +24,15 @@ class TextSink {
   virtual void WriteGlyphs(std::string_view cp437) { Write(cp437); }
 };
 
+// Text that names something: `before`, the name as glyphs, `after`.
+void WriteNamed(TextSink& out, std::string_view before, std::string_view name,
+                std::string_view after);
+
 // A sink on a file descriptor (standard output or standard error): `to_terminal` and `utf8` as
-// the host says (see SystemHost).
+// the host says (see SystemHost). A failed write is run-time error 101 on `stream_name`.
 class StdoutSink : public TextSink {
  public:
-  StdoutSink(int fd, bool to_terminal, bool utf8);
+  StdoutSink(int fd, bool to_terminal, bool utf8, const char* stream_name = "standard output");
   void Write(std::string_view cp437) override;
   void WriteGlyphs(std::string_view cp437) override;
 
@@ -39,6 +43,7 @@ class StdoutSink : public TextSink {
   int fd_;
   bool to_terminal_;
   bool utf8_;
+  const char* stream_name_;
 };
 
 }  // namespace hord

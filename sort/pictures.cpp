@@ -33,6 +33,75 @@ std::string FixedPoint(double value, size_t width, size_t decimals) {
   return fixed;
 }
 
+// What the picture characters of one field ask for.
+struct PictureField {
+  size_t start = 0;
+  size_t end = 0;  // one past the field
+  char fill = ' ';
+  bool dollar = false;
+  bool floating_sign = true;
+  size_t decimal_position = std::string::npos;
+  size_t digits = 0;  // the point counts as one when there are decimals
+  size_t decimals = 0;
+};
+
+PictureField ReadField(const std::string& picture, size_t start, size_t end) {
+  PictureField field;
+  field.start = start;
+  field.end = end;
+  for (size_t p = start; p < end; ++p) {
+    char c = picture[p];
+    if (c == '*' || c == '@') field.fill = c == '*' ? '*' : '0';
+    if (c == '$') field.dollar = true;
+    if (c == '+' || c == '-') field.floating_sign = false;
+    if (IsSeparator(c)) field.decimal_position = p;
+  }
+  if (field.fill == '0') field.dollar = false;
+  for (size_t p = start; p < end; ++p) {
+    if (!IsDigitPlace(picture[p])) continue;
+    ++field.digits;
+    if (field.decimal_position != std::string::npos && p > field.decimal_position) {
+      ++field.decimals;
+    }
+  }
+  if (field.decimals > 0) ++field.digits;  // room for the point
+  return field;
+}
+
+// A number too wide for its field: stars in every digit place.
+void MarkOverflow(std::string& result, const PictureField& field, bool negative) {
+  for (size_t p = field.start; p < field.end; ++p) {
+    char& c = result[p];
+    if (IsDigitPlace(c))
+      c = '*';
+    else if (c == '+' || c == '-')
+      c = SignCharacter(c, negative);
+  }
+}
+
+// Puts the characters of `s` into the field right to left; `first` is where the digits of
+// `s` begin.
+void PlaceDigits(std::string& result, const PictureField& field, const std::string& s, size_t first,
+                 bool negative) {
+  size_t cursor = s.size();  // characters of s not yet used
+  for (size_t p = field.end; p-- > field.start;) {
+    char& c = result[p];
+    if (c == '+' || c == '-') {
+      c = SignCharacter(c, negative);
+      continue;
+    }
+    // A thousands separator in the leading area is a fill place like the digit places.
+    bool becomes_digit_place = IsSeparator(c) && p < field.decimal_position && cursor < first + 1;
+    if (!IsDigitPlace(c) && !becomes_digit_place) continue;
+    if (cursor == 0) {
+      c = field.fill;
+      continue;
+    }
+    c = s[--cursor];
+    if (cursor > 0 && s[cursor - 1] == '.') --cursor;
+  }
+}
+
 }  // namespace
 
 std::string FormatPicture(std::string_view picture, double value) {
@@ -40,79 +109,31 @@ std::string FormatPicture(std::string_view picture, double value) {
   size_t field_start = 0;
   while (field_start < result.size() && !IsPictureCharacter(result[field_start])) ++field_start;
   if (field_start == result.size()) return result;
-  size_t field_end = field_start;  // one past the field
+  size_t field_end = field_start;
   while (field_end < result.size() && IsPictureCharacter(result[field_end])) ++field_end;
+  PictureField field = ReadField(result, field_start, field_end);
 
   bool negative = value < 0;
   value = std::fabs(value);
-
-  char fill = ' ';
-  bool dollar = false;
-  bool floating_sign = true;
-  size_t decimal_position = std::string::npos;
-  for (size_t p = field_start; p < field_end; ++p) {
-    char c = result[p];
-    if (c == '*' || c == '@') fill = c == '*' ? '*' : '0';
-    if (c == '$') dollar = true;
-    if (c == '+' || c == '-') floating_sign = false;
-    if (IsSeparator(c)) decimal_position = p;
-  }
-  if (fill == '0') dollar = false;
-
-  size_t digits = 0;
-  size_t decimals = 0;
-  for (size_t p = field_start; p < field_end; ++p) {
-    if (!IsDigitPlace(result[p])) continue;
-    ++digits;
-    if (decimal_position != std::string::npos && p > decimal_position) ++decimals;
-  }
-  if (decimals > 0) ++digits;  // room for the point
-
-  size_t prefix = dollar ? 1 : 0;
-  if (negative && floating_sign && fill == ' ') {
+  size_t prefix = field.dollar ? 1 : 0;
+  if (negative && field.floating_sign && field.fill == ' ') {
     ++prefix;
   } else {
-    floating_sign = false;
+    field.floating_sign = false;
   }
 
-  std::string s = FixedPoint(value, digits, decimals);
+  std::string s = FixedPoint(value, field.digits, field.decimals);
   size_t first = s.find_first_not_of(' ');  // 0-based; the leading area is s[0, first)
   if (first == std::string::npos) first = s.size();
   size_t lead = first;
-
-  if (s.size() > digits || lead < prefix) {
-    for (size_t p = field_start; p < field_end; ++p) {
-      char& c = result[p];
-      if (IsDigitPlace(c))
-        c = '*';
-      else if (c == '+' || c == '-')
-        c = SignCharacter(c, negative);
-    }
+  if (s.size() > field.digits || lead < prefix) {
+    MarkOverflow(result, field, negative);
     return result;
   }
-
-  for (size_t k = 0; k < lead; ++k) s[k] = fill;
-  if (dollar) s[--lead] = kCurrencySymbol;
-  if (floating_sign) s[--lead] = '-';
-
-  // Right to left; `cursor` counts the characters of s not yet used.
-  size_t cursor = s.size();
-  for (size_t p = field_end; p-- > field_start;) {
-    char& c = result[p];
-    if (c == '+' || c == '-') {
-      c = SignCharacter(c, negative);
-      continue;
-    }
-    // A thousands separator in the leading area is a fill place like the digit places.
-    bool becomes_digit_place = IsSeparator(c) && p < decimal_position && cursor < first + 1;
-    if (!IsDigitPlace(c) && !becomes_digit_place) continue;
-    if (cursor == 0) {
-      c = fill;
-      continue;
-    }
-    c = s[--cursor];
-    if (cursor > 0 && s[cursor - 1] == '.') --cursor;
-  }
+  for (size_t k = 0; k < lead; ++k) s[k] = field.fill;
+  if (field.dollar) s[--lead] = kCurrencySymbol;
+  if (field.floating_sign) s[--lead] = '-';
+  PlaceDigits(result, field, s, first, negative);
   return result;
 }
 

@@ -7,6 +7,7 @@
 #include "dos/strings.h"
 #include "platform/file_name.h"
 #include "platform/file_ops.h"
+#include "platform/open_checks.h"
 #include "platform/refusal.h"
 #include "platform/replacement_file.h"
 #include "platform/runtime_error.h"
@@ -21,9 +22,11 @@ std::string Display(const std::string& path) { return FileName::FromHost(path).D
 }
 
 // The data bank's own file: a symbolic link is followed, so that the link keeps leading to
-// the data bank and the backup and work file sit beside the file itself.
+// the data bank and the backup and work file sit beside the file itself; but only a link of
+// this user or root.
 std::string BankFile(const std::string& typed_name) {
   std::string found = FileName::FromHost(typed_name).HostPath();
+  CheckEntry(found);
   std::error_code error;
   if (!std::filesystem::is_symlink(found, error)) return found;
   std::filesystem::path target = std::filesystem::canonical(found, error);
@@ -43,9 +46,10 @@ SortFiles FilesOfBank(const std::string& typed_name) {
   files.bank = BankFile(typed_name);
   std::string extension = UpperString(WholeExtension(files.bank));
   if (extension == "BAK" || extension == "$$$") {
-    throw Refusal("Refused: " + Display(files.bank) + " would be its own " +
-                  (extension == "BAK" ? "backup" : "work file") +
-                  ". Rename the data bank first. Nothing was changed.");
+    throw Refusal("Refused: ", Display(files.bank),
+                  std::string(" would be its own ") +
+                      (extension == "BAK" ? "backup" : "work file") +
+                      ". Rename the data bank first. Nothing was changed.");
   }
   // An existing backup or work file is found without regard to case, as DOS found it.
   files.work = ResolveHostPath(SetExtension(files.bank, "$$$"));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "dos/file_exists.h"
 #include "dos/strings.h"
 #include "platform/host.h"
+#include "platform/program_answers.h"
 #include "sort/dates.h"
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
@@ -229,20 +231,49 @@ void ShowSortUsage(TextSink& out) {
   for (std::string_view line : kUsageLines) SayLine(out, line);
 }
 
+// Command-line text as the sinks take it.
+std::string Shown(const std::string& argument) {
+  return FileName::FromHost(argument).DisplayText();
+}
+
+// The old program dropped what it did not know without a word; a Linux-style option such as
+// --days=365 would then sort without purging, and nobody would know why.
+void WarnOfIgnored(TextSink& err, const std::vector<std::string>& switches) {
+  for (const std::string& ignored : IgnoredArguments(switches)) {
+    SayLine(err,
+            "HordSort: ignored argument " + Shown(ignored) + "; the switches are " + SwitchList());
+  }
+}
+
 }  // namespace
+
+void ShowSortHelp(TextSink& out) {
+  SayLine(out, kBanner);
+  for (std::string_view line : std::span(kUsageLines).first(kUsageLines.size() - 1)) {
+    SayLine(out, line);
+  }
+  SayLine(out, " /TEST     = Read and report all, write nothing: what a run would do.");
+  SayLine(out, " /LIST     = After the report, one line for each account purged.");
+  SayLine(out, "");
+  SayLine(out, "The data bank comes first; each switch is known by its first two letters, in any");
+  SayLine(out, "case, and others are ignored. The old data bank is kept with the extension BAK.");
+  SayLine(out, "");
+  SayLine(out, kAnswersLine);
+}
 
 int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   SayLine(host.out(), kBanner);
   if (arguments.empty() || !FileExists(FileName::FromHost(arguments[0]))) {
     // A name typed wrong would otherwise get the usage text alone, with no word of why.
     if (!arguments.empty()) {
-      SayLine(host.out(), "Data bank not found: " + FileName::FromHost(arguments[0]).DisplayText());
+      WriteNamed(host.err(), "Data bank not found: ", Shown(arguments[0]), "\r\n");
     }
     ShowSortUsage(host.out());
     return kUsageExitCode;
   }
-  SortSettings settings =
-      ParseSwitches(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+  const std::vector<std::string> switches(arguments.begin() + 1, arguments.end());
+  WarnOfIgnored(host.err(), switches);
+  SortSettings settings = ParseSwitches(switches);
   SortFiles files = FilesOfBank(arguments[0]);
   RewriteLock lock = LockBank(files);  // held until the rotation is done
   bool sorted;

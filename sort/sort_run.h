@@ -3,9 +3,9 @@
 // One run: the banner; the usage text (exit code 99) without an existing data bank; the
 // switches; the settings lines; every record read, purged or keyed; the keys sorted and the
 // surviving records copied in key order into the work file; the count lines; and the old data
-// bank turned into the backup and the work file into the data bank. Everything it prints goes
-// to the host's out sink. /TEST does all of it but create, change or erase a file; /LIST adds a
-// line per purged account.
+// bank turned into the backup and the work file into the data bank. Its report goes to the
+// host's out sink; "Data bank not found" and a word on each ignored argument go to its err sink.
+// /TEST does all of it but create, change or erase a file; /LIST adds a line per purged account.
 #pragma once
 
 #include <string>
@@ -23,5 +23,8 @@ inline constexpr int kSortFailedExitCode = 1;
 // file operation raises `RunTimeError`, a refused data bank or value `Refusal`; nothing is
 // rotated then.
 int RunHordSort(Host& host, const std::vector<std::string>& arguments);
+
+// The banner, the usage text and a few lines on the switches (--help).
+void ShowSortHelp(TextSink& out);
 
 }  // namespace hord

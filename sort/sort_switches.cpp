@@ -37,6 +37,27 @@ int32_t SwitchValue(const std::string& argument, const std::string& value, int32
 
 }  // namespace
 
+std::vector<std::string> IgnoredArguments(const std::vector<std::string>& switches) {
+  std::vector<std::string> ignored;
+  for (const std::string& raw : switches) {
+    const std::string head = UpperString(raw).substr(0, 2);
+    if (std::none_of(kSwitchNames.begin(), kSwitchNames.end(),
+                     [&](const SwitchName& name) { return name.head == head; })) {
+      ignored.push_back(raw);
+    }
+  }
+  return ignored;
+}
+
+std::string SwitchList() {
+  std::string list;
+  for (const SwitchName& name : kSwitchNames) {
+    if (!list.empty()) list += ", ";
+    list += name.written;
+  }
+  return list;
+}
+
 SortSettings ParseSwitches(const std::vector<std::string>& switches) {
   static const DelimiterSet kColon = Delimiters(":");
   SortSettings settings;

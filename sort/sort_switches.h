@@ -8,11 +8,13 @@
 //   /Z  /ZERO          purge accounts with neither time nor bytes
 //   /T  /TEST          a dry run: everything read and reported, no file created or changed
 //   /L  /LIST          after the report, one line per purged account
-// A later switch overrides an earlier one; anything else is ignored.
+// A later switch overrides an earlier one; anything else is ignored (see IgnoredArguments).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hord {
@@ -41,5 +43,24 @@ inline constexpr int32_t kMostSortBuf = 65'535;
 // The switches that follow the data bank name. A /DAYS or /SORTBUF value too large for its
 // setting is refused (`Refusal`) rather than wrapped.
 SortSettings ParseSwitches(const std::vector<std::string>& switches);
+
+// Each switch by the two characters that recognise it, and as the operator is told to write it.
+struct SwitchName {
+  std::string_view head;
+  std::string_view written;
+};
+inline constexpr std::array<SwitchName, 6> kSwitchNames = {{
+    {"/D", "/DAYS:n"},
+    {"/O", "/ORDER:..."},
+    {"/S", "/SORTBUF:n"},
+    {"/Z", "/ZERO"},
+    {"/T", "/TEST"},
+    {"/L", "/LIST"},
+}};
+
+// The arguments, as typed, that no switch recognises: "--days=365" and the like.
+std::vector<std::string> IgnoredArguments(const std::vector<std::string>& switches);
+// "/DAYS:n, /ORDER:..., /SORTBUF:n, /ZERO, /TEST, /LIST"
+std::string SwitchList();
 
 }  // namespace hord

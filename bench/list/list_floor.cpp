@@ -11,7 +11,7 @@
 #include "platform/system_host.h"
 
 int main(int argc, char** argv) {
-  hord::SystemHost system(hord::SystemHost::Errors::kOnStandardError);
+  hord::SystemHost system;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   return hord::RunMain(system.host(), [&] {
     if (arguments.size() != 1) return 2;

@@ -222,7 +222,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd) {
   winsize size{};
   if (::ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
       (size.ws_col < ScreenBuffer::kColumns || size.ws_row < ScreenBuffer::kRows)) {
-    throw TerminalUnavailable(TooSmallText(size.ws_col, size.ws_row));
+    throw TerminalUnavailable(TooSmallText(size.ws_col, size.ws_row), true);
   }
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') throw TerminalUnavailable("TERM is not set");
@@ -242,17 +242,19 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd) {
   set_term(screen);
   const char* placing = tigetstr("cup");
   std::string refusal;
+  bool too_small = false;
   if (placing == nullptr || placing == reinterpret_cast<char*>(-1)) {
     refusal = std::string("the terminal type ") + type + " cannot place the cursor";
   } else if (LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns) {
     refusal = TooSmallText(COLS, LINES);
+    too_small = true;
   }
   if (!refusal.empty()) {
     endwin();
     delscreen(screen);
     std::fclose(in);
     std::fclose(out);
-    throw TerminalUnavailable(refusal);
+    throw TerminalUnavailable(refusal, too_small);
   }
   raw();
   noecho();

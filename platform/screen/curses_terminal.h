@@ -23,7 +23,13 @@ namespace hord {
 // The full screen cannot start; what() says why, as the end of a sentence for the operator.
 class TerminalUnavailable : public std::runtime_error {
  public:
-  explicit TerminalUnavailable(const std::string& why) : std::runtime_error(why) {}
+  explicit TerminalUnavailable(const std::string& why, bool too_small = false)
+      : std::runtime_error(why), too_small_(too_small) {}
+  // A terminal that is too small: the operator can mend that by resizing it.
+  bool too_small() const { return too_small_; }
+
+ private:
+  bool too_small_;
 };
 
 class CursesTerminal : public Terminal {

@@ -6,42 +6,26 @@
 
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
+#include "tests/support/records.h"
 #include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
+using testing::Account;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
-
-AccountRecord Account(const std::string& name, int16_t time = 0, int32_t bytes = 0) {
-  AccountRecord r = AccountRecord::Empty();
-  r.SetName(name);
-  r.SetTimeBalance(time);
-  r.SetByteBalance(bytes);
-  return r;
-}
+using testing::WriteRecords;
 
 class DataBankTest : public ::testing::Test {
  protected:
   std::string path() const { return dir_.File("HORD.DAT"); }
   FileName name() const { return FileName::FromHost(path()); }
 
-  void WriteBank(const std::vector<AccountRecord>& records) {
-    std::vector<uint8_t> bytes;
-    for (const AccountRecord& r : records)
-      bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
-    WriteBytes(path(), bytes);
-  }
-
   AccountRecord RecordOnDisk(int index) {
-    std::vector<uint8_t> bytes = ReadBytes(path());
-    AccountRecord r;
-    std::copy_n(bytes.begin() + index * AccountRecord::kSize, AccountRecord::kSize,
-                r.bytes().begin());
-    return r;
+    return testing::ReadRecords<AccountRecord>(path()).at(index);
   }
 
   int OpenDescriptors() {
@@ -76,7 +60,7 @@ TEST_F(DataBankTest, ZeroLengthFileGetsTheEmptyRecordOnlyWhenAsked) {
 }
 
 TEST_F(DataBankTest, FileIsClosedBetweenOperations) {
-  WriteBank({Account("A"), Account("B")});
+  WriteRecords(path(), {Account("A"), Account("B")});
   int before = OpenDescriptors();
   DataBank bank(name());
   bank.ReadCurrent();
@@ -91,7 +75,7 @@ TEST_F(DataBankTest, ReadNormalisesAndWriteKeepsReservedBytes) {
   stored.bytes()[110] = 0x01;
   stored.SetTimeBalance(AccountRecord::kBlank16);
   stored.SetNoviceMode('n');
-  WriteBank({stored});
+  WriteRecords(path(), {stored});
   DataBank bank(name());
   bank.ReadCurrent();
   EXPECT_EQ(bank.record().TimeBalance(), 0);
@@ -114,7 +98,7 @@ TEST_F(DataBankTest, ReadNormalisesAndWriteKeepsReservedBytes) {
 TEST_F(DataBankTest, LowerCasePasswordIsAChangeUntilSaved) {
   AccountRecord stored = Account("A");
   stored.SetPassword("secret");
-  WriteBank({stored});
+  WriteRecords(path(), {stored});
   DataBank bank(name());
   for (int i = 0; i < 2; ++i) {
     bank.ReadCurrent();
@@ -138,7 +122,7 @@ TEST_F(DataBankTest, FractionalChargesCompareAsShownAtThreeDecimals) {
     PackedReal packed;
     PackReal(*Real6FromDouble(c.before), packed);
     stored.SetFracByteCharge(packed);
-    WriteBank({stored});
+    WriteRecords(path(), {stored});
     DataBank bank(name());
     bank.ReadCurrent();
     bank.frac_byte_value() = *Real6FromDouble(c.after);
@@ -149,14 +133,14 @@ TEST_F(DataBankTest, FractionalChargesCompareAsShownAtThreeDecimals) {
 }
 
 TEST_F(DataBankTest, FindByName) {
-  WriteBank({Account("*"), Account("ALICE"), Account("BOB")});
+  WriteRecords(path(), {Account("*"), Account("ALICE"), Account("BOB")});
   DataBank bank(name());
   bank.ReadCurrent();
   EXPECT_TRUE(bank.FindByName("BOB"));
   EXPECT_EQ(bank.CurrentIndex(), 2);
   ::unlink(path().c_str());  // the name is in the buffer: no file access at all
   EXPECT_TRUE(bank.FindByName("BOB"));
-  WriteBank({Account("*"), Account("ALICE"), Account("BOB")});
+  WriteRecords(path(), {Account("*"), Account("ALICE"), Account("BOB")});
   EXPECT_FALSE(bank.FindByName("alice"));  // case counts
   EXPECT_EQ(bank.CurrentIndex(), 2);       // put back
   EXPECT_EQ(bank.first_free_slot(), 0);    // a deleted record at 0 is never offered
@@ -174,7 +158,7 @@ TEST_F(DataBankTest, AddAccountReusesTheFirstFreeSlotAfterZero) {
   for (const Case& c : cases) {
     std::vector<AccountRecord> records;
     for (const std::string& n : c.names) records.push_back(Account(n));
-    WriteBank(records);
+    WriteRecords(path(), records);
     DataBank bank(name());
     ASSERT_FALSE(bank.FindByName("NEW ACCOUNT"));
     bank.AddAccount("NEW ACCOUNT");
@@ -188,7 +172,7 @@ TEST_F(DataBankTest, AddAccountReusesTheFirstFreeSlotAfterZero) {
 }
 
 TEST_F(DataBankTest, DeleteWritesTheEmptyRecordInPlace) {
-  WriteBank({Account("A"), Account("B", 5)});
+  WriteRecords(path(), {Account("A"), Account("B", 5)});
   DataBank bank(name());
   bank.GoTo(1);
   bank.ReadCurrent();
@@ -201,7 +185,7 @@ TEST_F(DataBankTest, DeleteWritesTheEmptyRecordInPlace) {
 TEST_F(DataBankTest, SumBalancesSkipsBlanksAndClampsInsteadOfWrapping) {
   AccountRecord blank_bytes = Account("BLANK", 30);
   blank_bytes.SetByteBalance(AccountRecord::kBlank32);
-  WriteBank({Account("*"), blank_bytes, Account("B", 0, 500), Account("C", 0, 700)});
+  WriteRecords(path(), {Account("*"), blank_bytes, Account("B", 0, 500), Account("C", 0, 700)});
   DataBank bank(name());
   bank.GoTo(2);
   BalanceSums sums = bank.SumBalances();
@@ -211,7 +195,8 @@ TEST_F(DataBankTest, SumBalancesSkipsBlanksAndClampsInsteadOfWrapping) {
   EXPECT_EQ(sums.byte_accounts, 2);
   EXPECT_EQ(bank.CurrentIndex(), 2);
 
-  WriteBank({Account("A", 0, 999999999), Account("B", 0, 999999999), Account("C", 0, 999999999)});
+  WriteRecords(
+      path(), {Account("A", 0, 999999999), Account("B", 0, 999999999), Account("C", 0, 999999999)});
   DataBank big(name());
   EXPECT_EQ(big.SumBalances().byte_total, 2147483647);
 }
@@ -219,7 +204,7 @@ TEST_F(DataBankTest, SumBalancesSkipsBlanksAndClampsInsteadOfWrapping) {
 TEST_F(DataBankTest, BalanceFieldsAndAddingStepsOverTheBlankMarker) {
   AccountRecord r = Account("A", 8124, 40000);
   r.SetBytesStored(-3);
-  WriteBank({r});
+  WriteRecords(path(), {r});
   DataBank bank(name());
   bank.ReadCurrent();
   EXPECT_EQ(bank.BalanceField(BalanceSelector::kByteBalance), 40000);
@@ -235,7 +220,7 @@ TEST_F(DataBankTest, BalanceFieldsAndAddingStepsOverTheBlankMarker) {
 }
 
 TEST_F(DataBankTest, IndexOperations) {
-  WriteBank({Account("A"), Account("B"), Account("C")});
+  WriteRecords(path(), {Account("A"), Account("B"), Account("C")});
   DataBank bank(name());
   bank.GoTo(-5);
   EXPECT_EQ(bank.CurrentIndex(), 0);
@@ -256,7 +241,7 @@ TEST_F(DataBankTest, IndexOperations) {
 }
 
 TEST_F(DataBankTest, PartialTrailingRecordIsNotARecord) {
-  WriteBank({Account("A")});
+  WriteRecords(path(), {Account("A")});
   std::vector<uint8_t> bytes = ReadBytes(path());
   bytes.resize(bytes.size() + 60, 0x41);
   WriteBytes(path(), bytes);
@@ -279,10 +264,8 @@ TEST_F(DataBankTest, BankTooLargeToIndexIsRefusedUntouched) {
 }
 
 TEST_F(DataBankTest, FullBankRefusesToAppend) {
-  std::vector<uint8_t> bytes;
-  AccountRecord r = Account("X");
-  for (int i = 0; i < DataBank::kMaxRecords; ++i)
-    bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
+  const testing::Bytes bytes =
+      testing::BytesOf(std::vector<AccountRecord>(DataBank::kMaxRecords, Account("X")));
   WriteBytes(path(), bytes);
   DataBank bank(name());
   ASSERT_FALSE(bank.FindByName("NEW"));
@@ -292,7 +275,7 @@ TEST_F(DataBankTest, FullBankRefusesToAppend) {
 }
 
 TEST_F(DataBankTest, ReadPastTheEndIsRunTimeError100) {
-  WriteBank({Account("A")});
+  WriteRecords(path(), {Account("A")});
   DataBank bank(name());
   bank.NextTen();
   EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.ReadCurrent(); }), kDiskReadError);

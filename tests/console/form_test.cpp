@@ -8,7 +8,7 @@
 
 #include "console/console.h"
 #include "console/key_codes.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace hord {
 namespace {

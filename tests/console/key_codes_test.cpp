@@ -1,10 +1,9 @@
 #include "console/key_codes.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "console/console.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace hord {
 namespace {
@@ -62,27 +61,6 @@ TEST_F(GetKeyTest, ReadsOneCodePerKey) {
   EXPECT_TRUE(console_.KeyPressed());
   EXPECT_EQ(console_.GetKey(), 'x');
   EXPECT_FALSE(console_.KeyPressed());
-}
-
-TEST(ConsoleStartTest, PcbSelectsTheBiosPathOnlyWithCapitalBio) {
-  struct Case {
-    const char* pcb;  // nullptr: not set
-    bool bios;
-  };
-  const Case cases[] = {{nullptr, false}, {"/BIO", true},  {"C:\\PCB /BIO /X", true},
-                        {"x/BIOS", true}, {"/bio", false}, {"/Bio", false},
-                        {"", false}};
-  testing::TestHost test;
-  ScriptedTerminal terminal;
-  for (const Case& c : cases) {
-    if (c.pcb == nullptr) {
-      ::unsetenv("PCB");
-    } else {
-      ::setenv("PCB", c.pcb, 1);
-    }
-    EXPECT_EQ(Console(test.host, terminal).bios_output(), c.bios) << (c.pcb ? c.pcb : "(unset)");
-  }
-  ::unsetenv("PCB");
 }
 
 }  // namespace

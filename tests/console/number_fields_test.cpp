@@ -4,7 +4,7 @@
 #include "console/field_editor.h"
 #include "console/key_codes.h"
 #include "console/number_syntax.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace hord {
 namespace {

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "platform/runtime_error.h"
-#include "tests/doorfiles/file_size_limit.h"
-#include "tests/doorfiles/layer_fixture.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/layer_fixture.h"
 
 namespace hord {
 namespace {
@@ -40,7 +40,7 @@ TEST_F(ConfigFileTest, MissingFileIsWrittenWithTheDefaultsAndLoaded) {
                                       "HORDHLP", "Y", "Y", "Y", "HORD.SUM"}));
   EXPECT_EQ(config.DoorFile(kDataBankFile).text(), "HORD.DAT");
   EXPECT_TRUE(config.DoorFile(kDataBankFile).is_dos());
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(ConfigFileTest, SaveAfterLoadLeavesItsOwnFileUnchanged) {
@@ -140,7 +140,7 @@ TEST_F(ConfigFileTest, BadContentsLoadWithoutHarm) {
     ConfigFile config(files(), Host("HORD.CFG"));
     EXPECT_EQ(config.lines()[kCommDriver], c.first_value) << c.what;
   }
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(ConfigFileTest, MissingFolderShowsItsLineOnceAndEndsWithRunTimeError3) {
@@ -151,8 +151,8 @@ TEST_F(ConfigFileTest, MissingFolderShowsItsLineOnceAndEndsWithRunTimeError3) {
     EXPECT_EQ(error.code(), 3);
     EXPECT_EQ(error.file(), Path("NODIR/HORD.CFG"));
   }
-  EXPECT_EQ(Lines(), std::vector<std::string>{
-                         DosErrorLine("DIR NOT FOUND", Path("NODIR/HORD.CFG"), "CREAT")});
+  EXPECT_EQ(ErrLines(), std::vector<std::string>{
+                            DosErrorLine("DIR NOT FOUND", Path("NODIR/HORD.CFG"), "CREAT")});
 }
 
 TEST_F(ConfigFileTest, AFolderOfThatNameIsAccessDenied) {

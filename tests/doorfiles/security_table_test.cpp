@@ -5,19 +5,20 @@
 
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
-#include "tests/doorfiles/layer_fixture.h"
+#include "tests/support/layer_fixture.h"
+#include "tests/support/records.h"
+#include "tests/support/run_program.h"
 #include "tests/support/run_time_code.h"
-#include "tests/support/unprivileged.h"
 
 namespace hord {
 namespace {
 
+using ::hord::testing::Bytes;
+using ::hord::testing::BytesOf;
 using ::hord::testing::LayerTest;
 using ::hord::testing::PathExists;
 using ::hord::testing::ReadBytes;
 using ::hord::testing::WriteBytes;
-
-using Bytes = std::vector<uint8_t>;
 
 Real6 R(double value) { return *Real6FromDouble(value); }
 
@@ -31,13 +32,6 @@ SecurityRecord Entry(int16_t level, double byte_balance = 0, double bytes_per_da
   r.SetAnnualTimeCharge(R(1.5));
   r.SetAnnualByteCharge(R(0.25));
   return r;
-}
-
-Bytes TableOf(const std::vector<SecurityRecord>& records) {
-  Bytes bytes;
-  for (const SecurityRecord& r : records)
-    bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
-  return bytes;
 }
 
 std::vector<int16_t> Levels(const std::string& path) {
@@ -63,7 +57,7 @@ class SecurityTableTest : public LayerTest {
  protected:
   FileName Table() { return Host("HORD.TBL"); }
   void WriteTable(const std::vector<SecurityRecord>& records) {
-    WriteBytes(Path("HORD.TBL"), TableOf(records));
+    WriteBytes(Path("HORD.TBL"), BytesOf(records));
   }
 };
 
@@ -77,7 +71,7 @@ TEST_F(SecurityTableTest, MissingOrEmptyTableGetsTheFirstEntry) {
     std::remove(Path("HORD.TBL").c_str());
     if (exists) WriteBytes(Path("HORD.TBL"), {});
     SecurityTable table(host_, Table());
-    EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf({first}));
+    EXPECT_EQ(ReadBytes(Path("HORD.TBL")), BytesOf({first}));
     EXPECT_EQ(table.CurrentIndex(), 0);
     EXPECT_EQ(table.LastIndex(), 0);
     EXPECT_EQ(table.Entry().max_time_balance, 100);
@@ -85,7 +79,7 @@ TEST_F(SecurityTableTest, MissingOrEmptyTableGetsTheFirstEntry) {
     EXPECT_EQ(table.Entry().max_bytes_per_day, 100);
     EXPECT_FALSE(table.IsChanged());
   }
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(SecurityTableTest, OlderLayoutsAreConvertedKeepingABackup) {
@@ -110,7 +104,7 @@ TEST_F(SecurityTableTest, OlderLayoutsAreConvertedKeepingABackup) {
         r.SetAnnualByteCharge(Real6{});
       }
     }
-    EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf(expected));
+    EXPECT_EQ(ReadBytes(Path("HORD.TBL")), BytesOf(expected));
     EXPECT_EQ(ReadBytes(Path("HORD.TB$")), old);
     EXPECT_FALSE(PathExists(Path("HORD.T$$")));
     EXPECT_EQ(Lines(), (std::vector<std::string>{
@@ -215,7 +209,7 @@ TEST_F(SecurityTableTest, AddAppendsAClearedRecordAndFindLevelSearchesFromTheFir
   table.AddEntry();
   EXPECT_EQ(table.CurrentIndex(), 2);
   EXPECT_EQ(table.LastIndex(), 2);
-  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf({Entry(20), Entry(30), SecurityRecord()}));
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), BytesOf({Entry(20), Entry(30), SecurityRecord()}));
   EXPECT_FALSE(table.Modified());
 
   EXPECT_TRUE(table.FindLevel(30));
@@ -255,14 +249,14 @@ TEST_F(SecurityTableTest, MaximaTooLargeForTheEntryStayAsStoredUnlessEdited) {
   SecurityTable table(host_, Table());
   EXPECT_FALSE(table.IsChanged());
   table.WriteCurrent();
-  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf({stored}));
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), BytesOf({stored}));
 
   table.ReadCurrent();
   table.Entry().max_bytes_per_day = 500;
   EXPECT_TRUE(table.IsChanged());
   table.WriteCurrent();
   stored.SetMaxBytesPerDay(R(500));
-  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf({stored}));
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), BytesOf({stored}));
 }
 
 TEST_F(SecurityTableTest, WritingAnEntryKeepsMarkerAndReservedBytes) {
@@ -275,11 +269,11 @@ TEST_F(SecurityTableTest, WritingAnEntryKeepsMarkerAndReservedBytes) {
   table.WriteCurrent();
   EXPECT_TRUE(table.Modified());
   stored.SetAnnualTimeCharge(R(2.75));
-  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), TableOf({stored, Entry(8)}));
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), BytesOf({stored, Entry(8)}));
 }
 
 TEST_F(SecurityTableTest, TrailingPartialRecordIsNeverRead) {
-  Bytes bytes = TableOf({Entry(4), Entry(5)});
+  Bytes bytes = BytesOf({Entry(4), Entry(5)});
   bytes.resize(bytes.size() + 40, 0xEE);
   WriteBytes(Path("HORD.TBL"), bytes);
   SecurityTable table(host_, Table());

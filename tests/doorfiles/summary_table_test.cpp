@@ -4,20 +4,22 @@
 
 #include "doorfiles/rebuild_summary.h"
 #include "dos/strings.h"
+#include "platform/refusal.h"
 #include "platform/runtime_error.h"
-#include "tests/doorfiles/bank_files.h"
-#include "tests/doorfiles/file_size_limit.h"
-#include "tests/doorfiles/layer_fixture.h"
-#include "tests/doorfiles/unopenable_file.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/layer_fixture.h"
+#include "tests/support/records.h"
+#include "tests/support/unopenable_file.h"
 
 namespace hord {
 namespace {
 
+using ::hord::testing::Account;
 using ::hord::testing::LayerTest;
 using ::hord::testing::PathExists;
 using ::hord::testing::ReadBytes;
 using ::hord::testing::ReadText;
-using ::hord::testing::WriteBank;
+using ::hord::testing::WriteRecords;
 using ::hord::testing::WriteText;
 
 using Totals = SummaryTable::TotalArray;
@@ -111,7 +113,7 @@ TEST_F(SummaryTableTest, UnopenableFileIsTriedElevenTimesQuietly) {
   EXPECT_EQ(clock_.sleeps() - sleeps_before, 10);  // one slice per 5 ms wait on this clock
   EXPECT_GE(PausedMs() - paused_before, 50);
   EXPECT_EQ(table.Totals(), Totals{});
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(SummaryTableTest, SaveThatCannotCreateAnswersFalse) {
@@ -119,7 +121,7 @@ TEST_F(SummaryTableTest, SaveThatCannotCreateAnswersFalse) {
   EXPECT_FALSE(table.WasRead());
   EXPECT_FALSE(table.Save());
   EXPECT_FALSE(PathExists(Path("NODIR")));
-  EXPECT_TRUE(sink_.text.empty());
+  EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(SummaryTableTest, SaveThatCannotWriteKeepsTheOldFile) {
@@ -137,7 +139,8 @@ TEST_F(SummaryTableTest, SaveThatCannotWriteKeepsTheOldFile) {
 }
 
 TEST_F(SummaryTableTest, RescanRecomputesBalancesAndRaisesStoredTotals) {
-  WriteBank(Path("HORD.DAT"), {{30, 500}, {0, 700}}, 1);
+  WriteRecords(Path("HORD.DAT"),
+               {Account("CALLER 1", 30, 500), Account("CALLER 2", 0, 700), AccountRecord::Empty()});
   SummaryTable table(host_, Summary());
   table.Totals()[kTotalTimeStored] = 10;
   table.Totals()[kTotalBytesStored] = 5000;
@@ -149,7 +152,8 @@ TEST_F(SummaryTableTest, RescanRecomputesBalancesAndRaisesStoredTotals) {
 }
 
 TEST_F(SummaryTableTest, RescanOfDeletedRecordsOnlyGivesZeros) {
-  WriteBank(Path("HORD.DAT"), {}, 3);
+  WriteRecords(Path("HORD.DAT"),
+               {AccountRecord::Empty(), AccountRecord::Empty(), AccountRecord::Empty()});
   SummaryTable table(host_, Summary());
   table.Totals() = {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7};
   table.RescanBalances(Host("HORD.DAT"));
@@ -157,7 +161,9 @@ TEST_F(SummaryTableTest, RescanOfDeletedRecordsOnlyGivesZeros) {
 }
 
 TEST_F(SummaryTableTest, RescanSumsBeyond32BitsStopAtTheLargestTotal) {
-  WriteBank(Path("HORD.DAT"), {{1, 999'999'999}, {1, 999'999'999}, {1, 999'999'999}});
+  WriteRecords(Path("HORD.DAT"),
+               {Account("CALLER 1", 1, 999'999'999), Account("CALLER 2", 1, 999'999'999),
+                Account("CALLER 3", 1, 999'999'999)});
   SummaryTable table(host_, Summary());
   table.RescanBalances(Host("HORD.DAT"));
   EXPECT_EQ(table.Totals()[kCurrentBytesStored], 2'147'483'647);
@@ -181,7 +187,7 @@ class RebuildSummaryTest : public SummaryTableTest {
 
 TEST_F(RebuildSummaryTest, RecomputesTheBalancesAndKeepsTheOtherTotals) {
   WriteConfig();
-  WriteBank(Path("HORD.DAT"), {{30, 500}, {0, 700}});
+  WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500), Account("CALLER 2", 0, 700)});
   WriteText(Path("HORD.SUM"), kNumbered);
   std::string config_before = ReadText(Path("HORD.CFG"));
   ConfigFile config(files(), Host("HORD.CFG"));
@@ -197,15 +203,15 @@ TEST_F(RebuildSummaryTest, RecomputesTheBalancesAndKeepsTheOtherTotals) {
 
 TEST_F(RebuildSummaryTest, UnreadableSummaryIsLeftAsItWasAndTheRunFails) {
   WriteConfig();
-  WriteBank(Path("HORD.DAT"), {{30, 500}});
+  WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500)});
   MakeUnopenable(Path("HORD.SUM"));
   ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(RebuildSummary(host_, config), 1);
-  std::vector<std::string> expected = Heading();
+  EXPECT_EQ(Lines(), Heading());
   // The configuration holds its names in capitals; they still find the files.
-  expected.push_back("The summary file " + UpperString(Path("HORD.SUM")) +
-                     " could not be read; it was left as it was.");
-  EXPECT_EQ(Lines(), expected);
+  EXPECT_EQ(ErrLines(),
+            std::vector<std::string>{"The summary file " + UpperString(Path("HORD.SUM")) +
+                                     " could not be read; it was left as it was."});
   struct stat info;
   ASSERT_EQ(::lstat(Path("HORD.SUM").c_str(), &info), 0);
   EXPECT_TRUE(S_ISSOCK(info.st_mode));
@@ -213,13 +219,31 @@ TEST_F(RebuildSummaryTest, UnreadableSummaryIsLeftAsItWasAndTheRunFails) {
 
 TEST_F(RebuildSummaryTest, SummaryThatCannotBeWrittenFailsTheRun) {
   WriteConfig("NODIR/HORD.SUM");
-  WriteBank(Path("HORD.DAT"), {{30, 500}});
+  WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500)});
   ConfigFile config(files(), Host("HORD.CFG"));
   EXPECT_EQ(RebuildSummary(host_, config), 1);
-  std::vector<std::string> expected = Heading();
-  expected.push_back("The summary file " + UpperString(Path("NODIR/HORD.SUM")) +
-                     " could not be written.");
-  EXPECT_EQ(Lines(), expected);
+  EXPECT_EQ(Lines(), Heading());
+  EXPECT_EQ(ErrLines(),
+            std::vector<std::string>{"The summary file " + UpperString(Path("NODIR/HORD.SUM")) +
+                                     " could not be written."});
+}
+
+// Run in the wrong folder, a rebuild that made the data bank would sum an empty one and report
+// success.
+TEST_F(RebuildSummaryTest, MissingDataBankIsRefusedBeforeAnythingIsWritten) {
+  WriteConfig();
+  ConfigFile config(files(), Host("HORD.CFG"));
+  try {
+    RebuildSummary(host_, config);
+    FAIL() << "no refusal";
+  } catch (const Refusal& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find("no data bank " + Path("HORD.DAT")),
+              std::string::npos)
+        << refusal.what();
+  }
+  EXPECT_FALSE(PathExists(Path("HORD.DAT")));
+  EXPECT_FALSE(PathExists(Path("HORD.SUM")));
+  EXPECT_TRUE(NothingWritten());
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 
 #include "bank/data_bank.h"
 #include "platform/runtime_error.h"
-#include "tests/faults/bank_fixture.h"
+#include "tests/support/records.h"
 #include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
+using testing::BytesOf;
 using testing::ManyAccounts;
 using testing::ReadBytes;
 using testing::TempDir;
@@ -19,7 +20,7 @@ using testing::WriteBytes;
 
 TEST(ChangingFilesTest, ShortenedBankRefusesToReadOrWritePastItsEnd) {
   TempDir dir;
-  std::vector<uint8_t> ten = ManyAccounts(10);
+  std::vector<uint8_t> ten = BytesOf(ManyAccounts(10));
   WriteBytes(dir.File("HORD.DAT"), ten);
   DataBank bank(FileName::FromHost(dir.File("HORD.DAT")));
   bank.GoTo(8);
@@ -33,11 +34,11 @@ TEST(ChangingFilesTest, ShortenedBankRefusesToReadOrWritePastItsEnd) {
 
 TEST(ChangingFilesTest, RemovedBankIsFileNotFoundAndGrownBankIsSeen) {
   TempDir dir;
-  WriteBytes(dir.File("HORD.DAT"), ManyAccounts(3));
+  WriteBytes(dir.File("HORD.DAT"), BytesOf(ManyAccounts(3)));
   DataBank bank(FileName::FromHost(dir.File("HORD.DAT")));
   ::unlink(dir.File("HORD.DAT").c_str());
   EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.ReadCurrent(); }), kFileNotFound);
-  WriteBytes(dir.File("HORD.DAT"), ManyAccounts(12));
+  WriteBytes(dir.File("HORD.DAT"), BytesOf(ManyAccounts(12)));
   bank.ReadCurrent();
   EXPECT_EQ(bank.LastIndex(), 11);
   EXPECT_TRUE(bank.FindByName("CALLER87109 NUMBER11"));

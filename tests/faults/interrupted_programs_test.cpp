@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
-#include "tests/faults/bank_fixture.h"
+#include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
+using testing::BytesOf;
 using testing::ManyAccounts;
 using testing::PathExists;
 using testing::ReadBytes;
@@ -35,7 +36,7 @@ struct Reference {
 constexpr int kKills = 16;
 
 TEST(InterruptedProgramsTest, HordSortKilledAtAnyMomentLeavesAWholeBankAndTheBackup) {
-  const std::vector<uint8_t> original = ManyAccounts(4000);
+  const std::vector<uint8_t> original = BytesOf(ManyAccounts(4000));
   Reference reference;
   {
     TempDir dir;
@@ -53,9 +54,9 @@ TEST(InterruptedProgramsTest, HordSortKilledAtAnyMomentLeavesAWholeBankAndTheBac
       RunOptions options;
       int at = static_cast<int>(reference.duration_ms * k / kKills);
       if (hard) {
-        options.kill_after_ms = at;
+        options.kill_after = std::chrono::milliseconds(at);
       } else {
-        options.signal_after_ms = at;
+        options.signal_after = std::chrono::milliseconds(at);
       }
       RunProgram(HORDSORT_PATH, {dir.File("HORD.DAT"), "/SORTBUF:0"}, options);
 
@@ -76,16 +77,19 @@ TEST(InterruptedProgramsTest, HordSortKilledAtAnyMomentLeavesAWholeBankAndTheBac
 }
 
 TEST(InterruptedProgramsTest, BatchRebuildKilledAtAnyMomentLeavesTheOldOrTheNewSummary) {
-  const std::vector<uint8_t> bank = ManyAccounts(20000);
+  const std::vector<uint8_t> bank = BytesOf(ManyAccounts(20000));
   const std::string old_summary =
       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n\r\n\r\n\r\n\r\n";
+  const std::string config =
+      "HANDSHAKE\r\nHORD.DAT\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\nY\r\nY\r\nY\r\n"
+      "HORD.SUM\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
   auto fill = [&](const TempDir& dir) {
+    WriteText(dir.File("HORD.CFG"), config);
     WriteBytes(dir.File("HORD.DAT"), bank);
     WriteText(dir.File("HORD.SUM"), old_summary);
   };
   Reference reference;
   std::string new_summary;
-  std::string config;
   {
     TempDir dir;
     fill(dir);
@@ -96,17 +100,15 @@ TEST(InterruptedProgramsTest, BatchRebuildKilledAtAnyMomentLeavesTheOldOrTheNewS
     ASSERT_EQ(RunProgram(HORDSM_PATH, {"HORD.CFG", "/SUMARY"}, options).exit_code, 0);
     reference.duration_ms = std::max<int64_t>(MsSince(start), 1);
     new_summary = ReadText(dir.File("HORD.SUM"));
-    config = ReadText(dir.File("HORD.CFG"));
     ASSERT_NE(new_summary, old_summary);
   }
   for (int k = 0; k < kKills; ++k) {
     TempDir dir;
     fill(dir);
-    WriteText(dir.File("HORD.CFG"), config);
     RunOptions options;
     options.working_directory = dir.path();
     int at = static_cast<int>(reference.duration_ms * k / kKills);
-    options.kill_after_ms = at;
+    options.kill_after = std::chrono::milliseconds(at);
     RunProgram(HORDSM_PATH, {"HORD.CFG", "/SUMARY"}, options);
     SCOPED_TRACE("SIGKILL after " + std::to_string(at) + " ms");
     std::string summary = ReadText(dir.File("HORD.SUM"));

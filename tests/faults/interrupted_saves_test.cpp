@@ -1,11 +1,9 @@
 // Saves of the whole-file door files interrupted by a full disk or a kill, through the
 // libraries in a child process: the file is always the old one or the new one.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 
 #include "bank/data_bank.h"
@@ -17,6 +15,8 @@
 #include "platform/runtime_error.h"
 #include "platform/system_host.h"
 #include "platform/text_sink.h"
+#include "tests/support/run_program.h"
+#include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
@@ -26,36 +26,20 @@ using testing::ReadText;
 using testing::TempDir;
 using testing::WriteText;
 
-// Runs `work` in a child with output discarded and no real pauses; returns its exit code, or
-// -signal when a signal ended it. With `kill_after_us`, the child is killed by then.
-int InChild(const std::function<void(Host&)>& work, off_t file_size_limit = 0,
-            int kill_after_us = -1) {
-  pid_t child = ::fork();
-  if (child == 0) {
-    struct Discard : TextSink {
-      void Write(std::string_view) override {}
-    } discard;
-    FakeClock no_pauses;
-    Host host(no_pauses, discard, discard);
-    if (file_size_limit > 0) {
-      ::signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    try {
-      work(host);
-    } catch (const RunTimeError& error) {
-      _exit(error.code());
-    }
-    _exit(0);
-  }
-  if (kill_after_us >= 0) {
-    ::usleep(kill_after_us);
-    ::kill(child, SIGKILL);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+// Runs `work` in a child on a host with output discarded and no real pauses; the code of the
+// run-time error it raised, 0 when it raised none.
+int InChild(const std::function<void(Host&)>& work, const testing::RunOptions& options = {}) {
+  return testing::RunChild(
+             [&] {
+               struct Discard : TextSink {
+                 void Write(std::string_view) override {}
+               } discard;
+               FakeClock no_pauses;
+               Host host(no_pauses, discard, discard);
+               return testing::RunTimeCodeOf([&] { work(host); });
+             },
+             options)
+      .exit_code;
 }
 
 std::string ConfigText(const std::string& data_bank) {
@@ -76,7 +60,7 @@ TEST(InterruptedSavesTest, FullDiskKeepsTheOldConfiguration) {
         config.lines()[kDataBankFile] = std::string(200, 'X');
         config.Save();
       },
-      /*file_size_limit=*/40);
+      {.file_size_limit = 40});
   EXPECT_EQ(code, kDiskWriteError);
   EXPECT_EQ(ReadText(dir.File("HORD.CFG")), old_text);
 }
@@ -96,7 +80,7 @@ TEST(InterruptedSavesTest, KilledConfigurationSaveLeavesTheOldOrTheNewFile) {
             config.Save();
           }
         },
-        0, at_us);
+        {.kill_after = std::chrono::microseconds(at_us)});
     std::string text = ReadText(dir.File("HORD.CFG"));
     EXPECT_TRUE(text == first || text == second) << "killed after " << at_us << " us: " << text;
   }
@@ -117,7 +101,7 @@ TEST(InterruptedSavesTest, KilledSummarySaveLeavesTheOldOrTheNewFile) {
             summary.Save();
           }
         },
-        0, at_us);
+        {.kill_after = std::chrono::microseconds(at_us)});
     std::string text = ReadText(name);
     std::string nines;
     for (int i = 0; i < 12; ++i) nines += "123456789\r\n";
@@ -138,7 +122,7 @@ TEST(InterruptedSavesTest, FullDiskKeepsTheOldSummary) {
         if (summary.Save()) _exit(0);
         _exit(1);
       },
-      /*file_size_limit=*/30);
+      {.file_size_limit = 30});
   EXPECT_EQ(ReadText(name), zeros);
 }
 
@@ -155,7 +139,7 @@ TEST(InterruptedSavesTest, FullDiskWhileRecordsAreAppendedLeavesOnlyWholeRecords
           bank.AddAccount("CALLER " + std::to_string(i));
         }
       },
-      limit);
+      {.file_size_limit = limit});
   EXPECT_EQ(code, kDiskWriteError);
   std::vector<uint8_t> bytes = testing::ReadBytes(name);
   ASSERT_EQ(bytes.size(), 121u * 5);  // the half-written sixth record is gone

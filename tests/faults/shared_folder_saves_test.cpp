@@ -22,6 +22,7 @@
 #include "platform/rewrite_lock.h"
 #include "platform/text_sink.h"
 #include "tests/faults/shared_host.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {

@@ -1,5 +1,5 @@
-// Helpers for tests of a folder shared with other users: who owns a file, and programs and
-// attackers run as the unprivileged user "nobody".
+// Helpers for tests of a folder shared with other users: who owns a file, and the users and
+// groups that programs and attackers run as.
 #pragma once
 
 #include <dirent.h>
@@ -10,8 +10,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include "tests/support/unprivileged.h"
 
 namespace hord::testing {
 
@@ -50,22 +48,6 @@ inline std::set<std::string> Entries(const std::string& folder) {
     ::closedir(listing);
   }
   return names;
-}
-
-// Runs a built program as "nobody" with its output in `output` (a file every user may
-// write); its exit code.
-inline int RunProgramAsNobody(const std::string& program, const std::vector<std::string>& args,
-                              const std::string& output) {
-  return RunUnprivileged([&] {
-    int out = ::open(output.c_str(), O_WRONLY | O_TRUNC);
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    return 127;
-  });
 }
 
 }  // namespace hord::testing

@@ -2,13 +2,13 @@
 
 #include "list/exports.h"
 #include "platform/clock.h"
-#include "tests/sort/bank_bytes.h"
+#include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
-using testing::Account;
+using testing::LiveAccount;
 
 struct Collect : Utf8Sink {
   std::string text;
@@ -18,7 +18,7 @@ struct Collect : Utf8Sink {
 // The name and password fields of one account, as the export writes them.
 std::string Exported(ExportFormat format, const std::string& name, const std::string& password) {
   testing::TempDir dir;
-  AccountRecord record = Account(name);
+  AccountRecord record = LiveAccount(name);
   record.SetPassword(password);
   testing::WriteBytes(dir.File("hord.dat"), testing::BytesOf({record}));
   FakeClock clock(LocalTime{2024, 3, 15, 12, 0});

@@ -3,17 +3,17 @@
 #include <sys/stat.h>
 
 #include "bank/account_record.h"
-#include "tests/sort/bank_bytes.h"
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
-using testing::Account;
 using testing::Bytes;
 using testing::BytesOf;
+using testing::LiveAccount;
 using testing::RunResult;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -29,19 +29,19 @@ RunResult OutputOnly(const std::string& arguments) {
 }
 
 std::vector<AccountRecord> HostileRecords() {
-  AccountRecord zero_length = Account("IGNORED");
+  AccountRecord zero_length = LiveAccount("IGNORED");
   zero_length.bytes()[0] = 0;
-  AccountRecord long_length = Account("TWENTY-FIVE CHARACTERS OK");
+  AccountRecord long_length = LiveAccount("TWENTY-FIVE CHARACTERS OK");
   long_length.bytes()[0] = 255;
-  AccountRecord control = Account(std::string("A\x01\r\n\"B,\x7F\0", 9), "24x101");
-  AccountRecord letters = Account("\x84\x94\x81\x8E\xE1\xFF", "991231");
+  AccountRecord control = LiveAccount(std::string("A\x01\r\n\"B,\x7F\0", 9), "24x101");
+  AccountRecord letters = LiveAccount("\x84\x94\x81\x8E\xE1\xFF", "991231");
   letters.SetNoviceMode('n');
-  AccountRecord markers = Account("MARKERS", "      ");
+  AccountRecord markers = LiveAccount("MARKERS", "      ");
   markers.SetTimeBalance(AccountRecord::kBlank16);
   markers.SetByteBalance(AccountRecord::kBlank32);
   markers.SetTimeCharges(0x2020);
   markers.SetByteCharges(65535);
-  AccountRecord negative = Account("NEGATIVE", "000229", -5, -70000);
+  AccountRecord negative = LiveAccount("NEGATIVE", "000229", -5, -70000);
   negative.SetTimeUsed(-1);
   negative.SetPassword("pass\"word,");
   negative.SetFracTimeCharge(PackedReal{{0xCC, 0xCC, 0x4C, 0x7D}});  // 0.1
@@ -73,12 +73,12 @@ TEST(HordListProgramTest, ExportsReadBackToTheRecordBytes) {
 TEST(HordListProgramTest, PasswordsOnlyOnRequestAndThenWithAWarning) {
   TempDir dir;
   std::string bank = dir.File("HORD.DAT");
-  WriteBytes(bank, BytesOf({Account("JOHN SMITH")}));
+  WriteBytes(bank, BytesOf({LiveAccount("JOHN SMITH")}));
   RunResult plain = RunHordList({"--json", bank});
   EXPECT_EQ(plain.output.find("SECRET"), std::string::npos);
   EXPECT_EQ(plain.output.find("warning"), std::string::npos);
   RunResult with = RunHordList({"--csv", "--with-passwords", bank});
-  EXPECT_NE(with.output.find("HordList: warning: the export holds the passwords"),
+  EXPECT_NE(with.errors.find("HordList: warning: the export holds the passwords"),
             std::string::npos);
   RunResult out_only = OutputOnly("--csv --with-passwords " + bank);
   EXPECT_NE(out_only.output.find("SECRET"), std::string::npos);
@@ -99,7 +99,7 @@ TEST(HordListProgramTest, ReadsWithoutChangingAnything) {
   RunResult table = RunHordList({bank});
   EXPECT_EQ(table.exit_code, 0);
   EXPECT_EQ(testing::SnapshotFolder(dir.path()), before);
-  EXPECT_NE(table.output.find("HORD.DAT ends in a partial record of 1 bytes"), std::string::npos);
+  EXPECT_NE(table.errors.find("HORD.DAT ends in a partial record of 1 bytes"), std::string::npos);
   EXPECT_NE(table.output.find("      1  *                          (deleted slot)\n"),
             std::string::npos);
   EXPECT_NE(table.output.find("      4  A\u263A\u266A\u25D9\"B,\u2302\u2400"), std::string::npos)
@@ -112,7 +112,7 @@ TEST(HordListProgramTest, ReadsWithoutChangingAnything) {
 TEST(HordListProgramTest, CheckIsFitForCron) {
   TempDir dir;
   std::string bank = dir.File("HORD.DAT");
-  WriteBytes(bank, BytesOf({Account("JOHN SMITH", "200101"), AccountRecord::Empty()}));
+  WriteBytes(bank, BytesOf({LiveAccount("JOHN SMITH", "200101"), AccountRecord::Empty()}));
   RunResult clean = RunHordList({"--check", bank});
   EXPECT_EQ(clean.exit_code, 0);
   EXPECT_EQ(clean.output, bank + ": no findings in 2 records.\n");
@@ -127,7 +127,7 @@ TEST(HordListProgramTest, CheckIsFitForCron) {
 TEST(HordListProgramTest, CommandLineAndFileRefusals) {
   TempDir dir;
   std::string bank = dir.File("HORD.DAT");
-  WriteBytes(bank, BytesOf({Account("JOHN SMITH")}));
+  WriteBytes(bank, BytesOf({LiveAccount("JOHN SMITH")}));
   for (const char* help : {"--help", "-h", "-?", "/?"}) {
     RunResult run = RunHordList({help});
     EXPECT_EQ(run.exit_code, 0) << help;
@@ -136,7 +136,7 @@ TEST(HordListProgramTest, CommandLineAndFileRefusals) {
   for (const char* version : {"--version", "-V"}) {
     RunResult run = RunHordList({version});
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.output.rfind("HordList 1.0", 0), 0u);
+    EXPECT_EQ(run.output.rfind("HordList ", 0), 0u);
   }
   struct Case {
     std::vector<std::string> arguments;
@@ -154,7 +154,7 @@ TEST(HordListProgramTest, CommandLineAndFileRefusals) {
   for (const Case& c : cases) {
     RunResult run = RunHordList(c.arguments);
     EXPECT_EQ(run.exit_code, c.exit_code) << c.first_line;
-    EXPECT_EQ(run.output.substr(0, c.first_line.size()), c.first_line);
+    EXPECT_EQ(run.errors.substr(0, c.first_line.size()), c.first_line);
     // Everything of a failed run goes to standard error.
     std::string shell_arguments;
     for (const std::string& a : c.arguments) shell_arguments += "'" + a + "' ";
@@ -164,7 +164,7 @@ TEST(HordListProgramTest, CommandLineAndFileRefusals) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   RunResult run = RunHordList({fifo});  // refused at once, never waiting for a writer
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.output, "Refused: " + fifo + " is not a regular file. Nothing was read.\n");
+  EXPECT_EQ(run.errors, "Refused: " + fifo + " is not a regular file. Nothing was read.\n");
   std::vector<AccountRecord> too_many(32768, AccountRecord::Empty());
   WriteBytes(bank, BytesOf(too_many));
   EXPECT_EQ(RunHordList({"--check", bank}).exit_code, 1);

@@ -9,14 +9,14 @@
 #include "platform/host.h"
 #include "platform/text_sink.h"
 #include "sort/sort_run.h"
-#include "tests/sort/bank_bytes.h"
+#include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
-using testing::Account;
 using testing::BytesOf;
+using testing::LiveAccount;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -57,11 +57,12 @@ class ListTest : public ::testing::Test {
 TEST_F(ListTest, ForecastCountsAreHordSortsCounts) {
   const std::vector<std::vector<AccountRecord>> banks = {
       {},
-      {Account("A A", "240314"), AccountRecord::Empty(), Account("B B", "      ", 0, 0)},
-      {Account("OLD", "230101", 0, 0), Account("NEW", "240315", 0, 0), Account("MID", "231115"),
-       Account("BAD", "24x101"), Account("SIGNED", "+61222"), Account("*X", "220101", 0, 5),
-       Account("EDGE", "240214"), Account("PAST EDGE", "240213"), Account("FUTURE", "250101"),
-       Account("ONE BYTE", "200101", 0, 1), Account("NINETIES", "991231")},
+      {LiveAccount("A A", "240314"), AccountRecord::Empty(), LiveAccount("B B", "      ", 0, 0)},
+      {LiveAccount("OLD", "230101", 0, 0), LiveAccount("NEW", "240315", 0, 0),
+       LiveAccount("MID", "231115"), LiveAccount("BAD", "24x101"), LiveAccount("SIGNED", "+61222"),
+       LiveAccount("*X", "220101", 0, 5), LiveAccount("EDGE", "240214"),
+       LiveAccount("PAST EDGE", "240213"), LiveAccount("FUTURE", "250101"),
+       LiveAccount("ONE BYTE", "200101", 0, 1), LiveAccount("NINETIES", "991231")},
   };
   for (const auto& records : banks) {
     WriteBytes(bank(), BytesOf(records));
@@ -75,15 +76,15 @@ TEST_F(ListTest, ForecastCountsAreHordSortsCounts) {
 }
 
 TEST_F(ListTest, CheckFindsEachPlantedFaultAndNothingOnACleanBank) {
-  AccountRecord long_name = Account("LONG");
+  AccountRecord long_name = LiveAccount("LONG");
   long_name.bytes()[0] = 200;
-  AccountRecord blank_time = Account("BLANK TIME");
+  AccountRecord blank_time = LiveAccount("BLANK TIME");
   blank_time.SetTimeBalance(AccountRecord::kBlank16);
-  AccountRecord negative = Account("NEGATIVE");
+  AccountRecord negative = LiveAccount("NEGATIVE");
   negative.SetBytesUsed(-3);
-  AccountRecord blank_bytes = Account("BLANK BYTES");
+  AccountRecord blank_bytes = LiveAccount("BLANK BYTES");
   blank_bytes.SetByteBalance(AccountRecord::kBlank32);
-  AccountRecord bad_stored = Account("BAD STORED");
+  AccountRecord bad_stored = LiveAccount("BAD STORED");
   bad_stored.SetDateField(AccountRecord::Date::kTimeStored, "991340");
   struct Case {
     AccountRecord record;
@@ -94,20 +95,21 @@ TEST_F(ListTest, CheckFindsEachPlantedFaultAndNothingOnACleanBank) {
       {negative, "Record 2: BytesUsed is negative (-3, reads as 0)"},
       {blank_bytes, "Record 2: ByteBalance holds the blank marker (reads as 0)"},
       {bad_stored, "Record 2: TimeStoredDate \"991340\" is not a valid YYMMDD date"},
-      {Account("BAD LAST", "24x101"), "Record 2: LastOnDate \"24x101\" is not a valid YYMMDD date"},
-      {Account("AHEAD", "240316"), "Record 2: LastOnDate 2024-03-16 is after today"},
-      {Account("CLEAN ONE"), "Record 2: name \"CLEAN ONE\" is also the name of record 1"},
-      {Account("CLEAN \x8ENE"), ""},
-      {Account("Clean One"), "Record 2: name \"Clean One\" differs only in case from record 1"},
-      {Account("Mixed"),
+      {LiveAccount("BAD LAST", "24x101"),
+       "Record 2: LastOnDate \"24x101\" is not a valid YYMMDD date"},
+      {LiveAccount("AHEAD", "240316"), "Record 2: LastOnDate 2024-03-16 is after today"},
+      {LiveAccount("CLEAN ONE"), "Record 2: name \"CLEAN ONE\" is also the name of record 1"},
+      {LiveAccount("CLEAN \x8ENE"), ""},
+      {LiveAccount("Clean One"), "Record 2: name \"Clean One\" differs only in case from record 1"},
+      {LiveAccount("Mixed"),
        "Record 2: name \"Mixed\" has small letters: the account editor's "
        "search cannot find it"},
-      {Account("*GONE"),
+      {LiveAccount("*GONE"),
        "Record 2: name \"*GONE\" begins with \"*\": the account editor reuses "
        "it as a free slot"},
   };
   for (const Case& c : cases) {
-    WriteBytes(bank(), BytesOf({Account("CLEAN ONE"), c.record, AccountRecord::Empty()}));
+    WriteBytes(bank(), BytesOf({LiveAccount("CLEAN ONE"), c.record, AccountRecord::Empty()}));
     DateReader reader(dates_);
     Collect out;
     int32_t found = CheckBank(bank(), reader, dates_.TodayNumber(), out);

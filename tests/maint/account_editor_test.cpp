@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,28 +11,25 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "platform/file_name.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/records.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
+using ::hord::testing::Account;
+using ::hord::testing::BytesOf;
 using ::hord::testing::ReadBytes;
-using ::hord::testing::WriteBytes;
+using ::hord::testing::WriteRecords;
 
 constexpr uint8_t kDimGreen = 0x02;
 constexpr uint8_t kBrightGreen = 0x0A;
 constexpr char kSaveQuestion[] = "Save Change's (y/n)? ( )";
 
-AccountRecord Account(std::string_view name) {
-  AccountRecord record = AccountRecord::Empty();
-  record.SetName(name);
-  return record;
-}
-
 std::vector<AccountRecord> Accounts(std::initializer_list<std::string_view> names) {
   std::vector<AccountRecord> records;
-  for (std::string_view name : names) records.push_back(Account(name));
+  for (std::string_view name : names) records.push_back(Account(std::string(name)));
   return records;
 }
 
@@ -43,18 +42,8 @@ std::vector<AccountRecord> NumberedAccounts(int count) {
   return records;
 }
 
-std::vector<uint8_t> BytesOf(const std::vector<AccountRecord>& records) {
-  std::vector<uint8_t> bytes;
-  for (const AccountRecord& r : records)
-    bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
-  return bytes;
-}
-
 class AccountEditorTest : public testing::ScreenTest {
  protected:
-  void WriteBank(const std::vector<AccountRecord>& records) {
-    WriteBytes(bank_path_, BytesOf(records));
-  }
   std::vector<uint8_t> BankBytes() const { return ReadBytes(bank_path_); }
 
   // Runs the editor with the keys queued so far; it must use them all and come back.
@@ -71,13 +60,6 @@ class AccountEditorTest : public testing::ScreenTest {
   std::string NameShown() const {
     std::string text = Text(18, 7, 25);
     return text.substr(0, text.find_first_of('_'));
-  }
-  // True when some frame shown had `text` anywhere on the status line.
-  bool StatusShowed(std::string_view text) const {
-    for (const ScreenBuffer& frame : terminal_.frames()) {
-      if (frame.RowText(23).find(text) != std::string::npos) return true;
-    }
-    return false;
   }
 
   testing::TempDir dir_;
@@ -168,7 +150,7 @@ TEST_F(AccountEditorTest, NewDataBankShowsTheEmptyRecordInTheWholeForm) {
 }
 
 TEST_F(AccountEditorTest, ZeroLengthDataBankGetsTheEmptyRecordFirst) {
-  WriteBank({});
+  WriteRecords(bank_path_, {});
   Press({kKeyEsc});
   Run();
   EXPECT_EQ(BankBytes(), BytesOf({AccountRecord::Empty()}));
@@ -185,7 +167,7 @@ class AccountNavigationTest : public AccountEditorTest,
                               public ::testing::WithParamInterface<Navigation> {};
 
 TEST_P(AccountNavigationTest, ShowsTheRecordTheKeysLeadTo) {
-  WriteBank(NumberedAccounts(25));
+  WriteRecords(bank_path_, NumberedAccounts(25));
   for (uint8_t key : GetParam().keys) Press({key});
   Press({kKeyEsc});
   Run();
@@ -216,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Navigation>& info) { return info.param.name; });
 
 TEST_F(AccountEditorTest, ChangeAnsweredNoIsDroppedAndTheFileKept) {
-  WriteBank(NumberedAccounts(2));
+  WriteRecords(bank_path_, NumberedAccounts(2));
   Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown});  // to Time Balance
   Type("123");
   Press({kKeyPgDn});
@@ -230,7 +212,7 @@ TEST_F(AccountEditorTest, ChangeAnsweredNoIsDroppedAndTheFileKept) {
 }
 
 TEST_F(AccountEditorTest, ChangeAnsweredYesIsWrittenAndTheEditorMovesOn) {
-  WriteBank(NumberedAccounts(2));
+  WriteRecords(bank_path_, NumberedAccounts(2));
   Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown});
   Type("123");
   Press({kKeyPgDn});
@@ -243,8 +225,90 @@ TEST_F(AccountEditorTest, ChangeAnsweredYesIsWrittenAndTheEditorMovesOn) {
   EXPECT_EQ(Counter(), "Record #2/2");
 }
 
+// HordSort may purge or reorder the bank, and the door rewrite a record, while an account is on
+// the screen: the save then checks that the record at its index still holds the account read.
+struct BankChange {
+  const char* name;
+  int accounts;
+  std::vector<uint8_t> keys_to_account;
+  int index;    // of the account edited
+  bool rename;  // the operator also retypes the name
+  std::function<void(std::vector<AccountRecord>&)> meanwhile;
+  bool saved;
+};
+
+void PrintTo(const BankChange& change, std::ostream* out) { *out << change.name; }
+
+class AccountSaveAfterChangeTest : public AccountEditorTest,
+                                   public ::testing::WithParamInterface<BankChange> {};
+
+TEST_P(AccountSaveAfterChangeTest, WritesOnlyOverTheSameAccount) {
+  const BankChange& c = GetParam();
+  WriteRecords(bank_path_, NumberedAccounts(c.accounts));
+  for (uint8_t key : c.keys_to_account) Press({key});
+  if (c.rename) Type("B");
+  Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown});  // to Time Balance
+  Type("123");
+  Press({kKeyPgDn});
+  std::vector<AccountRecord> changed = NumberedAccounts(c.accounts);
+  c.meanwhile(changed);
+  terminal_.BeforeNextKey([&] { WriteRecords(bank_path_, changed); });
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  std::vector<AccountRecord> expected = changed;
+  if (c.saved) {
+    AccountRecord& edited = expected[c.index];
+    edited = NumberedAccounts(c.accounts)[c.index];  // the last writer wins
+    if (c.rename) edited.SetName("B" + edited.Name().substr(1));
+    edited.SetTimeBalance(123);
+  }
+  EXPECT_EQ(BankBytes(), BytesOf(expected));
+  EXPECT_EQ(StatusShowed("The Account Has Moved Or Gone, Change Not Saved!"), !c.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AccountSaveAfterChangeTest,
+    ::testing::Values(
+        BankChange{"PurgedToHalf",
+                   200,
+                   {kKeyF8},
+                   199,
+                   false,
+                   [](std::vector<AccountRecord>& bank) { bank.resize(100); },
+                   false},
+        BankChange{"Reordered",
+                   10,
+                   {kKeyPgDn, kKeyPgDn, kKeyPgDn, kKeyPgDn, kKeyPgDn},
+                   5,
+                   false,
+                   [](std::vector<AccountRecord>& bank) { std::reverse(bank.begin(), bank.end()); },
+                   false},
+        BankChange{"DeletedMeanwhile",
+                   10,
+                   {kKeyPgDn},
+                   1,
+                   false,
+                   [](std::vector<AccountRecord>& bank) { bank[1] = AccountRecord::Empty(); },
+                   false},
+        BankChange{"SameAccountRewritten",
+                   10,
+                   {kKeyPgDn},
+                   1,
+                   false,
+                   [](std::vector<AccountRecord>& bank) { bank[1].SetByteBalance(777); },
+                   true},
+        BankChange{"SameAccountRenamedInTheForm",
+                   10,
+                   {kKeyPgDn},
+                   1,
+                   true,
+                   [](std::vector<AccountRecord>&) {},
+                   true}),
+    [](const ::testing::TestParamInfo<BankChange>& info) { return info.param.name; });
+
 TEST_F(AccountEditorTest, UpOnTheFirstFieldGoesToTheLastAndEnterThereToTheFirst) {
-  WriteBank(NumberedAccounts(1));
+  WriteRecords(bank_path_, NumberedAccounts(1));
   Press({kKeyUp});
   Type("1");  // Frac/Byte Charge: 0.000 becomes 1.000
   Press({kKeyEnter});
@@ -259,7 +323,7 @@ TEST_F(AccountEditorTest, UpOnTheFirstFieldGoesToTheLastAndEnterThereToTheFirst)
 }
 
 TEST_F(AccountEditorTest, EditingResumesAtTheFieldTheLastAccountWasLeftAt) {
-  WriteBank(NumberedAccounts(2));
+  WriteRecords(bank_path_, NumberedAccounts(2));
   Press({kKeyDown, kKeyDown, kKeyPgDn});  // leave the first account on its password
   Type("abc");                            // lands in the second account's password
   Press({kKeyPgDn});
@@ -272,7 +336,7 @@ TEST_F(AccountEditorTest, EditingResumesAtTheFieldTheLastAccountWasLeftAt) {
 }
 
 TEST_F(AccountEditorTest, EscWithUnsavedChangesAsksBeforeLeaving) {
-  WriteBank(NumberedAccounts(1));
+  WriteRecords(bank_path_, NumberedAccounts(1));
   Type("Z");
   Press({kKeyEsc});
   Type("y");
@@ -282,7 +346,7 @@ TEST_F(AccountEditorTest, EscWithUnsavedChangesAsksBeforeLeaving) {
 }
 
 TEST_F(AccountEditorTest, NoviceModeTypedAsXKeepsTheOldValueAndNIsSavedAsCapitalN) {
-  WriteBank(NumberedAccounts(2));
+  WriteRecords(bank_path_, NumberedAccounts(2));
   Press({kKeyDown, kKeyDown, kKeyDown});  // to Novice Mode
   Type("x");
   Press({kKeyPgDn});  // nothing changed: no question
@@ -300,7 +364,7 @@ TEST_F(AccountEditorTest, NoviceModeTypedAsXKeepsTheOldValueAndNIsSavedAsCapital
 TEST_F(AccountEditorTest, PasswordStoredInSmallLettersCountsAsAChange) {
   std::vector<AccountRecord> bank = NumberedAccounts(2);
   bank[0].SetPassword("secret");
-  WriteBank(bank);
+  WriteRecords(bank_path_, bank);
   Press({kKeyPgDn});
   Type("y");
   Press({kKeyEsc});
@@ -315,7 +379,7 @@ TEST_F(AccountEditorTest, HostileBytesShowAsGlyphsAndLookingWritesNothing) {
   hostile.SetPassword(std::string("P\r\n\a\x01\x02", 6));
   hostile.SetDateField(AccountRecord::Date::kLastOn, std::string("\n\x1B[2J\0", 6));
   hostile.bytes()[26] = 0x00;  // a reserved byte, kept as it is
-  WriteBank({hostile});
+  WriteRecords(bank_path_, {hostile});
   const std::vector<uint8_t> before = BankBytes();
   Press({kKeyPgDn, kKeyDown, kKeyDown, kKeyEsc});
   Run();
@@ -330,7 +394,7 @@ TEST_F(AccountEditorTest, HostileBytesShowAsGlyphsAndLookingWritesNothing) {
 }
 
 TEST_F(AccountEditorTest, F2WithAnEmptyNameDoesNothing) {
-  WriteBank(NumberedAccounts(3));
+  WriteRecords(bank_path_, NumberedAccounts(3));
   Press({kKeyPgDn, kKeyF2, kKeyEnter, kKeyEsc});
   Run();
   EXPECT_TRUE(terminal_.Showed(18, 23, "Enter Users Name "));
@@ -339,7 +403,7 @@ TEST_F(AccountEditorTest, F2WithAnEmptyNameDoesNothing) {
 }
 
 TEST_F(AccountEditorTest, F2LooksForTheNameInCapitals) {
-  WriteBank(Accounts({"A01", "SMITH", "smith", "B01"}));
+  WriteRecords(bank_path_, Accounts({"A01", "SMITH", "smith", "B01"}));
   Press({kKeyF2});
   Type("smith");
   Press({kKeyEnter, kKeyEsc});
@@ -351,7 +415,7 @@ TEST_F(AccountEditorTest, F2LooksForTheNameInCapitals) {
 
 TEST_F(AccountEditorTest, F2ForTheAccountShownFindsItWithoutAScan) {
   // A scan would stop at the first SMITH; the one shown is the second.
-  WriteBank(Accounts({"A01", "SMITH", "B01", "SMITH"}));
+  WriteRecords(bank_path_, Accounts({"A01", "SMITH", "B01", "SMITH"}));
   Press({kKeyF8, kKeyF2});
   Type("SMITH");
   Press({kKeyEnter, kKeyEsc});
@@ -360,7 +424,7 @@ TEST_F(AccountEditorTest, F2ForTheAccountShownFindsItWithoutAScan) {
 }
 
 TEST_F(AccountEditorTest, F2AddsAMissingNameInTheFirstFreeSlotButNeverRecordOne) {
-  WriteBank(Accounts({"*", "A01", "*OLD", "B01", "*"}));
+  WriteRecords(bank_path_, Accounts({"*", "A01", "*OLD", "B01", "*"}));
   Press({kKeyF2});
   Type("new");
   Press({kKeyEnter});
@@ -375,7 +439,7 @@ TEST_F(AccountEditorTest, F2AddsAMissingNameInTheFirstFreeSlotButNeverRecordOne)
 }
 
 TEST_F(AccountEditorTest, F2AppendsAMissingNameWhenNoSlotIsFree) {
-  WriteBank(Accounts({"*", "A01"}));
+  WriteRecords(bank_path_, Accounts({"*", "A01"}));
   Press({kKeyF2});
   Type("NEW");
   Press({kKeyEnter});
@@ -387,7 +451,7 @@ TEST_F(AccountEditorTest, F2AppendsAMissingNameWhenNoSlotIsFree) {
 }
 
 TEST_F(AccountEditorTest, F2AnsweredNoAddsNothingAndShowsTheSameAccountAgain) {
-  WriteBank(Accounts({"A01", "B01", "*"}));
+  WriteRecords(bank_path_, Accounts({"A01", "B01", "*"}));
   Press({kKeyPgDn, kKeyF2});
   Type("NEW");
   Press({kKeyEnter});
@@ -400,7 +464,7 @@ TEST_F(AccountEditorTest, F2AnsweredNoAddsNothingAndShowsTheSameAccountAgain) {
 }
 
 TEST_F(AccountEditorTest, F2OnAFullDataBankSaysSoAndWritesNothing) {
-  WriteBank(std::vector<AccountRecord>(32767, Account("A")));
+  WriteRecords(bank_path_, std::vector<AccountRecord>(32767, Account("A")));
   const uintmax_t size = 32767u * AccountRecord::kSize;
   Press({kKeyF2});
   Type("NEW");
@@ -414,7 +478,7 @@ TEST_F(AccountEditorTest, F2OnAFullDataBankSaysSoAndWritesNothing) {
 }
 
 TEST_F(AccountEditorTest, SaveQuestionComesBeforeTheNameEntryOfF2) {
-  WriteBank(NumberedAccounts(2));
+  WriteRecords(bank_path_, NumberedAccounts(2));
   Type("Z");
   Press({kKeyF2});
   Type("y");  // the save question
@@ -426,7 +490,7 @@ TEST_F(AccountEditorTest, SaveQuestionComesBeforeTheNameEntryOfF2) {
 TEST_F(AccountEditorTest, F5AnsweredYesEmptiesTheAccountInPlace) {
   std::vector<AccountRecord> bank = NumberedAccounts(3);
   bank[1].SetTimeBalance(500);
-  WriteBank(bank);
+  WriteRecords(bank_path_, bank);
   Press({kKeyPgDn, kKeyF5});
   Type("y");
   Press({kKeyEsc});
@@ -440,7 +504,7 @@ TEST_F(AccountEditorTest, F5AnsweredYesEmptiesTheAccountInPlace) {
 }
 
 TEST_F(AccountEditorTest, F5AnsweredNoKeepsTheAccount) {
-  WriteBank(NumberedAccounts(3));
+  WriteRecords(bank_path_, NumberedAccounts(3));
   Press({kKeyPgDn, kKeyF5});
   Type("n");
   Press({kKeyEsc});

@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/screens.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
@@ -42,12 +42,6 @@ class ConfigEditorTest : public testing::ScreenTest {
     ConfigEditor(console_, *config_, files_);
     EXPECT_EQ(terminal_.keys_left(), 0u);
     EXPECT_EQ(console_.last_key, kKeySpace);
-  }
-  bool StatusShowed(std::string_view text) const {
-    for (const ScreenBuffer& frame : terminal_.frames()) {
-      if (frame.RowText(23).find(text) != std::string::npos) return true;
-    }
-    return false;
   }
 
   std::filesystem::path previous_directory_ = std::filesystem::current_path();

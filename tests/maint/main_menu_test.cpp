@@ -1,12 +1,13 @@
 #include "maint/main_menu.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
@@ -63,6 +64,35 @@ TEST_F(MainMenuTest, TheMenuRedrawsWhatAScreenLeftInTheWorkArea) {
   Type("q");
   MainMenu(console_, config_, files_);
   EXPECT_EQ(Text(1, 5, 21), std::string(21, ' '));
+}
+
+// A door file that is a FIFO would hang the screen that opens it: the screen is refused on the
+// status line, the FIFO is left as it is, and the menu comes back.
+TEST_F(MainMenuTest, ScreenOnAFifoIsRefusedOnTheStatusLineAndTheMenuComesBack) {
+  struct Case {
+    char entry;
+    ConfigLine line;
+    const char* name;
+  } cases[] = {{'a', kDataBankFile, "HORD.DAT"}, {'e', kSummaryTableFile, "HORD.SUM"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fifo = dir_.File(c.name);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    config_.lines()[c.line] = fifo;
+    Type(std::string(1, c.entry) + "q");
+    MainMenu(console_, config_, files_);
+    EXPECT_EQ(terminal_.keys_left(), 0u);
+    const std::string refused = "Refused: " + fifo + " is a FIFO.";
+    bool said = false;
+    for (const ScreenBuffer& frame : terminal_.frames()) {
+      said = said || frame.RowText(23).find(refused) != std::string::npos;
+    }
+    EXPECT_TRUE(said);
+    struct stat info;
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(console_.last_key, 'Q');
+  }
 }
 
 }  // namespace

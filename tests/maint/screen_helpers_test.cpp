@@ -5,7 +5,7 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/frame.h"
-#include "tests/console/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace hord {
 namespace {
@@ -21,7 +21,6 @@ class FrameTest : public testing::ScreenTest {
     size_t at = cells().RowText(row).find(text);
     return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
   }
-  std::string StatusLine() const { return Text(2, 23, 78); }
 };
 
 TEST_F(FrameTest, TheFrameHasItsBoxesVersionAndDate) {
@@ -41,7 +40,7 @@ TEST_F(FrameTest, TheFrameHasItsBoxesVersionAndDate) {
     EXPECT_EQ(ColourAt(1, row), Colour::kLightBlue);
     EXPECT_EQ(ColourAt(80, row + 2), Colour::kLightBlue);
   }
-  EXPECT_EQ(Text(2, 23, 78), std::string(78, ' '));
+  EXPECT_EQ(StatusLine(), std::string(78, ' '));
   EXPECT_EQ(Text(2, 2, 78).substr(0, 10), " Ver 1.2  ");
   EXPECT_EQ(Text(71, 2, 8), "01-07-91");
   EXPECT_EQ(ColourAt(3, 2), Colour::kLightMagenta);

@@ -7,8 +7,8 @@
 #include "console/key_codes.h"
 #include "doorfiles/security_record.h"
 #include "maint/screens.h"
-#include "tests/maint/maint_screen_test.h"
-#include "tests/maint/record_files.h"
+#include "tests/support/maint_screen_fixture.h"
+#include "tests/support/records.h"
 
 namespace hord {
 namespace {
@@ -104,7 +104,7 @@ TEST_F(SecurityEditorTest, ChangedEntryAsksBeforeItIsWritten) {
   EXPECT_TRUE(terminal_.Showed(28, 23, "Save Change's (y/n)? ( )"));
   EXPECT_EQ(RecordNumbers().back(), "Record #2/3");  // N moves on all the same
   EXPECT_EQ(ReadBytes(Path("HORD.TBL")), before);    // and nothing written, nothing sorted
-  EXPECT_EQ(cells().RowText(23).find("Sorting"), std::string::npos);
+  EXPECT_FALSE(testing::StatusHas(cells(), "Sorting"));
 }
 
 TEST_F(SecurityEditorTest, WrittenEntryIsSortedIntoPlaceOnExit) {

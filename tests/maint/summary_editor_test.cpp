@@ -11,8 +11,8 @@
 #include "console/console.h"
 #include "console/key_codes.h"
 #include "maint/screens.h"
-#include "tests/maint/maint_screen_test.h"
-#include "tests/maint/record_files.h"
+#include "tests/support/maint_screen_fixture.h"
+#include "tests/support/records.h"
 
 namespace hord {
 namespace {
@@ -84,9 +84,8 @@ TEST_F(SummaryEditorTest, RebuildRaisesTotalsAndAsksOnTheWayOut) {
   // The wait line reaches the terminal before the scan, while the old totals still stand.
   bool waited = false;
   for (const ScreenBuffer& frame : terminal_.frames()) {
-    waited |=
-        frame.RowText(23).find("Re-Build Sumary Total(s), Please Wait!") != std::string::npos &&
-        frame.Text(43, 10, 30) == "Ave Time Balance Stored: 99999";
+    waited |= testing::StatusHas(frame, "Re-Build Sumary Total(s), Please Wait!") &&
+              frame.Text(43, 10, 30) == "Ave Time Balance Stored: 99999";
   }
   EXPECT_TRUE(waited);
   // The shorter average leaves nothing of the longer one.

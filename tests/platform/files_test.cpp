@@ -7,9 +7,9 @@
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
 #include "platform/typed_file.h"
+#include "tests/support/run_program.h"
 #include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/unprivileged.h"
 
 namespace hord {
 namespace {
@@ -106,18 +106,22 @@ TEST(TypedFileTest, UseWhenNotOpenIs103) {
   EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Close(); }), kFileNotOpen);
 }
 
-// A file opened again and again is looked up in its folder once; when the path found stops
-// leading to it (the door renamed it), the name is looked up again.
+// A file opened again and again is looked up in its folder once: a file of the exact spelling
+// made after that first open is not taken. When the path found stops leading to a file (the
+// door renamed it), the name is looked up again.
 TEST(TypedFileTest, RemembersWhereItsNameLedUntilThatFails) {
   TempDir dir;
   WriteBytes(dir.File("hord.dat"), {1, 2});
   TypedFile file(FileName::FromDos(dir.File("HORD.DAT")), 1);
-  const uint64_t scans_before = FolderScans();
+  file.Reset(FileAccess::kRead);
+  file.Close();
+  WriteBytes(dir.File("HORD.DAT"), {3, 4, 5});  // what a lookup at every open would find
   for (int i = 0; i < 10; ++i) {
     file.Reset(FileAccess::kRead);
+    EXPECT_EQ(file.Size(), 2) << i;
     file.Close();
   }
-  EXPECT_EQ(FolderScans() - scans_before, 1u);
+  ASSERT_EQ(TryErase(dir.File("HORD.DAT")), 0);
 
   ASSERT_EQ(TryRename(dir.File("hord.dat"), dir.File("Hord.Dat")), 0);
   file.Reset(FileAccess::kRead);

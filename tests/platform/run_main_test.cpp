@@ -42,6 +42,15 @@ TEST(RunMainTest, EachErrorHasItsLineOnErrAndItsExitCode) {
        "Runtime error 2 at open of HORD.DAT (file not found).\r\n"},
       {"refusal", []() -> int { throw Refusal("Rename it; nothing was changed."); }, 1,
        "Rename it; nothing was changed.\r\n"},
+      // Names with control bytes in them are written as glyphs (the capture shows which).
+      {"run-time error naming a file with CR, LF, BEL and BS",
+       []() -> int { throw RunTimeError(kPathNotFound, "open", "A\rB\nC\aD\bE"); }, 3,
+       "Runtime error 3 at open of A\u266AB\u25D9C\u2022D\u25D8E (path not found).\r\n"},
+      {"refusal naming files",
+       []() -> int {
+         throw Refusal({"Refused: ", "X\a", " and ", "Y\b", "."});
+       },
+       1, "Refused: X\u2022 and Y\u25D8.\r\n"},
       {"out of memory", []() -> int { throw OutOfMemory("\r\ndos_getmem: no.\r\n"); }, 99,
        "\r\ndos_getmem: no.\r\n"},
       {"anything else", []() -> int { throw std::logic_error("a broken promise"); }, 1,

@@ -7,17 +7,17 @@
 #include <sstream>
 
 #include "bank/account_record.h"
-#include "tests/sort/bank_bytes.h"
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
-using testing::Account;
 using testing::Bytes;
 using testing::BytesOf;
+using testing::LiveAccount;
 using testing::PathExists;
 using testing::ReadBytes;
 using testing::TempDir;
@@ -46,11 +46,12 @@ constexpr char kBanner[] =
 TEST(HordSortProgramTest, SortsAPurgesAndKeepsTheBackup) {
   TempDir dir;
   std::string bank = dir.File("HORD.DAT");
-  AccountRecord carol = Account("CAROL WHITE", DaysAgo(2), 30, 0);
-  AccountRecord alan = Account("ALAN BLACK", DaysAgo(1), 0, 4096);
-  AccountRecord dora = Account("DORA GREEN", DaysAgo(10), 5, 5);
-  Bytes before = BytesOf({carol, AccountRecord::Empty(), Account("OLD NICK", DaysAgo(400), 9, 9),
-                          alan, Account("NOBODY HOME", DaysAgo(3), 0, 0), dora});
+  AccountRecord carol = LiveAccount("CAROL WHITE", DaysAgo(2), 30, 0);
+  AccountRecord alan = LiveAccount("ALAN BLACK", DaysAgo(1), 0, 4096);
+  AccountRecord dora = LiveAccount("DORA GREEN", DaysAgo(10), 5, 5);
+  Bytes before =
+      BytesOf({carol, AccountRecord::Empty(), LiveAccount("OLD NICK", DaysAgo(400), 9, 9), alan,
+               LiveAccount("NOBODY HOME", DaysAgo(3), 0, 0), dora});
   WriteBytes(bank, before);
 
   Outcome run = RunHordSort({bank, "/DAYS:30", "/ORDER:DATE-", "/ZERO"});
@@ -65,6 +66,7 @@ TEST(HordSortProgramTest, SortsAPurgesAndKeepsTheBackup) {
                             "  Records that were deleted: 1\n"
                             "         Old Records Purged: 1\n"
                             "Zero Balance records Purged: 1\n");
+  EXPECT_EQ(run.errors, "");
   EXPECT_EQ(ReadBytes(bank), BytesOf({alan, carol, dora}));
   EXPECT_EQ(ReadBytes(dir.File("HORD.BAK")), before);
   EXPECT_FALSE(PathExists(dir.File("HORD.$$$")));
@@ -75,7 +77,7 @@ TEST(HordSortProgramTest, FullDiskIsARunTimeErrorAndTouchesNothing) {
   std::string bank = dir.File("hord.dat");
   std::vector<AccountRecord> records;
   for (int i = 0; i < 100; ++i)
-    records.push_back(Account("USER " + std::to_string(i), DaysAgo(1), 1, 1));
+    records.push_back(LiveAccount("USER " + std::to_string(i), DaysAgo(1), 1, 1));
   Bytes before = BytesOf(records);
   WriteBytes(bank, before);
 
@@ -85,9 +87,9 @@ TEST(HordSortProgramTest, FullDiskIsARunTimeErrorAndTouchesNothing) {
                             "Max Elements in Sort Buffer: 2,000\n"
                             "Number of Days Old to Purge: N/A\n"
                             "        Sort Order Selected: Name, Ascending. Reading, Sorting, "
-                            "Writing\n"
-                            "Runtime error 101 at write of " +
-                            dir.File("hord.$$$") + " (write failed, disk full?).\n");
+                            "Writing\n");
+  EXPECT_EQ(run.errors, "Runtime error 101 at write of " + dir.File("hord.$$$") +
+                            " (write failed, disk full?).\n");
   EXPECT_EQ(ReadBytes(bank), before);
   EXPECT_FALSE(PathExists(dir.File("hord.BAK")));
   EXPECT_FALSE(PathExists(dir.File("hord.$$$")));
@@ -96,10 +98,15 @@ TEST(HordSortProgramTest, FullDiskIsARunTimeErrorAndTouchesNothing) {
 TEST(HordSortProgramTest, ExitCodesTellANightlyJobWhatHappened) {
   TempDir dir;
   EXPECT_EQ(RunHordSort({}).exit_code, 99);
-  EXPECT_EQ(RunHordSort({dir.File("missing.dat")}).exit_code, 99);
+  Outcome missing = RunHordSort({dir.File("missing.dat")});
+  EXPECT_EQ(missing.exit_code, 99);
+  EXPECT_EQ(missing.output.rfind(std::string(kBanner) + "Example: Hordsort FileToSort", 0), 0u);
+  EXPECT_EQ(missing.errors, "Data bank not found: " + dir.File("missing.dat") + "\n");
+  EXPECT_FALSE(PathExists(dir.File("missing.dat")));
 
   std::string bank = dir.File("hord.dat");
-  Bytes before = BytesOf({Account("A A", DaysAgo(1), 1, 1), Account("B B", DaysAgo(1), 1, 1)});
+  Bytes before =
+      BytesOf({LiveAccount("A A", DaysAgo(1), 1, 1), LiveAccount("B B", DaysAgo(1), 1, 1)});
   WriteBytes(bank, before);
   Outcome too_many = RunHordSort({bank, "/SORTBUF:1"});
   EXPECT_EQ(too_many.exit_code, 1);
@@ -107,15 +114,33 @@ TEST(HordSortProgramTest, ExitCodesTellANightlyJobWhatHappened) {
 
   Outcome refused = RunHordSort({bank, "/DAYS:40000"});
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_EQ(refused.output, std::string(kBanner) +
-                                "Refused: /DAYS:40000 is more than 32,767 days. Nothing was "
-                                "changed.\n");
+  EXPECT_EQ(refused.output, kBanner);
+  EXPECT_EQ(refused.errors,
+            "Refused: /DAYS:40000 is more than 32,767 days. Nothing was changed.\n");
 
   std::string backup_named = dir.File("hord.bak");
   WriteBytes(backup_named, before);
   EXPECT_EQ(RunHordSort({backup_named}).exit_code, 1);
   EXPECT_EQ(ReadBytes(bank), before);
   EXPECT_EQ(ReadBytes(backup_named), before);
+}
+
+// The old program dropped unknown arguments without a word, so --days=365 sorted and purged
+// nothing; it still goes on, but says so on standard error.
+TEST(HordSortProgramTest, IgnoredArgumentsAreNamedOnStandardError) {
+  TempDir dir;
+  std::string bank = dir.File("hord.dat");
+  WriteBytes(bank, BytesOf({LiveAccount("B B", DaysAgo(1), 1, 1),
+                            LiveAccount("A A", DaysAgo(400), 1, 1)}));
+  Outcome run = RunHordSort({bank, "--days=365", "/zero", "-?"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.errors,
+            "HordSort: ignored argument --days=365; the switches are /DAYS:n, /ORDER:..., "
+            "/SORTBUF:n, /ZERO, /TEST, /LIST\n"
+            "HordSort: ignored argument -?; the switches are /DAYS:n, /ORDER:..., /SORTBUF:n, "
+            "/ZERO, /TEST, /LIST\n");
+  EXPECT_NE(run.output.find("Number of Days Old to Purge: N/A\n"), std::string::npos);
+  EXPECT_EQ(run.output.find("ignored"), std::string::npos);
 }
 
 // The record numbers of the /LIST lines of a report.
@@ -135,13 +160,13 @@ TEST(HordSortProgramTest, TestRunPreviewsThePurgeNameByName) {
   TempDir dir;
   std::string bank = dir.File("HORD.DAT");
   std::vector<AccountRecord> records = {
-      Account("STILL CALLS", DaysAgo(3), 5, 0),
-      Account("LONG GONE", DaysAgo(400), 5, 0),
+      LiveAccount("STILL CALLS", DaysAgo(3), 5, 0),
+      LiveAccount("LONG GONE", DaysAgo(400), 5, 0),
       AccountRecord::Empty(),
-      Account(std::string("LINE\nFEED \x84", 11), "      ", 5, 0),  // shown, never acted on
-      Account("NO BALANCE", DaysAgo(1), 0, 0),
-      Account("LAST YEAR", DaysAgo(365), 0, 7),
-      Account("SIGNED", "+61222", 1, 1),  // 22 December 2006: old, not undated
+      LiveAccount(std::string("LINE\nFEED \x84", 11), "      ", 5, 0),  // shown, never acted on
+      LiveAccount("NO BALANCE", DaysAgo(1), 0, 0),
+      LiveAccount("LAST YEAR", DaysAgo(365), 0, 7),
+      LiveAccount("SIGNED", "+61222", 1, 1),  // 22 December 2006: old, not undated
   };
   WriteBytes(bank, BytesOf(records));
   WriteBytes(dir.File("HORD.BAK"), {9, 9});

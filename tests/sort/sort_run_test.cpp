@@ -12,17 +12,17 @@
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "platform/text_sink.h"
-#include "tests/sort/bank_bytes.h"
 #include "tests/support/folder_snapshot.h"
+#include "tests/support/records.h"
 #include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
-using testing::Account;
 using testing::Bytes;
 using testing::BytesOf;
+using testing::LiveAccount;
 using testing::NamesIn;
 using testing::PathExists;
 using testing::ReadBytes;
@@ -45,6 +45,7 @@ class SortRunTest : public ::testing::Test {
 
   int Run(std::vector<std::string> arguments) {
     output_.text.clear();
+    errors_.text.clear();
     return RunHordSort(host_, arguments);
   }
   std::string Report() const {
@@ -56,24 +57,25 @@ class SortRunTest : public ::testing::Test {
   TempDir dir_;
   FakeClock clock_{LocalTime{2024, 3, 15, 2, 30}};
   Collect output_;
-  ::hord::Host host_{clock_, output_, output_};
+  Collect errors_;
+  ::hord::Host host_{clock_, output_, errors_};
 };
 
 TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
-  AccountRecord blank_markers = Account("JOHN SMITH", "240301", 7);
+  AccountRecord blank_markers = LiveAccount("JOHN SMITH", "240301", 7);
   blank_markers.SetTimeStored(AccountRecord::kBlank16);
   blank_markers.SetByteBalance(AccountRecord::kBlank32);
   blank_markers.bytes()[26] = 0xAB;  // reserved bytes go along untouched
   std::vector<AccountRecord> records = {
-      Account("SMITH"),
+      LiveAccount("SMITH"),
       AccountRecord::Empty(),
-      Account("MARY ANN SMITH", "240315", 0, 0),
+      LiveAccount("MARY ANN SMITH", "240315", 0, 0),
       blank_markers,
-      Account("OLD TIMER", "230101"),
-      Account("ZED ADAMS", "      "),
-      Account("*"),
-      Account("BOB JONES", "240214", 0, 65536),
-      Account("ZERO HERO", "240314", 0, AccountRecord::kBlank32),
+      LiveAccount("OLD TIMER", "230101"),
+      LiveAccount("ZED ADAMS", "      "),
+      LiveAccount("*"),
+      LiveAccount("BOB JONES", "240214", 0, 65536),
+      LiveAccount("ZERO HERO", "240314", 0, AccountRecord::kBlank32),
   };
   Bytes before = BytesOf(records);
   WriteBytes(bank(), before);
@@ -89,6 +91,9 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
                 "  Records that were deleted: 2\r\n"
                 "         Old Records Purged: 2\r\n"
                 "Zero Balance records Purged: 2\r\n");
+  EXPECT_EQ(errors_.text,
+            "HordSort: ignored argument /whatever; the switches are /DAYS:n, /ORDER:..., "
+            "/SORTBUF:n, /ZERO, /TEST, /LIST\r\n");
 
   Bytes after = ReadBytes(bank());
   EXPECT_EQ(NamesIn(after), (std::vector<std::string>{"BOB JONES", "JOHN SMITH", "SMITH"}));
@@ -101,13 +106,13 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
 }
 
 TEST_F(SortRunTest, NamesOfAnyBytesAreSortedWithTheirRecordsIntact) {
-  AccountRecord long_length = Account("ZZ TOP");
+  AccountRecord long_length = LiveAccount("ZZ TOP");
   long_length.bytes()[0] = 200;  // counts as 25
-  AccountRecord control = Account(std::string("\x01\x1A\r\n ~\xFF", 7));
-  AccountRecord spaces = Account("                         ");
-  AccountRecord empty = Account("");
-  AccountRecord no_spaces = Account("ABCDEFGHIJKLMNOPQRSTUVWXY");
-  AccountRecord star_and_more = Account("*OLD");
+  AccountRecord control = LiveAccount(std::string("\x01\x1A\r\n ~\xFF", 7));
+  AccountRecord spaces = LiveAccount("                         ");
+  AccountRecord empty = LiveAccount("");
+  AccountRecord no_spaces = LiveAccount("ABCDEFGHIJKLMNOPQRSTUVWXY");
+  AccountRecord star_and_more = LiveAccount("*OLD");
   std::vector<AccountRecord> records = {long_length, control,   spaces,
                                         empty,       no_spaces, star_and_more};
   WriteBytes(bank(), BytesOf(records));
@@ -127,7 +132,7 @@ TEST_F(SortRunTest, NamesOfAnyBytesAreSortedWithTheirRecordsIntact) {
 }
 
 TEST_F(SortRunTest, ReportsEveryOrderAndOmitsEmptyCounts) {
-  WriteBytes(bank(), BytesOf({Account("B B", "240101"), Account("A A", "231231")}));
+  WriteBytes(bank(), BytesOf({LiveAccount("B B", "240101"), LiveAccount("A A", "231231")}));
   struct Case {
     const char* order;
     const char* text;
@@ -166,7 +171,8 @@ TEST_F(SortRunTest, EmptyDataBankBecomesAnEmptyDataBank) {
 }
 
 TEST_F(SortRunTest, TooManyRecordsLeaveEverythingAsItWas) {
-  Bytes before = BytesOf({Account("A A"), Account("B B"), Account("C C"), AccountRecord::Empty()});
+  Bytes before =
+      BytesOf({LiveAccount("A A"), LiveAccount("B B"), LiveAccount("C C"), AccountRecord::Empty()});
   WriteBytes(bank(), before);
   WriteBytes(work(), {1, 2, 3});  // left by an earlier run
   EXPECT_EQ(Run({bank(), "/SORTBUF:2"}), kSortFailedExitCode);
@@ -186,9 +192,9 @@ TEST_F(SortRunTest, TooManyRecordsLeaveEverythingAsItWas) {
 constexpr char kTestLine[] = "Test run (/TEST): nothing was changed.\r\n";
 
 TEST_F(SortRunTest, TestRunReportsWhatTheRunWouldDoAndTouchesNothing) {
-  WriteBytes(bank(),
-             BytesOf({Account("B B", "240314", 0, 0), Account("A A", "230101"),
-                      AccountRecord::Empty(), Account("C C", "      "), Account("D D", "240301")}));
+  WriteBytes(bank(), BytesOf({LiveAccount("B B", "240314", 0, 0), LiveAccount("A A", "230101"),
+                              AccountRecord::Empty(), LiveAccount("C C", "      "),
+                              LiveAccount("D D", "240301")}));
   WriteBytes(work(), {1, 2, 3});  // a real run would erase these two
   WriteBytes(backup(), {4, 5, 6});
   struct Case {
@@ -218,12 +224,12 @@ TEST_F(SortRunTest, TestRunReportsWhatTheRunWouldDoAndTouchesNothing) {
 }
 
 TEST_F(SortRunTest, ListNamesEachPurgedAccountAndWhy) {
-  AccountRecord control = Account(std::string("BEL\a LF\n", 8), "      ");
+  AccountRecord control = LiveAccount(std::string("BEL\a LF\n", 8), "      ");
   std::vector<AccountRecord> records = {
-      Account("KEPT ONE", "240310"),     AccountRecord::Empty(),
-      Account("IDLE ONE", "240101"),     control,
-      Account("GARBLED DATE", "24x101"), Account("EMPTY HANDS", "240314", 0, 0),
-      Account("SIGNED DATE", "+61222"),
+      LiveAccount("KEPT ONE", "240310"),     AccountRecord::Empty(),
+      LiveAccount("IDLE ONE", "240101"),     control,
+      LiveAccount("GARBLED DATE", "24x101"), LiveAccount("EMPTY HANDS", "240314", 0, 0),
+      LiveAccount("SIGNED DATE", "+61222"),
   };
   WriteBytes(bank(), BytesOf(records));
   EXPECT_EQ(Run({bank(), "/DAYS:30", "/ZERO", "/LIST", "/TEST"}), 0);
@@ -251,7 +257,7 @@ TEST_F(SortRunTest, ListNamesEachPurgedAccountAndWhy) {
 }
 
 TEST_F(SortRunTest, StaleWorkFileIsReplaced) {
-  WriteBytes(bank(), BytesOf({Account("B B"), Account("A A")}));
+  WriteBytes(bank(), BytesOf({LiveAccount("B B"), LiveAccount("A A")}));
   WriteBytes(work(), Bytes(121 * 5, 'x'));
   EXPECT_EQ(Run({bank()}), 0);
   EXPECT_EQ(NamesIn(ReadBytes(bank())), (std::vector<std::string>{"A A", "B B"}));
@@ -275,10 +281,10 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBank) {
       "\r\n";
   EXPECT_EQ(Run({}), kUsageExitCode);
   EXPECT_EQ(output_.text, usage);
+  EXPECT_EQ(errors_.text, "");
   EXPECT_EQ(Run({bank(), "/DAYS:30"}), kUsageExitCode);
-  const std::string not_found = "Data bank not found: " + bank() + "\r\n";
-  EXPECT_EQ(output_.text,
-            std::string(kBanner) + not_found + usage.substr(std::string(kBanner).size()));
+  EXPECT_EQ(output_.text, usage);
+  EXPECT_EQ(errors_.text, "Data bank not found: " + bank() + "\r\n");
   EXPECT_FALSE(PathExists(bank()));
   EXPECT_EQ(Run({dir_.path()}), kUsageExitCode);
 }
@@ -286,12 +292,12 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBank) {
 TEST_F(SortRunTest, RefusalsTouchNothing) {
   for (const char* name : {"hord.BAK", "hord.bak", "hord.$$$"}) {
     std::string path = dir_.File(name);
-    WriteBytes(path, BytesOf({Account("B B"), Account("A A")}));
+    WriteBytes(path, BytesOf({LiveAccount("B B"), LiveAccount("A A")}));
     EXPECT_THROW(Run({path}), Refusal) << name;
     EXPECT_EQ(NamesIn(ReadBytes(path)), (std::vector<std::string>{"B B", "A A"}));
     std::filesystem::remove(path);
   }
-  WriteBytes(bank(), BytesOf({Account("B B")}));
+  WriteBytes(bank(), BytesOf({LiveAccount("B B")}));
   EXPECT_THROW(Run({bank(), "/DAYS:40000"}), Refusal);
   EXPECT_THROW(Run({bank(), "/SORTBUF:70000"}), Refusal);
   EXPECT_EQ(output_.text, kBanner);  // nothing else said before the refusal
@@ -310,7 +316,7 @@ TEST_F(SortRunTest, LargestDataBankIsSorted) {
   for (int i = 0; i < 32767; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "N%05d", 32766 - i);
-    records.push_back(Account(name));
+    records.push_back(LiveAccount(name));
   }
   WriteBytes(bank(), BytesOf(records));
   EXPECT_EQ(Run({bank(), "/SORTBUF:32767"}), 0);
@@ -336,7 +342,7 @@ TEST_F(SortRunTest, DataBankKeepsTheNameItWasFoundBy) {
   for (const Case& c : cases) {
     TempDir folder;
     std::filesystem::create_directory(folder.File("bbs.d"));
-    WriteBytes(folder.File(c.bank), BytesOf({Account("B B"), Account("A A")}));
+    WriteBytes(folder.File(c.bank), BytesOf({LiveAccount("B B"), LiveAccount("A A")}));
     ASSERT_EQ(Run({folder.File(c.bank)}), 0) << c.bank;
     EXPECT_EQ(NamesIn(ReadBytes(folder.File(c.bank))), (std::vector<std::string>{"A A", "B B"}));
     EXPECT_EQ(NamesIn(ReadBytes(folder.File(c.backup))), (std::vector<std::string>{"B B", "A A"}));
@@ -345,7 +351,7 @@ TEST_F(SortRunTest, DataBankKeepsTheNameItWasFoundBy) {
 }
 
 TEST_F(SortRunTest, RelativeNameWithADotInFront) {
-  WriteBytes(bank(), BytesOf({Account("B B"), Account("A A")}));
+  WriteBytes(bank(), BytesOf({LiveAccount("B B"), LiveAccount("A A")}));
   std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());
   int code = Run({"./hord.dat"});
@@ -356,7 +362,7 @@ TEST_F(SortRunTest, RelativeNameWithADotInFront) {
 }
 
 TEST_F(SortRunTest, NamesAreFoundWithoutRegardToCase) {
-  WriteBytes(bank(), BytesOf({Account("B B"), Account("A A")}));
+  WriteBytes(bank(), BytesOf({LiveAccount("B B"), LiveAccount("A A")}));
   WriteBytes(dir_.File("hord.bak"), {9});  // an older backup, spelt in lower case
   EXPECT_EQ(Run({dir_.File("HORD.DAT")}), 0);
   EXPECT_EQ(NamesIn(ReadBytes(bank())), (std::vector<std::string>{"A A", "B B"}));
@@ -368,7 +374,7 @@ TEST_F(SortRunTest, NamesAreFoundWithoutRegardToCase) {
 TEST_F(SortRunTest, NewDataBankKeepsPermissionsAndSymbolicLinks) {
   std::filesystem::create_directory(dir_.File("data"));
   std::string target = dir_.File("data/hord.dat");
-  WriteBytes(target, BytesOf({Account("B B"), Account("A A")}));
+  WriteBytes(target, BytesOf({LiveAccount("B B"), LiveAccount("A A")}));
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
   std::filesystem::create_symlink(target, bank());
   EXPECT_EQ(Run({bank()}), 0);
@@ -382,7 +388,7 @@ TEST_F(SortRunTest, NewDataBankKeepsPermissionsAndSymbolicLinks) {
 }
 
 TEST_F(SortRunTest, TrailingPartialRecordStaysInTheBackup) {
-  Bytes before = BytesOf({Account("B B"), Account("A A")});
+  Bytes before = BytesOf({LiveAccount("B B"), LiveAccount("A A")});
   before.insert(before.end(), {'x', 'y', 'z'});
   WriteBytes(bank(), before);
   EXPECT_EQ(Run({bank()}), 0);
@@ -391,7 +397,7 @@ TEST_F(SortRunTest, TrailingPartialRecordStaysInTheBackup) {
 }
 
 TEST_F(SortRunTest, WorkFileThatCannotBeMadeLeavesTheDataBankAlone) {
-  Bytes before = BytesOf({Account("B B"), Account("A A")});
+  Bytes before = BytesOf({LiveAccount("B B"), LiveAccount("A A")});
   WriteBytes(bank(), before);
   std::filesystem::create_directory(work());
   EXPECT_EQ(testing::RunTimeCodeOf([&] { Run({bank()}); }), kAccessDenied);
@@ -400,7 +406,7 @@ TEST_F(SortRunTest, WorkFileThatCannotBeMadeLeavesTheDataBankAlone) {
 }
 
 TEST_F(SortRunTest, BackupThatCannotBeReplacedLeavesTheDataBankAlone) {
-  Bytes before = BytesOf({Account("B B"), Account("A A")});
+  Bytes before = BytesOf({LiveAccount("B B"), LiveAccount("A A")});
   WriteBytes(bank(), before);
   std::filesystem::create_directory(backup());
   EXPECT_THROW(Run({bank()}), RunTimeError);
@@ -420,7 +426,7 @@ TEST_F(SortRunTest, FirstArgumentIsNeverASwitch) {
   std::string folder = std::string(pattern) + "/zone:7";
   std::filesystem::create_directory(folder);
   std::string path = folder + "/hord.dat";
-  WriteBytes(path, BytesOf({Account("B B", "      ", 0, 0)}));
+  WriteBytes(path, BytesOf({LiveAccount("B B", "      ", 0, 0)}));
   int code = Run({path});
   std::filesystem::remove_all(pattern);
   EXPECT_EQ(code, 0);

@@ -82,5 +82,14 @@ TEST(ParseSwitchesTest, ValuesTooLargeAreRefused) {
   EXPECT_EQ(ParseSwitches({"/DAYS:0000000000000030"}).purge_days, 30);  // leading zeros fit
 }
 
+// Recognised by the first two characters after upper-casing, as ParseSwitches does; only what
+// none of them takes is ignored.
+TEST(IgnoredArgumentsTest, NamesWhatNoSwitchRecognises) {
+  EXPECT_EQ(IgnoredArguments({"/DAYS:30", "/d", "/ORDERLY", "/s:1", "/zap", "--days=365", "-h",
+                              "/X", "DAYS:30", "/", "", "/t", "/list"}),
+            (std::vector<std::string>{"--days=365", "-h", "/X", "DAYS:30", "/", ""}));
+  EXPECT_EQ(SwitchList(), "/DAYS:n, /ORDER:..., /SORTBUF:n, /ZERO, /TEST, /LIST");
+}
+
 }  // namespace
 }  // namespace hord

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "tests/sort/bank_bytes.h"
+#include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
-using testing::Account;
+using testing::LiveAccount;
 using testing::NamesIn;
 using testing::PathExists;
 using testing::ReadBytes;
@@ -40,7 +40,7 @@ TEST_F(WorkFileTest, WritesEveryRecordInOrderAcrossBatches) {
     WorkFile file(work(), bank());
     for (size_t i = 0; i < 2 * WorkFile::kBatchSize + 1; ++i) {
       names.push_back("USER " + std::to_string(i));
-      file.Append(Account(names.back()));
+      file.Append(LiveAccount(names.back()));
     }
     file.Finish();
   }
@@ -51,7 +51,7 @@ TEST_F(WorkFileTest, UnfinishedWorkFileIsErased) {
   WriteBytes(bank(), {});
   {
     WorkFile file(work(), bank());
-    file.Append(Account("A A"));
+    file.Append(LiveAccount("A A"));
   }
   EXPECT_FALSE(PathExists(work()));
 }

@@ -1,94 +1,167 @@
 #include "tests/support/run_program.h"
 
-#include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
+
+#include "tests/support/file_size_limit.h"
 
 namespace hord::testing {
 namespace {
 
-int64_t NowMs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1'000'000;
-}
+constexpr uid_t kNobody = 65534;
 
-[[noreturn]] void StartChild(const std::string& program, const std::vector<std::string>& arguments,
-                             const RunOptions& options, int input_fd, int output_fd) {
+// In the child, before its work: where it runs, what it reads and writes, and who it is.
+void SetUpChild(const RunOptions& options, int input_fd, int output_fd, int error_fd) {
   ::dup2(input_fd, STDIN_FILENO);
   ::dup2(output_fd, STDOUT_FILENO);
-  ::dup2(output_fd, STDERR_FILENO);
-  if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) _exit(126);
+  ::dup2(error_fd, STDERR_FILENO);
+  if (options.close_standard_error) ::close(STDERR_FILENO);
+  if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) {
+    _exit(126);
+  }
   for (const std::string& entry : options.environment) {
     std::string::size_type equals = entry.find('=');
     ::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
   }
-  if (options.file_size_limit) {
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{static_cast<rlim_t>(*options.file_size_limit), static_cast<rlim_t>(*options.file_size_limit)};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  if (options.unprivileged && ::geteuid() == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+      _exit(254);
+    }
   }
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  ::execv(program.c_str(), argv.data());
-  _exit(127);
+}
+
+std::function<int()> Exec(const std::string& program, const std::vector<std::string>& arguments) {
+  return [program, arguments] {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    return 127;
+  };
 }
 
 }  // namespace
 
-RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                     const RunOptions& options) {
-  int input[2], output[2];
-  if (::pipe(input) != 0 || ::pipe(output) != 0) throw std::runtime_error("pipe failed");
-  pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
+ChildProcess::ChildProcess(const std::function<int()>& work, const RunOptions& options)
+    : options_(options) {
+  int input[2], output[2], errors[2];
+  if (::pipe(input) != 0 || ::pipe(output) != 0 || ::pipe(errors) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  started_ = std::chrono::steady_clock::now();
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
     ::close(input[1]);
     ::close(output[0]);
-    StartChild(program, arguments, options, input[0], output[1]);
+    ::close(errors[0]);
+    SetUpChild(options_, input[0], output[1], errors[1]);
+    std::optional<FileSizeLimit> full_disk;
+    if (options_.file_size_limit) full_disk.emplace(*options_.file_size_limit);
+    // Whatever happens, the child never returns into the test program.
+    try {
+      _exit(work() & 0xFF);
+    } catch (...) {
+      _exit(255);
+    }
   }
   ::close(input[0]);
   ::close(output[1]);
-  if (!options.standard_input.empty()) {
-    (void)!::write(input[1], options.standard_input.data(), options.standard_input.size());
+  ::close(errors[1]);
+  output_ = output[0];
+  errors_ = errors[0];
+  if (!options_.standard_input.empty()) {
+    (void)!::write(input[1], options_.standard_input.data(), options_.standard_input.size());
   }
   ::close(input[1]);
+}
 
+ChildProcess::~ChildProcess() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  Wait();
+}
+
+RunResult ChildProcess::Wait() {
   RunResult result;
-  int64_t started = NowMs();
+  const auto& deadline = options_.kill_after ? options_.kill_after : options_.signal_after;
   bool signalled = false;
-  for (;;) {
-    int timeout = -1;
-    auto deadline = options.kill_after_ms ? options.kill_after_ms : options.signal_after_ms;
-    if (deadline && !signalled) timeout = static_cast<int>(std::max<int64_t>(0, started + *deadline - NowMs()));
-    pollfd waiting{output[0], POLLIN, 0};
-    int ready = ::poll(&waiting, 1, timeout);
+  // Both streams are read as they fill, so a child that writes much to one while the other
+  // waits never blocks on a full pipe.
+  pollfd streams[2] = {{output_, POLLIN, 0}, {errors_, POLLIN, 0}};
+  std::string* captured[2] = {&result.output, &result.errors};
+  int open_streams = 2;
+  while (open_streams > 0) {
+    timespec timeout{};
+    timespec* wait_for = nullptr;
+    if (deadline && !signalled) {
+      auto left = std::max(started_ + *deadline - std::chrono::steady_clock::now(),
+                           std::chrono::steady_clock::duration::zero());
+      auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      timeout = {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+      wait_for = &timeout;
+    }
+    int ready = ::ppoll(streams, 2, wait_for, nullptr);
     if (ready == 0 && !signalled) {
-      ::kill(child, options.kill_after_ms ? SIGKILL : SIGTERM);
+      ::kill(pid_, options_.kill_after ? SIGKILL : SIGTERM);
       signalled = true;
       continue;
     }
-    char buffer[4096];
-    ssize_t got = ::read(output[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    result.output.append(buffer, got);
+    if (ready < 0 && errno == EINTR) continue;  // a signal; poll again
+    if (ready < 0) break;
+    for (pollfd& stream : streams) {
+      if (stream.fd < 0 || stream.revents == 0) continue;
+      char buffer[4096];
+      ssize_t got = ::read(stream.fd, buffer, sizeof buffer);
+      if (got > 0) {
+        captured[&stream - streams]->append(buffer, static_cast<size_t>(got));
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      ::close(stream.fd);
+      stream.fd = -1;  // poll skips it from now on
+      --open_streams;
+    }
   }
-  ::close(output[0]);
+  for (const pollfd& stream : streams) {
+    if (stream.fd >= 0) ::close(stream.fd);
+  }
+  output_ = errors_ = -1;
   int status = 0;
-  ::waitpid(child, &status, 0);
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   return result;
 }
+
+RunResult RunChild(const std::function<int()>& work, const RunOptions& options) {
+  return ChildProcess(work, options).Wait();
+}
+
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                     const RunOptions& options) {
+  return RunChild(Exec(program, arguments), options);
+}
+
+ChildProcess StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const RunOptions& options) {
+  return ChildProcess(Exec(program, arguments), options);
+}
+
+int RunUnprivileged(const std::function<int()>& work) {
+  return RunChild(work, {.unprivileged = true}).exit_code;
+}
+
+void OpenToEveryone(const std::string& path) { ::chmod(path.c_str(), 0777); }
 
 }  // namespace hord::testing

@@ -1,8 +1,11 @@
-// Runs a built program as a user would from a shell or cron, and tells what it did.
+// Runs work or a built program in a child process, as a user would from a shell or cron, and
+// tells what it did. Every test that needs a process of its own starts it here.
 #pragma once
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,21 +13,60 @@
 namespace hord::testing {
 
 struct RunOptions {
-  std::string working_directory;          // empty: the test's own
-  std::vector<std::string> environment;   // "NAME=value" added to (or replacing in) the test's
-  std::optional<off_t> file_size_limit;   // RLIMIT_FSIZE with SIGXFSZ ignored: a full disk
-  std::optional<int> kill_after_ms;       // SIGKILL after this long, if still running
-  std::optional<int> signal_after_ms;     // SIGTERM after this long, if still running
-  std::string standard_input;             // fed through a pipe, then closed
+  std::string working_directory{};         // empty: the test's own
+  std::vector<std::string> environment{};  // "NAME=value" added to (or replacing in) the test's
+  std::optional<off_t> file_size_limit{};  // writes past it fail, as on a full disk
+  // Gives up root first (becomes "nobody"), so refused access is refused even in CI. The
+  // folders the child uses must be open to everyone (OpenToEveryone).
+  bool unprivileged = false;
+  std::optional<std::chrono::microseconds> kill_after{};    // SIGKILL then, if still running
+  std::optional<std::chrono::microseconds> signal_after{};  // SIGTERM then, if still running
+  std::string standard_input{};                             // fed through a pipe, then closed
+  bool close_standard_error = false;  // started with no standard error at all (2>&-)
 };
 
 struct RunResult {
-  int exit_code = -1;   // -1 when ended by a signal
-  int signal = 0;       // the signal that ended it, 0 when it exited
-  std::string output;   // standard output and standard error together
+  int exit_code = -1;  // -1 when ended by a signal
+  int signal = 0;      // the signal that ended it, 0 when it exited
+  std::string output;  // standard output
+  std::string errors;  // standard error
 };
+
+class ChildProcess {
+ public:
+  // Starts `work` in a child set up as `options` say; the child exits with what `work` returns
+  // (its low eight bits), or 255 when an exception escapes it.
+  ChildProcess(const std::function<int()>& work, const RunOptions& options = {});
+  // A child not waited for is killed and reaped, so a failed test leaves none behind.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Collects standard output and standard error until the child closes both, sending the
+  // options' signals when they are due, and reaps the child. Output beyond a pipe's buffer
+  // waits in the child until then.
+  RunResult Wait();
+
+ private:
+  RunOptions options_;
+  pid_t pid_ = -1;
+  int output_ = -1;  // the read ends of the child's standard output
+  int errors_ = -1;  // and standard error
+  std::chrono::steady_clock::time_point started_;
+};
+
+RunResult RunChild(const std::function<int()>& work, const RunOptions& options = {});
 
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const RunOptions& options = {});
+// The program started but not waited for, for tests that act on it while it runs.
+ChildProcess StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const RunOptions& options = {});
+
+// `work` in a child without root: what it returned (0 to 255), or -1 when it ended otherwise.
+int RunUnprivileged(const std::function<int()>& work);
+// Opens `path` (a test's own folder) to every user, so an unprivileged child can reach it.
+void OpenToEveryone(const std::string& path);
 
 }  // namespace hord::testing

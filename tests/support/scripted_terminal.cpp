@@ -19,6 +19,12 @@ void ScriptedTerminal::Show(const ScreenBuffer& screen) {
 
 KeyStroke ScriptedTerminal::ReadKey() {
   if (keys_.empty()) throw ScriptExhausted();
+  if (auto action = actions_.find(reads_); action != actions_.end()) {
+    std::function<void()> run = std::move(action->second);
+    actions_.erase(action);
+    run();
+  }
+  ++reads_;
   KeyStroke key = keys_.front();
   keys_.pop_front();
   return key;

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <map>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,11 @@ class ScriptedTerminal : public Terminal {
   // Each byte as an ordinary key.
   void PushText(std::string_view cp437);
   void PushExtended(uint8_t scan) { Push(ExtendedKey(scan)); }
+  // Runs `action` just before the key pushed next is read: another program changing a file
+  // while the operator types.
+  void BeforeNextKey(std::function<void()> action) {
+    actions_[reads_ + keys_.size()] = std::move(action);
+  }
 
   size_t keys_left() const { return keys_.size(); }
   int bells() const { return bells_; }
@@ -40,6 +47,8 @@ class ScriptedTerminal : public Terminal {
 
  private:
   std::deque<KeyStroke> keys_;
+  std::map<size_t, std::function<void()>> actions_;  // by the number of the key they precede
+  size_t reads_ = 0;
   std::vector<ScreenBuffer> frames_;
   int bells_ = 0;
 };

@@ -12,9 +12,15 @@
 
 namespace hord::testing {
 
+// Bytes as a glyph write shows them, in the captured text: control bytes (0 to 31, 127) as their
+// glyphs in UTF-8 (BEL as "•", BS as "◘"), every other byte as itself.
+std::string ShownAsGlyphs(std::string_view bytes);
+
 class CapturingSink : public TextSink {
  public:
   void Write(std::string_view cp437) override { text += cp437; }
+  // Glyph writes are kept as ShownAsGlyphs gives them, so a test sees which bytes were data.
+  void WriteGlyphs(std::string_view bytes) override { text += ShownAsGlyphs(bytes); }
   // The text split at CR LF; a last line without its end is kept too.
   std::vector<std::string> Lines() const;
   std::string text;

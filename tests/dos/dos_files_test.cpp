@@ -1,0 +1,306 @@
+#include "dos/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "dos/line_output.h"
+#include "dos/tick_wait.h"
+#include "dos/wildcard.h"
+#include "platform/new_file.h"
+#include "tests/support/layer_fixture.h"
+
+namespace hord {
+namespace {
+
+using ::hord::testing::DosErrorLine;
+using ::hord::testing::LayerTest;
+using ::hord::testing::ReadBytes;
+using ::hord::testing::WriteBytes;
+using ::hord::testing::WriteText;
+
+TEST(RetryCountTest, ReadsTheVariableAsTheOldProgramDid) {
+  struct Case {
+    const char* value;
+    int16_t expected;
+  } cases[] = {
+      {nullptr, 5},     {"", 5},          {"3", 3},
+      {"   3", 3},      {"\t7", 7},       {"+3", 3},
+      {"$A", 10},       {"$a", 10},       {"$7FFF", 32767},
+      {"0", 5},         {"-2", 5},        {"-$10", 5},
+      {"abc", 5},       {"3x", 5},        {"3 ", 5},
+      {"$", 5},         {"+", 5},         {"1", 1},
+      {"32767", 32767}, {"32768", 32767}, {"99999999999999999999", 32767},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ParseRetryCount(c.value), c.expected) << (c.value ? c.value : "(unset)");
+  }
+}
+
+class DosFilesTest : public LayerTest {};
+
+TEST_F(DosFilesTest, RefusedOpenIsRetriedWithALineAndAPauseEachTime) {
+  ::mkdir(Path("HORD.DAT").c_str(), 0755);  // a folder never opens as a file: access denied
+  struct Case {
+    const char* variable;
+    int attempts;
+  } cases[] = {{nullptr, 5}, {"3", 3}, {"0", 5}, {"letters", 5}, {"", 5}, {" $2", 2}};
+  for (const Case& c : cases) {
+    SetRetryCountVariable(c.variable);
+    err_sink_.text.clear();
+    int64_t paused_before = PausedMs();
+    DosOpen opened = files().RetryOpen(Host("HORD.DAT"), FileAccess::kRead);
+    EXPECT_FALSE(opened.handle.is_open());
+    std::vector<std::string> lines = ErrLines();
+    ASSERT_EQ(static_cast<int>(lines.size()), c.attempts) << c.variable;
+    for (const std::string& line : lines) {
+      EXPECT_EQ(line, DosErrorLine("ACCESS DENIED", Path("HORD.DAT"), "OPEN"));
+    }
+    int64_t paused = PausedMs() - paused_before;
+    EXPECT_GE(paused, 3000 * c.attempts);
+    EXPECT_LT(paused, 3100 * c.attempts);
+    EXPECT_EQ(opened.dos_code, 5);
+  }
+}
+
+TEST_F(DosFilesTest, MissingFileFailsAtOnceAndMissingFolderOnce) {
+  DosOpen missing = files().RetryOpen(Host("NONE.DAT"), FileAccess::kRead);
+  EXPECT_FALSE(missing.handle.is_open());
+  EXPECT_EQ(missing.dos_code, 2);
+  EXPECT_TRUE(NothingWritten());
+  EXPECT_EQ(PausedMs(), 0);
+
+  EXPECT_FALSE(files().RetryOpen(Host("NODIR/NONE.DAT"), FileAccess::kReadWrite).handle.is_open());
+  EXPECT_EQ(ErrLines(), std::vector<std::string>{
+                            DosErrorLine("DIR NOT FOUND", Path("NODIR/NONE.DAT"), "OPEN")});
+  EXPECT_GE(PausedMs(), 3000);
+  EXPECT_LT(PausedMs(), 3100);
+}
+
+// The error line names the file as data: a BEL or BS in the name is shown, not rung or acted on.
+TEST_F(DosFilesTest, ErrorLineShowsControlBytesOfTheNameAsGlyphs) {
+  files().RetryOpen(Host("NO\aDIR/NO\bNE.DAT"), FileAccess::kRead);
+  EXPECT_EQ(ErrLines(), std::vector<std::string>{DosErrorLine(
+                         "DIR NOT FOUND", Path("NO\u2022DIR/NO\u25D8NE.DAT"), "OPEN")});
+}
+
+TEST_F(DosFilesTest, EmptyNamesFailWithoutAWord) {
+  for (const char* text : {"", "   ", " \t\r"}) {
+    FileName name = FileName::FromDos(text);
+    DosOpen opened = files().RetryOpen(name, FileAccess::kRead);
+    EXPECT_FALSE(opened.handle.is_open());
+    EXPECT_EQ(opened.dos_code, 0);
+    EXPECT_FALSE(files().DosCreate(name, kPrivateMode).handle.is_open());
+    EXPECT_FALSE(files().DosExists(name));
+  }
+  EXPECT_TRUE(NothingWritten());
+  EXPECT_EQ(PausedMs(), 0);
+}
+
+TEST_F(DosFilesTest, TrailingBlanksAndControlsAreDroppedFromNames) {
+  WriteText(Path("HORD.CFG"), "x");
+  EXPECT_TRUE(files()
+                  .RetryOpen(FileName::FromHost(Path("HORD.CFG") + "  \t"), FileAccess::kRead)
+                  .handle.is_open());
+  files().ReportDosError(DosOperation::kRead, 5);  // shows the name as the layer took it
+  EXPECT_EQ(ErrLines(),
+            std::vector<std::string>{DosErrorLine("ACCESS DENIED", Path("HORD.CFG"), "READ")});
+}
+
+TEST_F(DosFilesTest, DosNamesFindFilesWhateverTheirCase) {
+  ::mkdir(Path("bbs").c_str(), 0755);
+  WriteText(Path("bbs/hord.dat"), "x");
+  FileName name = FileName::FromDos(Path("BBS") + "\\HORD.DAT");
+  EXPECT_TRUE(files().RetryOpen(name, FileAccess::kRead).handle.is_open());
+  EXPECT_TRUE(files().DosExists(name));
+}
+
+TEST_F(DosFilesTest, ErrorLineNamesTheFileLastNamedNotTheFailingHandle) {
+  ::mkdir(Path("FOLDER").c_str(), 0755);
+  FileDescriptor folder = FileDescriptor::Open(Path("FOLDER"), O_RDONLY | O_DIRECTORY);
+  ASSERT_TRUE(folder.is_open());
+  WriteText(Path("OTHER.DAT"), "x");
+  SetRetryCountVariable("2");
+  DosOpen other = files().RetryOpen(Host("OTHER.DAT"), FileAccess::kRead);
+  ASSERT_TRUE(other.handle.is_open());
+  char byte;
+  DosResult read = files().RetryRead(folder, &byte, 1);  // a folder refuses reads: retried
+  EXPECT_EQ(read.bytes, -1);
+  EXPECT_EQ(read.dos_code, 5);
+  EXPECT_EQ(ErrLines(),
+            std::vector<std::string>(2, DosErrorLine("ACCESS DENIED", Path("OTHER.DAT"), "READ")));
+}
+
+TEST_F(DosFilesTest, ReadOfAHandleNotOpenFailsOnceWithItsCode) {
+  char byte;
+  EXPECT_EQ(files().RetryRead(FileDescriptor(), &byte, 1).bytes, -1);
+  ASSERT_EQ(ErrorLines(), 1);
+  EXPECT_NE(ErrLines()[0].find("[6]"), std::string::npos);
+  EXPECT_NE(ErrLines()[0].find("during [READ]"), std::string::npos);
+}
+
+TEST_F(DosFilesTest, ReadsUpToTheCountAndZeroAtTheEnd) {
+  WriteText(Path("F"), "abcdef");
+  DosOpen opened = files().RetryOpen(Host("F"), FileAccess::kRead);
+  char bytes[8] = {};
+  EXPECT_EQ(files().RetryRead(opened.handle, bytes, 4).bytes, 4);
+  EXPECT_EQ(files().RetryRead(opened.handle, bytes, 8).bytes, 2);
+  EXPECT_EQ(std::string(bytes, 2), "ef");
+  EXPECT_EQ(files().RetryRead(opened.handle, bytes, 8).bytes, 0);
+  EXPECT_TRUE(NothingWritten());
+}
+
+TEST_F(DosFilesTest, CreateEmptiesAnExistingFileAndReportsAMissingFolder) {
+  WriteText(Path("F"), "old contents");
+  {
+    DosOpen created = files().DosCreate(Host("F"), kPrivateMode);
+    ASSERT_TRUE(created.handle.is_open());
+    DosResult put = files().DosWrite(created.handle, "new", 3);
+    EXPECT_EQ(put.bytes, 3);
+    EXPECT_FALSE(put.short_write);
+  }
+  EXPECT_EQ(::hord::testing::ReadText(Path("F")), "new");
+
+  DosOpen failed = files().DosCreate(Host("NODIR/F"), kPrivateMode);
+  EXPECT_FALSE(failed.handle.is_open());
+  EXPECT_EQ(failed.dos_code, 3);
+  EXPECT_EQ(ErrLines(),
+            std::vector<std::string>{DosErrorLine("DIR NOT FOUND", Path("NODIR/F"), "CREAT")});
+}
+
+TEST_F(DosFilesTest, FailedWriteSetsShortWriteAndShowsItsLine) {
+  WriteText(Path("F"), "x");
+  DosOpen opened = files().RetryOpen(Host("F"), FileAccess::kRead);
+  DosResult put = files().DosWrite(opened.handle, "abc", 3);
+  EXPECT_TRUE(put.short_write);
+  EXPECT_NE(put.dos_code, 0);
+  ASSERT_EQ(ErrorLines(), 1);
+  EXPECT_NE(ErrLines()[0].find("during [WRITE]"), std::string::npos);
+}
+
+TEST_F(DosFilesTest, SeeksMoveAndReportTheirPosition) {
+  WriteBytes(Path("F"), std::vector<uint8_t>(1000, 'x'));
+  DosOpen opened = files().RetryOpen(Host("F"), FileAccess::kReadWrite);
+  const FileDescriptor& handle = opened.handle;
+  EXPECT_EQ(files().DosSeek(handle, 0, SeekMethod::kFromEnd), 1000);
+  EXPECT_EQ(files().SeekRecord(handle, 3, 121, SeekMethod::kFromStart), 363);
+  EXPECT_EQ(files().DosSeek(handle, 10, SeekMethod::kFromCurrent), 373);
+  // beyond 32 bits signed
+  EXPECT_EQ(files().SeekRecord(handle, 65535, 65535, SeekMethod::kFromStart), 65535LL * 65535);
+  EXPECT_TRUE(NothingWritten());
+
+  EXPECT_EQ(files().DosSeek(FileDescriptor(), 0, SeekMethod::kFromStart), -1);
+  EXPECT_EQ(files().SeekRecord(FileDescriptor(), 1, 10, SeekMethod::kFromStart), -1);
+  ASSERT_EQ(ErrorLines(), 2);
+  EXPECT_NE(ErrLines()[0].find("during [LSEEK]"), std::string::npos);
+  EXPECT_NE(ErrLines()[1].find("during [RSEEK]"), std::string::npos);
+}
+
+TEST_F(DosFilesTest, SeekTextEndStopsAtTheMarkOfTheLastBlock) {
+  struct Case {
+    size_t length;
+    std::vector<size_t> marks;
+    int64_t expected;
+  } cases[] = {
+      {0, {}, 0},       {130, {128}, 128}, {130, {}, 130},    {128, {127}, 127},
+      {128, {0, 5}, 0}, {300, {10}, 300},  {256, {128}, 128}, {257, {200, 256}, 256},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes(c.length, 'a');
+    for (size_t at : c.marks) bytes[at] = 26;
+    WriteBytes(Path("T"), bytes);
+    DosOpen opened = files().RetryOpen(Host("T"), FileAccess::kReadWrite);
+    files().SeekTextEnd(opened.handle);
+    EXPECT_EQ(files().DosSeek(opened.handle, 0, SeekMethod::kFromCurrent), c.expected) << c.length;
+  }
+  EXPECT_TRUE(NothingWritten());
+}
+
+TEST_F(DosFilesTest, SeekTextEndAfterAFailedReadStaysAtTheEnd) {
+  WriteText(Path("T"), std::string(200, 'a'));
+  // Reads fail on a write-only handle.
+  FileDescriptor handle = FileDescriptor::Open(Path("T"), O_WRONLY);
+  files().SeekTextEnd(handle);
+  EXPECT_EQ(files().DosSeek(handle, 0, SeekMethod::kFromCurrent), 200);
+  EXPECT_EQ(ErrorLines(), 1);
+}
+
+TEST_F(DosFilesTest, ExistsFindsFilesFoldersHiddenFilesAndWildcards) {
+  WriteText(Path("hord.dat"), "x");
+  WriteText(Path(".hidden"), "x");
+  WriteText(Path("HORD"), "x");
+  ::mkdir(Path("SUB").c_str(), 0755);
+  WriteText(Path("SUB/a.txt"), "x");
+  struct Case {
+    std::string name;
+    bool dos;
+    bool expected;
+  } cases[] = {
+      {Path("hord.dat"), false, true},
+      {Path("HORD.DAT"), true, true},
+      {Path("SUB"), false, true},
+      {Path(".hidden"), false, true},
+      {Path("*.DAT"), true, true},
+      {Path("?ORD.D?T"), true, true},
+      {Path("HORD.*"), true, true},
+      {Path("*.BAK"), true, false},
+      {Path("SUB") + "\\*.TXT", true, true},
+      {Path("SUB") + "\\*.DAT", true, false},
+      {Path("NODIR") + "\\*.*", true, false},
+      {Path("none.dat"), false, false},
+  };
+  for (const Case& c : cases) {
+    FileName name = c.dos ? FileName::FromDos(c.name) : FileName::FromHost(c.name);
+    EXPECT_EQ(files().DosExists(name), c.expected) << c.name;
+  }
+  EXPECT_TRUE(NothingWritten());
+}
+
+TEST(WildcardTest, MatchesAsADirectorySearchDid) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool expected;
+  } cases[] = {
+      {"*", "anything.x", true},      {"*.*", "README", true},        {"*.*", "a.b", true},
+      {"HORD.*", "hord", true},       {"HORD.*", "hord.dat", true},   {"HORD.*", "hordx", false},
+      {"?ORD.DAT", "word.dat", true}, {"?ORD.DAT", "ord.dat", false}, {"*.DAT", "x.dat.bak", false},
+      {"A*B*C", "aXXbYYc", true},     {"A*B*C", "aXXbYY", false},     {"", "", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.expected) << c.pattern << " " << c.name;
+  }
+  EXPECT_TRUE(HasWildcard("A?.DAT"));
+  EXPECT_FALSE(HasWildcard("HORD.DAT"));
+}
+
+class TickWaitTest : public LayerTest {};
+
+TEST_F(TickWaitTest, WaitsPastTheTargetOrUntilMidnight) {
+  TickWait(clock_, 3000);
+  EXPECT_GE(PausedMs(), 3000);
+  EXPECT_LT(PausedMs(), 3100);
+
+  clock_.Set(LocalTime{1991, 1, 7, 23, 59, 59, 0});
+  int64_t before = PausedMs();
+  TickWait(clock_, 3000);
+  EXPECT_EQ(PausedMs() - before, 1000);
+  LocalTime now = clock_.Now();
+  EXPECT_EQ(now.day, 8);
+  EXPECT_EQ(now.hour * 3600 + now.minute * 60 + now.second, 0);
+}
+
+class LineOutputTest : public LayerTest {};
+
+TEST_F(LineOutputTest, WritesToTheSinkItIsGiven) {
+  WriteStr(sink_, "A");
+  WriteLine(sink_, "");
+  WriteLine(sink_, "B");
+  EXPECT_EQ(sink_.text, "A\r\nB\r\n");
+  EXPECT_EQ(RepeatChar('x', 0), "");
+  EXPECT_EQ(RepeatChar('x', 3), "xxx");
+  EXPECT_EQ(RepeatChar('x', 256), "");
+  EXPECT_EQ(RepeatChar('x', 257), "x");
+}
+
+}  // namespace
+}  // namespace hord

@@ -1,0 +1,83 @@
+// Every built program answers --help and --version before it looks at any file: tried in an
+// empty folder, it prints on standard output, creates nothing and ends with 0.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/version.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+struct Program {
+  const char* name;
+  const char* path;
+  const char* first_line;  // of the help
+  const char* last_line;   // of the help: how to ask either question
+  const char* notice;      // under the version
+};
+
+constexpr char kAnswersLine[] = "--help, -h, -?, /? show this text; --version, -V the version.";
+
+const Program kPrograms[] = {
+    {"HordSM", HORDSM_PATH, "The Hoardhouse System Maintenance Program, V1.2 - 01/07/91.",
+     kAnswersLine, "Hoardhouse tools: maintenance program for the Hoardhouse door's files"},
+    {"HordSort", HORDSORT_PATH,
+     "HordSort V1.3 (11-28-90), sort and purge of the Hoardhouse account data bank.", kAnswersLine,
+     "Hoardhouse tools: sort and purge of the Hoardhouse door's account data bank"},
+    {"HordList", HORDLIST_PATH,
+     "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] | --check |",
+     "  -V, --version     the version",
+     "Hoardhouse tools: read-only listing, export and check of the Hoardhouse account data bank"},
+};
+
+testing::RunResult RunIn(const testing::TempDir& dir, const Program& program,
+                         const std::string& argument) {
+  testing::RunOptions options;
+  options.working_directory = dir.path();
+  // A program that opened its screen instead would wait for keys.
+  options.kill_after = std::chrono::seconds(10);
+  return testing::RunProgram(program.path, {argument, "/SUMARY"}, options);
+}
+
+bool IsEmpty(const std::string& folder) { return std::filesystem::is_empty(folder); }
+
+TEST(ProgramAnswersTest, HelpIsTheUsageAndTheAnswersLineAndCreatesNothing) {
+  for (const Program& program : kPrograms) {
+    for (const char* asked : {"--help", "-h", "-?", "/?"}) {
+      SCOPED_TRACE(std::string(program.name) + " " + asked);
+      testing::TempDir dir;
+      testing::RunResult run = RunIn(dir, program, asked);
+      EXPECT_EQ(run.exit_code, 0);
+      EXPECT_EQ(run.output.rfind(std::string(program.first_line) + "\n", 0), 0u) << run.output;
+      const std::string ending = "\n" + std::string(program.last_line) + "\n";
+      EXPECT_TRUE(run.output.ends_with(ending)) << run.output;
+      EXPECT_EQ(run.output.find("Required"), std::string::npos);  // nothing is missing
+      EXPECT_EQ(run.errors, "");
+      EXPECT_TRUE(IsEmpty(dir.path()));
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists("/?"));
+}
+
+TEST(ProgramAnswersTest, VersionIsTheNameTheVersionAndANotice) {
+  for (const Program& program : kPrograms) {
+    for (const char* asked : {"--version", "-V"}) {
+      SCOPED_TRACE(std::string(program.name) + " " + asked);
+      testing::TempDir dir;
+      testing::RunResult run = RunIn(dir, program, asked);
+      EXPECT_EQ(run.exit_code, 0);
+      EXPECT_EQ(run.output,
+                std::string(program.name) + " " + kToolsVersion + "\n" + program.notice + "\n");
+      EXPECT_EQ(run.errors, "");
+      EXPECT_TRUE(IsEmpty(dir.path()));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hord

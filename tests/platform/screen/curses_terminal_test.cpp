@@ -1,0 +1,243 @@
+#include "platform/screen/curses_terminal.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <string>
+
+#include "tests/support/pty.h"
+
+namespace hord {
+namespace {
+
+// Runs the real back end on a pseudo-terminal of the given terminal type.
+class CursesTerminalTest : public ::testing::Test {
+ protected:
+  void StartAs(const char* type) {
+    ::setenv("TERM", type, 1);
+    ASSERT_TRUE(pty_.ok());
+    terminal_ = CursesTerminal::Start(pty_.slave(), pty_.slave());
+    pty_.Drain();
+  }
+  KeyStroke KeyFor(std::string_view bytes) {
+    pty_.Send(bytes);
+    return terminal_->ReadKey();
+  }
+
+  testing::Pty pty_;
+  std::unique_ptr<CursesTerminal> terminal_;
+};
+
+struct KeyCase {
+  const char* bytes;
+  KeyStroke key;
+};
+
+const KeyCase kXtermKeys[] = {
+    {"\x1BOP", ExtendedKey(scan::kF1)},
+    {"\x1B[21~", ExtendedKey(scan::kF10)},
+    {"\x1B[15~", ExtendedKey(scan::kF1 + 4)},
+    {"\x1BOA", ExtendedKey(scan::kUp)},
+    {"\x1BOB", ExtendedKey(scan::kDown)},
+    {"\x1BOD", ExtendedKey(scan::kLeft)},
+    {"\x1BOC", ExtendedKey(scan::kRight)},
+    {"\x1B[A", ExtendedKey(scan::kUp)},
+    {"\x1BOH", ExtendedKey(scan::kHome)},
+    {"\x1BOF", ExtendedKey(scan::kEnd)},
+    {"\x1B[1~", ExtendedKey(scan::kHome)},
+    {"\x1B[4~", ExtendedKey(scan::kEnd)},
+    {"\x1B[5~", ExtendedKey(scan::kPgUp)},
+    {"\x1B[6~", ExtendedKey(scan::kPgDn)},
+    {"\x1B[2~", ExtendedKey(scan::kIns)},
+    {"\x1B[3~", ExtendedKey(scan::kDel)},
+    {"\x1B[5;5~", ExtendedKey(scan::kCtrlPgUp)},
+    {"\x1B[6;5~", ExtendedKey(scan::kCtrlPgDn)},
+    {"\x1B[1;5H", ExtendedKey(scan::kCtrlHome)},
+    {"\x1B[1;5F", ExtendedKey(scan::kCtrlEnd)},
+    {"\x1B[5^", ExtendedKey(scan::kCtrlPgUp)},
+    {"\x1B[Z", ExtendedKey(scan::kShiftTab)},
+    {"\x1Bi", ExtendedKey(scan::kAltI)},
+    {"\x1B"
+     "D",
+     ExtendedKey(scan::kAltD)},
+    {"\x7F", CharacterKey(8)},
+    {"\x08", CharacterKey(8)},
+    {"\t", CharacterKey(9)},
+    {"\r", CharacterKey(13)},
+    {"\x03", CharacterKey(3)},
+    {"\x12", CharacterKey(18)},
+    {"a", CharacterKey('a')},
+    {"\xC3\xA9", CharacterKey(0x82)},      // é
+    {"\xE2\x96\x91", CharacterKey(0xB0)},  // the light shade
+};
+
+TEST_F(CursesTerminalTest, XtermKeysGiveTheOldPairs) {
+  StartAs("xterm");
+  for (const KeyCase& c : kXtermKeys) {
+    KeyStroke key = KeyFor(c.bytes);
+    EXPECT_EQ(key, c.key) << ::testing::PrintToString(std::string(c.bytes)) << " gave "
+                          << int(key.character) << "/" << int(key.scan);
+  }
+}
+
+TEST_F(CursesTerminalTest, ControlCursorKeysWorkWhereTheEntryLacksThem) {
+  StartAs("screen");
+  for (const KeyCase& c :
+       {KeyCase{"\x1B[5;5~", ExtendedKey(scan::kCtrlPgUp)},
+        KeyCase{"\x1B[1;5F", ExtendedKey(scan::kCtrlEnd)},
+        KeyCase{"\x1B[1~", ExtendedKey(scan::kHome)}, KeyCase{"\x1BOP", ExtendedKey(scan::kF1)}}) {
+    EXPECT_EQ(KeyFor(c.bytes), c.key) << ::testing::PrintToString(std::string(c.bytes));
+  }
+}
+
+TEST_F(CursesTerminalTest, EscBeforeANonLetterStaysEscAndCharactersCp437LacksAreDropped) {
+  StartAs("xterm");
+  pty_.Send("\x1B\x01\xE2\x82\xACz");  // Esc, Ctrl+A, the euro sign, z
+  EXPECT_EQ(terminal_->ReadKey(), CharacterKey(27));
+  EXPECT_TRUE(terminal_->KeyPressed());
+  EXPECT_EQ(terminal_->ReadKey(), CharacterKey(1));
+  EXPECT_EQ(terminal_->ReadKey(), CharacterKey('z'));
+  EXPECT_FALSE(terminal_->KeyPressed());
+}
+
+TEST_F(CursesTerminalTest, SequencesNoTableKnowsAreDroppedWhole) {
+  for (const char* type : {"xterm", "screen"}) {
+    StartAs(type);
+    pty_.Send("\x1B[1;5A\x1B[99~\x1BOx\x1B[1;2Pz");  // Ctrl+Up, two unknown, Shift+F1
+    EXPECT_EQ(terminal_->ReadKey(), CharacterKey('z')) << type;
+    EXPECT_FALSE(terminal_->KeyPressed()) << type;
+    terminal_.reset();
+  }
+}
+
+TEST_F(CursesTerminalTest, AWaitingKeyStaysForTheNextRead) {
+  StartAs("xterm");
+  pty_.Send("y");
+  terminal_->WaitForKey();
+  EXPECT_TRUE(terminal_->KeyPressed());
+  EXPECT_EQ(terminal_->ReadKey(), CharacterKey('y'));
+}
+
+TEST_F(CursesTerminalTest, CellsAreDrawnAsUnicodeAndOnlyChangesTravel) {
+  StartAs("xterm");
+  ScreenBuffer screen;
+  screen.Put("\xDA\xC4\xBF \x82 \x01");
+  terminal_->Show(screen);
+  std::string first = pty_.Drain(1000);
+  EXPECT_NE(first.find("\u250C\u2500\u2510"), std::string::npos);
+  EXPECT_NE(first.find("\u00E9"), std::string::npos);
+  EXPECT_NE(first.find("\u263A"), std::string::npos);
+  terminal_->Show(screen);
+  EXPECT_EQ(pty_.Drain(), "");  // nothing changed, nothing sent
+  screen.MoveCursor(10, 5);
+  screen.Put("x");
+  terminal_->Show(screen);
+  std::string second = pty_.Drain(1000);
+  EXPECT_NE(second.find('x'), std::string::npos);
+  EXPECT_LT(second.size(), 64u);
+}
+
+TEST_F(CursesTerminalTest, WithoutUtf8BoxesAreLineDrawingAndTheRestAscii) {
+  ::setenv("LC_ALL", "C", 1);
+  StartAs("xterm");
+  ::unsetenv("LC_ALL");
+  ScreenBuffer screen;
+  screen.Put("\xDA\xC4\xBF \x82");
+  terminal_->Show(screen);
+  std::string shown = pty_.Drain(1000);
+  terminal_.reset();
+  std::setlocale(LC_CTYPE, "");
+  EXPECT_NE(shown.find("\x1B(0"), std::string::npos) << ::testing::PrintToString(shown);
+  EXPECT_NE(shown.find("lqk"), std::string::npos);
+  EXPECT_NE(shown.find(" e"), std::string::npos);
+  EXPECT_EQ(shown.find("\xE2"), std::string::npos);
+}
+
+TEST(CursesTerminalStartTest, RefusesWhatIsNoTerminalOrTooSmall) {
+  ::setenv("TERM", "xterm", 1);
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  try {
+    CursesTerminal::Start(fds[0], fds[1]);
+    ADD_FAILURE() << "a pipe was taken for a terminal";
+  } catch (const TerminalUnavailable& e) {
+    EXPECT_STREQ(e.what(), "standard input is not a terminal");
+    EXPECT_FALSE(e.too_small());
+  }
+  ::close(fds[0]);
+  ::close(fds[1]);
+  testing::Pty small(80, 24);
+  try {
+    CursesTerminal::Start(small.slave(), small.slave());
+    ADD_FAILURE() << "an 80x24 terminal was taken";
+  } catch (const TerminalUnavailable& e) {
+    EXPECT_STREQ(e.what(), "the terminal is 80 columns by 24 rows");
+    EXPECT_TRUE(e.too_small());
+  }
+  EXPECT_EQ(small.Drain(), "");  // refused before anything was drawn
+  ::setenv("TERM", "dumb", 1);
+  testing::Pty pty;
+  try {
+    CursesTerminal::Start(pty.slave(), pty.slave());
+    ADD_FAILURE() << "a terminal without cursor addressing was taken";
+  } catch (const TerminalUnavailable& e) {
+    EXPECT_STREQ(e.what(), "the terminal type dumb cannot place the cursor");
+  }
+}
+
+termios ModesOf(int fd) {
+  termios modes{};
+  ::tcgetattr(fd, &modes);
+  return modes;
+}
+
+TEST(CursesTerminalRestoreTest, LeavingGivesTheTerminalBack) {
+  ::setenv("TERM", "xterm", 1);
+  testing::Pty pty;
+  termios before = ModesOf(pty.slave());
+  {
+    auto terminal = CursesTerminal::Start(pty.slave(), pty.slave());
+    EXPECT_EQ(ModesOf(pty.slave()).c_lflag & ICANON, 0u);
+    pty.Drain();
+  }
+  EXPECT_EQ(ModesOf(pty.slave()).c_lflag, before.c_lflag);
+  EXPECT_NE(pty.Drain(1000).find("\x1B[?1049l"), std::string::npos);  // the normal screen back
+}
+
+TEST(CursesTerminalRestoreDeathTest, ASignalRestoresTheTerminalAndEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  ::setenv("TERM", "xterm", 1);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    testing::Pty pty;
+    termios before = ModesOf(pty.slave());
+    EXPECT_EXIT(
+        {
+          auto terminal = CursesTerminal::Start(pty.slave(), pty.slave());
+          ::raise(signal_number);
+        },
+        ::testing::KilledBySignal(signal_number), "");
+    EXPECT_EQ(ModesOf(pty.slave()).c_lflag, before.c_lflag);
+    EXPECT_NE(pty.Drain(1000).find("\x1B[?1049l"), std::string::npos);
+  }
+}
+
+TEST(CursesTerminalRestoreDeathTest, ALostTerminalEndsTheProgramAsAHangUp) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  ::setenv("TERM", "xterm", 1);
+  EXPECT_EXIT(
+      {
+        testing::Pty pty;  // the child's own, so closing its master hangs it up
+        auto terminal = CursesTerminal::Start(pty.slave(), pty.slave());
+        ::signal(SIGHUP, SIG_IGN);  // only the read may notice
+        pty.CloseMaster();
+        terminal->ReadKey();
+      },
+      ::testing::KilledBySignal(SIGHUP), "");
+}
+
+}  // namespace
+}  // namespace hord

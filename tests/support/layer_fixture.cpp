@@ -1,0 +1,33 @@
+#include "tests/support/layer_fixture.h"
+
+#include <cstdlib>
+
+#include "dos/dos_files.h"
+
+namespace hord::testing {
+
+LayerTest::LayerTest() { SetRetryCountVariable(nullptr); }
+
+LayerTest::~LayerTest() { ::unsetenv("RETRY_COUNT"); }
+
+void LayerTest::SetRetryCountVariable(const char* value) {
+  if (value == nullptr) {
+    ::unsetenv("RETRY_COUNT");
+  } else {
+    ::setenv("RETRY_COUNT", value, 1);
+  }
+  files_.emplace(host_);
+}
+
+int LayerTest::ErrorLines() const {
+  int count = 0;
+  for (const std::string& line : ErrLines()) count += line.rfind(" DOS error [", 0) == 0;
+  return count;
+}
+
+std::string DosErrorLine(const std::string& error, const std::string& file,
+                         const std::string& operation) {
+  return " DOS error [" + error + "] on file [" + file + "] during [" + operation + "]";
+}
+
+}  // namespace hord::testing

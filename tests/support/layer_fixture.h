@@ -1,0 +1,55 @@
+// What the tests of the retrying layer and the door files share: a fresh folder, a fake clock
+// (pauses cost nothing and are measured), the lines written through the host's two sinks, and the
+// retrying layer on a host made of those, as RETRY_COUNT sets it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dos/dos_files.h"
+#include "platform/clock.h"
+#include "platform/file_name.h"
+#include "platform/host.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
+
+namespace hord::testing {
+
+class LayerTest : public ::testing::Test {
+ protected:
+  LayerTest();
+  ~LayerTest() override;
+
+  // Sets RETRY_COUNT (nullptr unsets it) and makes the layer anew, which reads it as start-up
+  // does. The layer's current name starts empty again.
+  void SetRetryCountVariable(const char* value);
+  DosFiles& files() { return *files_; }
+  std::string Path(const std::string& name) const { return dir_.File(name); }
+  FileName Host(const std::string& name) const { return FileName::FromHost(Path(name)); }
+  // The lines written to the host's out sink (reports) and to its err sink (errors).
+  std::vector<std::string> Lines() const { return sink_.Lines(); }
+  std::vector<std::string> ErrLines() const { return err_sink_.Lines(); }
+  bool NothingWritten() const { return sink_.text.empty() && err_sink_.text.empty(); }
+  // The DOS error lines written so far, and how long the pauses took in all.
+  int ErrorLines() const;
+  int64_t PausedMs() const { return clock_.slept_ms(); }
+
+  TempDir dir_;
+  FakeClock clock_{LocalTime{1991, 1, 7, 12, 0, 0, 0}};
+  CapturingSink sink_;
+  CapturingSink err_sink_;
+  ::hord::Host host_{clock_, sink_, err_sink_};
+
+ private:
+  std::optional<DosFiles> files_;
+};
+
+// The lines that `ReportDosError` writes.
+std::string DosErrorLine(const std::string& error, const std::string& file,
+                         const std::string& operation);
+
+}  // namespace hord::testing
