@@ -4,22 +4,6 @@
 
 namespace hord {
 
-size_t AccountRecord::DateOffset(Date which) {
-  switch (which) {
-    case Date::kTimeStored:
-      return kTimeStoredDateAt;
-    case Date::kTimeUsed:
-      return kTimeUsedDateAt;
-    case Date::kBytesStored:
-      return kBytesStoredDateAt;
-    case Date::kBytesUsed:
-      return kBytesUsedDateAt;
-    case Date::kLastOn:
-      return kLastOnDateAt;
-  }
-  return kLastOnDateAt;
-}
-
 AccountRecord AccountRecord::Empty() {
   AccountRecord r;
   r.bytes_.fill(' ');
@@ -41,10 +25,6 @@ AccountRecord AccountRecord::Empty() {
 
 std::string AccountRecord::Name() const { return std::string(NameView()); }
 
-std::string_view AccountRecord::NameView() const {
-  return LoadCounted(&bytes_[kNameAt], kNameCapacity);
-}
-
 void AccountRecord::SetName(std::string_view name) {
   StoreCounted(&bytes_[kNameAt], kNameCapacity, name);
 }
@@ -60,10 +40,6 @@ void AccountRecord::SetPassword(std::string_view text) {
 }
 
 std::string AccountRecord::DateField(Date which) const { return std::string(DateView(which)); }
-
-std::string_view AccountRecord::DateView(Date which) const {
-  return {reinterpret_cast<const char*>(&bytes_[DateOffset(which)]), kDateLength};
-}
 
 void AccountRecord::SetDateField(Date which, std::string_view text) {
   size_t at = DateOffset(which);

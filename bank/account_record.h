@@ -51,7 +51,8 @@ class AccountRecord {
   // The name as stored; a length byte above 25 counts as 25.
   std::string Name() const;
   // The same, viewing the record's own bytes (valid while the record lives and is unchanged).
-  std::string_view NameView() const;
+  // Inline, as are the other views: the listings read them for every record.
+  std::string_view NameView() const { return LoadCounted(&bytes_[kNameAt], kNameCapacity); }
   // Cut to 25 characters; bytes past the new length are left as they were.
   void SetName(std::string_view name);
 
@@ -59,8 +60,10 @@ class AccountRecord {
   void SetPassword(std::string_view text);  // space-padded or cut to 15
 
   enum class Date { kTimeStored, kTimeUsed, kBytesStored, kBytesUsed, kLastOn };
-  std::string DateField(Date which) const;               // 6 characters
-  std::string_view DateView(Date which) const;           // the same, in place
+  std::string DateField(Date which) const;       // 6 characters
+  std::string_view DateView(Date which) const {  // the same, in place
+    return {reinterpret_cast<const char*>(&bytes_[DateOffset(which)]), kDateLength};
+  }
   void SetDateField(Date which, std::string_view text);  // space-padded or cut to 6
 
   int16_t TimeBalance() const { return Get16(kTimeBalanceAt); }
@@ -113,7 +116,21 @@ class AccountRecord {
   static constexpr size_t kFracByteChargeAt = 99;
   static constexpr size_t kNoviceModeAt = 119;
 
-  static size_t DateOffset(Date which);
+  static constexpr size_t DateOffset(Date which) {
+    switch (which) {
+      case Date::kTimeStored:
+        return kTimeStoredDateAt;
+      case Date::kTimeUsed:
+        return kTimeUsedDateAt;
+      case Date::kBytesStored:
+        return kBytesStoredDateAt;
+      case Date::kBytesUsed:
+        return kBytesUsedDateAt;
+      case Date::kLastOn:
+        return kLastOnDateAt;
+    }
+    return kLastOnDateAt;
+  }
 
   int16_t Get16(size_t at) const { return Load16(&bytes_[at]); }
   void Set16(size_t at, int16_t v) { Store16(&bytes_[at], v); }

@@ -1,5 +1,7 @@
 #include "list/account_fields.h"
 
+#include <cstring>
+
 namespace hord {
 
 std::string_view FieldTexts::Real(const PackedReal& value) {
@@ -8,22 +10,21 @@ std::string_view FieldTexts::Real(const PackedReal& value) {
 }
 
 std::array<char, kReservedHexLength> ReservedHex(const AccountRecord& record) {
-  static constexpr std::array<int, 7> kSingles = {26, 44, 53, 66, 75, 84, 120};
-  static const std::array<std::array<char, 2>, 256> kHex = [] {
-    std::array<std::array<char, 2>, 256> table;
+  // The reserved single bytes, then the 16 together.
+  static constexpr std::array<int, 23> kReserved = {26,  44,  53,  66,  75,  84,  120, 103,
+                                                    104, 105, 106, 107, 108, 109, 110, 111,
+                                                    112, 113, 114, 115, 116, 117, 118};
+  static_assert(kReserved.size() * 2 == kReservedHexLength);
+  static constexpr std::array<std::array<char, 2>, 256> kHex = [] {
+    std::array<std::array<char, 2>, 256> table{};
     for (int byte = 0; byte < 256; ++byte)
       table[byte] = {"0123456789abcdef"[byte >> 4], "0123456789abcdef"[byte & 15]};
     return table;
   }();
   std::array<char, kReservedHexLength> hex;
-  size_t next = 0;
-  auto put = [&](int at) {
-    const std::array<char, 2>& pair = kHex[record.bytes()[at]];
-    hex[next++] = pair[0];
-    hex[next++] = pair[1];
-  };
-  for (int at : kSingles) put(at);
-  for (int at = 103; at < 119; ++at) put(at);
+  for (size_t i = 0; i < kReserved.size(); ++i) {
+    std::memcpy(&hex[2 * i], kHex[record.bytes()[kReserved[i]]].data(), 2);
+  }
   return hex;
 }
 

@@ -1,13 +1,10 @@
 #include "list/bank_check.h"
 
 #include <array>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "bank/data_bank.h"
-#include "dos/strings.h"
-#include "list/flat_map.h"
+#include "list/name_index.h"
 
 namespace hord {
 namespace {
@@ -37,41 +34,10 @@ constexpr std::array<Counter16, 7> kCounters = {{{42, "TimeBalance", true},
                                                  {91, "TimeCharges", false},
                                                  {93, "ByteCharges", false}}};
 
-// A name as a flat key: its length byte, its bytes, zeros after them.
-using NameKey = std::array<uint8_t, AccountRecord::kNameCapacity + 1>;
-
-struct NameKeyHash {
-  size_t operator()(const NameKey& key) const {
-    uint64_t words[4] = {};
-    std::memcpy(words, key.data(), key.size());
-    return MixBits(words[0] ^ MixBits(words[1] ^ MixBits(words[2] ^ words[3])));
-  }
-};
-
-// One spelling of a name: the first record that holds it, and the next spelling that differs
-// from it only in case (an index into the spellings, -1 for none).
-struct Spelling {
-  NameKey exact;
-  int32_t first;
-  int32_t next;
-};
-
-// Each upper-cased name with the first of its spellings: one lookup per record, as a name
-// stored twice exactly is stored twice upper-cased too.
-using NameMap = FlatMap<NameKey, int32_t, NameKeyHash>;
-
-std::array<uint8_t, 256> BuildUpperTable() {
-  std::array<uint8_t, 256> table;
-  for (int c = 0; c < 256; ++c) table[c] = UpperChar(static_cast<uint8_t>(c));
-  return table;
-}
-
 class Checker {
  public:
   Checker(DateReader& dates, int32_t today, BufferedWriter& writer)
-      : dates_(dates), today_(today), writer_(writer) {
-    spellings_.reserve(DataBank::kMaxRecords);
-  }
+      : dates_(dates), today_(today), writer_(writer) {}
 
   void Record(int32_t number, const AccountRecord& record) {
     number_ = number;
@@ -80,7 +46,7 @@ class Checker {
     }
     Counters(record);
     Dates(record);
-    if (record.NameView() != "*") Name(record.NameView());
+    if (record.NameView() != "*") Name(record);
   }
 
   void Finding(const std::string& text) {
@@ -96,7 +62,20 @@ class Checker {
   int32_t findings() const { return findings_; }
 
  private:
+  // Nearly every record is clean: one pass without branches tells, before any is looked at.
+  static bool CountersLookClean(const AccountRecord& record) {
+    bool suspect = false;
+    for (const Counter16& counter : kCounters) {
+      const uint16_t raw = LoadU16(&record.bytes()[counter.offset]);
+      suspect |= raw == static_cast<uint16_t>(AccountRecord::kBlank16);
+      suspect |= counter.is_signed && (raw & 0x8000) != 0;
+    }
+    const int32_t bytes = record.ByteBalance();
+    return !(suspect | (bytes == AccountRecord::kBlank32) | (bytes < 0));
+  }
+
   void Counters(const AccountRecord& record) {
+    if (CountersLookClean(record)) return;
     for (const Counter16& counter : kCounters) {
       uint16_t raw = LoadU16(&record.bytes()[counter.offset]);
       if (raw == static_cast<uint16_t>(AccountRecord::kBlank16)) {
@@ -128,48 +107,19 @@ class Checker {
     }
   }
 
-  void Name(std::string_view name) {
-    static const std::array<uint8_t, 256> kUpper = BuildUpperTable();
-    NameKey exact{}, folded{};
-    exact[0] = folded[0] = static_cast<uint8_t>(name.size());
-    for (size_t i = 0; i < name.size(); ++i) {
-      exact[i + 1] = static_cast<uint8_t>(name[i]);
-      folded[i + 1] = kUpper[exact[i + 1]];
-    }
-    int32_t exact_first = 0, folded_first = 0;
-    FirstsOf(exact, folded, exact_first, folded_first);
-    if (exact_first != 0) {
-      NameFinding(name, "\" is also the name of record " + std::to_string(exact_first));
-    } else if (folded_first != 0) {
-      NameFinding(name, "\" differs only in case from record " + std::to_string(folded_first));
+  void Name(const AccountRecord& record) {
+    const NameSeen seen = names_.Note(record, number_);
+    const std::string_view name = record.NameView();
+    if (seen.exact_first != 0) {
+      NameFinding(name, "\" is also the name of record " + std::to_string(seen.exact_first));
+    } else if (seen.folded_first != 0) {
+      NameFinding(name, "\" differs only in case from record " + std::to_string(seen.folded_first));
     }
     if (!name.empty() && name[0] == '*') {
       NameFinding(name, "\" begins with \"*\": the account editor reuses it as a free slot");
-    } else if (folded != exact) {
+    } else if (seen.has_small_letters) {
       NameFinding(name, "\" has small letters: the account editor's search cannot find it");
     }
-  }
-
-  // The records first holding the name as spelt and as upper-cased, 0 for this one; notes the
-  // name for the records to come.
-  void FirstsOf(const NameKey& exact, const NameKey& folded, int32_t& exact_first,
-                int32_t& folded_first) {
-    const int32_t next = static_cast<int32_t>(spellings_.size());
-    auto [head, added] = folded_names_.TryEmplace(folded, [next] { return next; });
-    if (!added) {
-      folded_first = spellings_[head].first;
-      int32_t at = head;
-      for (; spellings_[at].exact != exact; at = spellings_[at].next) {
-        if (spellings_[at].next < 0) {
-          spellings_[at].next = next;
-          spellings_.push_back({exact, number_, -1});
-          return;
-        }
-      }
-      exact_first = spellings_[at].first;
-      return;
-    }
-    spellings_.push_back({exact, number_, -1});
   }
 
   void NameFinding(std::string_view name, const std::string& rest) {
@@ -181,9 +131,7 @@ class Checker {
   BufferedWriter& writer_;
   int32_t number_ = 0;
   int32_t findings_ = 0;
-  // Room for a full bank from the start: growing the tables would cost more than the scan.
-  NameMap folded_names_{DataBank::kMaxRecords};
-  std::vector<Spelling> spellings_;
+  NameIndex names_;
 };
 
 std::string Plural(int64_t count, const char* word) {

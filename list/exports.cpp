@@ -12,17 +12,32 @@ namespace {
 // More than the longest row of either format: every text field as escaped glyphs, every key.
 constexpr size_t kMaxRow = 4096;
 
-template <class Special>
-bool Holds(std::string_view text, Special special) {
-  for (char c : text) {
-    if (special(c)) return true;
-  }
-  return false;
-}
+// What the bytes of a text field ask for, as bits, so that one pass over the field tells
+// whether it can be copied as it is (printable ASCII is its own glyph).
+enum Needs : uint8_t { kGlyphs = 1, kLead = 2, kCsvQuotes = 4 };
+using NeedsTable = std::array<uint8_t, 256>;
 
-bool IsQuote(char c) { return c == '"'; }
-bool IsCsvSpecial(char c) { return c == '"' || c == ','; }
-bool IsJsonSpecial(char c) { return c == '"' || c == '\\'; }
+// `leads` are the bytes led by an escape; `quoting` those that make CSV quote the field.
+constexpr NeedsTable MakeNeeds(std::string_view leads, std::string_view quoting) {
+  NeedsTable table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte < 0x20 || byte >= 0x7F) table[byte] |= kGlyphs;
+    if (leads.find(static_cast<char>(byte)) != std::string_view::npos) table[byte] |= kLead;
+    if (quoting.find(static_cast<char>(byte)) != std::string_view::npos) {
+      table[byte] |= kCsvQuotes;
+    }
+  }
+  return table;
+}
+// CSV doubles its quotes; JSON escapes quotes and backslashes.
+constexpr NeedsTable kCsvNeeds = MakeNeeds("\"", "\",");
+constexpr NeedsTable kJsonNeeds = MakeNeeds("\"\\", "");
+
+uint8_t NeedsOf(std::string_view text, const NeedsTable& table) {
+  uint8_t needs = 0;
+  for (char c : text) needs |= table[static_cast<uint8_t>(c)];
+  return needs;
+}
 
 // Writes fields one after another into a row's room.
 class RowText {
@@ -38,21 +53,26 @@ class RowText {
     at_ += text.size();
   }
   void PutNumber(int64_t value) { at_ = std::to_chars(at_, at_ + 24, value).ptr; }
-  // Record bytes as glyphs, each of the bytes `special` picks led by `lead` (CSV doubles its
-  // quotes, JSON escapes quotes and backslashes). A special byte's glyph is the byte itself.
-  template <class Special>
-  void PutGlyphs(std::string_view cp437, Special special, char lead) {
-    if (!Holds(cp437, special)) {
+  // Record bytes as glyphs, each byte the table marks `kLead` led by `lead`; `needs` is
+  // `NeedsOf` the bytes. A byte that needs a lead is its own glyph.
+  void PutGlyphs(std::string_view cp437, uint8_t needs, const NeedsTable& table, char lead) {
+    if ((needs & (kGlyphs | kLead)) == 0) {
+      Put(cp437);
+    } else if ((needs & kLead) == 0) {
       at_ = PutRecordText(at_, cp437);
-      return;
-    }
-    for (char c : cp437) {
-      if (special(c)) Put(lead);
-      at_ = PutRecordText(at_, std::string_view(&c, 1));
+    } else {
+      PutLedGlyphs(cp437, table, lead);
     }
   }
 
  private:
+  void PutLedGlyphs(std::string_view cp437, const NeedsTable& table, char lead) {
+    for (char c : cp437) {
+      if (table[static_cast<uint8_t>(c)] & kLead) Put(lead);
+      at_ = PutRecordText(at_, std::string_view(&c, 1));
+    }
+  }
+
   char* start_;
   char* at_;
 };
@@ -68,9 +88,10 @@ class CsvRow {
   }
   void Text(std::string_view, std::string_view cp437) {
     Separate();
-    const bool quoted = Holds(cp437, IsCsvSpecial);
+    const uint8_t needs = NeedsOf(cp437, kCsvNeeds);
+    const bool quoted = (needs & kCsvQuotes) != 0;
     if (quoted) row_.Put('"');
-    row_.PutGlyphs(cp437, IsQuote, '"');
+    row_.PutGlyphs(cp437, needs, kCsvNeeds, '"');
     if (quoted) row_.Put('"');
   }
   void Ascii(std::string_view, std::string_view text, bool) {
@@ -114,7 +135,7 @@ class JsonRow {
   void Text(std::string_view key, std::string_view cp437) {
     Key(key);
     row_.Put('"');
-    row_.PutGlyphs(cp437, IsJsonSpecial, '\\');
+    row_.PutGlyphs(cp437, NeedsOf(cp437, kJsonNeeds), kJsonNeeds, '\\');
     row_.Put('"');
   }
   void Ascii(std::string_view key, std::string_view text, bool quoted) {

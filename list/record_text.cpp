@@ -90,25 +90,20 @@ std::string IsoDateOfDay(int32_t day_number) {
   return std::string(IsoDateOf(day_number).view());
 }
 
-const DateReader::Date& DateReader::Read(std::string_view date) {
-  return known_.Get(date, [this](std::string_view text) {
-    Date read;
-    read.day = dates_.PictureDayNumber(kStoredDatePicture, text);
-    if (read.day != kInvalidDay) read.iso = IsoDateOf(read.day);
-    return read;
-  });
+int32_t DateReader::DayFirst(std::string_view date) const {
+  return dates_.PictureDayNumber(kStoredDatePicture, date);
+}
+
+DateReader::Date DateReader::ReadFirst(std::string_view date) const {
+  Date read;
+  read.day = DayFirst(date);
+  if (read.day != kInvalidDay) read.iso = IsoDateOf(read.day);
+  return read;
 }
 
 std::string DateReader::IsoText(std::string_view date) {
   const Date& read = Read(date);
   return read.day == kInvalidDay ? std::string() : std::string(read.iso.view());
-}
-
-bool IsBlankDate(std::string_view date) {
-  for (char c : date) {
-    if (c != ' ') return false;
-  }
-  return true;
 }
 
 }  // namespace hord

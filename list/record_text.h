@@ -47,16 +47,31 @@ class DateReader {
   explicit DateReader(const DateUnit& dates) : dates_(dates) {}
 
   // Valid until the next call.
-  const Date& Read(std::string_view date);
-  int32_t DayOf(std::string_view date) { return Read(date).day; }
+  const Date& Read(std::string_view date) {
+    return known_.Get(date, [this](std::string_view text) { return ReadFirst(text); });
+  }
+  // The day alone, kept apart for the check: a quarter of the room of a `Date`, so more of
+  // a bank's dates stay in the cache, and no ISO text worked out for them.
+  int32_t DayOf(std::string_view date) {
+    return days_.Get(date, [this](std::string_view text) { return DayFirst(text); });
+  }
   // Empty for a blank or invalid date.
   std::string IsoText(std::string_view date);
 
  private:
+  int32_t DayFirst(std::string_view date) const;
+  Date ReadFirst(std::string_view date) const;
+
   const DateUnit& dates_;
   ByteKeyCache<Date> known_;
+  ByteKeyCache<int32_t> days_;
 };
 
-bool IsBlankDate(std::string_view date);
+// All spaces. Called for every date of every record, so a stored date is one comparison.
+inline bool IsBlankDate(std::string_view date) {
+  constexpr std::string_view kBlank = "      ";
+  if (date.size() == kBlank.size()) return date == kBlank;
+  return date.find_first_not_of(' ') == std::string_view::npos;
+}
 
 }  // namespace hord
