@@ -30,7 +30,8 @@ struct HostOpen {
 // A DOS name that matches the disk only without regard to case ("HORD.DAT" for "hord.dat")
 // costs a scan of its folder to find; a file opened for every single record (the data bank)
 // would pay it at every open. So the path found is remembered, and the name is looked up again
-// only when the remembered path no longer leads to a file.
+// only when the remembered path no longer leads to a file. Whether that path was a symbolic
+// link is remembered too: a path that was none is not looked at again before each open.
 class HostFile {
  public:
   explicit HostFile(FileName name) : name_(std::move(name)) {}
@@ -49,6 +50,8 @@ class HostFile {
  private:
   FileName name_;
   std::string found_;  // empty until the name has led to a file
+  // `found_` was no symbolic link when last looked at, so it is opened with O_NOFOLLOW.
+  bool found_not_link_ = false;
 };
 
 // Empties the plain file at the host path or, when there is none, creates it exclusively

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 
-#include "platform/open_checks.h"
 
 namespace hord {
 namespace {
@@ -58,7 +57,7 @@ FileDescriptor OpenToEmpty(const std::string& path, int access_flags) {
     errno = EINVAL;
     return FileDescriptor();
   }
-  if (!ClearNonBlocking(fd.get())) return FileDescriptor();
+  // O_NONBLOCK stays: it changes nothing for a regular file (see host_open.cpp).
   if (info.st_size > 0 && ::ftruncate(fd.get(), 0) != 0) return FileDescriptor();
   return fd;
 }

@@ -1,6 +1,5 @@
 #include "platform/open_checks.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -73,11 +72,6 @@ void RefuseSpecialFileAt(const std::string& path) {
   struct stat info;
   // A socket never opens as a file, so it fails as refused access, as it always has.
   if (::stat(path.c_str(), &info) == 0 && !S_ISSOCK(info.st_mode)) RefuseSpecialFile(path, info);
-}
-
-bool ClearNonBlocking(int fd) {
-  int flags = ::fcntl(fd, F_GETFL);
-  return flags != -1 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
 }
 
 }  // namespace hord

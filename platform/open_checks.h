@@ -56,7 +56,4 @@ void RefuseSpecialFile(const std::string& path, const struct stat& info);
 // to fail as refused access.
 void RefuseSpecialFileAt(const std::string& path);
 
-// Takes O_NONBLOCK off a descriptor opened with it; false when the host refused.
-bool ClearNonBlocking(int fd);
-
 }  // namespace hord

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/file_ops.h"
+#include "platform/open_checks.h"
 #include "platform/runtime_error.h"
 #include "platform/text_file.h"
 #include "platform/typed_file.h"
@@ -129,6 +130,64 @@ TEST(TypedFileTest, RemembersWhereItsNameLedUntilThatFails) {
   file.Close();
   ASSERT_EQ(TryErase(dir.File("Hord.Dat")), 0);
   EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Reset(); }), kFileNotFound);
+}
+
+// The remembered path was a plain file; a link put in its place later is still checked: one of
+// this user is followed (and checked again at every open after), one of another user is
+// refused, also when it replaces the followed link.
+TEST(TypedFileTest, LinkPutInPlaceOfARememberedFileIsCheckedAtTheNextOpen) {
+  TempDir dir;
+  TempDir elsewhere;
+  WriteBytes(dir.File("HORD.DAT"), {1, 2});
+  WriteBytes(elsewhere.File("other"), {3, 4, 5});
+  TypedFile file(FileName::FromHost(dir.File("HORD.DAT")), 1);
+  for (int i = 0; i < 3; ++i) {
+    file.Reset(FileAccess::kRead);
+    EXPECT_EQ(file.Size(), 2);
+    file.Close();
+  }
+  ASSERT_EQ(::unlink(dir.File("HORD.DAT").c_str()), 0);
+  ASSERT_EQ(::symlink(elsewhere.File("other").c_str(), dir.File("HORD.DAT").c_str()), 0);
+  for (int i = 0; i < 3; ++i) {
+    file.Reset(FileAccess::kRead);
+    EXPECT_EQ(file.Size(), 3) << "followed the link of this user";
+    file.Close();
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a link of another user";
+  testing::OpenToEveryone(dir.path());
+  ASSERT_EQ(::unlink(dir.File("HORD.DAT").c_str()), 0);
+  ASSERT_EQ(testing::RunUnprivileged([&] {
+              return ::symlink(elsewhere.File("other").c_str(), dir.File("HORD.DAT").c_str());
+            }),
+            0);
+  EXPECT_THROW(file.Reset(FileAccess::kRead), UnsafeFile);
+  EXPECT_FALSE(file.is_open());
+
+  // Back to a plain file, remembered as such, and then a stranger's link again.
+  ASSERT_EQ(::unlink(dir.File("HORD.DAT").c_str()), 0);
+  WriteBytes(dir.File("HORD.DAT"), {1, 2});
+  file.Reset(FileAccess::kRead);
+  EXPECT_EQ(file.Size(), 2);
+  file.Close();
+  ASSERT_EQ(::unlink(dir.File("HORD.DAT").c_str()), 0);
+  ASSERT_EQ(testing::RunUnprivileged([&] {
+              return ::symlink(elsewhere.File("other").c_str(), dir.File("HORD.DAT").c_str());
+            }),
+            0);
+  EXPECT_THROW(file.Reset(FileAccess::kRead), UnsafeFile);
+}
+
+// A FIFO put in place of a remembered plain file is refused without waiting.
+TEST(TypedFileTest, FifoPutInPlaceOfARememberedFileIsRefused) {
+  TempDir dir;
+  WriteBytes(dir.File("HORD.DAT"), {1, 2});
+  TypedFile file(FileName::FromHost(dir.File("HORD.DAT")), 1);
+  file.Reset(FileAccess::kRead);
+  file.Close();
+  ASSERT_EQ(::unlink(dir.File("HORD.DAT").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.File("HORD.DAT").c_str(), 0600), 0);
+  EXPECT_THROW(file.Reset(FileAccess::kRead), UnsafeFile);
+  EXPECT_THROW(file.Reset(FileAccess::kWrite), UnsafeFile);
 }
 
 TEST(TextFileTest, AcceptsEveryLineEndAndStopsAtCode26) {
