@@ -78,13 +78,23 @@ const std::string& SourcePath() {
   return path;
 }
 
+// Both copies write a new file in place of one unlinked first, outside the timing. A file
+// emptied by truncation would be flushed by ext4 when it is closed (its guard against
+// zero-length files after a crash); a fresh file is not, so the two would not do the same work.
+void RemoveTarget(benchmark::State& state, const std::string& path) {
+  state.PauseTiming();
+  ::unlink(path.c_str());
+  state.ResumeTiming();
+}
+
 // The floor: read() and write() of the whole file with a buffer of the given size.
 void BM_PlainCopy(benchmark::State& state) {
   std::vector<char> buffer(static_cast<size_t>(state.range(0)));
   const std::string target = FilePath("plain");
   for (auto _ : state) {
+    RemoveTarget(state, target);
     int in = ::open(SourcePath().c_str(), O_RDONLY);
-    int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
     for (ssize_t got; (got = ::read(in, buffer.data(), buffer.size())) > 0;) {
       if (::write(out, buffer.data(), static_cast<size_t>(got)) != got)
         state.SkipWithError("write");
@@ -97,8 +107,8 @@ void BM_PlainCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCopy)->Arg(100 * kRecordSize)->Arg(64 * 1024)->Unit(benchmark::kMicrosecond);
 
-// Record by record through two streams of `range(0)` records each, as the conversion utility
-// copies a foreign file.
+// Record by record through two streams of `range(0)` records each, as an export writes a
+// foreign file: the target stream writes to the handle of the file just made.
 void BM_RecordStreamCopy(benchmark::State& state) {
   const uint16_t capacity = static_cast<uint16_t>(state.range(0));
   const FileName source = FileName::FromHost(SourcePath());
@@ -110,9 +120,9 @@ void BM_RecordStreamCopy(benchmark::State& state) {
   Host host(clock, quiet, quiet);
   DosFiles files(host);
   for (auto _ : state) {
-    MakeEmptyFile(files, target, kPrivateMode);
+    RemoveTarget(state, target_path);
     RecordStream in(files, source, capacity, kRecordSize);
-    RecordStream out(files, target, capacity, kRecordSize);
+    RecordStream out(files, MakeEmptyFile(files, target, kPrivateMode), capacity, kRecordSize);
     while (in.Read(record)) out.Write(record);
   }
   std::remove(target_path.c_str());

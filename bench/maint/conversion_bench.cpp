@@ -72,6 +72,7 @@ void WriteFile(const std::string& path, int32_t count, Record (*make)(int32_t)) 
     Record r = make(i);
     bytes.insert(bytes.end(), r.bytes().begin(), r.bytes().end());
   }
+  std::filesystem::remove(path);  // a new file: no flush of an emptied one runs meanwhile
   FILE* f = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
@@ -132,10 +133,16 @@ void Import(benchmark::State& state, ConversionKind kind) {
   }
 }
 
+// Every conversion and every HordSort run writes a new file in place of one removed first,
+// outside the timing: an export over the last run's file would empty it in place, and ext4
+// flushes a file emptied by truncation when it is closed, which the imports never pay.
 void Export(benchmark::State& state, ConversionKind kind) {
   const std::string foreign = Files().File("NEW.DAT");
   NoProgress progress;
   for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(foreign);
+    state.ResumeTiming();
     ConversionResult result = ConvertRecords(Layer(), kind, FileName::FromHost(FullBank()),
                                              FileName::FromHost(foreign), progress);
     if (result.converted != kAccounts + 1) state.SkipWithError("the export stopped short");
@@ -202,11 +209,13 @@ void ByCase(benchmark::State& state, ConversionKind kind) {
   const int32_t expected = IsExport(kind) ? kAccounts + 1 : kAccounts;
   NoProgress progress;
   for (auto _ : state) {
-    if (!IsExport(kind)) {
-      state.PauseTiming();
+    state.PauseTiming();
+    if (IsExport(kind)) {
+      std::filesystem::remove(foreign);
+    } else {
       WriteFile(disk_name, 1, &MakeAccount);
-      state.ResumeTiming();
     }
+    state.ResumeTiming();
     ConversionResult result =
         ConvertRecords(Layer(), kind, configured, FileName::FromHost(foreign), progress);
     if (result.converted != expected) state.SkipWithError("the conversion stopped short");
@@ -224,8 +233,8 @@ void BM_ImportVaultexByCase(benchmark::State& state) {
 BENCHMARK(BM_ExportVaultexByCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportVaultexByCase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// HordSort as the operator runs it, on a fresh copy of the same bank each time; its output is
-// dropped.
+// HordSort as the operator runs it, on a fresh copy of the same bank each time (a new file, no
+// backup or work file beside it, as the conversions start); its output is dropped.
 void BM_HordSortSortBuf0(benchmark::State& state) {
 #ifdef HORD_SORT_PROGRAM
   const std::string bank = Files().File("SORT.DAT");
@@ -237,7 +246,10 @@ void BM_HordSortSortBuf0(benchmark::State& state) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   for (auto _ : state) {
     state.PauseTiming();
-    std::filesystem::copy_file(FullBank(), bank, std::filesystem::copy_options::overwrite_existing);
+    for (const char* name : {"SORT.DAT", "SORT.BAK", "SORT.$$$"}) {
+      std::filesystem::remove(Files().File(name));
+    }
+    std::filesystem::copy_file(FullBank(), bank);
     state.ResumeTiming();
     pid_t pid;
     int status = 0;

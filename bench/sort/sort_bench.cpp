@@ -79,8 +79,13 @@ struct Fixture {
   }
   ~Fixture() { std::filesystem::remove_all(folder); }
 
+  // Every run starts from the same folder: a data bank written as a new file, no backup, no
+  // work file. Rewriting the old bank by truncation would start ext4's flush of it on close, and
+  // a work file left by the floor would cost HordSort an erase the floor never pays.
   void FreshBank() const {
-    std::filesystem::remove(folder + "/hord.BAK");
+    for (const char* name : {"/hord.BAK", "/hord.$$$", "/hord.dat"}) {
+      std::filesystem::remove(folder + name);
+    }
     std::ofstream(bank, std::ios::binary).write(bank_bytes.data(), bank_bytes.size());
   }
 };
@@ -123,7 +128,8 @@ void BM_HordSortAgainstFloor(benchmark::State& state) {
   double sort_seconds = 0, floor_seconds = 0, sort_peak = 0, floor_peak = 0;
   for (auto _ : state) {
     f.FreshBank();
-    RunResult floor = Spawn({SORT_FLOOR_PATH, f.bank, f.folder + "/hord.$$$"});
+    RunResult floor =
+        Spawn({SORT_FLOOR_PATH, f.bank, f.folder + "/hord.$$$", f.folder + "/hord.BAK"});
     f.FreshBank();
     RunResult sort = Spawn({HORDSORT_PATH, f.bank, "/SORTBUF:32767"});
     state.SetIterationTime(sort.seconds);
