@@ -87,6 +87,20 @@ void DataBank::BlankRecord() {
 
 void DataBank::ReadCurrent() {
   OpenFile();
+  ReadOpenRecord();
+}
+
+bool DataBank::ReadCurrentWithinFile() {
+  OpenFile();
+  // The count the open just took is the file as it is now; no extra size query. An emptied
+  // file is left to the read, which fails as it always did.
+  const bool shrunk = last_index_ >= 0 && current_index_ > last_index_;
+  if (shrunk) GoTo(current_index_);
+  ReadOpenRecord();
+  return shrunk;
+}
+
+void DataBank::ReadOpenRecord() {
   file_.Seek(current_index_);
   file_.Read(record_.bytes().data());
   CloseFile();

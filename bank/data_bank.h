@@ -55,6 +55,11 @@ class DataBank {
   DataBank& operator=(const DataBank&) = delete;
 
   void ReadCurrent();
+  // The editor's read: when the file has shrunk below the index since the count was last taken
+  // (a purge by HordSort meanwhile), the index goes to the new last record, as `GoTo` would
+  // put it, and that record is read; the answer is true then. Otherwise the same as
+  // `ReadCurrent`, with the same file calls.
+  bool ReadCurrentWithinFile();
   void WriteCurrent();
   // The editor's save: writes the buffer at the index only while the record there still holds
   // the account that was read (the same name). A sort or purge run meanwhile may have moved the
@@ -111,6 +116,8 @@ class DataBank {
  private:
   void OpenFile();
   void CloseFile();
+  // The rest of a read once the file is open at a valid count.
+  void ReadOpenRecord();
 
   TypedFile file_;
   int32_t current_index_ = 0;

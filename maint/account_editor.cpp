@@ -24,6 +24,7 @@ constexpr char kEditPrompt[] =
     "Edit Entries, (Up, Dn, PgUp, PgDn, CTRL+PgUp, CTRL+PgDn), (ESC) to Exit";
 constexpr char kAccountMoved[] =
     "The Account Has Moved Or Gone, Change Not Saved! Re-Read It And Retype.";
+constexpr char kBankShrunk[] = "The DataBank Has Changed, Now At The Last Account.";
 constexpr char kBankFull[] = "The DataBank Is Full (32767 Accounts), Account Not Added!";
 
 // The record's fields as the form edits them; the record takes them back when the form ends.
@@ -174,12 +175,14 @@ void BringIntoRange(DataBank& bank) {
 // save what changed. Answers the key that ended the form; `resume_field` is where it ended.
 uint8_t EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume_field) {
   BringIntoRange(bank);
-  bank.ReadCurrent();
+  // A purge meanwhile may have cut the bank below the index the old count allowed.
+  const bool shrunk = bank.ReadCurrentWithinFile();
   ShowRecordNumber(console, 4, 5, bank.CurrentIndex(), bank.LastIndex());
   AccountValues values = ValuesOf(bank.record());
   const std::array<FormField, kFieldCount> fields = AccountForm(values, bank);
   const Form form{fields, Colour::kGreen};
   ShowForm(console, form);
+  if (shrunk) ShowError(console, kBankShrunk);
   ShowPrompt(console, kEditPrompt);
   const uint8_t key = RunForm(console, form, resume_field);
   StoreValues(values, bank.record());

@@ -281,5 +281,23 @@ TEST_F(DataBankTest, ReadPastTheEndIsRunTimeError100) {
   EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.ReadCurrent(); }), kDiskReadError);
 }
 
+TEST_F(DataBankTest, EditorReadAfterTheFileShrankTakesTheNewLastRecord) {
+  WriteRecords(path(), {Account("A"), Account("B"), Account("C")});
+  DataBank bank(name());
+  bank.GoTo(2);
+  EXPECT_FALSE(bank.ReadCurrentWithinFile());
+  EXPECT_EQ(bank.ReadName(), "C");
+  WriteRecords(path(), {Account("X"), Account("Y")});
+  EXPECT_TRUE(bank.ReadCurrentWithinFile());
+  EXPECT_EQ(bank.CurrentIndex(), 1);
+  EXPECT_EQ(bank.LastIndex(), 1);
+  EXPECT_EQ(bank.ReadName(), "Y");
+  EXPECT_FALSE(bank.IsChanged());  // the compare copy is of the record read
+  EXPECT_EQ(ReadBytes(path()), testing::BytesOf({Account("X"), Account("Y")}));
+  // The plain read, HordSort's, still stops at a record the file does not hold.
+  bank.StepForward();
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.ReadCurrent(); }), kDiskReadError);
+}
+
 }  // namespace
 }  // namespace hord

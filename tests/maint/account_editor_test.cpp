@@ -307,6 +307,48 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const ::testing::TestParamInfo<BankChange>& info) { return info.param.name; });
 
+// A purge may cut the bank below the account on the screen: a move the old count allowed then
+// lands on the new last account instead of reading past the end.
+struct BankShrink {
+  const char* name;
+  std::vector<uint8_t> keys_to_account;  // in the bank of 200
+  uint8_t move;                          // pressed once the bank holds 100
+  int record_shown;                      // counted from 1, of 100
+  bool moved;                            // the index had to come back
+};
+
+void PrintTo(const BankShrink& shrink, std::ostream* out) { *out << shrink.name; }
+
+class AccountBankShrinkTest : public AccountEditorTest,
+                              public ::testing::WithParamInterface<BankShrink> {};
+
+TEST_P(AccountBankShrinkTest, MoveLandsOnTheNewLastAccountAndWritesNothing) {
+  const BankShrink& c = GetParam();
+  WriteRecords(bank_path_, NumberedAccounts(200));
+  for (uint8_t key : c.keys_to_account) Press({key});
+  terminal_.BeforeNextKey([&] { WriteRecords(bank_path_, NumberedAccounts(100)); });
+  Press({c.move, kKeyEsc});
+  Run();
+  EXPECT_EQ(Counter(), "Record #" + std::to_string(c.record_shown) + "/100");
+  EXPECT_EQ(NameShown(), (c.record_shown < 10 ? "A0" : "A") + std::to_string(c.record_shown));
+  EXPECT_EQ(BankBytes(), BytesOf(NumberedAccounts(100)));
+  EXPECT_FALSE(StatusShowed(kSaveQuestion));
+  EXPECT_EQ(StatusShowed("The DataBank Has Changed, Now At The Last Account."), c.moved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shrinks, AccountBankShrinkTest,
+    ::testing::Values(BankShrink{"PgDnOnTheOldLast", {kKeyF8}, kKeyPgDn, 100, true},
+                      BankShrink{"F8ToTheOldLast", {}, kKeyF8, 100, true},
+                      BankShrink{"CtrlPgDnWithinTheOldCount",
+                                 {kKeyF8, kKeyCtrlPgUp, kKeyCtrlPgUp, kKeyCtrlPgUp, kKeyCtrlPgUp,
+                                  kKeyCtrlPgUp},
+                                 kKeyCtrlPgDn,
+                                 100,
+                                 true},
+                      BankShrink{"PgDnStillInsideTheBank", {}, kKeyPgDn, 2, false}),
+    [](const ::testing::TestParamInfo<BankShrink>& info) { return info.param.name; });
+
 TEST_F(AccountEditorTest, UpOnTheFirstFieldGoesToTheLastAndEnterThereToTheFirst) {
   WriteRecords(bank_path_, NumberedAccounts(1));
   Press({kKeyUp});
