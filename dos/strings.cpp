@@ -9,8 +9,8 @@ namespace {
 // Capitals for codes 129..167 of CP437; accented small letters without a capital of their own
 // map to the plain capital letter.
 constexpr std::array<uint8_t, 39> kUpperHigh = {
-    154, 144, 65,  142, 65,  143, 128, 69,  69,  69,  73,  73,  73,  142, 143, 144, 146, 146, 79, 153,
-    79,  85,  85,  89,  153, 154, 155, 156, 157, 158, 159, 65,  73,  79,  85,  165, 165, 65,  79};
+    154, 144, 65, 142, 65,  143, 128, 69,  69,  69,  73,  73, 73, 142, 143, 144, 146, 146, 79, 153,
+    79,  85,  85, 89,  153, 154, 155, 156, 157, 158, 159, 65, 73, 79,  85,  165, 165, 65,  79};
 
 constexpr size_t kPadLimit = 80;
 
@@ -64,7 +64,8 @@ ExtensionDotResult ExtensionDot(std::string_view name) {
 
 std::string SetExtension(std::string_view name, std::string_view extension) {
   ExtensionDotResult dot = ExtensionDot(name);
-  if (dot.starts_extension) return std::string(name.substr(0, dot.position)) + std::string(extension);
+  if (dot.starts_extension)
+    return std::string(name.substr(0, dot.position)) + std::string(extension);
   if (name.empty()) return {};
   return std::string(name) + "." + std::string(extension);
 }

@@ -1,8 +1,7 @@
 // Whole-bank scans against the floor of reading the same file in 64 KiB blocks.
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>

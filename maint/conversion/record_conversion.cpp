@@ -141,8 +141,7 @@ class Converter {
   void ToVaultex(RecordStream& stream) {
     VaultexRecord foreign = VaultexRecord::Blank();
     foreign.SetName(bank_.ReadName());
-    foreign.SetTimeBalance(
-        static_cast<int16_t>(bank_.BalanceField(BalanceSelector::kTimeBalance)));
+    foreign.SetTimeBalance(static_cast<int16_t>(bank_.BalanceField(BalanceSelector::kTimeBalance)));
     stream.Write(foreign.bytes().data());
   }
 

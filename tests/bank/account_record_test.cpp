@@ -9,22 +9,24 @@ std::vector<uint8_t> Repeat(int n, uint8_t b) { return std::vector<uint8_t>(n, b
 
 TEST(AccountRecordTest, EmptyRecordByteByByte) {
   std::vector<uint8_t> expected = {0x01, 0x2A};
-  auto add = [&](std::vector<uint8_t> part) { expected.insert(expected.end(), part.begin(), part.end()); };
+  auto add = [&](std::vector<uint8_t> part) {
+    expected.insert(expected.end(), part.begin(), part.end());
+  };
   add(Repeat(24, 0x20));
-  add(Repeat(16, 0x20));           // reserved + password
-  add({0, 0});                     // TimeBalance
-  add(Repeat(7, 0x20));            // reserved + TimeStoredDate
-  add({0, 0});                     // TimeStored
+  add(Repeat(16, 0x20));  // reserved + password
+  add({0, 0});            // TimeBalance
+  add(Repeat(7, 0x20));   // reserved + TimeStoredDate
+  add({0, 0});            // TimeStored
   add(Repeat(7, 0x20));
-  add({0, 0});                     // TimeUsed
-  add({0, 0, 0, 0});               // ByteBalance
+  add({0, 0});        // TimeUsed
+  add({0, 0, 0, 0});  // ByteBalance
   add(Repeat(7, 0x20));
-  add({0, 0});                     // BytesStored
+  add({0, 0});  // BytesStored
   add(Repeat(7, 0x20));
-  add({0, 0});                     // BytesUsed
-  add(Repeat(7, 0x20));            // reserved + LastOnDate
-  add({0, 0, 0, 0});               // TimeCharges, ByteCharges
-  add({0, 0, 0, 0, 0, 0, 0, 0});   // the two PackedReals
+  add({0, 0});                    // BytesUsed
+  add(Repeat(7, 0x20));           // reserved + LastOnDate
+  add({0, 0, 0, 0});              // TimeCharges, ByteCharges
+  add({0, 0, 0, 0, 0, 0, 0, 0});  // the two PackedReals
   add(Repeat(16, 0x20));
   add({0x59, 0x20});
   ASSERT_EQ(expected.size(), AccountRecord::kSize);
@@ -67,7 +69,8 @@ TEST(AccountRecordTest, ReservedBytesSurviveFieldWrites) {
   r.SetTimeBalance(1);
   r.SetDateField(AccountRecord::Date::kLastOn, "901128");
   r.SetNoviceMode('N');
-  for (size_t at : {26, 44, 53, 66, 75, 84, 103, 110, 118, 120}) EXPECT_EQ(r.bytes()[at], 0xEE) << at;
+  for (size_t at : {26, 44, 53, 66, 75, 84, 103, 110, 118, 120})
+    EXPECT_EQ(r.bytes()[at], 0xEE) << at;
   EXPECT_EQ(r.DateField(AccountRecord::Date::kLastOn), "901128");
   EXPECT_EQ(r.Password(), "PW             ");
 }

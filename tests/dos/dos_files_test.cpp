@@ -80,7 +80,7 @@ TEST_F(DosFilesTest, MissingFileFailsAtOnceAndMissingFolderOnce) {
 TEST_F(DosFilesTest, ErrorLineShowsControlBytesOfTheNameAsGlyphs) {
   files().RetryOpen(Host("NO\aDIR/NO\bNE.DAT"), FileAccess::kRead);
   EXPECT_EQ(ErrLines(), std::vector<std::string>{DosErrorLine(
-                         "DIR NOT FOUND", Path("NO\u2022DIR/NO\u25D8NE.DAT"), "OPEN")});
+                            "DIR NOT FOUND", Path("NO\u2022DIR/NO\u25D8NE.DAT"), "OPEN")});
 }
 
 TEST_F(DosFilesTest, EmptyNamesFailWithoutAWord) {

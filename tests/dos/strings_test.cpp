@@ -34,7 +34,9 @@ TEST(StringsTest, UpperCasing) {
   std::string plain = "abz\x81{";
   UpperCase(plain);
   EXPECT_EQ(plain, "ABZ\x81{");  // accented letters stay
-  EXPECT_EQ(UpperString("\x81\x8B\xA4\x87\x9B"), "\x9A" "I\xA5\x80\x9B");  // ü ï ñ ç ¢
+  EXPECT_EQ(UpperString("\x81\x8B\xA4\x87\x9B"),
+            "\x9A"
+            "I\xA5\x80\x9B");  // ü ï ñ ç ¢
   for (int c = 0; c < 256; ++c) {
     uint8_t upper = UpperChar(static_cast<uint8_t>(c));
     if (c < 97 || (c > 122 && c < 129) || c > 167) {

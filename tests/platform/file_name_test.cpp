@@ -1,8 +1,7 @@
 #include "platform/file_name.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/temp_dir.h"
 
@@ -13,9 +12,15 @@ using testing::TempDir;
 using testing::WriteText;
 
 TEST(FileNameTest, DosNamesTurnBackslashesAndCp437IntoHostForm) {
-  FileName name = FileName::FromDos("DATA\\\x81" "BER.DAT");
-  EXPECT_EQ(name.LiteralPath(), "DATA/\xC3\xBC" "BER.DAT");
-  EXPECT_EQ(name.DisplayText(), "DATA\\\x81" "BER.DAT");
+  FileName name = FileName::FromDos(
+      "DATA\\\x81"
+      "BER.DAT");
+  EXPECT_EQ(name.LiteralPath(),
+            "DATA/\xC3\xBC"
+            "BER.DAT");
+  EXPECT_EQ(name.DisplayText(),
+            "DATA\\\x81"
+            "BER.DAT");
 }
 
 TEST(FileNameTest, ANameEndsAtItsFirstNulByte) {
@@ -34,7 +39,8 @@ TEST(FileNameTest, ExistingSpellingIsFoundWhateverTheCase) {
   ::mkdir(dir.File("Data").c_str(), 0777);
   WriteText(dir.File("Data/hord.dat"), "x");
   EXPECT_EQ(FileName::FromHost(dir.File("DATA/HORD.DAT")).HostPath(), dir.File("Data/hord.dat"));
-  EXPECT_EQ(FileName::FromDos(dir.path() + "\\data\\Hord.Dat").HostPath(), dir.File("Data/hord.dat"));
+  EXPECT_EQ(FileName::FromDos(dir.path() + "\\data\\Hord.Dat").HostPath(),
+            dir.File("Data/hord.dat"));
 }
 
 TEST(FileNameTest, NewFilesKeepTheirNameInTheMatchedFolder) {
