@@ -23,6 +23,7 @@
 #include "platform/text_sink.h"
 #include "tests/faults/shared_host.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scoped_umask.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
@@ -33,18 +34,10 @@ using testing::OwnerOf;
 using testing::ReadBytes;
 using testing::ReadText;
 using testing::RunUnprivileged;
+using testing::ScopedUmask;
 using testing::TempDir;
 using testing::WriteBytes;
 using testing::WriteText;
-
-class ScopedUmask {
- public:
-  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
-  ~ScopedUmask() { ::umask(old_); }
-
- private:
-  mode_t old_;
-};
 
 class SharedFolderTest : public ::testing::Test {
  protected:

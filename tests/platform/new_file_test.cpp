@@ -10,24 +10,16 @@
 #include "platform/host_open.h"
 #include "platform/rewrite_lock.h"
 #include "platform/runtime_error.h"
+#include "tests/support/scoped_umask.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
 using testing::ReadText;
+using testing::ScopedUmask;
 using testing::TempDir;
 using testing::WriteText;
-
-// Sets the umask for one test and puts the old one back.
-class ScopedUmask {
- public:
-  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
-  ~ScopedUmask() { ::umask(old_); }
-
- private:
-  mode_t old_;
-};
 
 mode_t ModeOf(const std::string& path) {
   struct stat info;
