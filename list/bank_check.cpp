@@ -39,14 +39,28 @@ class Checker {
   Checker(DateReader& dates, int32_t today, BufferedWriter& writer)
       : dates_(dates), today_(today), writer_(writer) {}
 
-  void Record(int32_t number, const AccountRecord& record) {
+  // Each name's slot and dates' slots are fetched this many records before it is looked up.
+  static constexpr size_t kAhead = 8;
+
+  void Reserve(int32_t records) { names_.Reserve(records); }
+
+  void Block(int32_t first, const AccountRecord* records, size_t count) {
+    std::array<NameIndex::Prepared, kAhead> ahead;
+    for (size_t i = 0; i < count && i < kAhead; ++i) PrepareAt(ahead[i], records[i]);
+    for (size_t i = 0; i < count; ++i) {
+      Record(first + static_cast<int32_t>(i), records[i], ahead[i % kAhead]);
+      if (i + kAhead < count) PrepareAt(ahead[i % kAhead], records[i + kAhead]);
+    }
+  }
+
+  void Record(int32_t number, const AccountRecord& record, const NameIndex::Prepared& name) {
     number_ = number;
     if (record.bytes()[0] > AccountRecord::kNameCapacity) {
       Finding("name length byte " + std::to_string(record.bytes()[0]) + " is above 25");
     }
     Counters(record);
     Dates(record);
-    if (record.NameView() != "*") Name(record);
+    if (record.NameView() != "*") Name(record, name);
   }
 
   void Finding(const std::string& text) {
@@ -107,8 +121,17 @@ class Checker {
     }
   }
 
-  void Name(const AccountRecord& record) {
-    const NameSeen seen = names_.Note(record, number_);
+  void PrepareAt(NameIndex::Prepared& slot, const AccountRecord& record) {
+    slot = NameIndex::Prepare(record);
+    names_.Prefetch(slot);
+    for (const DateColumn& column : kDates) {
+      const std::string_view date = record.DateView(column.which);
+      if (!IsBlankDate(date)) dates_.PrefetchDay(date);
+    }
+  }
+
+  void Name(const AccountRecord& record, const NameIndex::Prepared& prepared) {
+    const NameSeen seen = names_.Note(prepared, number_);
     const std::string_view name = record.NameView();
     if (seen.exact_first != 0) {
       NameFinding(name, "\" is also the name of record " + std::to_string(seen.exact_first));
@@ -143,8 +166,11 @@ std::string Plural(int64_t count, const char* word) {
 int32_t CheckBank(const std::string& bank, DateReader& dates, int32_t today, Utf8Sink& out) {
   BufferedWriter writer(out);
   Checker checker(dates, today, writer);
-  BankScan scan = ScanBank(
-      bank, [&](int32_t number, const AccountRecord& record) { checker.Record(number, record); });
+  BankScan scan = ScanBankBlocks(
+      bank, [&](int32_t records) { checker.Reserve(records); },
+      [&](int32_t first, const AccountRecord* records, size_t count) {
+        checker.Block(first, records, count);
+      });
   checker.SetRecordNumber(0);
   if (scan.trailing_bytes > 0) {
     checker.Finding("the file ends in a partial record of " + Plural(scan.trailing_bytes, "byte") +

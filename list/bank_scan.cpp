@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <type_traits>
 #include <vector>
 
 #include "bank/data_bank.h"
@@ -50,7 +51,8 @@ class ReadOnlyFile {
 
 }  // namespace
 
-BankScan ScanBank(const std::string& typed_name, const RecordVisitor& visit) {
+BankScan ScanBankBlocks(const std::string& typed_name, const std::function<void(int32_t)>& expected,
+                        const BlockVisitor& visit) {
   FileName name = FileName::FromHost(typed_name);
   BankScan scan;
   scan.display_name = name.DisplayText();
@@ -63,20 +65,30 @@ BankScan ScanBank(const std::string& typed_name, const RecordVisitor& visit) {
                   " records, more than the 32767 that can be indexed. Nothing was read.");
   }
   scan.trailing_bytes = size % static_cast<int64_t>(AccountRecord::kSize);
+  expected(static_cast<int32_t>(count));
+  // Read straight into records: no copy of each on the way.
+  static_assert(sizeof(AccountRecord) == AccountRecord::kSize);
+  static_assert(std::is_trivially_copyable_v<AccountRecord>);
+  std::vector<AccountRecord> block(kRecordsPerBlock);
   // Records the door appends during the scan wait for the next run.
-  std::vector<uint8_t> block(kRecordsPerBlock * AccountRecord::kSize);
-  AccountRecord record;
   while (scan.records < count) {
     size_t wanted = std::min<int64_t>(kRecordsPerBlock, count - scan.records);
-    size_t got = file.Read(block.data(), wanted * AccountRecord::kSize) / AccountRecord::kSize;
-    for (size_t i = 0; i < got; ++i) {
-      std::copy_n(block.begin() + i * AccountRecord::kSize, AccountRecord::kSize,
-                  record.bytes().begin());
-      visit(++scan.records, record);
-    }
+    size_t got =
+        file.Read(reinterpret_cast<uint8_t*>(block.data()), wanted * AccountRecord::kSize) /
+        AccountRecord::kSize;
+    if (got > 0) visit(scan.records + 1, block.data(), got);
+    scan.records += static_cast<int32_t>(got);
     if (got < wanted) break;  // cut short behind our back
   }
   return scan;
+}
+
+BankScan ScanBank(const std::string& typed_name, const RecordVisitor& visit) {
+  return ScanBankBlocks(
+      typed_name, [](int32_t) {},
+      [&](int32_t first, const AccountRecord* records, size_t count) {
+        for (size_t i = 0; i < count; ++i) visit(first + static_cast<int32_t>(i), records[i]);
+      });
 }
 
 }  // namespace hord

@@ -26,4 +26,10 @@ struct BankScan {
 using RecordVisitor = std::function<void(int32_t number, const AccountRecord& record)>;
 BankScan ScanBank(const std::string& typed_name, const RecordVisitor& visit);
 
+// The same, a block of `count` records at a time, the first numbered `first`, so a visitor can
+// look ahead within it. `expected` is told the record count before any block is read.
+using BlockVisitor = std::function<void(int32_t first, const AccountRecord* records, size_t count)>;
+BankScan ScanBankBlocks(const std::string& typed_name, const std::function<void(int32_t)>& expected,
+                        const BlockVisitor& visit);
+
 }  // namespace hord

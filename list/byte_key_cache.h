@@ -31,6 +31,9 @@ class ByteKeyCache {
     return Add(at, key, bytes, make);
   }
 
+  // Starts bringing the slot where `bytes` would be looked up into the cache.
+  void Prefetch(std::string_view bytes) const { __builtin_prefetch(&entries_[Slot(Pack(bytes))]); }
+
   // The length goes into the top byte, so "1 " and "1" stay apart. Two overlapping four-byte
   // loads cover four to seven bytes without a loop.
   static uint64_t Pack(std::string_view bytes) {

@@ -1,7 +1,12 @@
 #include "list/name_index.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "bank/data_bank.h"
 #include "dos/strings.h"
@@ -78,13 +83,60 @@ NameIndex::Key NameIndex::Spelling::exact() const {
   return key;
 }
 
-NameIndex::NameIndex() : slots_(size_t{1} << kSlotBits, 0) {
-  spellings_.reserve(DataBank::kMaxRecords);  // pages are only touched as names arrive
+NameIndex::Prepared NameIndex::Prepare(const AccountRecord& record) {
+  Prepared name;
+  name.exact = KeyOf(record);
+  name.folded = Upper(name.exact);
+  name.hash = HashOf(name.folded);
+  return name;
+}
+
+constexpr size_t kSlotBytes = (size_t{1} << kSlotBits) * sizeof(uint32_t);
+
+// The mapping starts on a huge page boundary, so a full bank's table can be one huge page.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+NameIndex::NameIndex() {
+  static_assert(std::is_trivially_copyable_v<Spelling>);
+  static_assert(kSlotBytes % alignof(Spelling) == 0);
+  static_assert(kSlotBytes + DataBank::kMaxRecords * sizeof(Spelling) <= kHugePage);
+  region_bytes_ = kHugePage;  // whole, or the kernel will not back it with a huge page
+  // Fresh anonymous pages read as zero: every slot starts free, and no page is touched yet.
+  const size_t mapped = region_bytes_ + kHugePage;
+  void* const map =
+      ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) throw std::bad_alloc();
+  uint8_t* const start = static_cast<uint8_t*>(map);
+  uint8_t* const aligned = reinterpret_cast<uint8_t*>(
+      (reinterpret_cast<uintptr_t>(start) + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1));
+  if (aligned != start) ::munmap(start, aligned - start);
+  const size_t after = mapped - (aligned - start) - region_bytes_;
+  if (after > 0) ::munmap(aligned + region_bytes_, after);
+  region_ = aligned;
+  slots_ = reinterpret_cast<uint32_t*>(aligned);
+  spellings_ = reinterpret_cast<Spelling*>(aligned + kSlotBytes);
+}
+
+NameIndex::~NameIndex() { ::munmap(region_, region_bytes_); }
+
+void NameIndex::Reserve(int32_t records) {
+  const size_t count = static_cast<size_t>(std::clamp<int32_t>(records, 0, DataBank::kMaxRecords));
+  const size_t bytes = kSlotBytes + count * sizeof(Spelling);
+  // Only hints: where the kernel lacks them, the pages still fault in one by one.
+  // Past half a huge page, one huge page costs less than filling in the small ones.
+  if (bytes >= kHugePage / 2) ::madvise(region_, region_bytes_, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+  ::madvise(region_, bytes, MADV_POPULATE_WRITE);
+#endif
+}
+
+void NameIndex::Prefetch(const Prepared& name) const {
+  __builtin_prefetch(&slots_[name.hash >> (64 - kSlotBits)]);
 }
 
 uint32_t& NameIndex::SlotOf(const Key& folded, uint64_t hash) {
   const uint32_t tag = TagOf(hash);
-  const size_t mask = slots_.size() - 1;
+  const size_t mask = (size_t{1} << kSlotBits) - 1;
   for (size_t at = hash >> (64 - kSlotBits);; at = (at + 1) & mask) {
     uint32_t& slot = slots_[at];
     if (slot == 0) return slot;
@@ -105,11 +157,11 @@ int32_t NameIndex::FirstOfSpelling(int32_t head, const Key& exact, int32_t added
   }
 }
 
-NameSeen NameIndex::Note(const AccountRecord& record, int32_t number) {
-  const Key exact = KeyOf(record);
-  const Key folded = Upper(exact);
-  const int32_t added = static_cast<int32_t>(spellings_.size());
-  const uint64_t hash = HashOf(folded);
+NameSeen NameIndex::Note(const Prepared& name, int32_t number) {
+  const Key& exact = name.exact;
+  const Key& folded = name.folded;
+  const int32_t added = spelling_count_;
+  const uint64_t hash = name.hash;
   uint32_t& slot = SlotOf(folded, hash);
   int32_t exact_first = 0, folded_first = 0;
   if (slot == 0) {
@@ -120,7 +172,7 @@ NameSeen NameIndex::Note(const AccountRecord& record, int32_t number) {
     exact_first = FirstOfSpelling(head, exact, added);
   }
   if (exact_first == 0) {
-    Spelling& spelling = spellings_.emplace_back();
+    Spelling& spelling = spellings_[spelling_count_++];
     std::memcpy(spelling.bytes.data(), exact.data(), kKeyBytes);
     spelling.first = static_cast<int16_t>(number);
     spelling.next = -1;

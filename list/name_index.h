@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 #include "bank/account_record.h"
 
@@ -29,9 +28,28 @@ class NameIndex {
   static Key KeyOf(const AccountRecord& record);
   static Key Upper(const Key& key);
 
+  // A name's keys and hash, worked out ahead so its slot can be fetched before it is wanted.
+  struct Prepared {
+    Key exact;
+    Key folded;
+    uint64_t hash;
+  };
+  static Prepared Prepare(const AccountRecord& record);
+
   NameIndex();
+  ~NameIndex();
+  NameIndex(const NameIndex&) = delete;
+  NameIndex& operator=(const NameIndex&) = delete;
+  // Fills in at once the pages the table and the spellings of `records` names will use: one
+  // call instead of a fault for each page as names arrive.
+  void Reserve(int32_t records);
+  // Starts bringing the slot of `name` into the cache.
+  void Prefetch(const Prepared& name) const;
   // The name of `record`, number `number`; numbers come in rising order.
-  NameSeen Note(const AccountRecord& record, int32_t number);
+  NameSeen Note(const AccountRecord& record, int32_t number) {
+    return Note(Prepare(record), number);
+  }
+  NameSeen Note(const Prepared& name, int32_t number);
 
  private:
   // One spelling: its key's bytes (those past the length byte and 25 more are zero), the first
@@ -52,8 +70,12 @@ class NameIndex {
   // spelling, to be stored at `added`, to its end.
   int32_t FirstOfSpelling(int32_t head, const Key& exact, int32_t added);
 
-  std::vector<uint32_t> slots_;  // hash bits | head index + 1; 0 for free
-  std::vector<Spelling> spellings_;
+  // One mapping holds the slots, then room for a full bank's spellings.
+  void* region_ = nullptr;
+  size_t region_bytes_ = 0;
+  uint32_t* slots_ = nullptr;  // hash bits | head index + 1; 0 for free
+  Spelling* spellings_ = nullptr;
+  int32_t spelling_count_ = 0;
 };
 
 }  // namespace hord

@@ -55,6 +55,8 @@ class DateReader {
   int32_t DayOf(std::string_view date) {
     return days_.Get(date, [this](std::string_view text) { return DayFirst(text); });
   }
+  // Starts bringing where `DayOf(date)` looks into the cache.
+  void PrefetchDay(std::string_view date) const { days_.Prefetch(date); }
   // Empty for a blank or invalid date.
   std::string IsoText(std::string_view date);
 
