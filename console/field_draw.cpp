@@ -5,7 +5,7 @@
 
 namespace hord {
 
-void DrawFinalValue(Console& console, const FieldSpec& field, std::string_view value) {
+void DrawFinalValue(Console& console, const FieldLayout& field, std::string_view value) {
   console.GotoXY(static_cast<int>(field.x + field.label.size()), field.y);
   console.HighVideo();
   console.WriteData(value);

@@ -14,6 +14,6 @@ inline size_t FieldWidth(int16_t width) { return width > 0 ? static_cast<size_t>
 
 // How a field looks once its edit is over: the value bright after the label, the unused
 // columns "_" dim; the attribute is left dim.
-void DrawFinalValue(Console& console, const FieldSpec& field, std::string_view value);
+void DrawFinalValue(Console& console, const FieldLayout& field, std::string_view value);
 
 }  // namespace hord

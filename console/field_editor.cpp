@@ -41,7 +41,7 @@ std::string ThreeDigits(uint8_t code) {
 // The editing of one field's value, the cursor `pos` characters into it.
 class KeyLoop {
  public:
-  KeyLoop(Console& console, const FieldSpec& field, const CharRule& rule, std::string& value)
+  KeyLoop(Console& console, const FieldLayout& field, const CharRule& rule, std::string& value)
       : console_(console),
         x_(static_cast<int>(field.x + field.label.size())),
         y_(field.y),
@@ -161,7 +161,7 @@ class KeyLoop {
   size_t pos_ = 0;
 };
 
-void EditTextField(Console& console, FieldMode mode, const FieldSpec& field, const CharRule& rule,
+void EditTextField(Console& console, FieldMode mode, const FieldLayout& field, const CharRule& rule,
                    std::string& value) {
   if (field.long_value == LongValue::kCut || value.size() <= FieldWidth(field.width)) {
     EditField(console, mode, field, rule, value);
@@ -176,7 +176,7 @@ void EditTextField(Console& console, FieldMode mode, const FieldSpec& field, con
 
 }  // namespace
 
-void EditField(Console& console, FieldMode mode, const FieldSpec& field, const CharRule& rule,
+void EditField(Console& console, FieldMode mode, const FieldLayout& field, const CharRule& rule,
                std::string& value) {
   const size_t w = FieldWidth(field.width);
   if (value.size() > w) value.resize(w);
@@ -196,15 +196,15 @@ void EditField(Console& console, FieldMode mode, const FieldSpec& field, const C
   DrawFinalValue(console, field, value);
 }
 
-void EditText(Console& console, FieldMode mode, const FieldSpec& field, std::string& value) {
+void EditText(Console& console, FieldMode mode, const FieldLayout& field, std::string& value) {
   EditTextField(console, mode, field, {PrintableSet()}, value);
 }
 
-void EditPath(Console& console, FieldMode mode, const FieldSpec& field, std::string& value) {
+void EditPath(Console& console, FieldMode mode, const FieldLayout& field, std::string& value) {
   EditTextField(console, mode, field, {FileNameSet(), true}, value);
 }
 
-void EditChars(Console& console, FieldMode mode, const FieldSpec& field, std::string& chars) {
+void EditChars(Console& console, FieldMode mode, const FieldLayout& field, std::string& chars) {
   std::string text = PadRight(chars, field.width);
   text.erase(text.find_last_not_of(' ') + 1);  // npos + 1 is 0: all spaces
   EditField(console, mode, field, {PrintableSet()}, text);

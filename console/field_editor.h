@@ -33,7 +33,7 @@ enum class LongValue : uint8_t { kCut, kKeep };
 
 // Where a field stands and what it takes: the label from column `x` of row `y`, the value in
 // the `width` columns after it. The rest concerns some editors only.
-struct FieldSpec {
+struct FieldLayout {
   int16_t x = 0;
   int16_t y = 0;
   std::string_view label;
@@ -51,27 +51,27 @@ struct CharRule {
 };
 
 // The core editor: edits `value` in place.
-void EditField(Console& console, FieldMode mode, const FieldSpec& field, const CharRule& rule,
+void EditField(Console& console, FieldMode mode, const FieldLayout& field, const CharRule& rule,
                std::string& value);
 
 // Printable text.
-void EditText(Console& console, FieldMode mode, const FieldSpec& field, std::string& value);
+void EditText(Console& console, FieldMode mode, const FieldLayout& field, std::string& value);
 // A DOS file name: file-name characters, upper-cased (in show mode too).
-void EditPath(Console& console, FieldMode mode, const FieldSpec& field, std::string& value);
+void EditPath(Console& console, FieldMode mode, const FieldLayout& field, std::string& value);
 // A fixed field of `width` characters, space-padded (a date of a record, for instance): edited
 // without its trailing spaces, given back padded to exactly `width` (at most 80). Other bytes
 // at its end, control bytes included, are part of the value.
-void EditChars(Console& console, FieldMode mode, const FieldSpec& field, std::string& chars);
+void EditChars(Console& console, FieldMode mode, const FieldLayout& field, std::string& chars);
 
 // Numbers. The field shows the value as plain decimal text (a real with `decimals` places). A
 // text the operator leaves unchanged stores nothing and is never refused, so a stored value
 // outside the bounds does not trap the field. A changed text that is no number, or lies outside
 // [minimum, maximum], beeps and is edited again from the old value; F1-F10 leave at once, the
 // old value kept and shown again. Reals have no bounds.
-void EditInteger(Console& console, FieldMode mode, const FieldSpec& field, int16_t& value);
-void EditLongInt(Console& console, FieldMode mode, const FieldSpec& field, int32_t& value);
-void EditWord(Console& console, FieldMode mode, const FieldSpec& field, uint16_t& value);
-void EditReal(Console& console, FieldMode mode, const FieldSpec& field, Real6& value);
+void EditInteger(Console& console, FieldMode mode, const FieldLayout& field, int16_t& value);
+void EditLongInt(Console& console, FieldMode mode, const FieldLayout& field, int32_t& value);
+void EditWord(Console& console, FieldMode mode, const FieldLayout& field, uint16_t& value);
+void EditReal(Console& console, FieldMode mode, const FieldLayout& field, Real6& value);
 
 // Turns the key that ended field `field` of `count` into the next field to edit: Tab, Enter and
 // Down go to the next (after the last, the first) with `last_key` Down; Up to the previous

@@ -8,21 +8,21 @@ namespace {
 // Runs the editor of a field's value.
 class FieldEditor {
  public:
-  FieldEditor(Console& console, FieldMode mode, const FieldSpec& spec)
-      : console_(console), mode_(mode), spec_(spec) {}
+  FieldEditor(Console& console, FieldMode mode, const FieldLayout& layout)
+      : console_(console), mode_(mode), layout_(layout) {}
 
-  void operator()(TextValue value) const { EditText(console_, mode_, spec_, *value.text); }
-  void operator()(PathValue value) const { EditPath(console_, mode_, spec_, *value.text); }
-  void operator()(CharsValue value) const { EditChars(console_, mode_, spec_, *value.chars); }
-  void operator()(int16_t* value) const { EditInteger(console_, mode_, spec_, *value); }
-  void operator()(int32_t* value) const { EditLongInt(console_, mode_, spec_, *value); }
-  void operator()(uint16_t* value) const { EditWord(console_, mode_, spec_, *value); }
-  void operator()(Real6* value) const { EditReal(console_, mode_, spec_, *value); }
+  void operator()(TextValue value) const { EditText(console_, mode_, layout_, *value.text); }
+  void operator()(PathValue value) const { EditPath(console_, mode_, layout_, *value.text); }
+  void operator()(CharsValue value) const { EditChars(console_, mode_, layout_, *value.chars); }
+  void operator()(int16_t* value) const { EditInteger(console_, mode_, layout_, *value); }
+  void operator()(int32_t* value) const { EditLongInt(console_, mode_, layout_, *value); }
+  void operator()(uint16_t* value) const { EditWord(console_, mode_, layout_, *value); }
+  void operator()(Real6* value) const { EditReal(console_, mode_, layout_, *value); }
 
  private:
   Console& console_;
   FieldMode mode_;
-  const FieldSpec& spec_;
+  const FieldLayout& layout_;
 };
 
 }  // namespace
@@ -30,7 +30,7 @@ class FieldEditor {
 void EditFormField(Console& console, FieldMode mode, const Form& form, int16_t field) {
   const FormField& f = form.fields[static_cast<size_t>(field - 1)];
   console.SetTextColour(form.colour);
-  std::visit(FieldEditor(console, mode, f.spec), f.value);
+  std::visit(FieldEditor(console, mode, f.layout), f.value);
 }
 
 void ShowForm(Console& console, const Form& form) {

@@ -32,7 +32,7 @@ using FieldValue =
     std::variant<TextValue, PathValue, CharsValue, int16_t*, int32_t*, uint16_t*, Real6*>;
 
 struct FormField {
-  FieldSpec spec;
+  FieldLayout layout;
   FieldValue value;
 };
 

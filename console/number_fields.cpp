@@ -28,7 +28,7 @@ constexpr CharRule RuleFor() {
 }
 
 template <typename Number>
-std::string TextOf(const Number& value, const FieldSpec& field) {
+std::string TextOf(const Number& value, const FieldLayout& field) {
   if constexpr (kIsReal<Number>) {
     return RealToText(value, 0, field.decimals);
   } else {
@@ -39,7 +39,7 @@ std::string TextOf(const Number& value, const FieldSpec& field) {
 // The number of a text, or nothing when the text is bad: no number, or a whole number outside
 // the field's bounds (compared as typed, before it is narrowed).
 template <typename Number>
-std::optional<Number> NumberOf(const std::string& text, const FieldSpec& field) {
+std::optional<Number> NumberOf(const std::string& text, const FieldLayout& field) {
   if constexpr (kIsReal<Number>) {
     std::optional<double> number = ParseRealNumber(text);
     if (!number) return std::nullopt;
@@ -53,7 +53,7 @@ std::optional<Number> NumberOf(const std::string& text, const FieldSpec& field) 
 
 // Edits the text of a number until it is unchanged, a valid number, or left with F1-F10.
 template <typename Number>
-void EditNumber(Console& console, FieldMode mode, const FieldSpec& field, Number& value) {
+void EditNumber(Console& console, FieldMode mode, const FieldLayout& field, Number& value) {
   const std::string text_of_value = TextOf(value, field);
   const std::string shown = text_of_value.substr(0, FieldWidth(field.width));
   for (;;) {
@@ -74,19 +74,19 @@ void EditNumber(Console& console, FieldMode mode, const FieldSpec& field, Number
 
 }  // namespace
 
-void EditInteger(Console& console, FieldMode mode, const FieldSpec& field, int16_t& value) {
+void EditInteger(Console& console, FieldMode mode, const FieldLayout& field, int16_t& value) {
   EditNumber(console, mode, field, value);
 }
 
-void EditLongInt(Console& console, FieldMode mode, const FieldSpec& field, int32_t& value) {
+void EditLongInt(Console& console, FieldMode mode, const FieldLayout& field, int32_t& value) {
   EditNumber(console, mode, field, value);
 }
 
-void EditWord(Console& console, FieldMode mode, const FieldSpec& field, uint16_t& value) {
+void EditWord(Console& console, FieldMode mode, const FieldLayout& field, uint16_t& value) {
   EditNumber(console, mode, field, value);
 }
 
-void EditReal(Console& console, FieldMode mode, const FieldSpec& field, Real6& value) {
+void EditReal(Console& console, FieldMode mode, const FieldLayout& field, Real6& value) {
   EditNumber(console, mode, field, value);
 }
 

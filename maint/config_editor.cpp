@@ -52,7 +52,7 @@ int16_t FieldOf(ConfigLine line) {
 
 // The one-character fields are cut to their width in place; the file names keep what lies
 // beyond theirs.
-FieldSpec SpecOf(const ConfigField& f) {
+FieldLayout LayoutOf(const ConfigField& f) {
   return {.x = kColumn,
           .y = f.row,
           .label = f.label,
@@ -63,7 +63,7 @@ FieldSpec SpecOf(const ConfigField& f) {
 std::array<FormField, kFieldCount> ConfigForm(ConfigLines& lines) {
   std::array<FormField, kFieldCount> fields;
   for (size_t i = 0; i < fields.size(); ++i) {
-    fields[i] = {SpecOf(kFieldTable[i]), TextValue{&lines[kFieldTable[i].line]}};
+    fields[i] = {LayoutOf(kFieldTable[i]), TextValue{&lines[kFieldTable[i].line]}};
   }
   return fields;
 }
@@ -81,7 +81,7 @@ void KeepLongName(Console& console, const ConfigField& f, const std::string& bef
   if (answer == 'N') value = before;
   ShowPrompt(console, kEditPrompt);
   console.SetTextColour(Colour::kGreen);
-  EditText(console, FieldMode::kShow, SpecOf(f), value);
+  EditText(console, FieldMode::kShow, LayoutOf(f), value);
 }
 
 // The edit of field `field`, followed by the question for a long file name it shortened.
@@ -91,7 +91,7 @@ void EditKeepingLongNames(Console& console, ConfigLines& lines, int16_t field,
   std::string& value = lines[f.line];
   const std::string before = value;
   edit();
-  if (SpecOf(f).long_value == LongValue::kKeep) KeepLongName(console, f, before, value);
+  if (LayoutOf(f).long_value == LongValue::kKeep) KeepLongName(console, f, before, value);
 }
 
 bool Fault(Console& console, std::string_view message, ConfigLine line, int16_t& field) {

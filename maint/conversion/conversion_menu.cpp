@@ -171,12 +171,12 @@ class ConversionForm {
   void ConversionFields(FieldMode mode, int16_t& field) {
     const FieldPlace& place = screen_.fields[static_cast<size_t>(field - 1)];
     console_.SetTextColour(Colour::kGreen);
-    const FieldSpec spec{.x = kFieldColumn,
-                         .y = place.row,
-                         .label = place.label,
-                         .width = kFieldWidth,
-                         .long_value = LongValue::kKeep};
-    EditPath(console_, mode, spec, NameOf(place));
+    const FieldLayout layout{.x = kFieldColumn,
+                             .y = place.row,
+                             .label = place.label,
+                             .width = kFieldWidth,
+                             .long_value = LongValue::kKeep};
+    EditPath(console_, mode, layout, NameOf(place));
     StepField(mode, field, 2, console_.last_key);
   }
 

@@ -17,7 +17,7 @@ constexpr std::string_view kLabel = "Name: ";
 constexpr int kValueX = kX + 6;
 const std::string kShades(8, '\xB0');
 
-FieldSpec Spec(int16_t width, LongValue long_value = LongValue::kCut) {
+FieldLayout Layout(int16_t width, LongValue long_value = LongValue::kCut) {
   return {.x = kX, .y = kY, .label = kLabel, .width = width, .long_value = long_value};
 }
 
@@ -27,7 +27,7 @@ class FieldEditorTest : public testing::ScreenTest {
 
   // Edits `value` in an 8-column text field with the keys queued so far.
   std::string EditedText(std::string value) {
-    EditText(console_, FieldMode::kEdit, Spec(8), value);
+    EditText(console_, FieldMode::kEdit, Layout(8), value);
     EXPECT_EQ(terminal_.keys_left(), 0u);
     return value;
   }
@@ -37,7 +37,7 @@ class FieldEditorTest : public testing::ScreenTest {
 TEST_F(FieldEditorTest, ShowModeDrawsDimLabelBrightValueAndUnderscores) {
   std::string value = "abc";
   console_.last_key = 77;
-  EditText(console_, FieldMode::kShow, Spec(8), value);
+  EditText(console_, FieldMode::kShow, Layout(8), value);
   EXPECT_EQ(Text(kX, kY, 15), "Name: abc_____ ");
   EXPECT_FALSE(Bright(kX));
   EXPECT_TRUE(Bright(kValueX));
@@ -51,17 +51,17 @@ TEST_F(FieldEditorTest, ShowModeDrawsDimLabelBrightValueAndUnderscores) {
 
 TEST_F(FieldEditorTest, ShowModeCutsTheCallersTextAndThePathUpperCasesIt) {
   std::string text = "abcdefghijk";
-  EditText(console_, FieldMode::kShow, Spec(8), text);
+  EditText(console_, FieldMode::kShow, Layout(8), text);
   EXPECT_EQ(text, "abcdefgh");
   std::string path = "c:\\hord\\hord.dat";
-  EditPath(console_, FieldMode::kShow, Spec(12), path);
+  EditPath(console_, FieldMode::kShow, Layout(12), path);
   EXPECT_EQ(path, "C:\\HORD\\HORD");
 }
 
 TEST_F(FieldEditorTest, ControlBytesOfAValueAreDrawnNotActedOn) {
   const std::string hostile("\r\n\b\a\x1B", 5);
   std::string value = hostile;
-  EditText(console_, FieldMode::kShow, Spec(8), value);
+  EditText(console_, FieldMode::kShow, Layout(8), value);
   EXPECT_EQ(Text(kX, kY, 15), "Name: " + hostile + "___ ");
   EXPECT_EQ(Text(1, kY + 1, 80), std::string(80, ' '));  // nothing spilled onto the next row
   EXPECT_EQ(terminal_.bells(), 0);
@@ -168,7 +168,7 @@ TEST_F(FieldEditorTest, PathFieldsUpperCaseAndRefuseSpacesAndAsterisks) {
   std::string path = "";
   Type("hord *.dat");
   Press({kKeyEnter});
-  EditPath(console_, FieldMode::kEdit, Spec(12), path);
+  EditPath(console_, FieldMode::kEdit, Layout(12), path);
   EXPECT_EQ(path, "HORD.DAT");
   EXPECT_EQ(terminal_.bells(), 2);
   EXPECT_TRUE(terminal_.Showed(1, 1, "ch= 32"));
@@ -178,14 +178,14 @@ TEST_F(FieldEditorTest, PathFieldsUpperCaseAndRefuseSpacesAndAsterisks) {
 TEST_F(FieldEditorTest, AKeptLongValueSurvivesUnlessTheOperatorChangesIt) {
   const std::string long_name = "c:\\bbs\\doors\\hoardhouse\\hord.dat";
   std::string path = long_name;
-  EditPath(console_, FieldMode::kShow, Spec(12, LongValue::kKeep), path);
+  EditPath(console_, FieldMode::kShow, Layout(12, LongValue::kKeep), path);
   EXPECT_EQ(path, long_name);
   EXPECT_EQ(Text(kValueX, kY, 12), "C:\\BBS\\DOORS");
   Press({kKeyDown});
-  EditPath(console_, FieldMode::kEdit, Spec(12, LongValue::kKeep), path);
+  EditPath(console_, FieldMode::kEdit, Layout(12, LongValue::kKeep), path);
   EXPECT_EQ(path, long_name);
   Press({kKeyEnd, kKeyBackspace, kKeyEnter});
-  EditPath(console_, FieldMode::kEdit, Spec(12, LongValue::kKeep), path);
+  EditPath(console_, FieldMode::kEdit, Layout(12, LongValue::kKeep), path);
   EXPECT_EQ(path, "C:\\BBS\\DOOR");
 }
 

@@ -13,7 +13,7 @@ constexpr int16_t kX = 3;
 constexpr int16_t kY = 7;
 constexpr int kValueX = kX + 7;  // after "Level: "
 
-FieldSpec Spec(int16_t width, int32_t minimum, int32_t maximum) {
+FieldLayout Layout(int16_t width, int32_t minimum, int32_t maximum) {
   return {kX, kY, "Level: ", width, minimum, maximum};
 }
 
@@ -26,7 +26,7 @@ class NumberFieldTest : public testing::ScreenTest {
     Type(text);
   }
   int16_t EditedInteger(int16_t value) {
-    EditInteger(console_, FieldMode::kEdit, Spec(6, 0, 32000), value);
+    EditInteger(console_, FieldMode::kEdit, Layout(6, 0, 32000), value);
     EXPECT_EQ(terminal_.keys_left(), 0u);
     return value;
   }
@@ -54,7 +54,7 @@ TEST_F(NumberFieldTest, GoodNumbersAreStoredWithinTheirBounds) {
   int16_t negative = 0;
   Retype(1, "-32768");
   Press({kKeyEnter});
-  EditInteger(console_, FieldMode::kEdit, Spec(6, -32768, 32767), negative);
+  EditInteger(console_, FieldMode::kEdit, Layout(6, -32768, 32767), negative);
   EXPECT_EQ(negative, -32768);
 }
 
@@ -70,7 +70,7 @@ TEST_F(NumberFieldTest, AFunctionKeyLeavesABadNumberAtOnceWithTheOldValue) {
 TEST_F(NumberFieldTest, AnUnchangedValueOutsideTheBoundsIsNeverBad) {
   uint16_t charges = 65535;
   Press({kKeyDown});
-  EditWord(console_, FieldMode::kEdit, Spec(5, 0, 1000), charges);
+  EditWord(console_, FieldMode::kEdit, Layout(5, 0, 1000), charges);
   EXPECT_EQ(charges, 65535);
   EXPECT_EQ(console_.last_key, kKeyDown);
   EXPECT_EQ(terminal_.bells(), 0);
@@ -78,20 +78,20 @@ TEST_F(NumberFieldTest, AnUnchangedValueOutsideTheBoundsIsNeverBad) {
   Press({kKeyEnd, kKeyBackspace});
   Type("5");
   Press({kKeyEnter});
-  EditWord(console_, FieldMode::kEdit, Spec(5, 0, 1000), charges);
+  EditWord(console_, FieldMode::kEdit, Layout(5, 0, 1000), charges);
   EXPECT_EQ(charges, 65535);
   EXPECT_EQ(terminal_.bells(), 0);
 }
 
 TEST_F(NumberFieldTest, ANumberLongerThanItsFieldIsKeptUnlessEdited) {
   int32_t bytes = 123456789;
-  EditLongInt(console_, FieldMode::kShow, Spec(5, 0, 999999999), bytes);
+  EditLongInt(console_, FieldMode::kShow, Layout(5, 0, 999999999), bytes);
   EXPECT_EQ(Text(kValueX, kY, 6), "12345 ");
   Press({kKeyEnter});
-  EditLongInt(console_, FieldMode::kEdit, Spec(5, 0, 999999999), bytes);
+  EditLongInt(console_, FieldMode::kEdit, Layout(5, 0, 999999999), bytes);
   EXPECT_EQ(bytes, 123456789);
   Press({kKeyEnd, kKeyBackspace, kKeyEnter});
-  EditLongInt(console_, FieldMode::kEdit, Spec(5, 0, 999999999), bytes);
+  EditLongInt(console_, FieldMode::kEdit, Layout(5, 0, 999999999), bytes);
   EXPECT_EQ(bytes, 1234);
 }
 
@@ -99,14 +99,14 @@ TEST_F(NumberFieldTest, WordFieldsRefuseTheMinusSign) {
   uint16_t value = 5;
   Type("-");
   Press({kKeyEnter});
-  EditWord(console_, FieldMode::kEdit, Spec(5, 0, 65535), value);
+  EditWord(console_, FieldMode::kEdit, Layout(5, 0, 65535), value);
   EXPECT_EQ(Text(1, 1, 6), "ch= 45");
   EXPECT_EQ(value, 5);
 }
 
 TEST_F(NumberFieldTest, RealsShowTheirDecimalsAndComeBackAfterABadEntry) {
   Real6 charge = *Real6FromDouble(0.125);
-  const FieldSpec real{.x = kX, .y = kY, .label = "Level: ", .width = 8, .decimals = 3};
+  const FieldLayout real{.x = kX, .y = kY, .label = "Level: ", .width = 8, .decimals = 3};
   EditReal(console_, FieldMode::kShow, real, charge);
   EXPECT_EQ(Text(kValueX, kY, 9), "0.125___ ");
   Retype(5, "1.2.3");
