@@ -6,8 +6,6 @@
 // Each iteration runs both; the counters give wall times and their ratio.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "bank/account_record.h"
+#include "bench/timed_run.h"
 #include "list/bank_check.h"
 #include "list/exports.h"
 #include "list/purge_forecast.h"
@@ -79,21 +78,9 @@ const Fixture& TheFixture() {
 // Wall time of the program with standard output thrown away. HordList --check exits 1 when it
 // finds something; any other failure stops the benchmark.
 double Spawn(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  auto start = std::chrono::steady_clock::now();
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(126);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) std::abort();
-  return std::chrono::duration<double>(end - start).count();
+  bench::TimedRun run = bench::RunTimed(arguments);
+  if (run.exit_code < 0 || run.exit_code > 1) std::abort();
+  return run.seconds;
 }
 
 void ReportRatio(benchmark::State& state, double list_seconds, double floor_seconds) {

@@ -3,10 +3,7 @@
 // beside cp plus sort(1) of the same keys. Each iteration runs all of them on a fresh copy of
 // the data bank; the counters give wall times, their ratio, and peak resident memory.
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "bank/account_record.h"
+#include "bench/timed_run.h"
 #include "platform/clock.h"
 #include "sort/dates.h"
 #include "sort/sort_keys.h"
@@ -103,23 +101,13 @@ struct RunResult {
 // Runs the program through peak_rss, with standard output thrown away.
 RunResult Spawn(const std::vector<std::string>& arguments) {
   const std::string report = TheFixture().folder + "/peak.txt";
-  std::vector<char*> argv = {const_cast<char*>(PEAK_RSS_PATH), const_cast<char*>(report.c_str())};
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  auto start = std::chrono::steady_clock::now();
-  pid_t child = ::fork();
-  if (child == 0) {
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) ::_exit(126);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  auto end = std::chrono::steady_clock::now();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+  std::vector<std::string> argv = {PEAK_RSS_PATH, report};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  bench::TimedRun run = bench::RunTimed(argv);
+  if (run.exit_code != 0) std::abort();
   long peak_kib = 0;
   std::ifstream(report) >> peak_kib;
-  return {std::chrono::duration<double>(end - start).count(), peak_kib / 1024.0};
+  return {run.seconds, peak_kib / 1024.0};
 }
 
 // HordSort and the floor, alternately on fresh copies, so that both see the same machine.
