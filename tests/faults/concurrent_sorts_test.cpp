@@ -137,13 +137,18 @@ TEST(ConcurrentSortsTest, SortByAUserOutsideTheBanksGroupIsRefused) {
   SKIP_UNLESS_ROOT();
   TempDir dir;
   testing::OpenToEveryone(dir.path());
+  if (std::string closed = testing::ClosedToOthers(dir.path()); !closed.empty()) {
+    GTEST_SKIP() << "nobody cannot reach the test's folder: " << closed;
+  }
+  const testing::ProgramForOthers sort(HORDSORT_PATH);
+  if (sort.path().empty()) GTEST_SKIP() << "nobody cannot run HordSort: " << sort.why_not();
   const std::string bank = dir.File("HORD.DAT");
   const std::vector<uint8_t> original = BytesOf(ManyAccounts(40));
   WriteBytes(bank, original);
   testing::Own(bank, testing::kNobody, testing::kForeignGroup, 0660);
   const testing::Owner before = OwnerOf(bank);
 
-  testing::RunResult run = RunProgram(HORDSORT_PATH, {bank, "/SORTBUF:0"}, {.unprivileged = true});
+  testing::RunResult run = RunProgram(sort.path(), {bank, "/SORTBUF:0"}, {.unprivileged = true});
   EXPECT_EQ(run.exit_code, 1);
   const std::string& said = run.errors;
   EXPECT_NE(said.find("could not keep the group group 4242"), std::string::npos) << said;
