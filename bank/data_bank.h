@@ -18,8 +18,8 @@
 
 #include "bank/account_record.h"
 #include "bank/packed_real.h"
-#include "platform/file_name.h"
-#include "platform/typed_file.h"
+#include "platform/files/file_name.h"
+#include "platform/files/typed_file.h"
 
 namespace hord {
 
@@ -49,7 +49,7 @@ class DataBank {
   static constexpr int32_t kMaxRecords = 32767;
 
   // Open: creates a missing file holding the empty record, and reads the record count.
-  explicit DataBank(FileName name, EmptyBankPolicy empty = EmptyBankPolicy::kLeaveAsIs);
+  DataBank(FileSystem& files, FileName name, EmptyBankPolicy empty = EmptyBankPolicy::kLeaveAsIs);
   ~DataBank();  // Close
   DataBank(const DataBank&) = delete;
   DataBank& operator=(const DataBank&) = delete;

@@ -14,7 +14,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 #include "platform/host.h"
 
 namespace hord {
@@ -62,6 +62,7 @@ class SummaryTable {
   const FileName& name() const { return name_; }
 
  private:
+  FileSystem& files_;
   Clock& clock_;
   FileName name_;
   TotalArray totals_{};

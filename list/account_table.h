@@ -8,6 +8,7 @@
 
 namespace hord {
 
-BankScan WriteAccountTable(const std::string& bank, DateReader& dates, Utf8Sink& out);
+BankScan WriteAccountTable(FileSystem& files, const std::string& bank, DateReader& dates,
+                           Utf8Sink& out);
 
 }  // namespace hord

@@ -95,12 +95,14 @@ void NotePartialRecord(const BankScan& scan, TextSink& err) {
             " bytes, which was not read.\n");
 }
 
-int Run(const Command& command, Clock& clock, Utf8Sink& out, TextSink& err) {
-  DateUnit dates(clock);
+int Run(const Command& command, Host& host, Utf8Sink& out) {
+  FileSystem& files = host.files();
+  TextSink& err = host.err();
+  DateUnit dates(host.clock());
   DateReader reader(dates);
   switch (command.mode) {
     case Mode::kTable:
-      NotePartialRecord(WriteAccountTable(command.bank, reader, out), err);
+      NotePartialRecord(WriteAccountTable(files, command.bank, reader, out), err);
       return 0;
     case Mode::kCsv:
     case Mode::kJson:
@@ -108,15 +110,16 @@ int Run(const Command& command, Clock& clock, Utf8Sink& out, TextSink& err) {
         err.Write("HordList: warning: the export holds the passwords; keep it private.\n");
       }
       NotePartialRecord(
-          WriteExport(command.mode == Mode::kCsv ? ExportFormat::kCsv : ExportFormat::kJson,
+          WriteExport(files, command.mode == Mode::kCsv ? ExportFormat::kCsv : ExportFormat::kJson,
                       command.bank, command.with_passwords, reader, out),
           err);
       return 0;
     case Mode::kCheck:  // reports the partial record as a finding
-      return CheckBank(command.bank, reader, dates.TodayNumber(), out) > 0 ? kCheckFoundExitCode
-                                                                           : 0;
+      return CheckBank(files, command.bank, reader, dates.TodayNumber(), out) > 0
+                 ? kCheckFoundExitCode
+                 : 0;
     case Mode::kForecast:
-      NotePartialRecord(WriteForecast(command.bank, dates, out), err);
+      NotePartialRecord(WriteForecast(files, command.bank, dates, out), err);
       return 0;
   }
   return 0;
@@ -138,7 +141,7 @@ int RunHordList(Host& host, const std::vector<std::string>& arguments, Utf8Sink&
     out.Write(VersionLine("HordList") + "\n" + kNotice + "\n");
     return 0;
   }
-  return Run(*command, host.clock(), out, host.err());
+  return Run(*command, host, out);
 }
 
 }  // namespace hord

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
-#include "platform/posix_io.h"
+#include "platform/files/standard_streams.h"
 #include "platform/runtime_error.h"
 
 namespace hord {

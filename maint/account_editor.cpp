@@ -226,7 +226,7 @@ void ActOnKey(Console& console, uint8_t key, DataBank& bank) {
 
 void RunAccountEditor(Console& console, const FileName& data_bank) {
   {
-    DataBank bank(data_bank, EmptyBankPolicy::kAddEmptyRecord);
+    DataBank bank(console.host().files(), data_bank, EmptyBankPolicy::kAddEmptyRecord);
     int16_t resume_field = 1;
     ShowTitle(console, kTitle);
     ClearWorkArea(console);

@@ -5,7 +5,7 @@
 #include "dos/line_output.h"
 #include "maint/screen_helpers.h"
 #include "maint/screens.h"
-#include "platform/open_checks.h"
+#include "platform/files/open_checks.h"
 
 namespace hord {
 

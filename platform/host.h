@@ -1,5 +1,5 @@
-// What the programs ask of the machine they run on besides files: the time of day and sleeps,
-// and where line output goes. One `Host` is built in each program's main and passed down to
+// What the programs ask of the machine they run on: the file system, the time of day and
+// sleeps, and where line output goes. One `Host` is built in each program's main and passed down to
 // whatever needs it; tests build their own around a FakeClock and sinks of their own.
 //
 // While the full screen is up it stands in for both sinks (text written at the cursor lands in
@@ -8,17 +8,21 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/files/file_system.h"
 #include "platform/text_sink.h"
 
 namespace hord {
 
 class Host {
  public:
-  Host(Clock& clock, TextSink& out, TextSink& err) : clock_(&clock), out_(&out), err_(&err) {}
+  Host(Clock& clock, TextSink& out, TextSink& err, FileSystem& files)
+      : clock_(&clock), out_(&out), err_(&err), files_(&files) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
   Clock& clock() { return *clock_; }
+  // Every call on files and folders goes through it.
+  FileSystem& files() { return *files_; }
   // Text written at the cursor: reports, progress, the usage text.
   TextSink& out() { return *out_; }
   // Errors, refusals and DOS error lines.
@@ -52,6 +56,7 @@ class Host {
   Clock* clock_;
   TextSink* out_;
   TextSink* err_;
+  FileSystem* files_;
 };
 
 }  // namespace hord

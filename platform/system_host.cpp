@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
-#include "platform/posix_io.h"
+#include "platform/files/standard_streams.h"
 
 namespace hord {
 namespace {
@@ -25,6 +25,6 @@ StdoutSink SinkFor(int fd, const char* stream_name) {
 SystemHost::SystemHost()
     : out_(SinkFor(STDOUT_FILENO, "standard output")),
       err_(SinkFor(STDERR_FILENO, "standard error")),
-      host_(clock_, out_, err_) {}
+      host_(clock_, out_, err_, files_) {}
 
 }  // namespace hord

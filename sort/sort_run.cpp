@@ -104,10 +104,11 @@ class SortRun {
  public:
   SortRun(Host& host, const SortFiles& files, const SortSettings& settings)
       : out_(host.out()),
+        file_system_(host.files()),
         files_(files),
         settings_(settings),
         dates_(host.clock()),
-        bank_(FileName::FromHost(files.bank)),
+        bank_(host.files(), FileName::FromHost(files.bank)),
         rules_(settings_, dates_) {}
 
   // The work file the sorted records went to.
@@ -194,7 +195,7 @@ class SortRun {
       while (session.SortGet(element.data())) ++written_count_;
       return;
     }
-    WorkFile work(files_.work, files_.bank);
+    WorkFile work(file_system_, files_.work, files_.bank);
     while (session.SortGet(element.data())) {
       bank_.GoTo(RecordNumberOfKey(KeyText(element.data())));
       bank_.ReadCurrent();
@@ -214,6 +215,7 @@ class SortRun {
   }
 
   TextSink& out_;
+  FileSystem& file_system_;
   const SortFiles& files_;
   const SortSettings& settings_;
   DateUnit dates_;
@@ -263,7 +265,7 @@ void ShowSortHelp(TextSink& out) {
 
 int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   SayLine(host.out(), kBanner);
-  if (arguments.empty() || !FileExists(FileName::FromHost(arguments[0]))) {
+  if (arguments.empty() || !FileExists(host.files(), FileName::FromHost(arguments[0]))) {
     // A name typed wrong would otherwise get the usage text alone, with no word of why.
     if (!arguments.empty()) {
       WriteNamed(host.err(), "Data bank not found: ", Shown(arguments[0]), "\r\n");
@@ -274,17 +276,17 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   const std::vector<std::string> switches(arguments.begin() + 1, arguments.end());
   WarnOfIgnored(host.err(), switches);
   SortSettings settings = ParseSwitches(switches);
-  SortFiles files = FilesOfBank(arguments[0]);
-  RewriteLock lock = LockBank(files);  // held until the rotation is done
+  SortFiles files = FilesOfBank(host.files(), arguments[0]);
+  RewriteLock lock = LockBank(host.files(), files);  // held until the rotation is done
   bool sorted;
   FileIdentity work;
   {
     SortRun run(host, files, settings);  // opens the data bank, refusing one too large to index
-    if (!settings.dry_run) EraseStaleWorkFile(files);
+    if (!settings.dry_run) EraseStaleWorkFile(host.files(), files);
     sorted = run.Run();
     work = run.work_made();
   }
-  if (sorted && !settings.dry_run) RotateFiles(files, work);
+  if (sorted && !settings.dry_run) RotateFiles(host.files(), files, work);
   if (settings.dry_run) SayLine(host.out(), "Test run (/TEST): nothing was changed.");
   return sorted ? 0 : kSortFailedExitCode;
 }

@@ -23,12 +23,15 @@
 #include "list/exports.h"
 #include "list/purge_forecast.h"
 #include "list/record_text.h"
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/real_file_system.h"
 #include "sort/dates.h"
 #include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 constexpr int kRecords = 32767;
 
@@ -128,11 +131,11 @@ void RunMode(const std::string& mode, const std::string& bank, Utf8Sink& out) {
   DateUnit dates(test.clock);
   DateReader reader(dates);
   if (mode == "--csv") {
-    WriteExport(ExportFormat::kCsv, bank, false, reader, out);
+    WriteExport(files, ExportFormat::kCsv, bank, false, reader, out);
   } else if (mode == "--check") {
-    CheckBank(bank, reader, dates.TodayNumber(), out);
+    CheckBank(files, bank, reader, dates.TodayNumber(), out);
   } else {
-    WriteForecast(bank, dates, out);
+    WriteForecast(files, bank, dates, out);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
 #include "platform/run_main.h"
 #include "platform/system_host.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/files/real_file_system.h"
 #include "platform/host.h"
 #include "platform/text_sink.h"
 
@@ -26,7 +27,8 @@ class CapturingSink : public TextSink {
   std::string text;
 };
 
-// Out and err both land in `lines`, in the order they were written, as on a terminal.
+// Out and err both land in `lines`, in the order they were written, as on a terminal. Files are
+// this host's.
 struct TestHost {
   explicit TestHost(LocalTime start = LocalTime{1991, 1, 7, 12, 0, 0, 0}) : clock(start) {}
   TestHost(const TestHost&) = delete;
@@ -34,7 +36,8 @@ struct TestHost {
 
   FakeClock clock;
   CapturingSink lines;
-  Host host{clock, lines, lines};
+  RealFileSystem files;
+  Host host{clock, lines, lines, files};
 };
 
 }  // namespace hord::testing

@@ -11,7 +11,8 @@
 #include "bank/data_bank.h"
 #include "dos/dos_files.h"
 #include "platform/clock.h"
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
+#include "platform/files/real_file_system.h"
 #include "platform/host.h"
 #include "platform/text_sink.h"
 #include "tests/maint/conversion/foreign_accounts.h"
@@ -59,7 +60,8 @@ class RecordConversionTest : public ::testing::Test {
   FakeClock clock_;
   DiscardingSink lines_;
   DiscardingSink errors_;
-  Host host_{clock_, lines_, errors_};
+  RealFileSystem real_files_;
+  Host host_{clock_, lines_, errors_, real_files_};
   DosFiles files_{host_};
   Recorder progress_;
 };

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_system.h"
+
 namespace hord {
 
 class FileName {
@@ -38,7 +40,7 @@ class FileName {
   // The host path of the existing file or directory the name denotes; when nothing matches, the
   // path with as many leading directories matched as exist and the rest as given. Costs no
   // directory scan when the literal path exists.
-  std::string HostPath() const;
+  std::string HostPath(FileSystem& files) const;
 
  private:
   FileName(std::string text, bool is_dos) : text_(std::move(text)), is_dos_(is_dos) {}
@@ -48,6 +50,6 @@ class FileName {
 };
 
 // The case-insensitive lookup behind `FileName::HostPath`, on a host path.
-std::string ResolveHostPath(const std::string& path);
+std::string ResolveHostPath(FileSystem& files, const std::string& path);
 
 }  // namespace hord

@@ -1,11 +1,10 @@
-#include "platform/replacement_file.h"
+#include "platform/files/replacement_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
@@ -16,28 +15,29 @@ std::string Shown(const std::string& path) { return FileName::FromHost(path).Dis
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(const std::string& path, const struct stat& old_file,
-                                 const std::string& old_shown, const std::string& program)
-    : path_(path), shown_(Shown(path)) {
-  fd_ = CreateNewFile(path_, O_WRONLY);
-  if (!fd_.is_open()) {
+ReplacementFile::ReplacementFile(FileSystem& files, const std::string& path,
+                                 const struct stat& old_file, const std::string& old_shown,
+                                 const std::string& program)
+    : files_(files), path_(path), shown_(Shown(path)) {
+  if (FileResult created = CreateNewFile(files_, path_, O_WRONLY, fd_); created.failed()) {
     struct stat there;
-    if (errno == EEXIST && ::lstat(path_.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) {
-      errno = EISDIR;  // a folder of that name is refused, as DOS refuses it
+    if (created.error == EEXIST && files_.EntryStatus(path_, there).ok() &&
+        S_ISDIR(there.st_mode)) {
+      created.error = EISDIR;  // a folder of that name is refused, as DOS refuses it
     }
-    if (errno == EEXIST) {
+    if (created.error == EEXIST) {
       throw Refusal("Refused: " + shown_ +
                     " was made by someone else while this run needed the name. Nothing was "
                     "changed.");
     }
-    int code = DosCodeForErrno(errno);
+    int code = DosCodeForErrno(created.error);
     RaiseRunTimeError(code == kFileNotFound ? kPathNotFound : code, "create", shown_);
   }
   identity_ = IdentityOf(fd_);
   KeptOwnership kept = GiveAttributesOf(fd_, old_file);
   if (!kept.all()) {
     fd_.Close();
-    ::unlink(path_.c_str());
+    files_.Erase(path_);
     finished_ = true;  // nothing of it is left to erase
     throw Refusal(OwnershipRefusal("the new " + shown_, old_shown, old_file, kept, program));
   }
@@ -45,24 +45,24 @@ ReplacementFile::ReplacementFile(const std::string& path, const struct stat& old
 
 ReplacementFile::~ReplacementFile() {
   fd_.Close();
-  if (!finished_ && NameLeadsTo(path_, identity_)) ::unlink(path_.c_str());
+  if (!finished_ && NameLeadsTo(files_, path_, identity_)) files_.Erase(path_);
 }
 
 void ReplacementFile::Write(const void* data, size_t size) {
-  if (!hord::WriteAll(fd_.get(), data, size).complete(size)) {
+  if (!fd_.WriteAll(data, size).complete(size)) {
     RaiseRunTimeError(kDiskWriteError, "write", shown_);
   }
 }
 
 void ReplacementFile::Finish() {
-  if (::fsync(fd_.get()) != 0 || !fd_.Close()) {
+  if (fd_.Sync().failed() || fd_.Close().failed()) {
     RaiseRunTimeError(kDiskWriteError, "write", shown_);
   }
   finished_ = true;
 }
 
-void RequireAtName(const std::string& path, const FileIdentity& file) {
-  if (NameLeadsTo(path, file)) return;
+void RequireAtName(FileSystem& files, const std::string& path, const FileIdentity& file) {
+  if (NameLeadsTo(files, path, file)) return;
   throw Refusal("Refused: " + Shown(path) +
                 " was replaced by someone else before it took its place. Nothing was changed.");
 }

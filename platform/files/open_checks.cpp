@@ -1,4 +1,4 @@
-#include "platform/open_checks.h"
+#include "platform/files/open_checks.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -40,17 +40,17 @@ UnsafeFile::UnsafeFile(const std::string& name, const std::string& reason,
       name_(Utf8ToCp437(name)),
       reason_(reason) {}
 
-EntryBeforeOpen CheckEntry(const std::string& path) {
+EntryBeforeOpen CheckEntry(FileSystem& files, const std::string& path) {
   EntryBeforeOpen entry;
   struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) return entry;
+  if (files.EntryStatus(path, info).failed()) return entry;
   entry.is_link = S_ISLNK(info.st_mode);
   if (entry.is_link) {
     if (!MayFollow(info)) {
       throw UnsafeFile(path, "is a symbolic link owned by " + UserName(info.st_uid),
                        "Only a link of this user or root is followed.");
     }
-    if (::stat(path.c_str(), &info) != 0) return entry;  // a link to nothing (yet)
+    if (files.PathStatus(path, info).failed()) return entry;  // a link to nothing (yet)
   }
   entry.exists = true;
   entry.device = info.st_dev;
@@ -68,10 +68,12 @@ void RefuseSpecialFile(const std::string& path, const struct stat& info) {
                    "Only a regular file is read or written.");
 }
 
-void RefuseSpecialFileAt(const std::string& path) {
+void RefuseSpecialFileAt(FileSystem& files, const std::string& path) {
   struct stat info;
   // A socket never opens as a file, so it fails as refused access, as it always has.
-  if (::stat(path.c_str(), &info) == 0 && !S_ISSOCK(info.st_mode)) RefuseSpecialFile(path, info);
+  if (files.PathStatus(path, info).ok() && !S_ISSOCK(info.st_mode)) {
+    RefuseSpecialFile(path, info);
+  }
 }
 
 }  // namespace hord

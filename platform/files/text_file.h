@@ -9,15 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_name.h"
-#include "platform/host_open.h"
-#include "platform/text_lines.h"
+#include "platform/files/file_name.h"
+#include "platform/files/host_open.h"
+#include "platform/files/text_lines.h"
 
 namespace hord {
 
 class TextFile {
  public:
-  explicit TextFile(FileName name);
+  TextFile(FileSystem& files, FileName name);
   ~TextFile();  // closes a file left open, silently; unwritten text is dropped
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;

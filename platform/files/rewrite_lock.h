@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
 
 namespace hord {
 
@@ -23,7 +23,7 @@ class RewriteLock {
 
   // Tries at once and never waits. A rewrite that ends renames a new file to the name; a
   // lock taken on the old file just then is given up and taken again on the new one.
-  explicit RewriteLock(const std::string& path);
+  RewriteLock(FileSystem& files, const std::string& path);
   RewriteLock(RewriteLock&&) = default;
   RewriteLock& operator=(RewriteLock&&) = default;
 
@@ -35,7 +35,7 @@ class RewriteLock {
   const struct stat& info() const { return info_; }
 
  private:
-  Outcome TryOnce(const std::string& path);
+  Outcome TryOnce(FileSystem& files, const std::string& path);
 
   FileDescriptor fd_;
   struct stat info_ {};

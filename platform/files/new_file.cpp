@@ -1,4 +1,4 @@
-#include "platform/new_file.h"
+#include "platform/files/new_file.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -29,55 +29,54 @@ mode_t UmaskMode() {
   return 0666 & ~mask;
 }
 
-FileDescriptor CreateNewFile(const std::string& path, int access_flags, mode_t final_mode) {
-  FileDescriptor fd = FileDescriptor::Open(
-      path, access_flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateMode);
-  if (!fd.is_open() || final_mode == kPrivateMode) return fd;
-  if (::fchmod(fd.get(), final_mode) != 0) {
-    int error = errno;
-    ::unlink(path.c_str());
-    errno = error;
-    return FileDescriptor();
+FileResult CreateNewFile(FileSystem& files, const std::string& path, int access_flags,
+                         FileDescriptor& file, mode_t final_mode) {
+  FileResult created = files.Open(path, access_flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                  kPrivateMode, file);
+  if (created.failed() || final_mode == kPrivateMode) return created;
+  if (FileResult changed = file.ChangeMode(final_mode); changed.failed()) {
+    file.Close();
+    files.Erase(path);
+    return changed;
   }
-  return fd;
+  return created;
 }
 
-FileDescriptor OpenToEmpty(const std::string& path, int access_flags) {
+FileResult OpenToEmpty(FileSystem& files, const std::string& path, int access_flags,
+                       FileDescriptor& file) {
   // Not blocking: a FIFO in the file's place must not hang the open.
-  FileDescriptor fd =
-      FileDescriptor::Open(path, access_flags | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (!fd.is_open()) {
-    if (errno == ENXIO) errno = EINVAL;  // a FIFO no one reads
-    return fd;
+  FileResult opened =
+      files.Open(path, access_flags | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, file);
+  if (opened.failed()) {
+    if (opened.error == ENXIO) opened.error = EINVAL;  // a FIFO no one reads
+    return opened;
   }
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0) return FileDescriptor();
-  if (!S_ISREG(info.st_mode)) {
-    errno = EINVAL;
-    return FileDescriptor();
-  }
+  FileResult looked = file.Status(info);
+  if (looked.ok() && !S_ISREG(info.st_mode)) looked = FileResult::Failed(EINVAL);
   // O_NONBLOCK stays: it changes nothing for a regular file (see host_open.cpp).
-  if (info.st_size > 0 && ::ftruncate(fd.get(), 0) != 0) return FileDescriptor();
-  return fd;
+  if (looked.ok() && info.st_size > 0) looked = file.Truncate(0);
+  if (looked.failed()) file.Close();
+  return looked;
 }
 
 FileIdentity IdentityOf(const FileDescriptor& fd) {
   struct stat info;
-  return ::fstat(fd.get(), &info) == 0 ? FileIdentity::Of(info) : FileIdentity();
+  return fd.Status(info).ok() ? FileIdentity::Of(info) : FileIdentity();
 }
 
-bool NameLeadsTo(const std::string& path, const FileIdentity& file) {
+bool NameLeadsTo(FileSystem& files, const std::string& path, const FileIdentity& file) {
   struct stat info;
-  return ::lstat(path.c_str(), &info) == 0 && FileIdentity::Of(info) == file;
+  return files.EntryStatus(path, info).ok() && FileIdentity::Of(info) == file;
 }
 
 KeptOwnership GiveAttributesOf(const FileDescriptor& fd, const struct stat& model) {
-  if (::fchown(fd.get(), model.st_uid, model.st_gid) != 0) {
-    (void)!::fchown(fd.get(), static_cast<uid_t>(-1), model.st_gid);
+  if (fd.ChangeOwner(model.st_uid, model.st_gid).failed()) {
+    fd.ChangeOwner(static_cast<uid_t>(-1), model.st_gid);
   }
-  (void)!::fchmod(fd.get(), model.st_mode & 07777);
+  fd.ChangeMode(model.st_mode & 07777);
   struct stat now;
-  if (::fstat(fd.get(), &now) != 0) return {false, false};
+  if (fd.Status(now).failed()) return {false, false};
   return {now.st_uid == model.st_uid, now.st_gid == model.st_gid};
 }
 

@@ -1,4 +1,4 @@
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/files/real_file_system.h"
+#include "platform/files/standard_streams.h"
 #include "platform/text_sink.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,9 +24,10 @@ struct Pipe {
   Pipe() {
     int fds[2];
     EXPECT_EQ(::pipe(fds), 0);
-    read_end = FileDescriptor(fds[0]);
-    write_end = FileDescriptor(fds[1]);
+    read_end = FileDescriptor(files, fds[0]);
+    write_end = FileDescriptor(files, fds[1]);
   }
+  RealFileSystem files;
   FileDescriptor read_end;
   FileDescriptor write_end;
 };
@@ -38,39 +41,43 @@ TEST(FileDescriptorTest, ClosesOnceWhereverItIsMovedTo) {
   FileDescriptor assigned;
   assigned = std::move(moved);
   EXPECT_EQ(assigned.get(), fd);
-  EXPECT_TRUE(assigned.Close());
-  EXPECT_TRUE(assigned.Close());  // closing what is not open is no failure
+  EXPECT_TRUE(assigned.Close().ok());
+  EXPECT_TRUE(assigned.Close().ok());  // closing what is not open is no failure
   char byte;
-  EXPECT_EQ(ReadFully(pipe.read_end.get(), &byte, 1).bytes, 0u);  // every writer has gone
+  EXPECT_EQ(pipe.read_end.ReadFully(&byte, 1).moved, 0);  // every writer has gone
 }
 
-TEST(PosixIoTest, LoopsMoveEverythingAndReportWhatStoppedThem) {
+TEST(FileDescriptorTest, LoopsMoveEverythingAndReportWhatStoppedThem) {
   testing::TempDir dir;
-  FileDescriptor file =
-      FileDescriptor::Open(dir.File("f"), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  ASSERT_TRUE(file.is_open());
-  EXPECT_TRUE(WriteAll(file.get(), "abcdef", 6).complete(6));
-  EXPECT_TRUE(WriteAllAt(file.get(), "XY", 2, 1).complete(2));
+  RealFileSystem files;
+  FileDescriptor file;
+  ASSERT_TRUE(files.Open(dir.File("f"), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600, file).ok());
+  EXPECT_TRUE(file.WriteAll("abcdef", 6).complete(6));
+  EXPECT_TRUE(file.WriteAllAt("XY", 2, 1).complete(2));
   char bytes[8] = {};
-  IoResult got = ReadFullyAt(file.get(), bytes, sizeof bytes, 0);
+  FileResult got = file.ReadFullyAt(bytes, sizeof bytes, 0);
   EXPECT_FALSE(got.failed());
-  EXPECT_EQ(std::string(bytes, got.bytes), "aXYdef");  // short only at the end of the file
+  EXPECT_EQ(std::string(bytes, static_cast<size_t>(got.moved)), "aXYdef");  // short at the end
 
-  IoResult refused = WriteAll(-1, "x", 1);
+  FileResult refused = FileDescriptor().WriteAll("x", 1);
   EXPECT_EQ(refused.error, EBADF);
   EXPECT_FALSE(refused.complete(1));
-  EXPECT_FALSE(FileDescriptor::Open(dir.File("none"), O_RDONLY).is_open());
+  EXPECT_EQ(WriteAll(-1, "x", 1).error, EBADF);
+  FileDescriptor none;
+  EXPECT_EQ(files.Open(dir.File("none"), O_RDONLY, none).error, ENOENT);
+  EXPECT_FALSE(none.is_open());
 }
 
-TEST(PosixIoTest, FolderOfAndIsFolder) {
+TEST(FileDescriptorTest, FolderOfAndIsFolder) {
   EXPECT_EQ(FolderOf("HORD.DAT"), ".");
   EXPECT_EQ(FolderOf("/HORD.DAT"), "/");
   EXPECT_EQ(FolderOf("bbs/door/HORD.DAT"), "bbs/door");
   testing::TempDir dir;
+  RealFileSystem files;
   testing::WriteText(dir.File("f"), "x");
-  EXPECT_TRUE(IsFolder(dir.path()));
-  EXPECT_FALSE(IsFolder(dir.File("f")));
-  EXPECT_FALSE(IsFolder(dir.File("none")));
+  EXPECT_TRUE(IsFolder(files, dir.path()));
+  EXPECT_FALSE(IsFolder(files, dir.File("f")));
+  EXPECT_FALSE(IsFolder(files, dir.File("none")));
 }
 
 void Interrupted(int) {}
@@ -100,13 +107,13 @@ void UnderSignals(const std::function<void()>& blocked, const std::function<void
   ::sigaction(SIGUSR1, &previous, nullptr);
 }
 
-TEST(PosixIoTest, ReadsAndWritesCutShortBySignalsGoOn) {
+TEST(FileDescriptorTest, ReadsAndWritesCutShortBySignalsGoOn) {
   {
     Pipe pipe;
     char bytes[4] = {};
-    IoResult got;
-    UnderSignals([&] { got = ReadFully(pipe.read_end.get(), bytes, 4); },
-                 [&] { WriteAll(pipe.write_end.get(), "door", 4); });
+    FileResult got;
+    UnderSignals([&] { got = pipe.read_end.ReadFully(bytes, 4); },
+                 [&] { pipe.write_end.WriteAll("door", 4); });
     EXPECT_TRUE(got.complete(4));
     EXPECT_EQ(std::string(bytes, 4), "door");
   }
@@ -129,11 +136,11 @@ TEST(PosixIoTest, ReadsAndWritesCutShortBySignalsGoOn) {
         },
         [&] {
           std::string drained(filled, '\0');
-          ReadFully(pipe.read_end.get(), drained.data(), drained.size());
+          pipe.read_end.ReadFully(drained.data(), drained.size());
         });
     ASSERT_FALSE(failed);
     char bytes[5] = {};
-    EXPECT_TRUE(ReadFully(pipe.read_end.get(), bytes, 5).complete(5));
+    EXPECT_TRUE(pipe.read_end.ReadFully(bytes, 5).complete(5));
     EXPECT_EQ(std::string(bytes, 5), "line\n");
   }
 }

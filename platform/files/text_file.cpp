@@ -1,6 +1,6 @@
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
-#include "platform/new_file.h"
+#include "platform/files/new_file.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -10,8 +10,8 @@ constexpr size_t kBufferSize = 4096;
 
 }  // namespace
 
-TextFile::TextFile(FileName name)
-    : file_(std::move(name)), lines_(kBufferSize, [this](char* buffer, size_t capacity) {
+TextFile::TextFile(FileSystem& files, FileName name)
+    : file_(files, std::move(name)), lines_(kBufferSize, [this](char* buffer, size_t capacity) {
         return ReadBlock(buffer, capacity);
       }) {}
 
@@ -23,9 +23,8 @@ void TextFile::Fail(int code, const char* operation) const {
 
 int TextFile::TryReset() {
   fd_.Close();
-  HostOpen opened = file_.OpenExisting(FileAccess::kRead);
-  if (!opened.fd.is_open()) return opened.code;
-  fd_ = std::move(opened.fd);
+  FileResult opened = file_.OpenExisting(FileAccess::kRead, fd_);
+  if (!fd_.is_open()) return opened.code;
   writing_ = false;
   lines_.Restart();
   return 0;
@@ -33,9 +32,8 @@ int TextFile::TryReset() {
 
 int TextFile::TryRewrite() {
   fd_.Close();
-  HostOpen created = file_.CreateOrEmpty(FileAccess::kWrite, UmaskMode());
-  if (!created.fd.is_open()) return created.code;
-  fd_ = std::move(created.fd);
+  FileResult created = file_.CreateOrEmpty(FileAccess::kWrite, UmaskMode(), fd_);
+  if (!fd_.is_open()) return created.code;
   writing_ = true;
   buffer_.clear();
   return 0;
@@ -56,9 +54,9 @@ void TextFile::Close() {
 }
 
 size_t TextFile::ReadBlock(char* buffer, size_t capacity) {
-  IoResult got = ReadFully(fd_.get(), buffer, capacity);
+  FileResult got = fd_.ReadFully(buffer, capacity);
   if (got.failed()) Fail(kDiskReadError, "read");
-  return got.bytes;
+  return static_cast<size_t>(got.moved);
 }
 
 bool TextFile::Eof() {
@@ -83,7 +81,7 @@ void TextFile::WriteLine(std::string_view text) {
 }
 
 void TextFile::FlushBuffer() {
-  IoResult put = WriteAll(fd_.get(), buffer_.data(), buffer_.size());
+  FileResult put = fd_.WriteAll(buffer_.data(), buffer_.size());
   const bool complete = put.complete(buffer_.size());
   buffer_.clear();
   if (!complete) Fail(kDiskWriteError, "write");

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "platform/files/file_system.h"
 #include "platform/refusal.h"
 
 namespace hord {
@@ -42,7 +43,7 @@ struct EntryBeforeOpen {
 
 // Looks at the entry at `path` without following it; refuses a link that belongs to another
 // user than this one or root.
-EntryBeforeOpen CheckEntry(const std::string& path);
+EntryBeforeOpen CheckEntry(FileSystem& files, const std::string& path);
 
 // True when the descriptor's file is the one `before` found.
 bool SameFile(const EntryBeforeOpen& before, const struct stat& opened);
@@ -54,6 +55,6 @@ void RefuseSpecialFile(const std::string& path, const struct stat& info);
 // After an open that failed: refuses the file when it is a special one that could not be opened
 // without waiting (a FIFO for writing with no reader). A socket, which no open reaches, is left
 // to fail as refused access.
-void RefuseSpecialFileAt(const std::string& path);
+void RefuseSpecialFileAt(FileSystem& files, const std::string& path);
 
 }  // namespace hord

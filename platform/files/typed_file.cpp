@@ -1,7 +1,6 @@
-#include "platform/typed_file.h"
+#include "platform/files/typed_file.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,8 +9,8 @@
 
 namespace hord {
 
-TypedFile::TypedFile(FileName name, uint32_t record_size)
-    : file_(std::move(name)), record_size_(record_size == 0 ? 1 : record_size) {}
+TypedFile::TypedFile(FileSystem& files, FileName name, uint32_t record_size)
+    : file_(files, std::move(name)), record_size_(record_size == 0 ? 1 : record_size) {}
 
 TypedFile::~TypedFile() = default;
 
@@ -25,19 +24,17 @@ void TypedFile::RequireOpen(const char* operation) const {
 
 void TypedFile::Reset(FileAccess access) {
   if (is_open()) Close();
-  HostOpen opened = file_.OpenExisting(access);
-  if (!opened.fd.is_open()) Fail(opened.code, "open");
-  fd_ = std::move(opened.fd);
+  FileResult opened = file_.OpenExisting(access, fd_);
+  if (!fd_.is_open()) Fail(opened.code, "open");
   position_ = 0;
-  known_records_ = opened.size / record_size_;
+  known_records_ = opened.moved / record_size_;
   DropReadAhead();
 }
 
 void TypedFile::Rewrite(mode_t new_file_mode) {
   if (is_open()) Close();
-  HostOpen created = file_.CreateOrEmpty(FileAccess::kReadWrite, new_file_mode);
-  if (!created.fd.is_open()) Fail(created.code, "create");
-  fd_ = std::move(created.fd);
+  FileResult created = file_.CreateOrEmpty(FileAccess::kReadWrite, new_file_mode, fd_);
+  if (!fd_.is_open()) Fail(created.code, "create");
   position_ = 0;
   known_records_ = 0;
   DropReadAhead();
@@ -52,7 +49,7 @@ void TypedFile::Close() {
 int64_t TypedFile::Size() {
   RequireOpen("size");
   struct stat info;
-  if (::fstat(fd_.get(), &info) != 0) Fail(kDiskReadError, "size");
+  if (fd_.Status(info).failed()) Fail(kDiskReadError, "size");
   known_records_ = static_cast<int64_t>(info.st_size) / record_size_;
   return known_records_;
 }
@@ -60,7 +57,7 @@ int64_t TypedFile::Size() {
 mode_t TypedFile::PermissionBits() {
   RequireOpen("size");
   struct stat info;
-  if (::fstat(fd_.get(), &info) != 0) Fail(kDiskReadError, "size");
+  if (fd_.Status(info).failed()) Fail(kDiskReadError, "size");
   return info.st_mode & 0777;
 }
 
@@ -99,16 +96,16 @@ void TypedFile::Read(void* record) {
   size_t records_wanted = read_ahead_bytes_ / record_size_;
   if (records_wanted > 1) {
     cache_.resize(records_wanted * record_size_);
-    IoResult got = ReadFullyAt(fd_.get(), cache_.data(), cache_.size(), offset);
+    FileResult got = fd_.ReadFullyAt(cache_.data(), cache_.size(), offset);
     if (got.failed()) Fail(kDiskReadError, "read");
     cache_first_ = position_;
-    cache_records_ = static_cast<int64_t>(got.bytes / record_size_);
+    cache_records_ = got.moved / record_size_;
     if (cache_records_ == 0) Fail(kDiskReadError, "read");
     std::memcpy(record, cache_.data(), record_size_);
     ++position_;
     return;
   }
-  IoResult got = ReadFullyAt(fd_.get(), record, record_size_, offset);
+  FileResult got = fd_.ReadFullyAt(record, record_size_, offset);
   if (!got.complete(record_size_)) Fail(kDiskReadError, "read");
   ++position_;
 }
@@ -117,11 +114,11 @@ void TypedFile::Write(const void* record) {
   RequireOpen("write");
   DropReadAhead();
   off_t offset = static_cast<off_t>(position_) * record_size_;
-  IoResult put = WriteAllAt(fd_.get(), record, record_size_, offset);
+  FileResult put = fd_.WriteAllAt(record, record_size_, offset);
   if (!put.complete(record_size_)) {
     // A record appended in part (a full disk) is cut off again, so the file ends on a whole
     // record and nothing after the failure reads the half of one.
-    if (position_ >= known_records_) (void)!::ftruncate(fd_.get(), offset);
+    if (position_ >= known_records_) fd_.Truncate(offset);
     Fail(kDiskWriteError, "write");
   }
   ++position_;
@@ -131,7 +128,7 @@ void TypedFile::Write(const void* record) {
 void TypedFile::Truncate() {
   RequireOpen("truncate");
   DropReadAhead();
-  if (::ftruncate(fd_.get(), static_cast<off_t>(position_) * record_size_) != 0) {
+  if (fd_.Truncate(static_cast<off_t>(position_) * record_size_).failed()) {
     Fail(kDiskWriteError, "truncate");
   }
   known_records_ = position_;

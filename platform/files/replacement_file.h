@@ -14,8 +14,9 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/new_file.h"
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_system.h"
+#include "platform/files/new_file.h"
 
 namespace hord {
 
@@ -24,7 +25,7 @@ class ReplacementFile {
   // `old_file` is the file it is to replace, `old_shown` that file's name in messages,
   // `program` the program that runs. A name taken raises `Refusal`, a failed create the
   // run-time error.
-  ReplacementFile(const std::string& path, const struct stat& old_file,
+  ReplacementFile(FileSystem& files, const std::string& path, const struct stat& old_file,
                   const std::string& old_shown, const std::string& program);
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
@@ -39,6 +40,7 @@ class ReplacementFile {
   const FileIdentity& identity() const { return identity_; }
 
  private:
+  FileSystem& files_;
   std::string path_;
   std::string shown_;
   FileDescriptor fd_;
@@ -48,6 +50,6 @@ class ReplacementFile {
 
 // Before a finished replacement is renamed into place: refuses (`Refusal`) when its name no
 // longer leads to it, someone having put another file or a link there.
-void RequireAtName(const std::string& path, const FileIdentity& file);
+void RequireAtName(FileSystem& files, const std::string& path, const FileIdentity& file);
 
 }  // namespace hord

@@ -1,20 +1,18 @@
-#include "platform/file_name.h"
-
-#include <dirent.h>
-#include <sys/stat.h>
+#include "platform/files/file_name.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_system.h"
 
 namespace hord {
 namespace {
 
-bool PathExists(const std::string& path) {
+bool PathExists(FileSystem& files, const std::string& path) {
   struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
+  return files.EntryStatus(path, info).ok();
 }
 
 // Case folding as DOS did it for names: ASCII letters only, other bytes as they are.
@@ -32,19 +30,15 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 
 // The entry of `directory` whose name matches `component` ignoring case; empty when none.
 // An exact match wins over other spellings.
-std::string FindEntry(const std::string& directory, const std::string& component) {
-  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return {};
+std::string FindEntry(FileSystem& files, const std::string& directory,
+                      const std::string& component) {
+  std::vector<std::string> names;
+  if (files.ListFolder(directory.empty() ? "." : directory, names).failed()) return {};
   std::string found;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name == component) {
-      found = component;
-      break;
-    }
-    if (found.empty() && SameNameIgnoringCase(name, component)) found = std::string(name);
+  for (const std::string& name : names) {
+    if (name == component) return component;
+    if (found.empty() && SameNameIgnoringCase(name, component)) found = name;
   }
-  ::closedir(dir);
   return found;
 }
 
@@ -82,10 +76,12 @@ std::string FileName::LiteralPath() const {
   return path;
 }
 
-std::string FileName::HostPath() const { return ResolveHostPath(LiteralPath()); }
+std::string FileName::HostPath(FileSystem& files) const {
+  return ResolveHostPath(files, LiteralPath());
+}
 
-std::string ResolveHostPath(const std::string& path) {
-  if (path.empty() || PathExists(path)) return path;
+std::string ResolveHostPath(FileSystem& files, const std::string& path) {
+  if (path.empty() || PathExists(files, path)) return path;
 
   std::vector<std::string> components;
   size_t start = 0;
@@ -106,9 +102,9 @@ std::string ResolveHostPath(const std::string& path) {
     std::string next = component;
     if (matching && component != "." && component != "..") {
       std::string candidate = resolved + component;
-      if (!PathExists(candidate)) {
-        std::string entry = IsFolder(resolved.empty() ? "." : resolved)
-                                ? FindEntry(resolved, component)
+      if (!PathExists(files, candidate)) {
+        std::string entry = IsFolder(files, resolved.empty() ? "." : resolved)
+                                ? FindEntry(files, resolved, component)
                                 : std::string();
         if (entry.empty()) {
           matching = false;

@@ -1,4 +1,4 @@
-#include "platform/text_lines.h"
+#include "platform/files/text_lines.h"
 
 namespace hord {
 namespace {

@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_name.h"
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_name.h"
+#include "platform/files/file_system.h"
 
 namespace hord {
 
@@ -18,12 +19,9 @@ namespace hord {
 // none) have no meaning on this host: every open is shared.
 enum class FileAccess { kRead = 0, kWrite = 1, kReadWrite = 2 };
 
-struct HostOpen {
-  FileDescriptor fd;  // not open when the open failed
-  int code = 0;       // the DOS code of the failure, 0 on success
-  std::string path;   // the host path opened or tried
-  int64_t size = 0;   // bytes in the file opened (existing files only)
-};
+// The opens below put the file opened into `file` (not open after a failure) and answer with
+// the DOS code of a failure in `code`, and the bytes in a file opened in `moved` (existing
+// files only).
 
 // A file by its program name, and the host path that name led to when it was last found.
 //
@@ -34,20 +32,22 @@ struct HostOpen {
 // link is remembered too: a path that was none is not looked at again before each open.
 class HostFile {
  public:
-  explicit HostFile(FileName name) : name_(std::move(name)) {}
+  HostFile(FileSystem& files, FileName name) : files_(&files), name_(std::move(name)) {}
 
   const FileName& name() const { return name_; }
+  FileSystem& files() const { return *files_; }
 
   // Opens the existing file: the remembered path, else the name as written, else the lookup
   // that ignores case.
-  HostOpen OpenExisting(FileAccess access);
+  FileResult OpenExisting(FileAccess access, FileDescriptor& file);
   // Creates the file where the name leads now, or empties an existing one (see below).
-  HostOpen CreateOrEmpty(FileAccess access, mode_t new_file_mode);
+  FileResult CreateOrEmpty(FileAccess access, mode_t new_file_mode, FileDescriptor& file);
   // True when the name leads to an existing file that is not a folder. An empty name gives
   // false.
   bool IsFile();
 
  private:
+  FileSystem* files_;
   FileName name_;
   std::string found_;  // empty until the name has led to a file
   // `found_` was no symbolic link when last looked at, so it is opened with O_NOFOLLOW.
@@ -57,11 +57,12 @@ class HostFile {
 // Empties the plain file at the host path or, when there is none, creates it exclusively
 // with `new_file_mode` (see new_file.h). A symbolic link, or anything else but a plain file,
 // is refused (5), as is a name that someone takes between the two steps.
-HostOpen CreateOrEmpty(const std::string& path, FileAccess access, mode_t new_file_mode);
+FileResult CreateOrEmpty(FileSystem& files, const std::string& path, FileAccess access,
+                         mode_t new_file_mode, FileDescriptor& file);
 
 // Opens the existing file at the host path for writing where it is, through a link of this
 // user or root (the door may rely on it), and empties it once it is known to be a regular file.
 // 2 when nothing is there.
-HostOpen EmptyInPlace(const std::string& path);
+FileResult EmptyInPlace(FileSystem& files, const std::string& path, FileDescriptor& file);
 
 }  // namespace hord

@@ -10,7 +10,8 @@
 
 #include <string>
 
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_system.h"
 
 namespace hord {
 
@@ -21,15 +22,16 @@ inline constexpr mode_t kPrivateMode = 0600;
 mode_t UmaskMode();
 
 // Creates a file that does not exist yet, mode 0600, for `access_flags` (O_RDWR, O_WRONLY),
-// and gives it `final_mode` through its descriptor. Not open, with errno set, when the host
+// into `file`, and gives it `final_mode` through its descriptor. The host's error when it
 // refused; EEXIST when anything (a symbolic link too) has the name already.
-FileDescriptor CreateNewFile(const std::string& path, int access_flags,
-                             mode_t final_mode = kPrivateMode);
+FileResult CreateNewFile(FileSystem& files, const std::string& path, int access_flags,
+                         FileDescriptor& file, mode_t final_mode = kPrivateMode);
 
-// Opens an existing plain file to empty it, never through a symbolic link, and empties it.
-// Not open, with errno set, when the host refused; ELOOP for a link, EINVAL for what is not a
+// Opens an existing plain file into `file` to empty it, never through a symbolic link, and
+// empties it. The host's error when it refused; ELOOP for a link, EINVAL for what is not a
 // plain file.
-FileDescriptor OpenToEmpty(const std::string& path, int access_flags);
+FileResult OpenToEmpty(FileSystem& files, const std::string& path, int access_flags,
+                       FileDescriptor& file);
 
 // Which file a name or descriptor leads to: the same file as long as it exists.
 struct FileIdentity {
@@ -42,7 +44,7 @@ struct FileIdentity {
 // The identity of the open file; all zeros when the host cannot tell.
 FileIdentity IdentityOf(const FileDescriptor& fd);
 // True when the name itself (a link not followed) is that file.
-bool NameLeadsTo(const std::string& path, const FileIdentity& file);
+bool NameLeadsTo(FileSystem& files, const std::string& path, const FileIdentity& file);
 
 // What a new file that takes an old one's place kept of the old one's owner and group.
 struct KeptOwnership {

@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_name.h"
-#include "platform/host_open.h"
-#include "platform/new_file.h"
+#include "platform/files/file_name.h"
+#include "platform/files/host_open.h"
+#include "platform/files/new_file.h"
 
 namespace hord {
 
 class TypedFile {
  public:
-  TypedFile(FileName name, uint32_t record_size);
+  TypedFile(FileSystem& files, FileName name, uint32_t record_size);
   ~TypedFile();  // closes a file left open, silently
   TypedFile(const TypedFile&) = delete;
   TypedFile& operator=(const TypedFile&) = delete;
