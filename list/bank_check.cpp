@@ -1,5 +1,6 @@
 #include "list/bank_check.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -33,6 +34,15 @@ constexpr std::array<Counter16, 7> kCounters = {{{42, "TimeBalance", true},
                                                  {82, "BytesUsed", true},
                                                  {91, "TimeCharges", false},
                                                  {93, "ByteCharges", false}}};
+
+// Control bytes (an ESC sequence among them), 7F and FF: no key of the name search gives them.
+// The letters above 7F are typed as code page 437.
+bool HasUntypableByte(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    return byte < 0x20 || byte == 0x7F || byte == 0xFF;
+  });
+}
 
 class Checker {
  public:
@@ -138,8 +148,14 @@ class Checker {
     } else if (seen.folded_first != 0) {
       NameFinding(name, "\" differs only in case from record " + std::to_string(seen.folded_first));
     }
-    if (!name.empty() && name[0] == '*') {
+    if (name.empty()) {
+      Finding("an empty name: the account editor's search cannot find it");
+    } else if (name[0] == '*') {
       NameFinding(name, "\" begins with \"*\": the account editor reuses it as a free slot");
+    } else if (HasUntypableByte(name)) {
+      NameFinding(name,
+                  "\" holds a byte that cannot be typed: the account editor's search "
+                  "cannot find it");
     } else if (seen.has_small_letters) {
       NameFinding(name, "\" has small letters: the account editor's search cannot find it");
     }

@@ -10,6 +10,7 @@
 
 #include "bank/data_bank.h"
 #include "platform/file_name.h"
+#include "platform/host_open.h"
 #include "platform/posix_io.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
@@ -24,7 +25,7 @@ class ReadOnlyFile {
   ReadOnlyFile(const std::string& path, const std::string& shown)
       // O_NONBLOCK: a FIFO put in the bank's place must not hang the run before it is refused.
       : shown_(shown), fd_(FileDescriptor::Open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-    if (!fd_.is_open()) RaiseRunTimeError(DosCodeForErrno(errno), "open", shown_);
+    if (!fd_.is_open()) RaiseRunTimeError(OpenFailureCode(path, errno), "open", shown_);
   }
 
   // The size of a regular file; anything else is refused.

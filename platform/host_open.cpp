@@ -25,13 +25,6 @@ int Flags(FileAccess access) {
   return O_RDONLY;
 }
 
-// A missing entry is "file not found" only when the folder it should be in exists.
-int OpenFailureCode(const std::string& path, int error_number) {
-  int code = DosCodeForErrno(error_number);
-  if (code == kFileNotFound && !IsFolder(FolderOf(path))) code = kPathNotFound;
-  return code;
-}
-
 bool NothingThere(int error_number) { return error_number == ENOENT || error_number == ENOTDIR; }
 
 enum class Outcome { kOpened, kFailed, kChanged };
@@ -123,6 +116,12 @@ HostOpen OpenByName(const FileName& name, FileAccess access, Entry& entry) {
 }
 
 }  // namespace
+
+int OpenFailureCode(const std::string& path, int error_number) {
+  int code = DosCodeForErrno(error_number);
+  if (code == kFileNotFound && !IsFolder(FolderOf(path))) code = kPathNotFound;
+  return code;
+}
 
 HostOpen HostFile::OpenExisting(FileAccess access) {
   if (!found_.empty()) {

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "bank/data_bank.h"
+#include "bank/dates.h"
+#include "bank/purge_rules.h"
 #include "dos/file_exists.h"
 #include "dos/strings.h"
 #include "platform/host.h"
 #include "platform/program_answers.h"
-#include "sort/dates.h"
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
-#include "sort/purge_rules.h"
 #include "sort/sort_engine.h"
 #include "sort/sort_files.h"
 #include "sort/sort_keys.h"
@@ -108,7 +108,7 @@ class SortRun {
         settings_(settings),
         dates_(host.clock()),
         bank_(FileName::FromHost(files.bank)),
-        rules_(settings_, dates_) {}
+        rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero}, dates_) {}
 
   // The work file the sorted records went to.
   const FileIdentity& work_made() const { return work_made_; }
