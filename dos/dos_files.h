@@ -95,6 +95,8 @@ class DosFiles {
   // The report of a failed call: the error line at the cursor and the three-second pause.
   void ReportDosError(DosOperation operation, int code);
 
+  Host& host() { return host_; }
+
  private:
   // The name without its trailing blanks and controls, made the current name.
   FileName Named(const FileName& name);

@@ -26,6 +26,11 @@ constexpr char kAccountMoved[] =
     "The Account Has Moved Or Gone, Change Not Saved! Re-Read It And Retype.";
 constexpr char kBankShrunk[] = "The DataBank Has Changed, Now At The Last Account.";
 constexpr char kBankFull[] = "The DataBank Is Full (32767 Accounts), Account Not Added!";
+constexpr char kRecordLocked[] =
+    "Another Program Has This Account Locked, Not Saved! Try Again In A Moment.";
+constexpr char kDeleteLocked[] = "Another Program Has This Account Locked, Not Deleted!";
+constexpr char kDeleteMoved[] = "The Record No Longer Holds This Account, Not Deleted!";
+constexpr char kAddLocked[] = "Another Program Is Adding Accounts, Not Added! Try Again.";
 
 // The record's fields as the form edits them; the record takes them back when the form ends.
 struct AccountValues {
@@ -117,10 +122,23 @@ std::array<FormField, kFieldCount> AccountForm(AccountValues& v, DataBank& bank)
   }};
 }
 
-void ConfirmSave(Console& console, DataBank& bank) {
+// Asks whether to save and writes on Y. False when the account must stay on screen with the
+// edits kept: another program held it locked, and the sysop may try again.
+bool ConfirmSave(Console& console, DataBank& bank) {
   ShowPrompt(console, "");
   AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
-  if (console.last_key == 'Y' && !bank.WriteCurrentIfUnmoved()) ShowError(console, kAccountMoved);
+  if (console.last_key != 'Y') return true;
+  switch (bank.WriteCurrentIfUnmoved()) {
+    case RecordWrite::kWritten:
+      return true;
+    case RecordWrite::kMoved:
+      ShowError(console, kAccountMoved);
+      return true;
+    case RecordWrite::kLocked:
+      ShowError(console, kRecordLocked);
+      return false;
+  }
+  return true;
 }
 
 // F2: the name is asked on the status line, looked for in capitals, and offered for adding
@@ -144,8 +162,8 @@ void FindOrAddAccount(Console& console, DataBank& bank) {
         // The search counted the records and met no free slot: nothing can be appended.
         if (bank.first_free_slot() == 0 && bank.IsFull()) {
           ShowError(console, kBankFull);
-        } else {
-          bank.AddAccount(name);
+        } else if (bank.AddAccount(name) == RecordWrite::kLocked) {
+          ShowError(console, kAddLocked);
         }
       }
     }
@@ -158,7 +176,17 @@ void ConfirmDelete(Console& console, DataBank& bank) {
   ShowPrompt(console, "");
   AskChoice(console, 12, 23, "Are You Sure You Want To 'DELETE' This Account (y/n)? ( )", "YN",
             console.last_key);
-  if (console.last_key == 'Y') bank.DeleteCurrent();
+  if (console.last_key != 'Y') return;
+  switch (bank.DeleteCurrent()) {
+    case RecordWrite::kWritten:
+      break;
+    case RecordWrite::kLocked:
+      ShowError(console, kDeleteLocked);
+      break;
+    case RecordWrite::kMoved:
+      ShowError(console, kDeleteMoved);
+      break;
+  }
 }
 
 // The moves that may leave the range are brought back before the next read: before the first
@@ -171,12 +199,24 @@ void BringIntoRange(DataBank& bank) {
   }
 }
 
-// Reads the current account, shows it and edits it from `resume_field`, then asks whether to
-// save what changed. Answers the key that ended the form; `resume_field` is where it ended.
-uint8_t EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume_field) {
-  BringIntoRange(bank);
-  // A purge meanwhile may have cut the bank below the index the old count allowed.
-  const bool shrunk = bank.ReadCurrentWithinFile();
+// How one pass over an account ended: the key that ended the form, and whether the editor
+// stays on the account with the edits kept instead of acting on the key.
+struct AccountPass {
+  uint8_t key;
+  bool stay;
+};
+
+// Shows the account (read afresh unless the editor stays on it) and edits it from
+// `resume_field`, then asks whether to save what changed. `resume_field` is where the form
+// ended.
+AccountPass EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume_field,
+                               bool read_afresh) {
+  bool shrunk = false;
+  if (read_afresh) {
+    BringIntoRange(bank);
+    // A purge meanwhile may have cut the bank below the index the old count allowed.
+    shrunk = bank.ReadCurrentWithinFile();
+  }
   ShowRecordNumber(console, 4, 5, bank.CurrentIndex(), bank.LastIndex());
   AccountValues values = ValuesOf(bank.record());
   const std::array<FormField, kFieldCount> fields = AccountForm(values, bank);
@@ -187,8 +227,8 @@ uint8_t EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume_fie
   const uint8_t key = RunForm(console, form, resume_field);
   StoreValues(values, bank.record());
   bank.SettleEdits();
-  if (bank.IsChanged()) ConfirmSave(console, bank);
-  return key;
+  const bool stay = bank.IsChanged() && !ConfirmSave(console, bank);
+  return {key, stay};
 }
 
 void ActOnKey(Console& console, uint8_t key, DataBank& bank) {
@@ -235,11 +275,13 @@ void RunAccountEditor(Console& console, const FileName& data_bank) {
     console.SetTextBackground(Colour::kBlue);
     console.WriteStr(kKeyHelp);
     console.SetTextBackground(Colour::kBlack);
-    uint8_t key = kKeySpace;
-    while (key != kKeyEsc) {
-      key = EditCurrentAccount(console, bank, resume_field);
-      console.last_key = key;
-      ActOnKey(console, key, bank);
+    AccountPass pass{kKeySpace, false};
+    while (pass.stay || pass.key != kKeyEsc) {
+      pass = EditCurrentAccount(console, bank, resume_field, !pass.stay);
+      // Staying on the account, the key's action waits for a save that succeeds.
+      if (pass.stay) continue;
+      console.last_key = pass.key;
+      ActOnKey(console, pass.key, bank);
     }
   }
   console.GotoXY(1, 25);
