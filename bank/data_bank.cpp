@@ -170,30 +170,10 @@ void DataBank::SettleEdits() {
 }
 
 bool DataBank::IsChanged() const {
-  const AccountRecord& a = record_;
-  const AccountRecord& b = compare_copy_;
-  using D = AccountRecord::Date;
-  if (a.Name() != b.Name() || a.Password() != b.Password()) return true;
-  if (a.TimeBalance() != b.TimeBalance() ||
-      a.DateField(D::kTimeStored) != b.DateField(D::kTimeStored) ||
-      a.TimeStored() != b.TimeStored() || a.DateField(D::kTimeUsed) != b.DateField(D::kTimeUsed) ||
-      a.TimeUsed() != b.TimeUsed()) {
-    return true;
+  for (AccountField field : kEveryAccountField) {
+    if (!SameField(record_, compare_copy_, field, Reading::kAsStored)) return true;
   }
-  if (a.ByteBalance() != b.ByteBalance() ||
-      a.DateField(D::kBytesStored) != b.DateField(D::kBytesStored) ||
-      a.BytesStored() != b.BytesStored() ||
-      a.DateField(D::kBytesUsed) != b.DateField(D::kBytesUsed) || a.BytesUsed() != b.BytesUsed()) {
-    return true;
-  }
-  if (a.DateField(D::kLastOn) != b.DateField(D::kLastOn) || a.NoviceMode() != b.NoviceMode() ||
-      a.TimeCharges() != b.TimeCharges() || a.ByteCharges() != b.ByteCharges()) {
-    return true;
-  }
-  // Fractional charges count as changed only when they show differently at three decimals.
-  auto shown = [](const PackedReal& p) { return RealToText(UnpackReal(p), 6, 3); };
-  return shown(a.FracTimeCharge()) != shown(b.FracTimeCharge()) ||
-         shown(a.FracByteCharge()) != shown(b.FracByteCharge());
+  return false;
 }
 
 bool DataBank::FindByName(std::string_view name) {
