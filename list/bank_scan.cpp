@@ -10,6 +10,7 @@
 #include "bank/data_bank.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_name.h"
+#include "platform/files/host_open.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
@@ -25,7 +26,7 @@ class ReadOnlyFile {
     // O_NONBLOCK: a FIFO put in the bank's place must not hang the run before it is refused.
     if (FileResult opened = files.Open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, fd_);
         opened.failed()) {
-      RaiseRunTimeError(DosCodeForErrno(opened.error), "open", shown_);
+      RaiseRunTimeError(OpenFailureCode(files, path, opened.error), "open", shown_);
     }
   }
 

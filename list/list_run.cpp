@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "bank/dates.h"
 #include "list/account_table.h"
 #include "list/bank_check.h"
 #include "list/bank_scan.h"
@@ -10,7 +11,6 @@
 #include "list/record_text.h"
 #include "platform/cp437.h"
 #include "platform/program_answers.h"
-#include "sort/dates.h"
 
 namespace hord {
 namespace {
@@ -80,7 +80,12 @@ std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, T
       command.bank = argument;
     }
   }
-  if (command.bank.empty() && !command.help && !command.version) {
+  if (command.help || command.version) return command;
+  if (command.with_passwords && command.mode != Mode::kCsv && command.mode != Mode::kJson) {
+    err.Write("HordList: --with-passwords goes with --csv or --json.\n");
+    return std::nullopt;
+  }
+  if (command.bank.empty()) {
     err.Write("HordList: no data bank named.\n");
     return std::nullopt;
   }

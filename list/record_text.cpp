@@ -1,9 +1,7 @@
 #include "list/record_text.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "platform/cp437.h"
 
@@ -61,15 +59,10 @@ std::string RecordText(std::string_view cp437) {
 }
 
 std::string RealText(const PackedReal& value) {
-  double exact = Real6ToDouble(UnpackReal(value));
+  // The shortest text that reads back as this double: a float's shortest text would do for a
+  // reader that takes it as a float, but not once the value needs more than seven digits.
   char text[64];
-  // A packed real has the 24-bit precision of a float; where a float holds it exactly its
-  // shortest text is the one a spreadsheet shows (0.1, not 0.0999999940395355).
-  float single = static_cast<float>(exact);
-  bool fits_float = static_cast<double>(single) == exact &&
-                    (exact == 0 || std::fabs(exact) >= std::numeric_limits<float>::min());
-  auto result = fits_float ? std::to_chars(text, text + sizeof text, single)
-                           : std::to_chars(text, text + sizeof text, exact);
+  auto result = std::to_chars(text, text + sizeof text, Real6ToDouble(UnpackReal(value)));
   return std::string(text, result.ptr);
 }
 

@@ -1,6 +1,7 @@
-// What the programs ask of the machine they run on: the file system, the time of day and
-// sleeps, and where line output goes. One `Host` is built in each program's main and passed down to
-// whatever needs it; tests build their own around a FakeClock and sinks of their own.
+// What the programs ask of the machine they run on: the file system, the time of day and sleeps,
+// where line output goes, and the settings read at start-up (see startup.h). One `Host` is built
+// in each program's main and passed down to whatever needs it; tests build their own around a
+// FakeClock and sinks of their own.
 //
 // While the full screen is up it stands in for both sinks (text written at the cursor lands in
 // the screen buffer) and in front of the clock (a sleep shows the screen first); see
@@ -9,14 +10,16 @@
 
 #include "platform/clock.h"
 #include "platform/files/file_system.h"
+#include "platform/startup.h"
 #include "platform/text_sink.h"
 
 namespace hord {
 
 class Host {
  public:
-  Host(Clock& clock, TextSink& out, TextSink& err, FileSystem& files)
-      : clock_(&clock), out_(&out), err_(&err), files_(&files) {}
+  Host(Clock& clock, TextSink& out, TextSink& err, FileSystem& files,
+       const StartupSettings& settings = DefaultStartupSettings())
+      : clock_(&clock), out_(&out), err_(&err), files_(&files), settings_(&settings) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
@@ -27,6 +30,8 @@ class Host {
   TextSink& out() { return *out_; }
   // Errors, refusals and DOS error lines.
   TextSink& err() { return *err_; }
+  // The command line's start-up options and the environment, as the program found them.
+  const StartupSettings& settings() const { return *settings_; }
 
   // Puts other sinks and another clock in place for the lifetime of this object.
   class ScopedRedirect {
@@ -57,6 +62,7 @@ class Host {
   TextSink* out_;
   TextSink* err_;
   FileSystem* files_;
+  const StartupSettings* settings_;
 };
 
 }  // namespace hord

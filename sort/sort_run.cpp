@@ -2,20 +2,22 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "bank/data_bank.h"
+#include "bank/dates.h"
+#include "bank/purge_rules.h"
 #include "dos/file_exists.h"
 #include "dos/strings.h"
 #include "platform/host.h"
 #include "platform/program_answers.h"
-#include "sort/dates.h"
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
-#include "sort/purge_rules.h"
+#include "sort/purge_record.h"
 #include "sort/sort_engine.h"
 #include "sort/sort_files.h"
 #include "sort/sort_keys.h"
@@ -109,10 +111,12 @@ class SortRun {
         settings_(settings),
         dates_(host.clock()),
         bank_(host.files(), FileName::FromHost(files.bank)),
-        rules_(settings_, dates_) {}
+        rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero}, dates_) {}
 
   // The work file the sorted records went to.
   const FileIdentity& work_made() const { return work_made_; }
+  // The accounts purged as idle, zero or blank-dated, as the bank held them.
+  const std::vector<AccountRecord>& purged_records() const { return purged_records_; }
 
   // The settings lines, the sort and the count lines; true when the sort succeeded.
   bool Run() {
@@ -157,6 +161,9 @@ class SortRun {
           rules_.Classify(name, last_on, bank_.BalanceField(BalanceSelector::kTimeBalance),
                           bank_.BalanceField(BalanceSelector::kByteBalance));
       if (fate != RecordFate::kSorted && settings_.list_purged) NotePurged(fate, name, last_on);
+      if (fate == RecordFate::kOld || fate == RecordFate::kZero) {
+        purged_records_.push_back(bank_.stored_record());
+      }
       switch (fate) {
         case RecordFate::kDeleted:
           ++deleted_count_;
@@ -212,6 +219,13 @@ class SortRun {
     if (deleted_count_ > 0) SayLine(out_, "  Records that were deleted: " + Count(deleted_count_));
     if (old_count_ > 0) SayLine(out_, "         Old Records Purged: " + Count(old_count_));
     if (zero_count_ > 0) SayLine(out_, "Zero Balance records Purged: " + Count(zero_count_));
+    if (!purged_records_.empty()) {
+      const std::string shown =
+          FileName::FromHost(std::filesystem::path(files_.purged).filename().string())
+              .DisplayText();
+      SayLine(out_, "Purged records kept in " + shown + ": " +
+                        Count(static_cast<int32_t>(purged_records_.size())));
+    }
   }
 
   TextSink& out_;
@@ -222,6 +236,7 @@ class SortRun {
   DataBank bank_;
   PurgeRules rules_;
   std::vector<PurgedAccount> purged_;
+  std::vector<AccountRecord> purged_records_;
   int16_t deleted_count_ = 0;
   int16_t old_count_ = 0;
   int16_t zero_count_ = 0;
@@ -229,8 +244,13 @@ class SortRun {
   FileIdentity work_made_;
 };
 
+// The usage text, with the switches it lacks before its closing empty line.
 void ShowSortUsage(TextSink& out) {
-  for (std::string_view line : kUsageLines) SayLine(out, line);
+  for (std::string_view line : std::span(kUsageLines).first(kUsageLines.size() - 1)) {
+    SayLine(out, line);
+  }
+  for (std::string_view line : NewerSwitchLines()) SayLine(out, line);
+  SayLine(out, kUsageLines.back());
 }
 
 // Command-line text as the sinks take it.
@@ -238,12 +258,12 @@ std::string Shown(const std::string& argument) {
   return FileName::FromHost(argument).DisplayText();
 }
 
-// The old program dropped what it did not know without a word; a Linux-style option such as
-// --days=365 would then sort without purging, and nobody would know why.
-void WarnOfIgnored(TextSink& err, const std::vector<std::string>& switches) {
-  for (const std::string& ignored : IgnoredArguments(switches)) {
+// The old program dropped what it did not know without a word, so a stray word did nothing and
+// nobody knew why.
+void WarnOfIgnored(TextSink& err, const std::vector<std::string>& ignored) {
+  for (const std::string& argument : ignored) {
     SayLine(err,
-            "HordSort: ignored argument " + Shown(ignored) + "; the switches are " + SwitchList());
+            "HordSort: ignored argument " + Shown(argument) + "; the switches are " + SwitchList());
   }
 }
 
@@ -251,14 +271,11 @@ void WarnOfIgnored(TextSink& err, const std::vector<std::string>& switches) {
 
 void ShowSortHelp(TextSink& out) {
   SayLine(out, kBanner);
-  for (std::string_view line : std::span(kUsageLines).first(kUsageLines.size() - 1)) {
-    SayLine(out, line);
-  }
-  SayLine(out, " /TEST     = Read and report all, write nothing: what a run would do.");
-  SayLine(out, " /LIST     = After the report, one line for each account purged.");
-  SayLine(out, "");
-  SayLine(out, "The data bank comes first; each switch is known by its first two letters, in any");
-  SayLine(out, "case, and others are ignored. The old data bank is kept with the extension BAK.");
+  ShowSortUsage(out);
+  SayLine(out, "The data bank comes first. Each switch is known by the slash and the first");
+  SayLine(out, "letter, in any case: /D:30 is /DAYS:30. An unknown switch, or one without its");
+  SayLine(out, "value, stops the run before any file is touched. The old data bank is kept with");
+  SayLine(out, "the extension BAK.");
   SayLine(out, "");
   SayLine(out, kAnswersLine);
 }
@@ -270,23 +287,37 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
     if (!arguments.empty()) {
       WriteNamed(host.err(), "Data bank not found: ", Shown(arguments[0]), "\r\n");
     }
-    ShowSortUsage(host.out());
+    ShowSortUsage(host.err());
     return kUsageExitCode;
   }
-  const std::vector<std::string> switches(arguments.begin() + 1, arguments.end());
-  WarnOfIgnored(host.err(), switches);
-  SortSettings settings = ParseSwitches(switches);
+  SwitchReading reading = ParseSwitches({arguments.begin() + 1, arguments.end()});
+  if (reading.refusal) {
+    reading.refusal->WriteTo(host.err());
+    SayLine(host.err(), "");
+    ShowSortUsage(host.err());
+    return kUsageExitCode;
+  }
+  WarnOfIgnored(host.err(), reading.ignored);
+  const SortSettings& settings = reading.settings;
   SortFiles files = FilesOfBank(host.files(), arguments[0]);
   RewriteLock lock = LockBank(host.files(), files);  // held until the rotation is done
   bool sorted;
   FileIdentity work;
+  std::vector<AccountRecord> purged;
   {
     SortRun run(host, files, settings);  // opens the data bank, refusing one too large to index
     if (!settings.dry_run) EraseStaleWorkFile(host.files(), files);
     sorted = run.Run();
     work = run.work_made();
+    purged = run.purged_records();
   }
-  if (sorted && !settings.dry_run) RotateFiles(host.files(), files, work);
+  if (sorted && !settings.dry_run) {
+    // Cut back again on the way out unless the rotation is done.
+    PurgeRecord purge_record(host.files(), files.purged, lock.info());
+    purge_record.Append(purged);
+    RotateFiles(host.files(), files, work);
+    purge_record.Keep();
+  }
   if (settings.dry_run) SayLine(host.out(), "Test run (/TEST): nothing was changed.");
   return sorted ? 0 : kSortFailedExitCode;
 }

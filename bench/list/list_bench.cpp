@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bank/account_record.h"
+#include "bank/dates.h"
 #include "bench/timed_run.h"
 #include "list/bank_check.h"
 #include "list/exports.h"
@@ -26,6 +27,7 @@
 #include "platform/files/file_descriptor.h"
 #include "platform/files/real_file_system.h"
 #include "sort/dates.h"
+#include "tests/support/real_files.h"
 #include "tests/support/test_host.h"
 
 namespace hord {
@@ -117,7 +119,7 @@ class CountingSink : public Utf8Sink {
 };
 
 size_t ReadInBlocks(const std::string& path) {
-  FileDescriptor file = FileDescriptor::Open(path, O_RDONLY | O_CLOEXEC);
+  FileDescriptor file = testing::OpenFile(path, O_RDONLY | O_CLOEXEC);
   std::vector<char> block(64 * 1024);
   size_t total = 0;
   for (IoResult got; (got = ReadFully(file.get(), block.data(), block.size())).bytes > 0;) {

@@ -8,14 +8,17 @@
 
 #include "platform/files/file_descriptor.h"
 #include "platform/run_main.h"
+#include "platform/startup.h"
 #include "platform/system_host.h"
+#include "tests/support/real_files.h"
 
 int main(int argc, char** argv) {
-  hord::SystemHost system;
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const hord::Startup startup(argc, argv);
+  hord::SystemHost system(startup.settings());
+  const std::vector<std::string>& arguments = startup.arguments();
   return hord::RunMain(system.host(), [&] {
     if (arguments.size() != 1) return 2;
-    hord::FileDescriptor file = hord::FileDescriptor::Open(arguments[0], O_RDONLY | O_CLOEXEC);
+    hord::FileDescriptor file = hord::testing::OpenFile(arguments[0], O_RDONLY | O_CLOEXEC);
     if (!file.is_open()) return 1;
     std::vector<char> block(64 * 1024);
     size_t total = 0;

@@ -38,7 +38,7 @@ RealFileSystem files;  // this host's: it holds no state
 constexpr int32_t kAccounts = DataBank::kMaxRecords - 1;
 
 DosFiles& Layer() {
-  static SystemHost system;
+  static SystemHost system(DefaultStartupSettings());
   static DosFiles files(system.host());
   return files;
 }

@@ -103,6 +103,22 @@ FileResult FileDescriptor::ChangeOwner(uid_t owner, gid_t group) const {
   return is_open() ? files_->ChangeOwner(fd_, owner, group) : NotOpen();
 }
 
+FileResult FileDescriptor::LockRange(int command, struct flock& range) const {
+  return is_open() ? files_->LockRange(fd_, command, range) : NotOpen();
+}
+
+FileResult FileDescriptor::SetLeaseSignal(int signal) const {
+  return is_open() ? files_->SetLeaseSignal(fd_, signal) : NotOpen();
+}
+
+FileResult FileDescriptor::SetLease(int type) const {
+  return is_open() ? files_->SetLease(fd_, type) : NotOpen();
+}
+
+FileResult FileDescriptor::GetLease() const {
+  return is_open() ? files_->GetLease(fd_) : NotOpen();
+}
+
 FileResult FileSystem::Open(const std::string& path, int flags, mode_t mode, FileDescriptor& file) {
   int fd = -1;
   FileResult opened = OpenDescriptor(path, flags, mode, fd);

@@ -46,6 +46,10 @@ class FileDescriptor {
   FileResult Lock(int operation) const;
   FileResult ChangeMode(mode_t mode) const;
   FileResult ChangeOwner(uid_t owner, gid_t group) const;
+  FileResult LockRange(int command, struct flock& range) const;
+  FileResult SetLeaseSignal(int signal) const;
+  FileResult SetLease(int type) const;
+  FileResult GetLease() const;
 
  private:
   FileSystem* files_ = nullptr;

@@ -85,6 +85,10 @@ FileResult TryErase(FileSystem& files, const std::string& path) {
   return WithDosCode(files.Erase(path));
 }
 
+FileResult TryExchange(FileSystem& files, const std::string& one, const std::string& other) {
+  return WithDosCode(files.Exchange(one, other));
+}
+
 FileResult TryRename(FileSystem& files, const std::string& from, const std::string& to) {
   return WithDosCode(files.Rename(from, to));
 }

@@ -13,6 +13,9 @@ namespace hord {
 // The host's error and its DOS code in `code` on failure. Host paths, taken as they are.
 FileResult TryErase(FileSystem& files, const std::string& path);
 FileResult TryRename(FileSystem& files, const std::string& from, const std::string& to);
+// Swaps the files at two names in one step (both must exist), so that either name leads to a
+// file at every moment, and the swap can be undone by making it again.
+FileResult TryExchange(FileSystem& files, const std::string& one, const std::string& other);
 
 // The same on a program name (resolved as `FileName::HostPath` does), raising the numbered
 // run-time error on failure.

@@ -9,6 +9,7 @@
 // `RealFileSystem` and forward it in `FileSystemWrapper`.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -46,6 +47,14 @@ class FileSystem {
   virtual FileResult Lock(int fd, int operation) = 0;
   virtual FileResult ChangeMode(int fd, mode_t mode) = 0;
   virtual FileResult ChangeOwner(int fd, uid_t owner, gid_t group) = 0;
+  // fcntl(2) on open-file-description record locks: F_OFD_SETLK, F_OFD_SETLKW, F_OFD_GETLK
+  // (which answers in `range`).
+  virtual FileResult LockRange(int fd, int command, struct flock& range) = 0;
+  // fcntl(2) F_SETSIG: the signal that tells of a lease break.
+  virtual FileResult SetLeaseSignal(int fd, int signal) = 0;
+  // F_SETLEASE with F_WRLCK, F_RDLCK or F_UNLCK; F_GETLEASE answers the type in `moved`.
+  virtual FileResult SetLease(int fd, int type) = 0;
+  virtual FileResult GetLease(int fd) = 0;
 
   // Calls on names.
   // stat(2), through links.
@@ -56,6 +65,8 @@ class FileSystem {
   virtual FileResult Access(const std::string& path, int mode) = 0;
   virtual FileResult Rename(const std::string& from, const std::string& to) = 0;
   virtual FileResult Link(const std::string& from, const std::string& to) = 0;
+  // renameat2(2) with RENAME_EXCHANGE: the two names swap their files in one step.
+  virtual FileResult Exchange(const std::string& one, const std::string& other) = 0;
   virtual FileResult Erase(const std::string& path) = 0;
   // The names in a folder, "." and ".." left out, in the host's order.
   virtual FileResult ListFolder(const std::string& path, std::vector<std::string>& names) = 0;
@@ -105,6 +116,14 @@ class FileSystemWrapper : public FileSystem {
   FileResult ChangeOwner(int fd, uid_t owner, gid_t group) override {
     return target_.ChangeOwner(fd, owner, group);
   }
+  FileResult LockRange(int fd, int command, struct flock& range) override {
+    return target_.LockRange(fd, command, range);
+  }
+  FileResult SetLeaseSignal(int fd, int signal) override {
+    return target_.SetLeaseSignal(fd, signal);
+  }
+  FileResult SetLease(int fd, int type) override { return target_.SetLease(fd, type); }
+  FileResult GetLease(int fd) override { return target_.GetLease(fd); }
   FileResult PathStatus(const std::string& path, struct stat& info) override {
     return target_.PathStatus(path, info);
   }
@@ -119,6 +138,9 @@ class FileSystemWrapper : public FileSystem {
   }
   FileResult Link(const std::string& from, const std::string& to) override {
     return target_.Link(from, to);
+  }
+  FileResult Exchange(const std::string& one, const std::string& other) override {
+    return target_.Exchange(one, other);
   }
   FileResult Erase(const std::string& path) override { return target_.Erase(path); }
   FileResult ListFolder(const std::string& path, std::vector<std::string>& names) override {

@@ -24,13 +24,6 @@ int Flags(FileAccess access) {
   return O_RDONLY;
 }
 
-// A missing entry is "file not found" only when the folder it should be in exists.
-int OpenFailureCode(FileSystem& files, const std::string& path, int error_number) {
-  int code = DosCodeForErrno(error_number);
-  if (code == kFileNotFound && !IsFolder(files, FolderOf(path))) code = kPathNotFound;
-  return code;
-}
-
 bool NothingThere(int error_number) { return error_number == ENOENT || error_number == ENOTDIR; }
 
 // A failed open: the host's error and the DOS code it is reported with.
@@ -120,6 +113,12 @@ FileResult OpenByName(FileSystem& files, const FileName& name, FileAccess access
 }
 
 }  // namespace
+
+int OpenFailureCode(FileSystem& files, const std::string& path, int error_number) {
+  int code = DosCodeForErrno(error_number);
+  if (code == kFileNotFound && !IsFolder(files, FolderOf(path))) code = kPathNotFound;
+  return code;
+}
 
 FileResult HostFile::OpenExisting(FileAccess access, FileDescriptor& file) {
   if (!found_.empty()) {

@@ -54,6 +54,10 @@ class HostFile {
   bool found_not_link_ = false;
 };
 
+// The DOS code of an open of `path` that failed with `error_number`: a missing entry is "file
+// not found" only when the folder it should be in exists, else "path not found".
+int OpenFailureCode(FileSystem& files, const std::string& path, int error_number);
+
 // Empties the plain file at the host path or, when there is none, creates it exclusively
 // with `new_file_mode` (see new_file.h). A symbolic link, or anything else but a plain file,
 // is refused (5), as is a name that someone takes between the two steps.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 namespace hord {
@@ -65,6 +66,23 @@ FileResult RealFileSystem::ChangeOwner(int fd, uid_t owner, gid_t group) {
   return Done(::fchown(fd, owner, group));
 }
 
+FileResult RealFileSystem::LockRange(int fd, int command, struct flock& range) {
+  return Done(::fcntl(fd, command, &range));
+}
+
+FileResult RealFileSystem::SetLeaseSignal(int fd, int signal) {
+  return Done(::fcntl(fd, F_SETSIG, signal));
+}
+
+FileResult RealFileSystem::SetLease(int fd, int type) {
+  return Done(::fcntl(fd, F_SETLEASE, type));
+}
+
+FileResult RealFileSystem::GetLease(int fd) {
+  const int type = ::fcntl(fd, F_GETLEASE);
+  return type >= 0 ? FileResult::Moved(type) : FileResult::Failed(errno);
+}
+
 FileResult RealFileSystem::PathStatus(const std::string& path, struct stat& info) {
   return Done(::stat(path.c_str(), &info));
 }
@@ -83,6 +101,10 @@ FileResult RealFileSystem::Rename(const std::string& from, const std::string& to
 
 FileResult RealFileSystem::Link(const std::string& from, const std::string& to) {
   return Done(::link(from.c_str(), to.c_str()));
+}
+
+FileResult RealFileSystem::Exchange(const std::string& one, const std::string& other) {
+  return Done(::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE));
 }
 
 FileResult RealFileSystem::Erase(const std::string& path) { return Done(::unlink(path.c_str())); }

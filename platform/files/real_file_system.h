@@ -20,11 +20,16 @@ class RealFileSystem : public FileSystem {
   FileResult Lock(int fd, int operation) override;
   FileResult ChangeMode(int fd, mode_t mode) override;
   FileResult ChangeOwner(int fd, uid_t owner, gid_t group) override;
+  FileResult LockRange(int fd, int command, struct flock& range) override;
+  FileResult SetLeaseSignal(int fd, int signal) override;
+  FileResult SetLease(int fd, int type) override;
+  FileResult GetLease(int fd) override;
   FileResult PathStatus(const std::string& path, struct stat& info) override;
   FileResult EntryStatus(const std::string& path, struct stat& info) override;
   FileResult Access(const std::string& path, int mode) override;
   FileResult Rename(const std::string& from, const std::string& to) override;
   FileResult Link(const std::string& from, const std::string& to) override;
+  FileResult Exchange(const std::string& one, const std::string& other) override;
   FileResult Erase(const std::string& path) override;
   FileResult ListFolder(const std::string& path, std::vector<std::string>& names) override;
   FileResult MakeFolder(const std::string& path, mode_t mode) override;

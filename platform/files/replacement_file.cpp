@@ -15,32 +15,39 @@ std::string Shown(const std::string& path) { return FileName::FromHost(path).Dis
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(FileSystem& files, const std::string& path,
-                                 const struct stat& old_file, const std::string& old_shown,
-                                 const std::string& program)
-    : files_(files), path_(path), shown_(Shown(path)) {
-  if (FileResult created = CreateNewFile(files_, path_, O_WRONLY, fd_); created.failed()) {
+FileDescriptor CreateLike(FileSystem& files, const std::string& path, int access_flags,
+                          const struct stat& old_file, const std::string& old_shown,
+                          const std::string& program) {
+  const std::string shown = Shown(path);
+  FileDescriptor fd;
+  if (FileResult created = CreateNewFile(files, path, access_flags, fd); created.failed()) {
     struct stat there;
-    if (created.error == EEXIST && files_.EntryStatus(path_, there).ok() &&
-        S_ISDIR(there.st_mode)) {
+    if (created.error == EEXIST && files.EntryStatus(path, there).ok() && S_ISDIR(there.st_mode)) {
       created.error = EISDIR;  // a folder of that name is refused, as DOS refuses it
     }
     if (created.error == EEXIST) {
-      throw Refusal("Refused: " + shown_ +
+      throw Refusal("Refused: " + shown +
                     " was made by someone else while this run needed the name. Nothing was "
                     "changed.");
     }
     int code = DosCodeForErrno(created.error);
-    RaiseRunTimeError(code == kFileNotFound ? kPathNotFound : code, "create", shown_);
+    RaiseRunTimeError(code == kFileNotFound ? kPathNotFound : code, "create", shown);
   }
-  identity_ = IdentityOf(fd_);
-  KeptOwnership kept = GiveAttributesOf(fd_, old_file);
+  KeptOwnership kept = GiveAttributesOf(fd, old_file);
   if (!kept.all()) {
-    fd_.Close();
-    files_.Erase(path_);
-    finished_ = true;  // nothing of it is left to erase
-    throw Refusal(OwnershipRefusal("the new " + shown_, old_shown, old_file, kept, program));
+    fd.Close();
+    files.Erase(path);
+    throw Refusal(OwnershipRefusal("the new " + shown, old_shown, old_file, kept, program));
   }
+  return fd;
+}
+
+ReplacementFile::ReplacementFile(FileSystem& files, const std::string& path,
+                                 const struct stat& old_file, const std::string& old_shown,
+                                 const std::string& program)
+    : files_(files), path_(path), shown_(Shown(path)) {
+  fd_ = CreateLike(files_, path_, O_WRONLY, old_file, old_shown, program);
+  identity_ = IdentityOf(fd_);
 }
 
 ReplacementFile::~ReplacementFile() {

@@ -1,10 +1,10 @@
 #include "platform/files/rewrite_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 
 #include <cerrno>
 
+#include "platform/files/file_locks.h"
 #include "platform/files/new_file.h"
 
 namespace hord {
@@ -16,19 +16,22 @@ RewriteLock::RewriteLock(FileSystem& files, const std::string& path) {
 }
 
 RewriteLock::Outcome RewriteLock::TryOnce(FileSystem& files, const std::string& path) {
-  // Read-only and without blocking: opening must neither wait on nor change anything.
-  if (FileResult opened = files.Open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, fd_);
+  // Without blocking: opening must neither wait on nor change anything.
+  if (FileResult opened = files.Open(path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, fd_);
       opened.failed()) {
     error_ = opened.error;
-    return Outcome::kFailed;
+    // A lease of another program's replacing save: it has the file to itself just now.
+    return opened.error == EWOULDBLOCK ? Outcome::kHeldElsewhere : Outcome::kFailed;
   }
-  FileResult locked;
-  do {
-    locked = fd_.Lock(LOCK_EX | LOCK_NB);
-  } while (locked.error == EINTR);
-  if (locked.failed()) {
-    error_ = locked.error;
-    return locked.error == EWOULDBLOCK ? Outcome::kBusy : Outcome::kFailed;
+  switch (TryRecordLock(fd_, kOwnRunRange, true, &error_)) {
+    case LockTry::kTaken:
+      break;
+    case LockTry::kBusy:
+      // Only a lock of exactly our range is another run's; a door may lock the whole file.
+      return ConflictingRecordLock(fd_, kOwnRunRange) == kOwnRunRange ? Outcome::kBusy
+                                                                      : Outcome::kHeldElsewhere;
+    case LockTry::kFailed:
+      return Outcome::kFailed;
   }
   struct stat named;
   if (fd_.Status(info_).failed() || files.PathStatus(path, named).failed() ||

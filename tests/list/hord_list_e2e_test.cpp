@@ -41,6 +41,8 @@ std::vector<AccountRecord> HostileRecords() {
   markers.SetByteBalance(AccountRecord::kBlank32);
   markers.SetTimeCharges(0x2020);
   markers.SetByteCharges(65535);
+  markers.SetFracTimeCharge(PackedReal{{0x01, 0x00, 0x00, 0x9C}});  // 2^27 + 16
+  markers.SetFracByteCharge(PackedReal{{0x00, 0x00, 0x80, 0x6E}});  // -2^-19
   AccountRecord negative = LiveAccount("NEGATIVE", "000229", -5, -70000);
   negative.SetTimeUsed(-1);
   negative.SetPassword("pass\"word,");
@@ -148,7 +150,12 @@ TEST(HordListProgramTest, CommandLineAndFileRefusals) {
       {{"--csv", "--json", bank},
        99,
        "HordList: choose one of --csv, --json, --check and --forecast."},
+      {{"--with-passwords", bank}, 99, "HordList: --with-passwords goes with --csv or --json."},
+      {{"--check", "--with-passwords", bank},
+       99,
+       "HordList: --with-passwords goes with --csv or --json."},
       {{dir.File("missing.dat")}, 2, "Runtime error 2 at open of " + dir.File("missing.dat")},
+      {{dir.File("nodir/HORD.DAT")}, 3, "Runtime error 3 at open of " + dir.File("nodir/HORD.DAT")},
       {{dir.path()}, 1, "Refused: " + dir.path() + " is not a regular file. Nothing was read."},
   };
   for (const Case& c : cases) {

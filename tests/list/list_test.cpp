@@ -107,6 +107,17 @@ TEST_F(ListTest, CheckFindsEachPlantedFaultAndNothingOnACleanBank) {
       {LiveAccount("Mixed"),
        "Record 2: name \"Mixed\" has small letters: the account editor's "
        "search cannot find it"},
+      {LiveAccount(""), "Record 2: an empty name: the account editor's search cannot find it"},
+      {LiveAccount("ESC\x1B[2J"),
+       "Record 2: name \"ESC\u2190[2J\" holds a byte that cannot be typed: the account "
+       "editor's search cannot find it"},
+      {LiveAccount("RUB\x7F"),
+       "Record 2: name \"RUB\u2302\" holds a byte that cannot be typed: the account "
+       "editor's search cannot find it"},
+      {LiveAccount("NBSP\xFF"),
+       "Record 2: name \"NBSP\u00A0\" holds a byte that cannot be typed: the account "
+       "editor's search cannot find it"},
+      {LiveAccount("\x80\x9A\xA5 \x8E\x99"), ""},  // capital letters above 7F are typed
       {LiveAccount("*GONE"),
        "Record 2: name \"*GONE\" begins with \"*\": the account editor reuses "
        "it as a free slot"},

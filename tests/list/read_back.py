@@ -85,8 +85,7 @@ def expected(number, r, with_passwords):
 
 def same(key, want, got):
     if key.startswith("frac_"):
-        single = struct.unpack("f", struct.pack("f", float(got)))[0]
-        return float(got) == want or single == struct.unpack("f", struct.pack("f", want))[0]
+        return float(got) == want  # read as a double, the stored value exactly
     return want == got
 
 

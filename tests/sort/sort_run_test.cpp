@@ -43,6 +43,7 @@ class SortRunTest : public ::testing::Test {
   std::string bank() const { return dir_.File("hord.dat"); }
   std::string work() const { return dir_.File("hord.$$$"); }
   std::string backup() const { return dir_.File("hord.BAK"); }
+  std::string purged() const { return dir_.File("hord.PRG"); }
 
   int Run(std::vector<std::string> arguments) {
     output_.text.clear();
@@ -82,7 +83,7 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
   Bytes before = BytesOf(records);
   WriteBytes(bank(), before);
 
-  EXPECT_EQ(Run({bank(), "/DAYS:30", "/zero", "/whatever"}), 0);
+  EXPECT_EQ(Run({bank(), "/DAYS:30", "/zero", "whatever"}), 0);
   EXPECT_EQ(output_.text,
             std::string(kBanner) +
                 "Max Elements in Sort Buffer: 2,000\r\n"
@@ -92,9 +93,10 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
                 "       Total Records Sorted: 3\r\n"
                 "  Records that were deleted: 2\r\n"
                 "         Old Records Purged: 2\r\n"
-                "Zero Balance records Purged: 2\r\n");
+                "Zero Balance records Purged: 2\r\n"
+                "Purged records kept in hord.PRG: 4\r\n");
   EXPECT_EQ(errors_.text,
-            "HordSort: ignored argument /whatever; the switches are /DAYS:n, /ORDER:..., "
+            "HordSort: ignored argument whatever; the switches are /DAYS:n, /ORDER:..., "
             "/SORTBUF:n, /ZERO, /TEST, /LIST\r\n");
 
   Bytes after = ReadBytes(bank());
@@ -105,6 +107,50 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
             Bytes(john.bytes().begin(), john.bytes().end()));
   EXPECT_EQ(ReadBytes(backup()), before);
   EXPECT_FALSE(PathExists(work()));
+  // The idle and zero accounts as the bank held them, blank markers and all; not the deleted.
+  EXPECT_EQ(ReadBytes(purged()), BytesOf({records[2], records[4], records[5], records[8]}));
+}
+
+TEST_F(SortRunTest, PurgeRecordGrowsByEachRunAndLosesWhatARunThatFailedAdded) {
+  const AccountRecord earlier = LiveAccount("EARLIER ONE", "230101");
+  const AccountRecord idle = LiveAccount("IDLE ONE", "240101");
+  const AccountRecord recent = LiveAccount("RECENT ONE", "240310");
+  const AccountRecord also_recent = LiveAccount("RECENT TWO", "240311");
+  WriteBytes(bank(), BytesOf({idle, AccountRecord::Empty(), recent, also_recent}));
+  ::chmod(bank().c_str(), 0640);
+  Bytes torn = BytesOf({earlier});
+  torn.insert(torn.end(), {'x', 'y', 'z'});  // the end of an append cut short
+  WriteBytes(purged(), torn);
+
+  // A sort that fails adds nothing; a rotation that fails takes back what it added.
+  EXPECT_EQ(Run({bank(), "/DAYS:30", "/SORTBUF:1"}), kSortFailedExitCode);
+  EXPECT_EQ(ReadBytes(purged()), torn);
+  std::filesystem::create_directory(backup());
+  EXPECT_THROW(Run({bank(), "/DAYS:30"}), RunTimeError);
+  EXPECT_EQ(ReadBytes(purged()), BytesOf({earlier}));  // no torn bytes: no record of anyone
+  std::filesystem::remove(backup());
+
+  EXPECT_EQ(Run({bank(), "/DAYS:30"}), 0);
+  EXPECT_EQ(ReadBytes(purged()), BytesOf({earlier, idle}));
+  EXPECT_EQ(ReadBytes(bank()), BytesOf({recent, also_recent}));
+
+  // Made anew, it gets the bank's permission bits, never more before it holds them.
+  std::filesystem::remove(purged());
+  WriteBytes(bank(), BytesOf({idle, recent}));
+  ::chmod(bank().c_str(), 0640);
+  EXPECT_EQ(Run({bank(), "/DAYS:30"}), 0);
+  EXPECT_EQ(ReadBytes(purged()), BytesOf({idle}));
+  struct stat info;
+  ASSERT_EQ(::stat(purged().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  // One this run made and could not keep is gone again.
+  std::filesystem::remove(purged());
+  WriteBytes(bank(), BytesOf({idle, recent}));
+  std::filesystem::remove(backup());
+  std::filesystem::create_directory(backup());
+  EXPECT_THROW(Run({bank(), "/DAYS:30"}), RunTimeError);
+  EXPECT_FALSE(PathExists(purged()));
 }
 
 TEST_F(SortRunTest, NamesOfAnyBytesAreSortedWithTheirRecordsIntact) {
@@ -266,9 +312,9 @@ TEST_F(SortRunTest, StaleWorkFileIsReplaced) {
   EXPECT_FALSE(PathExists(work()));
 }
 
-TEST_F(SortRunTest, UsageWithoutAnExistingDataBank) {
+// After an error the usage text goes where errors go, so that a job's log shows why it stopped.
+TEST_F(SortRunTest, UsageWithoutAnExistingDataBankOrAfterAnUnknownSwitch) {
   const std::string usage =
-      std::string(kBanner) +
       "Example: Hordsort FileToSort /DAYS:xxx /ORDER:NAME+\r\n"
       "\r\n"
       " /DAYS:xxx = Number of Days Of Inactivity (xxx=Days) before deleting.\r\n"
@@ -280,19 +326,32 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBank) {
       "             DATE-         = Descending By Last In Door Date.\r\n"
       " /SORTBUF:xxxx = Number of records to be sorted.  Default=2000\r\n"
       " /ZERO     = Delete Accounts with Zero balances for both TIME & BYTEs.\r\n"
+      " /TEST     = Read and report all, write nothing: what a run would do.\r\n"
+      " /LIST     = After the report, one line for each account purged.\r\n"
       "\r\n";
   EXPECT_EQ(Run({}), kUsageExitCode);
-  EXPECT_EQ(output_.text, usage);
-  EXPECT_EQ(errors_.text, "");
+  EXPECT_EQ(output_.text, kBanner);
+  EXPECT_EQ(errors_.text, usage);
   EXPECT_EQ(Run({bank(), "/DAYS:30"}), kUsageExitCode);
-  EXPECT_EQ(output_.text, usage);
-  EXPECT_EQ(errors_.text, "Data bank not found: " + bank() + "\r\n");
+  EXPECT_EQ(output_.text, kBanner);
+  EXPECT_EQ(errors_.text, "Data bank not found: " + bank() + "\r\n" + usage);
   EXPECT_FALSE(PathExists(bank()));
   EXPECT_EQ(Run({dir_.path()}), kUsageExitCode);
+
+  WriteBytes(bank(), BytesOf({LiveAccount("B B"), LiveAccount("A A")}));
+  WriteBytes(work(), {1});
+  EXPECT_EQ(Run({bank(), "/ZERO", "/ORDER:DAET"}), kUsageExitCode);
+  EXPECT_EQ(output_.text, kBanner);
+  EXPECT_EQ(
+      errors_.text,
+      "Unknown switch value: /ORDER:DAET (NAME, NAME+, NAME-, DATE, DATE+ or DATE-)\r\n" + usage);
+  EXPECT_EQ(NamesIn(ReadBytes(bank())), (std::vector<std::string>{"B B", "A A"}));
+  EXPECT_EQ(ReadBytes(work()), Bytes{1});  // not even a stale work file is erased
+  EXPECT_FALSE(PathExists(backup()));
 }
 
 TEST_F(SortRunTest, RefusalsTouchNothing) {
-  for (const char* name : {"hord.BAK", "hord.bak", "hord.$$$"}) {
+  for (const char* name : {"hord.BAK", "hord.bak", "hord.$$$", "hord.Prg"}) {
     std::string path = dir_.File(name);
     WriteBytes(path, BytesOf({LiveAccount("B B"), LiveAccount("A A")}));
     EXPECT_THROW(Run({path}), Refusal) << name;
