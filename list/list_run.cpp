@@ -133,7 +133,7 @@ int RunHordList(Host& host, const std::vector<std::string>& arguments, Utf8Sink&
   std::optional<Command> command = ParseCommand(arguments, host.err());
   if (!command) {
     host.err().Write(kUsage);
-    return kListUsageExitCode;
+    return kUsageExitCode;
   }
   if (command->help) {
     out.Write(kUsage);

@@ -14,10 +14,10 @@
 
 #include "list/utf8_sink.h"
 #include "platform/host.h"
+#include "platform/program_answers.h"
 
 namespace hord {
 
-inline constexpr int kListUsageExitCode = 99;
 inline constexpr int kCheckFoundExitCode = 1;
 
 // The exit code: 0, 1 when --check found something, 99 after a wrong command line. A file
