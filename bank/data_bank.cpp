@@ -104,8 +104,9 @@ bool DataBank::ReadCurrentWithinFile() {
 
 void DataBank::ReadOpenRecord() {
   file_.Seek(current_index_);
-  file_.Read(record_.bytes().data());
+  file_.Read(stored_.bytes().data());
   CloseFile();
+  record_ = stored_;
   frac_time_value_ = UnpackReal(record_.FracTimeCharge());
   frac_byte_value_ = UnpackReal(record_.FracByteCharge());
   if (record_.NoviceMode() != 'Y' && record_.NoviceMode() != 'N') record_.SetNoviceMode('Y');

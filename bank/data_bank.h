@@ -119,6 +119,9 @@ class DataBank {
   // The record buffer and the two fractional charges as the editor edits them.
   AccountRecord& record() { return record_; }
   const AccountRecord& record() const { return record_; }
+  // The record as the file held it at the last read, before the read's corrections: what a
+  // purge keeps, so that a restore gives back the very bytes the door wrote.
+  const AccountRecord& stored_record() const { return stored_; }
   Real6& frac_time_value() { return frac_time_value_; }
   Real6& frac_byte_value() { return frac_byte_value_; }
   int32_t first_free_slot() const { return first_free_slot_; }
@@ -145,6 +148,7 @@ class DataBank {
   int32_t last_index_ = -1;
   int32_t first_free_slot_ = 0;
   AccountRecord record_;
+  AccountRecord stored_;
   AccountRecord compare_copy_;
   Real6 frac_time_value_;
   Real6 frac_byte_value_;
