@@ -99,7 +99,7 @@ void DataBank::CloseFile() {
 void DataBank::BlankRecord() {
   record_ = AccountRecord::Empty();
   compare_copy_ = record_;
-  as_read_ = record_;
+  stored_ = record_;
   edited_.reset();
 }
 
@@ -133,10 +133,10 @@ void DataBank::ReadOpenRecord() {
 }
 
 void DataBank::TakeAsRead(const AccountRecord& read) {
-  as_read_ = read;
-  frac_time_value_ = UnpackReal(as_read_.FracTimeCharge());
-  frac_byte_value_ = UnpackReal(as_read_.FracByteCharge());
-  record_ = AsShown(as_read_);
+  stored_ = read;
+  frac_time_value_ = UnpackReal(stored_.FracTimeCharge());
+  frac_byte_value_ = UnpackReal(stored_.FracByteCharge());
+  record_ = AsShown(stored_);
   compare_copy_ = record_;
   edited_.reset();
   conflicts_.clear();
@@ -194,7 +194,7 @@ RecordWrite DataBank::SaveMerged() {
         conflicts_.clear();
         merged = *on_disk;  // the reserved bytes too stay as the door has them
         for (AccountField field : kEveryAccountField) {
-          const bool door_wrote = !SameBytes(*on_disk, as_read_, field);
+          const bool door_wrote = !SameBytes(*on_disk, stored_, field);
           const bool own = IsOwnEdit(field);
           if (own && door_wrote && !SameField(record_, *on_disk, field, Reading::kAsStored)) {
             conflicts_.push_back(field);
@@ -233,7 +233,7 @@ void DataBank::ResolveConflicts(const std::vector<bool>& keep_own) {
     }
   }
   edited_ = own;
-  as_read_ = door_record_;
+  stored_ = door_record_;
   compare_copy_ = door_shown;
   conflicts_.clear();
 }

@@ -143,6 +143,9 @@ class DataBank {
   // The record buffer and the two fractional charges as the editor edits them.
   AccountRecord& record() { return record_; }
   const AccountRecord& record() const { return record_; }
+  // The record as the file held it at the last read, before the read's corrections: what a
+  // purge keeps, so that a restore gives back the very bytes the door wrote.
+  const AccountRecord& stored_record() const { return stored_; }
   Real6& frac_time_value() { return frac_time_value_; }
   Real6& frac_byte_value() { return frac_byte_value_; }
   int32_t first_free_slot() const { return first_free_slot_; }
@@ -179,8 +182,8 @@ class DataBank {
   int32_t last_index_ = -1;
   int32_t first_free_slot_ = 0;
   AccountRecord record_;
+  AccountRecord stored_;  // the bytes of the last read (or write), before any tidying
   AccountRecord compare_copy_;
-  AccountRecord as_read_;                      // the bytes of the last read, before any tidying
   std::bitset<kAccountFields.size()> edited_;  // by AccountField: the operator's own
   std::vector<AccountField> conflicts_;
   AccountRecord door_record_;
