@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dos/numbers.h"
-#include "dos/tick_wait.h"
+#include "dos/timing.h"
 #include "dos/wildcard.h"
 #include "platform/runtime_error.h"
 
@@ -97,7 +97,7 @@ void DosFiles::NameFile(const FileName& name) { Named(name); }
 void DosFiles::ReportDosError(DosOperation operation, int code) {
   WriteNamed(host_.err(), " DOS error [" + DosErrorText(code) + "] on file [", current_name_,
              std::string("] during [") + OperationName(operation) + "]\r\n");
-  TickWait(host_.clock(), kErrorPauseMs);
+  WaitMs(host_.clock(), kErrorPauseMs);
 }
 
 FileResult DosFiles::RetryOpen(HostFile& file, FileAccess access, FileDescriptor& handle) {

@@ -4,11 +4,11 @@
 
 #include "list/bank_scan.h"
 #include "list/record_text.h"
-#include "list/utf8_sink.h"
+#include "platform/text_sink.h"
 
 namespace hord {
 
 BankScan WriteAccountTable(FileSystem& files, const std::string& bank, DateReader& dates,
-                           Utf8Sink& out);
+                           TextSink& out);
 
 }  // namespace hord

@@ -100,7 +100,7 @@ void NotePartialRecord(const BankScan& scan, TextSink& err) {
             " bytes, which was not read.\n");
 }
 
-int Run(const Command& command, Host& host, Utf8Sink& out) {
+int Run(const Command& command, Host& host, TextSink& out) {
   FileSystem& files = host.files();
   TextSink& err = host.err();
   DateUnit dates(host.clock());
@@ -132,18 +132,18 @@ int Run(const Command& command, Host& host, Utf8Sink& out) {
 
 }  // namespace
 
-int RunHordList(Host& host, const std::vector<std::string>& arguments, Utf8Sink& out) {
+int RunHordList(Host& host, const std::vector<std::string>& arguments, TextSink& out) {
   std::optional<Command> command = ParseCommand(arguments, host.err());
   if (!command) {
     host.err().Write(kUsage);
-    return kListUsageExitCode;
+    return kUsageExitCode;
   }
   if (command->help) {
-    out.Write(kUsage);
+    out.WriteUtf8(kUsage);
     return 0;
   }
   if (command->version) {
-    out.Write(VersionLine("HordList") + "\n" + kNotice + "\n");
+    out.WriteUtf8(VersionLine("HordList") + "\n" + kNotice + "\n");
     return 0;
   }
   return Run(*command, host, out);

@@ -152,7 +152,7 @@ PurgeCounts CountPurge(FileSystem& files, const std::string& bank, const DateUni
 }
 
 BankScan WriteForecast(FileSystem& files, const std::string& bank, const DateUnit& dates,
-                       Utf8Sink& out) {
+                       TextSink& out) {
   const ScannedBank scanned = Scan(files, bank, dates);
   std::string text = "Purge forecast for " + scanned.scan.display_name + ", " +
                      std::to_string(scanned.scan.records) + " records, today " +
@@ -166,7 +166,7 @@ BankScan WriteForecast(FileSystem& files, const std::string& bank, const DateUni
     AppendCountsRow(text, switches + " /ZERO", Count(scanned, dates, days, true));
   }
   AppendChart(text, scanned, dates.TodayNumber());
-  out.Write(text);
+  out.WriteUtf8(text);
   return scanned.scan;
 }
 

@@ -11,7 +11,7 @@
 
 #include "bank/dates.h"
 #include "list/bank_scan.h"
-#include "list/utf8_sink.h"
+#include "platform/text_sink.h"
 
 namespace hord {
 
@@ -30,6 +30,6 @@ PurgeCounts CountPurge(FileSystem& files, const std::string& bank, const DateUni
                        int16_t days, bool zero);
 
 BankScan WriteForecast(FileSystem& files, const std::string& bank, const DateUnit& dates,
-                       Utf8Sink& out);
+                       TextSink& out);
 
 }  // namespace hord

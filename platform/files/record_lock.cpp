@@ -1,36 +1,24 @@
 #include "platform/files/record_lock.h"
 
-#include <fcntl.h>
-
-#include <cerrno>
 #include <utility>
 
+#include "platform/files/file_locks.h"
+
 namespace hord {
-namespace {
-
-int SetLock(const FileDescriptor& fd, short type, off_t start, off_t length) {
-  struct flock range {};
-  range.l_type = type;
-  range.l_whence = SEEK_SET;
-  range.l_start = start;
-  range.l_len = length;
-  range.l_pid = 0;  // open-file-description locks name no process
-  FileResult result;
-  do {
-    result = fd.LockRange(F_OFD_SETLK, range);
-  } while (result.error == EINTR);
-  return result.error;
-}
-
-}  // namespace
 
 RecordLock::RecordLock(const FileDescriptor& fd, off_t start, off_t length, Kind kind)
     : start_(start), length_(length) {
-  int failed = SetLock(fd, kind == Kind::kExclusive ? F_WRLCK : F_RDLCK, start, length);
-  if (failed == 0) {
-    fd_ = &fd;
-  } else {
-    error_ = failed == EAGAIN || failed == EACCES ? kBusy : failed;
+  int failed = 0;
+  switch (TryRecordLock(fd, {start, length}, kind == Kind::kExclusive, &failed)) {
+    case LockTry::kTaken:
+      fd_ = &fd;
+      break;
+    case LockTry::kBusy:
+      error_ = kBusy;
+      break;
+    case LockTry::kFailed:
+      error_ = failed;
+      break;
   }
 }
 
@@ -54,7 +42,7 @@ RecordLock& RecordLock::operator=(RecordLock&& other) noexcept {
 }
 
 void RecordLock::Release() {
-  if (fd_ != nullptr) (void)SetLock(*fd_, F_UNLCK, start_, length_);
+  if (fd_ != nullptr) ReleaseRecordLock(*fd_, {start_, length_});
   fd_ = nullptr;
 }
 

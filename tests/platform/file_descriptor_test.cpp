@@ -129,7 +129,7 @@ TEST(FileDescriptorTest, ReadsAndWritesCutShortBySignalsGoOn) {
     UnderSignals(
         [&] {
           try {
-            StdoutSink(pipe.write_end.get(), false, true).Write("line\r\n");
+            StdoutSink(pipe.write_end.get(), false, StreamEncoding::kUtf8).Write("line\r\n");
           } catch (...) {
             failed = true;
           }

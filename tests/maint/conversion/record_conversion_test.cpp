@@ -1,6 +1,5 @@
 #include "maint/conversion/record_conversion.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "platform/host.h"
 #include "platform/text_sink.h"
 #include "tests/maint/conversion/foreign_accounts.h"
+#include "tests/support/door_lock.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/real_files.h"
 #include "tests/support/records.h"
@@ -114,10 +114,7 @@ TEST_F(RecordConversionTest, ImportReplacesOnlyTheRecordsItWrites) {
 class DoorHoldingRecord : public FakeClock {
  public:
   DoorHoldingRecord(const std::string& bank, int32_t index, int release_after)
-      : fd_(testing::OpenFile(bank, O_RDWR)),
-        lock_(fd_, static_cast<off_t>(index) * AccountRecord::kSize, AccountRecord::kSize,
-              RecordLock::Kind::kExclusive),
-        release_after_(release_after) {}
+      : lock_(bank, index, 1), release_after_(release_after) {}
   void Sleep(int32_t ms) override {
     FakeClock::Sleep(ms);
     if (sleeps() == release_after_) lock_.Release();
@@ -125,8 +122,7 @@ class DoorHoldingRecord : public FakeClock {
   bool held() const { return lock_.held(); }
 
  private:
-  FileDescriptor fd_;
-  RecordLock lock_;
+  testing::DoorLock lock_;
   int release_after_;
 };
 
