@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bank/account_changes.h"
 #include "dos/strings.h"
 #include "platform/refusal.h"
 
@@ -124,10 +125,10 @@ void DataBank::WriteCurrent() {
 
 bool DataBank::WriteCurrentIfUnmoved() {
   record_.Normalise();
+  AccountRecord on_disk;  // a scratch copy: the edits in the buffer stay as they are
   OpenFile();
   bool unmoved = current_index_ >= 0 && current_index_ <= last_index_;
   if (unmoved) {
-    AccountRecord on_disk;  // a scratch copy: the edits in the buffer stay as they are
     file_.Seek(current_index_);
     file_.Read(on_disk.bytes().data());
     unmoved = on_disk.Name() == compare_copy_.Name();
@@ -137,7 +138,16 @@ bool DataBank::WriteCurrentIfUnmoved() {
     file_.Write(record_.bytes().data());
   }
   CloseFile();
+  if (unmoved) NoteChange(record_, "saved", ChangeList(ChangedFields(on_disk, record_), false));
   return unmoved;
+}
+
+void DataBank::NoteChange(const AccountRecord& account, std::string_view what,
+                          const std::string& fields) {
+  if (change_log_ == nullptr) return;
+  change_log_->Note(file_.name(), "account " + QuotedName(account.NameView()) + " (record " +
+                                      std::to_string(current_index_ + 1) + ") " +
+                                      std::string(what) + (fields.empty() ? "" : ": " + fields));
 }
 
 void DataBank::SettleEdits() {
@@ -222,11 +232,15 @@ void DataBank::AddAccount(std::string_view name) {
   WriteCurrent();
   OpenFile();
   CloseFile();
+  NoteChange(record_, "added", "");
 }
 
 void DataBank::DeleteCurrent() {
+  const AccountRecord deleted = compare_copy_;
   BlankRecord();
   WriteCurrent();
+  // Said under the name it had, with what it held.
+  NoteChange(deleted, "deleted", ChangeList(ChangedFields(deleted, record_), false));
 }
 
 BalanceSums DataBank::SumBalances() {

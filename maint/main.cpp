@@ -1,4 +1,5 @@
 // HordSM, the maintenance program: `HordSM Config.File [Batch-Command]`.
+#include <cstdlib>
 #include <string>
 
 #include "doorfiles/config_file.h"
@@ -7,6 +8,7 @@
 #include "dos/line_output.h"
 #include "maint/command_line.h"
 #include "maint/interactive.h"
+#include "platform/change_log.h"
 #include "platform/program_answers.h"
 #include "platform/run_main.h"
 #include "platform/system_host.h"
@@ -41,6 +43,11 @@ int RunHordSM(hord::Host& host, hord::DosFiles& files, int argc, char** argv) {
 int main(int argc, char** argv) {
   hord::SystemHost system;
   hord::Host& host = system.host();
+  // Until the start-up settings carry them: --log=FILE is read there.
+  const char* log_path = std::getenv("HORD_LOG");
+  const char* invoking_user = std::getenv("SUDO_USER");
+  hord::SystemChangeLog change_log("HordSM", host, log_path ? log_path : "",
+                                   invoking_user ? invoking_user : "");
   hord::DosFiles files(host);
   return hord::RunMain(host, [&] { return RunHordSM(host, files, argc, argv); });
 }

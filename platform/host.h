@@ -7,6 +7,7 @@
 // `Host::ScopedRedirect`.
 #pragma once
 
+#include "platform/change_log.h"
 #include "platform/clock.h"
 #include "platform/text_sink.h"
 
@@ -23,6 +24,9 @@ class Host {
   TextSink& out() { return *out_; }
   // Errors, refusals and DOS error lines.
   TextSink& err() { return *err_; }
+  // Where every change to a door file is recorded; records nothing until a main sets one.
+  ChangeLog& change_log() { return *change_log_; }
+  void SetChangeLog(ChangeLog& log) { change_log_ = &log; }
 
   // Puts other sinks and another clock in place for the lifetime of this object.
   class ScopedRedirect {
@@ -52,6 +56,8 @@ class Host {
   Clock* clock_;
   TextSink* out_;
   TextSink* err_;
+  ChangeLog quiet_log_;
+  ChangeLog* change_log_ = &quiet_log_;
 };
 
 }  // namespace hord

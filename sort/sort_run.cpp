@@ -113,6 +113,17 @@ class SortRun {
   // The work file the sorted records went to.
   const FileIdentity& work_made() const { return work_made_; }
 
+  // The change a finished run made, for the change log.
+  std::string ChangeText() const {
+    const std::string_view order = OrderText(settings_.sort_order);
+    return "sorted (" + std::string(order.substr(0, order.size() - 2)) +
+           "): " + std::to_string(bank_.LastIndex() + 1) + " records read, " +
+           std::to_string(written_count_) + " kept, " + std::to_string(deleted_count_) +
+           " deleted, " + std::to_string(old_count_) + " old and " + std::to_string(zero_count_) +
+           " zero-balance purged; the old data bank is now " +
+           FileName::FromHost(files_.backup).DisplayText();
+  }
+
   // The settings lines, the sort and the count lines; true when the sort succeeded.
   bool Run() {
     SayLine(out_, "Max Elements in Sort Buffer: " + Count(settings_.sort_buf));
@@ -278,13 +289,18 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   RewriteLock lock = LockBank(files);  // held until the rotation is done
   bool sorted;
   FileIdentity work;
+  std::string change;
   {
     SortRun run(host, files, settings);  // opens the data bank, refusing one too large to index
     if (!settings.dry_run) EraseStaleWorkFile(files);
     sorted = run.Run();
     work = run.work_made();
+    change = run.ChangeText();
   }
-  if (sorted && !settings.dry_run) RotateFiles(files, work);
+  if (sorted && !settings.dry_run) {
+    RotateFiles(files, work);
+    host.change_log().Note(FileName::FromHost(files.bank), change);
+  }
   if (settings.dry_run) SayLine(host.out(), "Test run (/TEST): nothing was changed.");
   return sorted ? 0 : kSortFailedExitCode;
 }
