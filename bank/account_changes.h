@@ -1,7 +1,7 @@
 // What differs between two versions of an account, field by field in record order, each field
-// read as the programs read it (blank markers and negative counters as 0, a real by its value),
-// so tidying that changes no value is no change. The change log and HordList --diff both say
-// changes this way.
+// read as the programs read it (blank markers and negative counters as 0, a fractional charge
+// as shown at three decimals), so tidying that changes no value is no change. The change log
+// and HordList --diff both say changes this way.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "bank/data_bank.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "bank/account_changes.h"
 #include "dos/strings.h"
@@ -51,7 +52,8 @@ DataBank::DataBank(FileName name, EmptyBankPolicy empty)
       missing || (empty == EmptyBankPolicy::kAddEmptyRecord && last_index_ < 0);
   CloseFile();
   if (needs_empty_record) {
-    WriteCurrent();
+    // Locked, it stays empty, and the first read says so as it always did.
+    (void)WriteCurrent();
     OpenFile();
     CloseFile();
   }
@@ -112,34 +114,55 @@ void DataBank::ReadOpenRecord() {
   compare_copy_ = record_;
 }
 
-void DataBank::WriteCurrent() {
+template <typename Check>
+RecordWrite DataBank::WriteLocked(int32_t index, const AccountRecord& record, Check still_ours) {
+  OpenFile();
+  // Where the host has no such locks the door's emulator gets none either: written as before.
+  RecordLock lock = file_.LockRecords(index, 1);
+  RecordWrite outcome = RecordWrite::kLocked;
+  if (!lock.busy()) {
+    std::optional<AccountRecord> on_disk;
+    if (index <= last_index_) {
+      file_.Seek(index);
+      file_.Read(on_disk.emplace().bytes().data());
+    }
+    outcome = RecordWrite::kMoved;
+    if (still_ours(on_disk ? &*on_disk : nullptr)) {
+      file_.Seek(index);
+      file_.Write(record.bytes().data());
+      outcome = RecordWrite::kWritten;
+    }
+  }
+  lock.Release();  // before the close, whose descriptor number the next open may take
+  CloseFile();
+  return outcome;
+}
+
+bool DataBank::SameAccount(const AccountRecord& on_disk) const {
+  return on_disk.Name() == compare_copy_.Name();
+}
+
+RecordWrite DataBank::WriteCurrent() {
   if (current_index_ >= kMaxRecords) {
     throw Full(file_.name());
   }
   record_.Normalise();
-  OpenFile();
-  file_.Seek(current_index_);
-  file_.Write(record_.bytes().data());
-  CloseFile();
+  return WriteLocked(current_index_, record_, [](const AccountRecord*) { return true; });
 }
 
-bool DataBank::WriteCurrentIfUnmoved() {
+RecordWrite DataBank::WriteCurrentIfUnmoved() {
   record_.Normalise();
-  AccountRecord on_disk;  // a scratch copy: the edits in the buffer stay as they are
-  OpenFile();
-  bool unmoved = current_index_ >= 0 && current_index_ <= last_index_;
-  if (unmoved) {
-    file_.Seek(current_index_);
-    file_.Read(on_disk.bytes().data());
-    unmoved = on_disk.Name() == compare_copy_.Name();
+  // What the write replaced: the change log says what changed on disk.
+  AccountRecord replaced;
+  RecordWrite outcome = WriteLocked(current_index_, record_, [&](const AccountRecord* on_disk) {
+    if (on_disk != nullptr) replaced = *on_disk;
+    return on_disk != nullptr && SameAccount(*on_disk);
+  });
+  if (outcome == RecordWrite::kWritten) {
+    compare_copy_ = record_;
+    NoteChange(record_, "saved", ChangeList(ChangedFields(replaced, record_), false));
   }
-  if (unmoved) {
-    file_.Seek(current_index_);
-    file_.Write(record_.bytes().data());
-  }
-  CloseFile();
-  if (unmoved) NoteChange(record_, "saved", ChangeList(ChangedFields(on_disk, record_), false));
-  return unmoved;
+  return outcome;
 }
 
 void DataBank::NoteChange(const AccountRecord& account, std::string_view what,
@@ -162,30 +185,10 @@ void DataBank::SettleEdits() {
 }
 
 bool DataBank::IsChanged() const {
-  const AccountRecord& a = record_;
-  const AccountRecord& b = compare_copy_;
-  using D = AccountRecord::Date;
-  if (a.Name() != b.Name() || a.Password() != b.Password()) return true;
-  if (a.TimeBalance() != b.TimeBalance() ||
-      a.DateField(D::kTimeStored) != b.DateField(D::kTimeStored) ||
-      a.TimeStored() != b.TimeStored() || a.DateField(D::kTimeUsed) != b.DateField(D::kTimeUsed) ||
-      a.TimeUsed() != b.TimeUsed()) {
-    return true;
+  for (AccountField field : kEveryAccountField) {
+    if (!SameField(record_, compare_copy_, field, Reading::kAsStored)) return true;
   }
-  if (a.ByteBalance() != b.ByteBalance() ||
-      a.DateField(D::kBytesStored) != b.DateField(D::kBytesStored) ||
-      a.BytesStored() != b.BytesStored() ||
-      a.DateField(D::kBytesUsed) != b.DateField(D::kBytesUsed) || a.BytesUsed() != b.BytesUsed()) {
-    return true;
-  }
-  if (a.DateField(D::kLastOn) != b.DateField(D::kLastOn) || a.NoviceMode() != b.NoviceMode() ||
-      a.TimeCharges() != b.TimeCharges() || a.ByteCharges() != b.ByteCharges()) {
-    return true;
-  }
-  // Fractional charges count as changed only when they show differently at three decimals.
-  auto shown = [](const PackedReal& p) { return RealToText(UnpackReal(p), 6, 3); };
-  return shown(a.FracTimeCharge()) != shown(b.FracTimeCharge()) ||
-         shown(a.FracByteCharge()) != shown(b.FracByteCharge());
+  return false;
 }
 
 bool DataBank::FindByName(std::string_view name) {
@@ -207,40 +210,86 @@ bool DataBank::FindByName(std::string_view name) {
     }
   }
   CloseFile();
-  if (record_.NameView() == name) return true;
+  if (record_.NameView() == name) {
+    compare_copy_ = record_;  // the account found is the one a delete may remove
+    return true;
+  }
   current_index_ = remembered;
   return false;
 }
 
 bool DataBank::IsFull() { return last_index_ + 1 >= kMaxRecords; }
 
-void DataBank::AddAccount(std::string_view name) {
+bool DataBank::TakeIfFree(int32_t index, const AccountRecord& record) {
+  RecordLock lock = file_.LockRecords(index, 1);
+  bool taken = false;
+  if (!lock.busy()) {
+    AccountRecord on_disk;
+    file_.Seek(index);
+    file_.Read(on_disk.bytes().data());
+    std::string_view name = on_disk.NameView();
+    taken = !name.empty() && name[0] == '*';
+    if (taken) {
+      file_.Seek(index);
+      file_.Write(record.bytes().data());
+    }
+  }
+  return taken;
+}
+
+RecordWrite DataBank::AddAccount(std::string_view name) {
+  AccountRecord account = AccountRecord::Empty();
+  account.SetName(name);
+  account.Normalise();
   OpenFile();
-  if (first_free_slot_ > 0) {
-    current_index_ = first_free_slot_;
-  } else {
+  // The door may have put a caller into the slot while the operator was asked.
+  bool added = false;
+  for (int32_t index = first_free_slot_; index > 0 && index <= last_index_ && !added; ++index) {
+    added = TakeIfFree(index, account);
+    if (added) current_index_ = index;
+  }
+  while (!added) {
     if (IsFull()) {
       CloseFile();
       throw Full(file_.name());
     }
-    ++last_index_;
-    current_index_ = last_index_;
+    const int32_t end = last_index_ + 1;
+    RecordLock lock = file_.LockRecords(end, 0);
+    if (lock.busy()) {
+      lock.Release();
+      CloseFile();
+      return RecordWrite::kLocked;
+    }
+    // A caller appended meanwhile is not written over: the new end is taken instead.
+    if (file_.Size() == end) {
+      file_.Seek(end);
+      file_.Write(account.bytes().data());
+      current_index_ = end;
+      added = true;
+    }
+    lock.Release();
+    OpenFile();  // the count as it is now
   }
   CloseFile();
-  BlankRecord();
-  record_.SetName(name);
-  WriteCurrent();
-  OpenFile();
-  CloseFile();
+  record_ = account;
+  compare_copy_ = record_;
   NoteChange(record_, "added", "");
+  return RecordWrite::kWritten;
 }
 
-void DataBank::DeleteCurrent() {
-  const AccountRecord deleted = compare_copy_;
-  BlankRecord();
-  WriteCurrent();
-  // Said under the name it had, with what it held.
-  NoteChange(deleted, "deleted", ChangeList(ChangedFields(deleted, record_), false));
+RecordWrite DataBank::DeleteCurrent() {
+  AccountRecord empty = AccountRecord::Empty();
+  AccountRecord replaced;
+  RecordWrite outcome = WriteLocked(current_index_, empty, [&](const AccountRecord* on_disk) {
+    if (on_disk != nullptr) replaced = *on_disk;
+    return on_disk != nullptr && SameAccount(*on_disk);
+  });
+  if (outcome == RecordWrite::kWritten) {
+    // Said under the name it had, with what it held.
+    NoteChange(replaced, "deleted", ChangeList(ChangedFields(replaced, empty), false));
+    BlankRecord();
+  }
+  return outcome;
 }
 
 BalanceSums DataBank::SumBalances() {

@@ -38,6 +38,13 @@ enum class BalanceSelector : uint8_t {
   kTimeUsed,
 };
 
+// What became of a write of one record.
+enum class RecordWrite {
+  kWritten,
+  kLocked,  // another program holds the record locked; nothing was written
+  kMoved,   // the record no longer holds the account that was read; nothing was written
+};
+
 struct BalanceSums {
   int32_t time_total = 0;  // each total clamped to 2,147,483,647, never wrapped
   int32_t byte_total = 0;
@@ -61,12 +68,14 @@ class DataBank {
   // put it, and that record is read; the answer is true then. Otherwise the same as
   // `ReadCurrent`, with the same file calls.
   bool ReadCurrentWithinFile();
-  void WriteCurrent();
-  // The editor's save: writes the buffer at the index only while the record there still holds
-  // the account that was read (the same name). A sort or purge run meanwhile may have moved the
-  // accounts; a record that is gone or holds another account is left as it is, and the answer
-  // is false. The same account is written over: the last writer wins.
-  bool WriteCurrentIfUnmoved();
+  // Writes the buffer at the index under a lock on that record; a record another program
+  // holds locked is not written (kLocked).
+  [[nodiscard]] RecordWrite WriteCurrent();
+  // The editor's save: under a lock on the record, writes the buffer at the index only while
+  // the record there still holds the account that was read (the same name); a sort or purge
+  // run meanwhile may have moved the accounts, and a record that is gone or holds another
+  // account is left as it is (kMoved).
+  [[nodiscard]] RecordWrite WriteCurrentIfUnmoved();
   // The operator's edits as they are stored: the password upper-cased, a NoviceMode other than
   // Y or N (after upper-casing) put back to the one read, the two fractional values packed
   // into the buffer.
@@ -76,11 +85,15 @@ class DataBank {
   bool IsChanged() const;
   // Exact, case-sensitive search for the whole name; on success the record is current.
   bool FindByName(std::string_view name);
-  // Call right after a `FindByName` that failed: the account goes to the first free slot that
-  // search met, else at the end. Refused when the bank already holds 32,767 records.
-  void AddAccount(std::string_view name);
+  // Call right after a `FindByName` that failed: the account goes to the free slot that search
+  // met if it is still free when written, else to the next free one after it, else at the end
+  // (kLocked when another program holds the end locked). A slot another program holds locked
+  // is not free. Refused when the bank already holds 32,767 records and has no free slot.
+  [[nodiscard]] RecordWrite AddAccount(std::string_view name);
   bool IsFull();  // true when no record can be appended
-  void DeleteCurrent();
+  // The record at the index becomes the empty record, under a lock on it, while it still holds
+  // the account that was read (else kMoved).
+  [[nodiscard]] RecordWrite DeleteCurrent();
   // The buffer and the compare copy become the empty record.
   void BlankRecord();
   BalanceSums SumBalances();
@@ -122,6 +135,14 @@ class DataBank {
   void CloseFile();
   // The rest of a read once the file is open at a valid count.
   void ReadOpenRecord();
+  // Writes `record` at `index` of the open file under a lock on it, when `still_ours` (given
+  // the record on disk, read under the lock) allows. Closes the file.
+  template <typename Check>
+  RecordWrite WriteLocked(int32_t index, const AccountRecord& record, Check still_ours);
+  // Under the lock taken, the record at `index` is a free slot: it is written there.
+  bool TakeIfFree(int32_t index, const AccountRecord& record);
+  // The record read last holds the same account as `on_disk`.
+  bool SameAccount(const AccountRecord& on_disk) const;
   // The change log's line on `account`, at the index.
   void NoteChange(const AccountRecord& account, std::string_view what, const std::string& fields);
 

@@ -90,7 +90,9 @@ std::string DosErrorText(int code) {
 }
 
 DosFiles::DosFiles(Host& host)
-    : host_(host), retry_count_(ParseRetryCount(std::getenv("RETRY_COUNT"))) {}
+    : host_(host),
+      retry_count_(ParseRetryCount(
+          host.settings().retry_count ? host.settings().retry_count->c_str() : nullptr)) {}
 
 FileName DosFiles::Named(const FileName& name) {
   FileName named = DosName(name);

@@ -1,9 +1,9 @@
 // Number pictures, date pictures and digit strings on any texts.
 #include <cstring>
 
+#include "bank/dates.h"
 #include "dos/numbers.h"
 #include "fuzz/fuzz_support.h"
-#include "sort/dates.h"
 #include "sort/pictures.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "bank/dates.h"
 #include "list/account_table.h"
 #include "list/bank_check.h"
 #include "list/bank_scan.h"
@@ -10,7 +11,6 @@
 #include "list/record_text.h"
 #include "platform/cp437.h"
 #include "platform/program_answers.h"
-#include "sort/dates.h"
 
 namespace hord {
 namespace {

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bank/purge_rules.h"
 #include "list/byte_key_cache.h"
 #include "list/record_text.h"
-#include "sort/purge_rules.h"
 
 namespace hord {
 namespace {
@@ -60,10 +60,7 @@ ScannedBank Scan(const std::string& bank, const DateUnit& dates) {
 }
 
 PurgeCounts Count(const ScannedBank& scanned, const DateUnit& dates, int16_t days, bool zero) {
-  SortSettings settings;
-  settings.purge_days = days;
-  settings.purge_zero = zero;
-  PurgeRules rules(settings, dates);
+  PurgeRules rules(PurgeSettings{days, zero}, dates);
   PurgeCounts counts;
   counts.deleted = scanned.deleted;
   for (const DayGroup& group : scanned.days) {

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
+#include "bank/dates.h"
 #include "list/bank_scan.h"
 #include "list/utf8_sink.h"
-#include "sort/dates.h"
 
 namespace hord {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "bank/dates.h"
 #include "bank/packed_real.h"
 #include "list/byte_key_cache.h"
-#include "sort/dates.h"
 
 namespace hord {
 

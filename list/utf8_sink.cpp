@@ -11,8 +11,8 @@ namespace hord {
 FdUtf8Sink::FdUtf8Sink(int fd, std::string name, bool ascii_only)
     : fd_(fd), name_(std::move(name)), ascii_only_(ascii_only) {}
 
-FdUtf8Sink FdUtf8Sink::ForStream(int fd, std::string name) {
-  return FdUtf8Sink(fd, std::move(name), ::isatty(fd) == 1 && !LocaleIsUtf8());
+FdUtf8Sink FdUtf8Sink::ForStream(int fd, std::string name, const StartupSettings& settings) {
+  return FdUtf8Sink(fd, std::move(name), ::isatty(fd) == 1 && !settings.locale_utf8);
 }
 
 void FdUtf8Sink::Write(std::string_view utf8) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/startup.h"
+
 namespace hord {
 
 class Utf8Sink {
@@ -20,7 +22,7 @@ class FdUtf8Sink : public Utf8Sink {
  public:
   FdUtf8Sink(int fd, std::string name, bool ascii_only);
   // Standard output or error as the host has it.
-  static FdUtf8Sink ForStream(int fd, std::string name);
+  static FdUtf8Sink ForStream(int fd, std::string name, const StartupSettings& settings);
   void Write(std::string_view utf8) override;
 
  private:

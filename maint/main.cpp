@@ -1,6 +1,6 @@
 // HordSM, the maintenance program: `HordSM Config.File [Batch-Command]`.
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "doorfiles/config_file.h"
 #include "doorfiles/rebuild_summary.h"
@@ -11,6 +11,7 @@
 #include "platform/change_log.h"
 #include "platform/program_answers.h"
 #include "platform/run_main.h"
+#include "platform/startup.h"
 #include "platform/system_host.h"
 
 namespace {
@@ -19,8 +20,8 @@ const hord::ProgramAbout kAbout = {
     "HordSM", "Hoardhouse tools: maintenance program for the Hoardhouse door's files",
     hord::ShowHelp};
 
-int RunHordSM(hord::Host& host, hord::DosFiles& files, int argc, char** argv) {
-  const std::string_view first = argc > 1 ? argv[1] : "";
+int RunHordSM(hord::Host& host, hord::DosFiles& files, const std::vector<std::string>& arguments) {
+  const std::string_view first = arguments.empty() ? std::string_view() : arguments[0];
   if (auto answered = hord::AnswerHelpOrVersion(host.out(), first, kAbout)) return *answered;
   if (first.empty()) return hord::ShowUsage(host.out());
   if (hord::IsUnknownOption(first)) {
@@ -29,7 +30,7 @@ int RunHordSM(hord::Host& host, hord::DosFiles& files, int argc, char** argv) {
                                     "; the first argument is the configuration file.");
     return hord::ShowUsage(host.out());
   }
-  const std::string batch_command = hord::BatchCommand(argc > 2 ? argv[2] : "");
+  const std::string batch_command = hord::BatchCommand(arguments.size() > 1 ? arguments[1] : "");
   const hord::FileName config_name = hord::FileName::FromHost(first);
   if (hord::RunsSummaryRebuild(batch_command)) {
     return hord::RunBatchRebuild(host, files, config_name);
@@ -41,13 +42,10 @@ int RunHordSM(hord::Host& host, hord::DosFiles& files, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  hord::SystemHost system;
+  const hord::Startup startup(argc, argv);
+  hord::SystemHost system(startup.settings());
   hord::Host& host = system.host();
-  // Until the start-up settings carry them: --log=FILE is read there.
-  const char* log_path = std::getenv("HORD_LOG");
-  const char* invoking_user = std::getenv("SUDO_USER");
-  hord::SystemChangeLog change_log("HordSM", host, log_path ? log_path : "",
-                                   invoking_user ? invoking_user : "");
+  hord::SystemChangeLog change_log("HordSM", host);
   hord::DosFiles files(host);
-  return hord::RunMain(host, [&] { return RunHordSM(host, files, argc, argv); });
+  return hord::RunMain(host, [&] { return RunHordSM(host, files, startup.arguments()); });
 }

@@ -100,13 +100,12 @@ void ChangeLog::Complain(const std::string& reason) {
   complaints_->Write("); the change stands.\n");
 }
 
-SystemChangeLog::SystemChangeLog(const std::string& program, Host& host, std::string log_path,
-                                 std::string_view invoking_user)
+SystemChangeLog::SystemChangeLog(const std::string& program, Host& host)
     : host_(host),
       kept_(host.change_log()),
       syslog_(program),
-      log_({program, RunningUser(invoking_user), std::move(log_path)}, host.clock(), syslog_,
-           host.err()) {
+      log_({program, RunningUser(host.settings().invoking_user), host.settings().log_path},
+           host.clock(), syslog_, host.err()) {
   host.SetChangeLog(log_);
 }
 

@@ -97,13 +97,13 @@ class ChangeLog {
   bool complained_ = false;
 };
 
-// The change log of a real run: lines to syslog and to `log_path` (none when empty), who runs
-// the program as `RunningUser` says, complaints on the host's err sink. Set on the host for
-// the lifetime of this object.
+// The change log of a real run: lines to syslog and to the log file of the host's start-up
+// settings (--log=FILE, else HORD_LOG), who runs the program as `RunningUser` says with the
+// settings' invoking user, complaints on the host's err sink. Set on the host for the lifetime
+// of this object.
 class SystemChangeLog {
  public:
-  SystemChangeLog(const std::string& program, Host& host, std::string log_path,
-                  std::string_view invoking_user);
+  SystemChangeLog(const std::string& program, Host& host);
   ~SystemChangeLog();
   SystemChangeLog(const SystemChangeLog&) = delete;
   SystemChangeLog& operator=(const SystemChangeLog&) = delete;

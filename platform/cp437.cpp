@@ -1,10 +1,6 @@
 #include "platform/cp437.h"
 
-#include <langinfo.h>
-
 #include <array>
-#include <clocale>
-#include <cstring>
 
 namespace hord {
 namespace {
@@ -61,15 +57,6 @@ int Utf8SequenceLength(unsigned char lead) {
 }
 
 }  // namespace
-
-bool LocaleIsUtf8() {
-  static const bool utf8 = [] {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  }();
-  return utf8;
-}
 
 char32_t Cp437Glyph(uint8_t byte) {
   if (byte < 32) return kLowGlyphs[byte];

@@ -19,9 +19,6 @@ char Cp437Ascii(uint8_t byte);
 // Appends the UTF-8 encoding of a code point.
 void AppendUtf8(std::string& out, char32_t code_point);
 
-// True when the host's locale (LANG, LC_ALL, LC_CTYPE) encodes text as UTF-8; asked once.
-bool LocaleIsUtf8();
-
 // Every byte as its glyph in UTF-8 (control codes included).
 std::string Cp437ToUtf8(std::string_view bytes);
 

@@ -1,6 +1,7 @@
 // What the programs ask of the machine they run on besides files: the time of day and sleeps,
-// and where line output goes. One `Host` is built in each program's main and passed down to
-// whatever needs it; tests build their own around a FakeClock and sinks of their own.
+// where line output goes, and the settings read at start-up (see startup.h). One `Host` is built
+// in each program's main and passed down to whatever needs it; tests build their own around a
+// FakeClock and sinks of their own.
 //
 // While the full screen is up it stands in for both sinks (text written at the cursor lands in
 // the screen buffer) and in front of the clock (a sleep shows the screen first); see
@@ -9,13 +10,16 @@
 
 #include "platform/change_log.h"
 #include "platform/clock.h"
+#include "platform/startup.h"
 #include "platform/text_sink.h"
 
 namespace hord {
 
 class Host {
  public:
-  Host(Clock& clock, TextSink& out, TextSink& err) : clock_(&clock), out_(&out), err_(&err) {}
+  Host(Clock& clock, TextSink& out, TextSink& err,
+       const StartupSettings& settings = DefaultStartupSettings())
+      : clock_(&clock), out_(&out), err_(&err), settings_(&settings) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
@@ -24,6 +28,8 @@ class Host {
   TextSink& out() { return *out_; }
   // Errors, refusals and DOS error lines.
   TextSink& err() { return *err_; }
+  // The command line's start-up options and the environment, as the program found them.
+  const StartupSettings& settings() const { return *settings_; }
   // Where every change to a door file is recorded; records nothing until a main sets one.
   ChangeLog& change_log() { return *change_log_; }
   void SetChangeLog(ChangeLog& log) { change_log_ = &log; }
@@ -56,6 +62,7 @@ class Host {
   Clock* clock_;
   TextSink* out_;
   TextSink* err_;
+  const StartupSettings* settings_;
   ChangeLog quiet_log_;
   ChangeLog* change_log_ = &quiet_log_;
 };

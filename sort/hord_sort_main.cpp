@@ -1,11 +1,11 @@
 // HordSort: sorts the account data bank and purges deleted and idle accounts.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/change_log.h"
 #include "platform/program_answers.h"
 #include "platform/run_main.h"
+#include "platform/startup.h"
 #include "platform/system_host.h"
 #include "sort/sort_run.h"
 
@@ -25,13 +25,9 @@ int RunProgram(hord::Host& host, const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  hord::SystemHost system;
+  const hord::Startup startup(argc, argv);
+  hord::SystemHost system(startup.settings());
   hord::Host& host = system.host();
-  // Until the start-up settings carry them: --log=FILE is read there.
-  const char* log_path = std::getenv("HORD_LOG");
-  const char* invoking_user = std::getenv("SUDO_USER");
-  hord::SystemChangeLog change_log("HordSort", host, log_path ? log_path : "",
-                                   invoking_user ? invoking_user : "");
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return hord::RunMain(host, [&] { return RunProgram(host, arguments); });
+  hord::SystemChangeLog change_log("HordSort", host);
+  return hord::RunMain(host, [&] { return RunProgram(host, startup.arguments()); });
 }

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "bank/purge_rules.h"
 #include "platform/text_sink.h"
-#include "sort/purge_rules.h"
 
 namespace hord {
 

@@ -74,6 +74,9 @@ RewriteLock LockBank(const SortFiles& files) {
       throw Refusal("Refused: " + Display(files.bank) +
                     " is being sorted by another run of HordSort. Run it again when that one "
                     "has ended. Nothing was changed.");
+    case RewriteLock::Outcome::kHeldElsewhere:
+      throw Refusal("Refused: another program holds " + Display(files.bank) +
+                    " locked as a whole. Nothing was changed.");
     case RewriteLock::Outcome::kFailed:
       Fail(DosCodeForErrno(lock.error()), "open", files.bank);
   }

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "sort/dates.h"
+#include "bank/dates.h"
 #include "sort/sort_switches.h"
 
 namespace hord {

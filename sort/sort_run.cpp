@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "bank/data_bank.h"
+#include "bank/dates.h"
+#include "bank/purge_rules.h"
 #include "dos/file_exists.h"
 #include "dos/strings.h"
 #include "platform/host.h"
 #include "platform/program_answers.h"
-#include "sort/dates.h"
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
-#include "sort/purge_rules.h"
 #include "sort/sort_engine.h"
 #include "sort/sort_files.h"
 #include "sort/sort_keys.h"
@@ -108,7 +108,7 @@ class SortRun {
         settings_(settings),
         dates_(host.clock()),
         bank_(FileName::FromHost(files.bank)),
-        rules_(settings_, dates_) {}
+        rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero}, dates_) {}
 
   // The work file the sorted records went to.
   const FileIdentity& work_made() const { return work_made_; }
@@ -238,8 +238,13 @@ class SortRun {
   FileIdentity work_made_;
 };
 
+// The usage text, with the switches it lacks before its closing empty line.
 void ShowSortUsage(TextSink& out) {
-  for (std::string_view line : kUsageLines) SayLine(out, line);
+  for (std::string_view line : std::span(kUsageLines).first(kUsageLines.size() - 1)) {
+    SayLine(out, line);
+  }
+  for (std::string_view line : NewerSwitchLines()) SayLine(out, line);
+  SayLine(out, kUsageLines.back());
 }
 
 // Command-line text as the sinks take it.
@@ -247,12 +252,12 @@ std::string Shown(const std::string& argument) {
   return FileName::FromHost(argument).DisplayText();
 }
 
-// The old program dropped what it did not know without a word; a Linux-style option such as
-// --days=365 would then sort without purging, and nobody would know why.
-void WarnOfIgnored(TextSink& err, const std::vector<std::string>& switches) {
-  for (const std::string& ignored : IgnoredArguments(switches)) {
+// The old program dropped what it did not know without a word, so a stray word did nothing and
+// nobody knew why.
+void WarnOfIgnored(TextSink& err, const std::vector<std::string>& ignored) {
+  for (const std::string& argument : ignored) {
     SayLine(err,
-            "HordSort: ignored argument " + Shown(ignored) + "; the switches are " + SwitchList());
+            "HordSort: ignored argument " + Shown(argument) + "; the switches are " + SwitchList());
   }
 }
 
@@ -260,14 +265,11 @@ void WarnOfIgnored(TextSink& err, const std::vector<std::string>& switches) {
 
 void ShowSortHelp(TextSink& out) {
   SayLine(out, kBanner);
-  for (std::string_view line : std::span(kUsageLines).first(kUsageLines.size() - 1)) {
-    SayLine(out, line);
-  }
-  SayLine(out, " /TEST     = Read and report all, write nothing: what a run would do.");
-  SayLine(out, " /LIST     = After the report, one line for each account purged.");
-  SayLine(out, "");
-  SayLine(out, "The data bank comes first; each switch is known by its first two letters, in any");
-  SayLine(out, "case, and others are ignored. The old data bank is kept with the extension BAK.");
+  ShowSortUsage(out);
+  SayLine(out, "The data bank comes first. Each switch is known by the slash and the first");
+  SayLine(out, "letter, in any case: /D:30 is /DAYS:30. An unknown switch, or one without its");
+  SayLine(out, "value, stops the run before any file is touched. The old data bank is kept with");
+  SayLine(out, "the extension BAK.");
   SayLine(out, "");
   SayLine(out, kAnswersLine);
 }
@@ -279,12 +281,18 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
     if (!arguments.empty()) {
       WriteNamed(host.err(), "Data bank not found: ", Shown(arguments[0]), "\r\n");
     }
-    ShowSortUsage(host.out());
+    ShowSortUsage(host.err());
     return kUsageExitCode;
   }
-  const std::vector<std::string> switches(arguments.begin() + 1, arguments.end());
-  WarnOfIgnored(host.err(), switches);
-  SortSettings settings = ParseSwitches(switches);
+  SwitchReading reading = ParseSwitches({arguments.begin() + 1, arguments.end()});
+  if (reading.refusal) {
+    reading.refusal->WriteTo(host.err());
+    SayLine(host.err(), "");
+    ShowSortUsage(host.err());
+    return kUsageExitCode;
+  }
+  WarnOfIgnored(host.err(), reading.ignored);
+  const SortSettings& settings = reading.settings;
   SortFiles files = FilesOfBank(arguments[0]);
   RewriteLock lock = LockBank(files);  // held until the rotation is done
   bool sorted;

@@ -1,10 +1,11 @@
 // HordSort, the sort-and-purge utility of the account data bank.
 //
-// One run: the banner; the usage text (exit code 99) without an existing data bank; the
-// switches; the settings lines; every record read, purged or keyed; the keys sorted and the
-// surviving records copied in key order into the work file; the count lines; and the old data
-// bank turned into the backup and the work file into the data bank. Its report goes to the
-// host's out sink; "Data bank not found" and a word on each ignored argument go to its err sink.
+// One run: the banner; the usage text (exit code 99) without an existing data bank or after a
+// refused switch; the settings lines; every record read, purged or keyed; the keys sorted and
+// the surviving records copied in key order into the work file; the count lines; and the old
+// data bank turned into the backup and the work file into the data bank. Its report goes to the
+// host's out sink; "Data bank not found", "Unknown switch: ...", the usage text after them and
+// a word on each ignored argument go to its err sink.
 // /TEST does all of it but create, change or erase a file; /LIST adds a line per purged account.
 #pragma once
 

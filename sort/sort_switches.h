@@ -1,21 +1,23 @@
 // The settings of one HordSort run and the switches that set them.
 //
-// Switches are upper-cased and recognised by their first two characters; a value is the text
-// after the first colon (up to the next one), read by its digits alone:
-//   /D  /DAYS:xxx      purge accounts idle more than xxx days (0: no age purge)
-//   /O  /ORDER:xxx     NAME-, DATE or DATE+, DATE- (NAME and NAME+ change nothing)
-//   /S  /SORTBUF:xxxx  the element limit of the sort (0: the largest, 65,535)
-//   /Z  /ZERO          purge accounts with neither time nor bytes
-//   /T  /TEST          a dry run: everything read and reported, no file created or changed
-//   /L  /LIST          after the report, one line per purged account
-// A later switch overrides an earlier one; anything else is ignored (see IgnoredArguments).
+// A switch is known by the slash and its first letter, or any longer beginning of its name, in
+// any case: /D:30, /DAY:30 and /days:30 are /DAYS:30. A value follows the first colon. The
+// switches, their kinds of value and their limits are one table in sort_switches.cpp; a new
+// switch is one row there (and, for a setting of its own, a member here).
+//
+// A run is destructive, so a switch is never guessed at: an argument beginning with "/" or "-"
+// that is no switch, a switch that needs a value given none (/DAYS365, /SORTBUF), an order word
+// that is none of them and a value given to a switch that takes none are refused before any file
+// is touched. An argument that is no switch at all ("extra") is named and passed over.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/refusal.h"
 
 namespace hord {
 
@@ -40,27 +42,25 @@ struct SortSettings {
 inline constexpr int32_t kMostPurgeDays = 32'767;
 inline constexpr int32_t kMostSortBuf = 65'535;
 
-// The switches that follow the data bank name. A /DAYS or /SORTBUF value too large for its
-// setting is refused (`Refusal`) rather than wrapped.
-SortSettings ParseSwitches(const std::vector<std::string>& switches);
-
-// Each switch by the two characters that recognise it, and as the operator is told to write it.
-struct SwitchName {
-  std::string_view head;
-  std::string_view written;
+// What the switches after the data bank name say.
+struct SwitchReading {
+  SortSettings settings;
+  // Why the switches were refused ("Unknown switch: /XYZ"), the argument shown as typed. The
+  // run then ends with the usage text, and `settings` are of no use.
+  std::optional<Refusal> refusal;
+  // The arguments, as typed, that are no switch and do not look like one.
+  std::vector<std::string> ignored;
 };
-inline constexpr std::array<SwitchName, 6> kSwitchNames = {{
-    {"/D", "/DAYS:n"},
-    {"/O", "/ORDER:..."},
-    {"/S", "/SORTBUF:n"},
-    {"/Z", "/ZERO"},
-    {"/T", "/TEST"},
-    {"/L", "/LIST"},
-}};
 
-// The arguments, as typed, that no switch recognises: "--days=365" and the like.
-std::vector<std::string> IgnoredArguments(const std::vector<std::string>& switches);
+// A later switch overrides an earlier one of its kind, except that /ORDER:NAME and /ORDER:NAME+
+// keep an order set before them. A /DAYS or /SORTBUF value that is not a whole number or too
+// large for its setting raises `Refusal` rather than being wrapped or read by its digits alone.
+SwitchReading ParseSwitches(const std::vector<std::string>& switches);
+
 // "/DAYS:n, /ORDER:..., /SORTBUF:n, /ZERO, /TEST, /LIST"
 std::string SwitchList();
+
+// The --help lines of the switches that the old usage text does not describe.
+std::vector<std::string_view> NewerSwitchLines();
 
 }  // namespace hord

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "bank/account_record.h"
+#include "bank/dates.h"
 #include "bench/timed_run.h"
 #include "list/bank_check.h"
 #include "list/exports.h"
 #include "list/purge_forecast.h"
 #include "list/record_text.h"
 #include "platform/posix_io.h"
-#include "sort/dates.h"
 #include "tests/support/test_host.h"
 
 namespace hord {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bank/account_record.h"
+#include "bank/dates.h"
 #include "bench/timed_run.h"
 #include "platform/clock.h"
-#include "sort/dates.h"
 #include "sort/sort_keys.h"
 
 namespace hord {

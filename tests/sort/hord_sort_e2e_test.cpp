@@ -100,8 +100,11 @@ TEST(HordSortProgramTest, ExitCodesTellANightlyJobWhatHappened) {
   EXPECT_EQ(RunHordSort({}).exit_code, 99);
   Outcome missing = RunHordSort({dir.File("missing.dat")});
   EXPECT_EQ(missing.exit_code, 99);
-  EXPECT_EQ(missing.output.rfind(std::string(kBanner) + "Example: Hordsort FileToSort", 0), 0u);
-  EXPECT_EQ(missing.errors, "Data bank not found: " + dir.File("missing.dat") + "\n");
+  EXPECT_EQ(missing.output, kBanner);
+  EXPECT_EQ(
+      missing.errors.rfind(
+          "Data bank not found: " + dir.File("missing.dat") + "\nExample: Hordsort FileToSort", 0),
+      0u);
   EXPECT_FALSE(PathExists(dir.File("missing.dat")));
 
   std::string bank = dir.File("hord.dat");
@@ -125,22 +128,39 @@ TEST(HordSortProgramTest, ExitCodesTellANightlyJobWhatHappened) {
   EXPECT_EQ(ReadBytes(backup_named), before);
 }
 
-// The old program dropped unknown arguments without a word, so --days=365 sorted and purged
-// nothing; it still goes on, but says so on standard error.
-TEST(HordSortProgramTest, IgnoredArgumentsAreNamedOnStandardError) {
+// Each of these once sorted, purged and replaced the only backup as if it were not there.
+TEST(HordSortProgramTest, ATypedSwitchThatIsNoneStopsTheRunWithNothingTouched) {
   TempDir dir;
-  std::string bank = dir.File("hord.dat");
+  std::string bank = dir.File("HORD.DAT");
   WriteBytes(bank, BytesOf({LiveAccount("B B", DaysAgo(1), 1, 1),
                             LiveAccount("A A", DaysAgo(400), 1, 1)}));
-  Outcome run = RunHordSort({bank, "--days=365", "/zero", "-?"});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.errors,
-            "HordSort: ignored argument --days=365; the switches are /DAYS:n, /ORDER:..., "
-            "/SORTBUF:n, /ZERO, /TEST, /LIST\n"
-            "HordSort: ignored argument -?; the switches are /DAYS:n, /ORDER:..., /SORTBUF:n, "
-            "/ZERO, /TEST, /LIST\n");
-  EXPECT_NE(run.output.find("Number of Days Old to Purge: N/A\n"), std::string::npos);
-  EXPECT_EQ(run.output.find("ignored"), std::string::npos);
+  WriteBytes(dir.File("HORD.BAK"), {1, 2, 3});
+  testing::FolderSnapshot before = testing::SnapshotFolder(dir.path());
+  const std::vector<std::vector<std::string>> typos = {
+      {"--test"}, {"/DAYS:365", "--test"}, {"/XYZ"}, {"/ORDER:DAET"}, {"/DAYS365"}, {"/SORTBUF"}};
+  for (const std::vector<std::string>& switches : typos) {
+    std::vector<std::string> arguments = {bank};
+    arguments.insert(arguments.end(), switches.begin(), switches.end());
+    Outcome run = RunHordSort(arguments);
+    EXPECT_EQ(run.exit_code, 99) << switches.back();
+    EXPECT_EQ(run.output, kBanner);
+    // The refused switch named on the first line, then the usage text.
+    std::string first_line = run.errors.substr(0, run.errors.find('\n'));
+    EXPECT_NE(first_line.find(": " + switches.back()), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("\nExample: Hordsort FileToSort"), first_line.size());
+    EXPECT_NE(run.errors.find(" /LIST     = "), std::string::npos);
+    EXPECT_EQ(testing::SnapshotFolder(dir.path()), before) << switches.back();
+  }
+  EXPECT_EQ(RunHordSort({bank, "--test"}).errors.substr(0, 24), "Unknown switch: --test\nE");
+
+  // The short forms stay, as cron lines use them; a stray word is named and passed over.
+  Outcome short_form = RunHordSort({bank, "/D:30", "extra"});
+  EXPECT_EQ(short_form.exit_code, 0);
+  EXPECT_NE(short_form.output.find("         Old Records Purged: 1\n"), std::string::npos);
+  EXPECT_EQ(short_form.errors,
+            "HordSort: ignored argument extra; the switches are /DAYS:n, /ORDER:..., "
+            "/SORTBUF:n, /ZERO, /TEST, /LIST\n");
+  EXPECT_EQ(testing::NamesIn(ReadBytes(bank)), (std::vector<std::string>{"B B"}));
 }
 
 // The record numbers of the /LIST lines of a report.

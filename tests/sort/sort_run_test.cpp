@@ -80,7 +80,7 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
   Bytes before = BytesOf(records);
   WriteBytes(bank(), before);
 
-  EXPECT_EQ(Run({bank(), "/DAYS:30", "/zero", "/whatever"}), 0);
+  EXPECT_EQ(Run({bank(), "/DAYS:30", "/zero", "whatever"}), 0);
   EXPECT_EQ(output_.text,
             std::string(kBanner) +
                 "Max Elements in Sort Buffer: 2,000\r\n"
@@ -92,7 +92,7 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
                 "         Old Records Purged: 2\r\n"
                 "Zero Balance records Purged: 2\r\n");
   EXPECT_EQ(errors_.text,
-            "HordSort: ignored argument /whatever; the switches are /DAYS:n, /ORDER:..., "
+            "HordSort: ignored argument whatever; the switches are /DAYS:n, /ORDER:..., "
             "/SORTBUF:n, /ZERO, /TEST, /LIST\r\n");
 
   Bytes after = ReadBytes(bank());
@@ -264,9 +264,9 @@ TEST_F(SortRunTest, StaleWorkFileIsReplaced) {
   EXPECT_FALSE(PathExists(work()));
 }
 
-TEST_F(SortRunTest, UsageWithoutAnExistingDataBank) {
+// After an error the usage text goes where errors go, so that a job's log shows why it stopped.
+TEST_F(SortRunTest, UsageWithoutAnExistingDataBankOrAfterAnUnknownSwitch) {
   const std::string usage =
-      std::string(kBanner) +
       "Example: Hordsort FileToSort /DAYS:xxx /ORDER:NAME+\r\n"
       "\r\n"
       " /DAYS:xxx = Number of Days Of Inactivity (xxx=Days) before deleting.\r\n"
@@ -278,15 +278,28 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBank) {
       "             DATE-         = Descending By Last In Door Date.\r\n"
       " /SORTBUF:xxxx = Number of records to be sorted.  Default=2000\r\n"
       " /ZERO     = Delete Accounts with Zero balances for both TIME & BYTEs.\r\n"
+      " /TEST     = Read and report all, write nothing: what a run would do.\r\n"
+      " /LIST     = After the report, one line for each account purged.\r\n"
       "\r\n";
   EXPECT_EQ(Run({}), kUsageExitCode);
-  EXPECT_EQ(output_.text, usage);
-  EXPECT_EQ(errors_.text, "");
+  EXPECT_EQ(output_.text, kBanner);
+  EXPECT_EQ(errors_.text, usage);
   EXPECT_EQ(Run({bank(), "/DAYS:30"}), kUsageExitCode);
-  EXPECT_EQ(output_.text, usage);
-  EXPECT_EQ(errors_.text, "Data bank not found: " + bank() + "\r\n");
+  EXPECT_EQ(output_.text, kBanner);
+  EXPECT_EQ(errors_.text, "Data bank not found: " + bank() + "\r\n" + usage);
   EXPECT_FALSE(PathExists(bank()));
   EXPECT_EQ(Run({dir_.path()}), kUsageExitCode);
+
+  WriteBytes(bank(), BytesOf({LiveAccount("B B"), LiveAccount("A A")}));
+  WriteBytes(work(), {1});
+  EXPECT_EQ(Run({bank(), "/ZERO", "/ORDER:DAET"}), kUsageExitCode);
+  EXPECT_EQ(output_.text, kBanner);
+  EXPECT_EQ(
+      errors_.text,
+      "Unknown switch value: /ORDER:DAET (NAME, NAME+, NAME-, DATE, DATE+ or DATE-)\r\n" + usage);
+  EXPECT_EQ(NamesIn(ReadBytes(bank())), (std::vector<std::string>{"B B", "A A"}));
+  EXPECT_EQ(ReadBytes(work()), Bytes{1});  // not even a stale work file is erased
+  EXPECT_FALSE(PathExists(backup()));
 }
 
 TEST_F(SortRunTest, RefusalsTouchNothing) {

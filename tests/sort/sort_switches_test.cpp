@@ -12,6 +12,12 @@ SortSettings With(uint16_t sort_buf, int16_t days, SortOrder order, bool zero, b
   return SortSettings{sort_buf, days, order, zero, dry_run, list};
 }
 
+SortSettings Parsed(const std::vector<std::string>& switches) {
+  SwitchReading reading = ParseSwitches(switches);
+  EXPECT_FALSE(reading.refusal) << reading.refusal->what();
+  return reading.settings;
+}
+
 TEST(ParseSwitchesTest, Switches) {
   using O = SortOrder;
   struct Case {
@@ -22,18 +28,19 @@ TEST(ParseSwitchesTest, Switches) {
       {{}, With(2000, 0, O::kNameAscending, false)},
       {{"/DAYS:30"}, With(2000, 30, O::kNameAscending, false)},
       {{"/days:30"}, With(2000, 30, O::kNameAscending, false)},
-      {{"/DAYS"}, With(2000, 0, O::kNameAscending, false)},
+      {{"/D:30"}, With(2000, 30, O::kNameAscending, false)},
+      {{"/Da:30"}, With(2000, 30, O::kNameAscending, false)},
+      {{"/DAYS::30"}, With(2000, 30, O::kNameAscending, false)},
       {{"/DAYS:32767"}, With(2000, 32767, O::kNameAscending, false)},
       {{"/DAYS:30:99"}, With(2000, 30, O::kNameAscending, false)},
       {{"/ORDER:NAME-"}, With(2000, 0, O::kNameDescending, false)},
       {{"/order:name-"}, With(2000, 0, O::kNameDescending, false)},
-      {{"/ORDER:DATE"}, With(2000, 0, O::kDateAscending, false)},
+      {{"/O:DATE"}, With(2000, 0, O::kDateAscending, false)},
       {{"/ORDER:DATE+"}, With(2000, 0, O::kDateAscending, false)},
       {{"/ORDER:DATE-"}, With(2000, 0, O::kDateDescending, false)},
       {{"/ORDER:DATE", "/ORDER:NAME"}, With(2000, 0, O::kDateAscending, false)},
       {{"/ORDER:DATE", "/ORDER:NAME+"}, With(2000, 0, O::kDateAscending, false)},
       {{"/ORDER:DATE", "/ORDER:NAME-"}, With(2000, 0, O::kNameDescending, false)},
-      {{"/ORDER:BOGUS"}, With(2000, 0, O::kNameAscending, false)},
       {{"/SORTBUF:5000"}, With(5000, 0, O::kNameAscending, false)},
       {{"/SORTBUF:0"}, With(0, 0, O::kNameAscending, false)},
       {{"/SORTBUF:40000"}, With(40000, 0, O::kNameAscending, false)},
@@ -41,16 +48,52 @@ TEST(ParseSwitchesTest, Switches) {
       {{"/SORTBUF:10", "/S:20"}, With(20, 0, O::kNameAscending, false)},
       {{"/ZERO"}, With(2000, 0, O::kNameAscending, true)},
       {{"/z"}, With(2000, 0, O::kNameAscending, true)},
-      {{"ZERO", "-DAYS:5", "/X:1", "", "/"}, With(2000, 0, O::kNameAscending, false)},
       {{"/TEST"}, With(2000, 0, O::kNameAscending, false, true)},
       {{"/list", "/t"}, With(2000, 0, O::kNameAscending, false, true, true)},
       {{"/DAYS:365", "/TEST", "/LIST"}, With(2000, 365, O::kNameAscending, false, true, true)},
-      {{"TEST", "-LIST"}, With(2000, 0, O::kNameAscending, false)},
+      // No switch at all: passed over, and named by the run.
+      {{"ZERO", "TEST", "DAYS:5", ""}, With(2000, 0, O::kNameAscending, false)},
   };
   for (const Case& c : cases) {
     std::string shown;
     for (const std::string& s : c.switches) shown += s + " ";
-    EXPECT_EQ(ParseSwitches(c.switches), c.expected) << shown;
+    EXPECT_EQ(Parsed(c.switches), c.expected) << shown;
+  }
+  EXPECT_EQ(ParseSwitches({"/Z", "extra", "", "DAYS:5"}).ignored,
+            (std::vector<std::string>{"extra", "", "DAYS:5"}));
+}
+
+// A run is destructive: whatever is not plainly a switch stops it, whatever came before.
+TEST(ParseSwitchesTest, WhatLooksLikeASwitchButIsNoneIsRefused) {
+  struct Case {
+    const char* argument;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/XYZ", "Unknown switch: /XYZ"},
+      {"--test", "Unknown switch: --test"},
+      {"-DAYS:30", "Unknown switch: -DAYS:30"},
+      {"-?", "Unknown switch: -?"},
+      {"/", "Unknown switch: /"},
+      {"-", "Unknown switch: -"},
+      {"/DAYS365", "Unknown switch: /DAYS365"},
+      {"/ORDERLY", "Unknown switch: /ORDERLY"},
+      {"/zap", "Unknown switch: /zap"},
+      {"/DAYZ:30", "Unknown switch: /DAYZ:30"},
+      {"/DAYS", "Switch without its value: /DAYS (write /DAYS:n)"},
+      {"/d:", "Switch without its value: /d: (write /DAYS:n)"},
+      {"/SORTBUF", "Switch without its value: /SORTBUF (write /SORTBUF:n)"},
+      {"/ORDER:", "Switch without its value: /ORDER: (write /ORDER:...)"},
+      {"/ORDER:DAET",
+       "Unknown switch value: /ORDER:DAET (NAME, NAME+, NAME-, DATE, DATE+ or DATE-)"},
+      {"/o:name--", "Unknown switch value: /o:name-- (NAME, NAME+, NAME-, DATE, DATE+ or DATE-)"},
+      {"/ZERO:YES", "Switch takes no value: /ZERO:YES (write /ZERO)"},
+      {"/T:", "Switch takes no value: /T: (write /TEST)"},
+  };
+  for (const Case& c : cases) {
+    SwitchReading reading = ParseSwitches({"/DAYS:30", c.argument, "/ZERO"});
+    ASSERT_TRUE(reading.refusal) << c.argument;
+    EXPECT_STREQ(reading.refusal->what(), c.message);
   }
 }
 
@@ -79,16 +122,7 @@ TEST(ParseSwitchesTest, ValuesTooLargeAreRefused) {
     EXPECT_STREQ(refusal.what(),
                  "Refused: /DAYS:40000 is more than 32,767 days. Nothing was changed.");
   }
-  EXPECT_EQ(ParseSwitches({"/DAYS:0000000000000030"}).purge_days, 30);  // leading zeros fit
-}
-
-// Recognised by the first two characters after upper-casing, as ParseSwitches does; only what
-// none of them takes is ignored.
-TEST(IgnoredArgumentsTest, NamesWhatNoSwitchRecognises) {
-  EXPECT_EQ(IgnoredArguments({"/DAYS:30", "/d", "/ORDERLY", "/s:1", "/zap", "--days=365", "-h",
-                              "/X", "DAYS:30", "/", "", "/t", "/list"}),
-            (std::vector<std::string>{"--days=365", "-h", "/X", "DAYS:30", "/", ""}));
-  EXPECT_EQ(SwitchList(), "/DAYS:n, /ORDER:..., /SORTBUF:n, /ZERO, /TEST, /LIST");
+  EXPECT_EQ(Parsed({"/DAYS:0000000000000030"}).purge_days, 30);  // leading zeros fit
 }
 
 }  // namespace

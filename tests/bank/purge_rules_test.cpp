@@ -1,4 +1,4 @@
-#include "sort/purge_rules.h"
+#include "bank/purge_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ std::string DaysBefore(int days_back) {
 
 class PurgeRulesTest : public ::testing::Test {
  protected:
-  RecordFate Fate(const SortSettings& settings, std::string_view name, std::string_view date,
+  RecordFate Fate(const PurgeSettings& settings, std::string_view name, std::string_view date,
                   int32_t time = 5, int32_t bytes = 0) {
     PurgeRules rules(settings, dates_);
     return rules.Classify(name, date, time, bytes);
@@ -30,8 +30,8 @@ class PurgeRulesTest : public ::testing::Test {
 };
 
 TEST_F(PurgeRulesTest, AgeTestAroundTheCutOff) {
-  SortSettings settings;
-  settings.purge_days = 30;
+  PurgeSettings settings;
+  settings.days = 30;
   PurgeRules rules(settings, dates_);
   EXPECT_EQ(DaysBefore(30), "240214");
   EXPECT_TRUE(rules.IsRecent(DaysBefore(0)));
@@ -51,8 +51,8 @@ TEST_F(PurgeRulesTest, AgeTestAroundTheCutOff) {
 }
 
 TEST_F(PurgeRulesTest, CenturyPivotKeepsRecentAccountsOfThisCentury) {
-  SortSettings settings;
-  settings.purge_days = 3650;
+  PurgeSettings settings;
+  settings.days = 3650;
   PurgeRules rules(settings, dates_);
   EXPECT_TRUE(rules.IsRecent("150101"));
   EXPECT_FALSE(rules.IsRecent("130101"));
@@ -60,7 +60,7 @@ TEST_F(PurgeRulesTest, CenturyPivotKeepsRecentAccountsOfThisCentury) {
 }
 
 TEST_F(PurgeRulesTest, WithoutDaysNoDateIsOld) {
-  SortSettings settings;
+  PurgeSettings settings;
   PurgeRules rules(settings, dates_);
   for (const char* date : {"      ", "xxxxxx", "800101", "000000"}) {
     EXPECT_TRUE(rules.IsRecent(date)) << date;
@@ -68,16 +68,16 @@ TEST_F(PurgeRulesTest, WithoutDaysNoDateIsOld) {
 }
 
 TEST_F(PurgeRulesTest, LargestDaysValueStillHasACutOff) {
-  SortSettings settings;
-  settings.purge_days = 32767;
+  PurgeSettings settings;
+  settings.days = 32767;
   PurgeRules rules(settings, dates_);
   EXPECT_TRUE(rules.IsRecent("800101"));  // 1980 is less than 90 years back
 }
 
 TEST_F(PurgeRulesTest, FirstMatchingRuleWins) {
-  SortSettings days_and_zero;
-  days_and_zero.purge_days = 30;
-  days_and_zero.purge_zero = true;
+  PurgeSettings days_and_zero;
+  days_and_zero.days = 30;
+  days_and_zero.zero = true;
   std::string recent = DaysBefore(1);
   std::string old = DaysBefore(100);
   EXPECT_EQ(Fate(days_and_zero, "*", old, 0, 0), RecordFate::kDeleted);
@@ -89,7 +89,7 @@ TEST_F(PurgeRulesTest, FirstMatchingRuleWins) {
   EXPECT_EQ(Fate(days_and_zero, "JOHN SMITH", recent, 0, 40000), RecordFate::kSorted);
   EXPECT_EQ(Fate(days_and_zero, "JOHN SMITH", recent, 1, 0), RecordFate::kSorted);
 
-  SortSettings plain;
+  PurgeSettings plain;
   EXPECT_EQ(Fate(plain, "JOHN SMITH", "      ", 0, 0), RecordFate::kSorted);
   EXPECT_EQ(Fate(plain, "*", "      ", 0, 0), RecordFate::kDeleted);
 }

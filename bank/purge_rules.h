@@ -1,15 +1,21 @@
-// Which accounts a run drops: deleted ones (name exactly "*"), with /DAYS those idle longer
-// than that many days (a blank or invalid last-on date counts as idle), and with /ZERO those
-// with neither time nor bytes. The first rule that matches wins.
+// Which accounts a HordSort run drops: deleted ones (name exactly "*"), with /DAYS those idle
+// longer than that many days (a blank or invalid last-on date counts as idle), and with /ZERO
+// those with neither time nor bytes. The first rule that matches wins. HordList's forecast
+// counts by the same rules.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "sort/dates.h"
-#include "sort/sort_switches.h"
+#include "bank/dates.h"
 
 namespace hord {
+
+// What the rules are set to: /DAYS (0: no age purge) and /ZERO.
+struct PurgeSettings {
+  int16_t days = 0;
+  bool zero = false;
+};
 
 enum class RecordFate { kSorted, kDeleted, kOld, kZero };
 
@@ -35,7 +41,7 @@ class PurgeRules {
  public:
   // Today and the age cut-off (today's day number less /DAYS) are taken now, once for the
   // whole run.
-  PurgeRules(const SortSettings& settings, const DateUnit& dates);
+  PurgeRules(const PurgeSettings& settings, const DateUnit& dates);
 
   // The age test on a six-character YYMMDD date: true without /DAYS, and for a valid date on
   // or after the cut-off (so one exactly /DAYS days back survives, and a future one too).
@@ -50,7 +56,7 @@ class PurgeRules {
  private:
   bool IsRecentDay(int32_t day_number) const;
 
-  const SortSettings& settings_;
+  PurgeSettings settings_;
   const DateUnit& dates_;
   int32_t today_;
   int32_t cut_off_;

@@ -1,4 +1,4 @@
-#include "sort/dates.h"
+#include "bank/dates.h"
 
 #include <array>
 #include <optional>

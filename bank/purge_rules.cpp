@@ -1,4 +1,4 @@
-#include "sort/purge_rules.h"
+#include "bank/purge_rules.h"
 
 #include "dos/numbers.h"
 
@@ -26,31 +26,31 @@ PurgeFacts FactsOf(std::string_view name, int32_t last_on_day, int32_t time_bala
   return facts;
 }
 
-PurgeRules::PurgeRules(const SortSettings& settings, const DateUnit& dates)
+PurgeRules::PurgeRules(const PurgeSettings& settings, const DateUnit& dates)
     : settings_(settings),
       dates_(dates),
       today_(dates.TodayNumber()),
-      cut_off_(ShiftDayNumber(today_, static_cast<int16_t>(-settings.purge_days), 0, 0)) {}
+      cut_off_(ShiftDayNumber(today_, static_cast<int16_t>(-settings.days), 0, 0)) {}
 
 bool PurgeRules::IsRecentDay(int32_t day_number) const {
-  return settings_.purge_days == 0 || (day_number != kInvalidDay && day_number >= cut_off_);
+  return settings_.days == 0 || (day_number != kInvalidDay && day_number >= cut_off_);
 }
 
 bool PurgeRules::IsRecent(std::string_view date) const {
-  return settings_.purge_days == 0 || IsRecentDay(AgeTestDayNumber(date, dates_));
+  return settings_.days == 0 || IsRecentDay(AgeTestDayNumber(date, dates_));
 }
 
 RecordFate PurgeRules::Classify(std::string_view name, std::string_view last_on_date,
                                 int32_t time_balance, int32_t byte_balance) const {
   // Without /DAYS the date decides nothing, so it is not read.
-  std::string_view date = settings_.purge_days == 0 ? std::string_view() : last_on_date;
+  std::string_view date = settings_.days == 0 ? std::string_view() : last_on_date;
   return Classify(FactsOf(name, date, time_balance, byte_balance, dates_));
 }
 
 RecordFate PurgeRules::Classify(const PurgeFacts& facts) const {
   if (facts.deleted) return RecordFate::kDeleted;
   if (!IsRecentDay(facts.last_on_day)) return RecordFate::kOld;
-  if (settings_.purge_zero && facts.no_balances) return RecordFate::kZero;
+  if (settings_.zero && facts.no_balances) return RecordFate::kZero;
   return RecordFate::kSorted;
 }
 
