@@ -84,6 +84,9 @@ bool SummaryTable::Save() {
 }
 
 std::string SummaryTable::ChangesSince() const {
+  const bool all_zero =
+      std::all_of(totals_.begin(), totals_.end(), [](int32_t t) { return t == 0; });
+  if (!file_known_ && all_zero) return "summary written anew: every total 0";
   std::string changes;
   for (int total = 0; total < kTotals; ++total) {
     if (file_known_ && totals_[total] == on_file_[total]) continue;
