@@ -1,60 +1,51 @@
 #include "platform/append_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-
-#include "platform/new_file.h"
-#include "platform/open_checks.h"
+#include "platform/file_name.h"
+#include "platform/file_ops.h"
+#include "platform/host_open.h"
+#include "platform/replacement_file.h"
+#include "platform/runtime_error.h"
 
 namespace hord {
-namespace {
 
-constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-// The existing entry `before` found, opened and known to be that plain file.
-FileDescriptor OpenExisting(const std::string& path, const EntryBeforeOpen& before) {
-  FileDescriptor fd = FileDescriptor::Open(path, kAppendFlags);
-  if (!fd.is_open()) return fd;
-  struct stat info;
-  if (::fstat(fd.get(), &info) != 0) return FileDescriptor();
-  if (!S_ISREG(info.st_mode) || !SameFile(before, info)) {
-    errno = EINVAL;
-    return FileDescriptor();
+AppendFile::AppendFile(const std::string& path, const struct stat& model,
+                       const std::string& model_shown, const std::string& program)
+    : path_(path), shown_(FileName::FromHost(path).DisplayText()) {
+  HostFile file(FileName::FromHost(path));
+  HostOpen opened = file.OpenExisting(FileAccess::kReadWrite);
+  if (opened.fd.is_open()) {
+    fd_ = std::move(opened.fd);
+    size_at_open_ = opened.size;
+    return;
   }
-  return fd;
+  if (opened.code != kFileNotFound) RaiseRunTimeError(opened.code, "open", shown_);
+  fd_ = CreateLike(path_, O_RDWR, model, model_shown, program);
+  identity_ = IdentityOf(fd_);
+  created_ = true;
 }
 
-}  // namespace
-
-FileDescriptor OpenToAppend(const std::string& path, mode_t new_mode, gid_t new_group) {
-  // Two programs may create it at once: the one that loses the race opens the winner's file.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const EntryBeforeOpen before = CheckEntry(path);
-    if (before.exists) return OpenExisting(path, before);
-    if (before.is_link) {  // a link to nothing: the file would be made where the link points
-      errno = ELOOP;
-      return FileDescriptor();
-    }
-    FileDescriptor fd = CreateNewFile(path, O_WRONLY | O_APPEND, new_mode);
-    if (fd.is_open()) {
-      // A group this user is not in is not ours to give; the file keeps ours then.
-      if (new_group != static_cast<gid_t>(-1)) {
-        (void)::fchown(fd.get(), static_cast<uid_t>(-1), new_group);
-      }
-      return fd;
-    }
-    if (errno != EEXIST) return fd;
+void AppendFile::WriteAt(int64_t offset, const void* data, size_t size) {
+  if (!WriteAllAt(fd_.get(), data, size, static_cast<off_t>(offset)).complete(size)) {
+    RaiseRunTimeError(kDiskWriteError, "write", shown_);
   }
-  return FileDescriptor();
 }
 
-gid_t GroupOf(const std::string& path) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return static_cast<gid_t>(-1);
-  return info.st_gid;
+void AppendFile::Sync() {
+  if (::fsync(fd_.get()) != 0 || (created_ && !SyncFolderOf(path_))) {
+    RaiseRunTimeError(kDiskWriteError, "write", shown_);
+  }
+}
+
+bool AppendFile::CutBack(int64_t length) {
+  if (created_ && length == 0) {
+    fd_.Close();
+    // Only the file made here: a name someone has put another file at stays theirs.
+    return !NameLeadsTo(path_, identity_) || TryErase(path_) == 0;
+  }
+  return ::ftruncate(fd_.get(), static_cast<off_t>(length)) == 0 && ::fsync(fd_.get()) == 0;
 }
 
 }  // namespace hord

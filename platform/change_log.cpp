@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/append_file.h"
 #include "platform/cp437.h"
 #include "platform/host.h"
 #include "platform/open_checks.h"
+#include "platform/shared_log_file.h"
 
 namespace hord {
 namespace {
@@ -77,7 +77,7 @@ void ChangeLog::Note(const FileName& file, std::string_view change) {
 
 void ChangeLog::AppendToFile(const FileName& file, const std::string& line) {
   try {
-    FileDescriptor fd = OpenToAppend(setup_.log_path, kLogMode, GroupOf(file.HostPath()));
+    FileDescriptor fd = OpenSharedLog(setup_.log_path, kLogMode, GroupOf(file.HostPath()));
     if (!fd.is_open()) return Complain(std::strerror(errno));
     // One write: appends of other programs never land inside the line.
     const IoResult put = WriteAll(fd.get(), line.data(), line.size());

@@ -95,21 +95,27 @@ class DataBankLogTest : public ::testing::Test {
   }
 };
 
-TEST_F(DataBankLogTest, ASaveSaysWhatItChangedOnDiskDoorWritesIncluded) {
+TEST_F(DataBankLogTest, ASaveSaysWhatItWroteOverTheRecordOnDisk) {
   bank_.GoTo(1);
   bank_.ReadCurrent();
-  // The door records a use meanwhile; the editor's save, the last writer, puts it back.
+  const DataBank::EditStart start = bank_.StartEdit();
+  // The door records a use and a store meanwhile; the merge keeps the use, the operator's
+  // balance goes over the store.
   AccountRecord door = LiveAccount("JOHN SMITH");
   door.SetTimeUsed(7);
+  door.SetTimeBalance(20);
   testing::WriteRecords(path_, {AccountRecord::Empty(), door, AccountRecord::Empty()});
   bank_.record().SetTimeBalance(510);
-  bank_.record().SetPassword("OTHER");
-  ASSERT_EQ(bank_.WriteCurrentIfUnmoved(), RecordWrite::kWritten);
+  bank_.record().SetPassword("other");
+  bank_.SettleEditsSince(start);
+  ASSERT_EQ(bank_.SaveMerged(), RecordWrite::kConflict);
+  bank_.ResolveConflicts({true});
+  ASSERT_EQ(bank_.SaveMerged(), RecordWrite::kWritten);
   EXPECT_EQ(Changes(), std::vector<std::string>{"account \"JOHN SMITH\" (record 2) saved: "
-                                                "password changed, TimeBalance 10 -> 510, "
-                                                "TimeUsed 7 -> 0"});
+                                                "password changed, TimeBalance 20 -> 510"});
   EXPECT_EQ(system_.lines[0].find("SECRET"), std::string::npos);
   EXPECT_EQ(system_.lines[0].find("OTHER"), std::string::npos);
+  EXPECT_EQ(testing::ReadRecords<AccountRecord>(path_)[1].TimeUsed(), 7);
 }
 
 TEST_F(DataBankLogTest, AnAddAndADeleteSayWhichAccountAndWhatItHeld) {
@@ -129,7 +135,7 @@ TEST_F(DataBankLogTest, AWriteThatDidNotHappenLeavesNoLine) {
   bank_.ReadCurrent();
   testing::WriteRecords(path_, {AccountRecord::Empty(), LiveAccount("SOMEONE ELSE")});
   bank_.record().SetTimeBalance(510);
-  EXPECT_EQ(bank_.WriteCurrentIfUnmoved(), RecordWrite::kMoved);
+  EXPECT_EQ(bank_.SaveMerged(), RecordWrite::kMoved);
   EXPECT_TRUE(system_.lines.empty());
 }
 
