@@ -75,8 +75,8 @@ class DataBankLogTest : public ::testing::Test {
  protected:
   DataBankLogTest() { bank_.LogChangesTo(log_); }
 
-  std::string path_ = dir_.File("HORD.DAT");
   testing::TempDir dir_;
+  std::string path_ = dir_.File("HORD.DAT");
   int written_ = (testing::WriteRecords(path_, {AccountRecord::Empty(), LiveAccount("JOHN SMITH"),
                                                 AccountRecord::Empty()}),
                   0);
