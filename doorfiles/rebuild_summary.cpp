@@ -1,8 +1,6 @@
 #include "doorfiles/rebuild_summary.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "doorfiles/summary_table.h"
 #include "dos/file_exists.h"
@@ -25,14 +23,6 @@ void SayOfSummary(TextSink& out, const FileName& name, std::string_view what) {
   }
 }
 
-// Where the name leads from the current folder, as the operator would look for it.
-std::string WhereLooked(FileSystem& files, const FileName& name) {
-  std::error_code failed;
-  std::filesystem::path absolute = std::filesystem::absolute(name.HostPath(files), failed);
-  if (failed) return name.DisplayText();
-  return FileName::FromHost(absolute.lexically_normal().string()).DisplayText();
-}
-
 void RequireDataBank(FileSystem& files, const ConfigFile& config) {
   const FileName bank = config.DoorFile(kDataBankFile);
   if (bank.empty()) {
@@ -41,7 +31,7 @@ void RequireDataBank(FileSystem& files, const ConfigFile& config) {
   }
   if (!FileExists(files, bank)) {
     // Names in the configuration start from the current folder, as the door reads them.
-    throw Refusal({"Refused: there is no data bank ", WhereLooked(files, bank), " (",
+    throw Refusal({"Refused: there is no data bank ", AbsoluteDisplayText(files, bank), " (",
                    bank.DisplayText(), " in ", config.name().DisplayText(),
                    std::string(", from the current folder)") + kCreatesNothing});
   }
@@ -52,7 +42,7 @@ void RequireDataBank(FileSystem& files, const ConfigFile& config) {
 int RunBatchRebuild(Host& host, DosFiles& files, const FileName& config_name) {
   if (!FileExists(host.files(), config_name)) {
     throw Refusal("Refused: there is no configuration file ",
-                  WhereLooked(host.files(), config_name), kCreatesNothing);
+                  AbsoluteDisplayText(host.files(), config_name), kCreatesNothing);
   }
   ConfigFile config(files, config_name);
   return RebuildSummary(host, config);

@@ -8,6 +8,7 @@
 // `Host::ScopedRedirect`.
 #pragma once
 
+#include "platform/change_log.h"
 #include "platform/clock.h"
 #include "platform/files/file_system.h"
 #include "platform/startup.h"
@@ -32,6 +33,9 @@ class Host {
   TextSink& err() { return *err_; }
   // The command line's start-up options and the environment, as the program found them.
   const StartupSettings& settings() const { return *settings_; }
+  // Where every change to a door file is recorded; records nothing until a main sets one.
+  ChangeLog& change_log() { return *change_log_; }
+  void SetChangeLog(ChangeLog& log) { change_log_ = &log; }
 
   // Puts other sinks and another clock in place for the lifetime of this object.
   class ScopedRedirect {
@@ -63,6 +67,8 @@ class Host {
   TextSink* err_;
   FileSystem* files_;
   const StartupSettings* settings_;
+  ChangeLog quiet_log_;
+  ChangeLog* change_log_ = &quiet_log_;
 };
 
 }  // namespace hord

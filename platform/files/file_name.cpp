@@ -1,6 +1,8 @@
 #include "platform/files/file_name.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -117,6 +119,13 @@ std::string ResolveHostPath(FileSystem& files, const std::string& path) {
     if (i + 1 < components.size()) resolved += '/';
   }
   return resolved;
+}
+
+std::string AbsoluteDisplayText(FileSystem& files, const FileName& name) {
+  std::error_code failed;
+  std::filesystem::path absolute = std::filesystem::absolute(name.HostPath(files), failed);
+  if (failed) return name.DisplayText();
+  return FileName::FromHost(absolute.lexically_normal().string()).DisplayText();
 }
 
 }  // namespace hord
