@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -27,6 +28,18 @@ void ShowError(Console& console, std::string_view message);
 // The message and "Strike Any Key To Continue!" on the status line until a key is waiting,
 // then the status line is cleared. The key is not taken: the next prompt or field gets it.
 void StrikeAnyKey(Console& console, std::string_view message);
+
+// Lines written to it are shown with `ShowError`, each once it is complete: warnings that must
+// not land in the middle of the screen.
+class StatusLineSink : public TextSink {
+ public:
+  explicit StatusLineSink(Console& console) : console_(console) {}
+  void Write(std::string_view cp437) override;
+
+ private:
+  Console& console_;
+  std::string line_;
+};
 // A question on the screen: its text, ending in "( )", from (column, row).
 struct Question {
   int16_t column;
