@@ -19,6 +19,7 @@
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
 #include "sort/purge_record.h"
+#include "sort/restore_run.h"
 #include "sort/sort_engine.h"
 #include "sort/sort_files.h"
 #include "sort/sort_keys.h"
@@ -315,15 +316,24 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   }
   WarnOfIgnored(host.err(), reading.ignored);
   const SortSettings& settings = reading.settings;
-  const KeepList keep;
+  RequireRestoreAlone(settings);
+  // Read before anything is touched: a keep list that cannot be read stops the run.
+  const KeepList keep =
+      settings.keep_file.empty()
+          ? KeepList()
+          : KeepList::Read(FileName::FromHost(settings.keep_file), host.settings().cp437());
   SortFiles files = FilesOfBank(arguments[0]);
   RewriteLock lock = LockBank(files);  // held until the rotation is done
+  if (!settings.restore_name.empty()) {
+    RestoreAccount(host, files, settings);
+    return 0;
+  }
   bool sorted;
   FileIdentity work;
   std::vector<AccountRecord> purged;
   {
-    SortRun run(host, files, settings,
-                keep);  // opens the data bank, refusing one too large to index
+    // The run opens the data bank, refusing one too large to index.
+    SortRun run(host, files, settings, keep);
     if (!settings.dry_run) EraseStaleWorkFile(files);
     sorted = run.Run();
     work = run.work_made();
