@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/account_changes.h"
 #include "bank/account_names.h"
 #include "bank/account_record.h"
 #include "bank/data_bank.h"
@@ -135,6 +136,9 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
     return;
   }
   appender.WriteAtEnd(copy->bytes().data());
+  host.change_log().Note(
+      FileName::FromHost(files.bank),
+      "account " + QuotedName(name) + " (" + record_text + ") restored from " + source_shown);
   SayLine(host.out(), {"Restored ", name, " from ", source_shown, " as " + record_text + " of ",
                        bank_shown, "."});
 }

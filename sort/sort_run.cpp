@@ -127,8 +127,9 @@ class SortRun {
            "): " + std::to_string(bank_.LastIndex() + 1) + " records read, " +
            std::to_string(written_count_) + " kept, " + std::to_string(deleted_count_) +
            " deleted, " + std::to_string(old_count_) + " old and " + std::to_string(zero_count_) +
-           " zero-balance purged; the old data bank is now " +
-           FileName::FromHost(files_.backup).DisplayText();
+           " zero-balance purged" +
+           (kept_count_ > 0 ? ", " + std::to_string(kept_count_) + " kept by the keep list" : "") +
+           "; the old data bank is now " + FileName::FromHost(files_.backup).DisplayText();
   }
 
   // The settings lines, the sort and the count lines; true when the sort succeeded.

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "bank/account_record.h"
+#include "platform/change_log.h"
 #include "platform/clock.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
@@ -13,6 +14,7 @@
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
@@ -67,7 +69,10 @@ class RestoreTest : public ::testing::Test {
   FakeClock clock_{LocalTime{2024, 3, 15, 2, 30}};
   Collect output_;
   Collect errors_;
+  testing::CapturingSystemLog system_log_;
+  ChangeLog change_log_{ChangeLogSetup{"HordSort", "sysop", ""}, clock_, system_log_, errors_};
   ::hord::Host host_{clock_, output_, errors_};
+  void SetUp() override { host_.SetChangeLog(change_log_); }
 };
 
 TEST_F(RestoreTest, PurgedAccountComesBackByteForByteAtTheEndAndOnlyOnce) {
@@ -96,6 +101,10 @@ TEST_F(RestoreTest, PurgedAccountComesBackByteForByteAtTheEndAndOnlyOnce) {
 
   EXPECT_EQ(Run({"/RESTORE:john smith"}), 0);
   EXPECT_EQ(Said(), "Restored JOHN SMITH from HORD.PRG as record 2 of HORD.DAT.\r\n");
+  ASSERT_FALSE(system_log_.lines.empty());
+  EXPECT_EQ(Short(system_log_.lines.back()),
+            "2024-03-15T02:30:00+00:00 sysop HordSort HORD.DAT: account \"JOHN SMITH\" (record 2) "
+            "restored from HORD.PRG");
   EXPECT_EQ(ReadBytes(bank()), BytesOf({stays, later}));
   EXPECT_EQ(ReadBytes(purged()), record);  // the purge record keeps its copies
 
