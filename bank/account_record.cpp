@@ -3,71 +3,115 @@
 #include <algorithm>
 
 namespace hord {
+namespace {
+
+// The text the editor shows a fractional charge as, and compares it by.
+std::string ShownReal(const PackedReal& value) { return RealToText(UnpackReal(value), 6, 3); }
+
+}  // namespace
 
 AccountRecord AccountRecord::Empty() {
   AccountRecord r;
   r.bytes_.fill(' ');
-  r.bytes_[kNameAt] = 1;
-  r.bytes_[kNameAt + 1] = '*';
-  r.SetTimeBalance(0);
-  r.SetTimeStored(0);
-  r.SetTimeUsed(0);
-  r.SetByteBalance(0);
-  r.SetBytesStored(0);
-  r.SetBytesUsed(0);
-  r.SetTimeCharges(0);
-  r.SetByteCharges(0);
-  r.SetFracTimeCharge(PackedReal{});
-  r.SetFracByteCharge(PackedReal{});
+  r.SetName("*");
+  for (AccountField field : kEveryAccountField) {
+    const FieldKind kind = FieldOf(field).kind;
+    if (IsCounter(kind)) r.SetNumber(field, 0);
+    if (kind == FieldKind::kPackedReal) r.SetPacked(field, PackedReal{});
+  }
   r.SetNoviceMode('Y');
   return r;
 }
 
 std::string AccountRecord::Name() const { return std::string(NameView()); }
 
-void AccountRecord::SetName(std::string_view name) {
-  StoreCounted(&bytes_[kNameAt], kNameCapacity, name);
-}
+void AccountRecord::SetName(std::string_view name) { SetText(AccountField::kName, name); }
 
-std::string AccountRecord::Password() const {
-  return std::string(reinterpret_cast<const char*>(&bytes_[kPasswordAt]), kPasswordLength);
-}
+std::string AccountRecord::Password() const { return std::string(Text(AccountField::kPassword)); }
 
-void AccountRecord::SetPassword(std::string_view text) {
-  for (size_t i = 0; i < kPasswordLength; ++i) {
-    bytes_[kPasswordAt + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
-  }
-}
+void AccountRecord::SetPassword(std::string_view text) { SetText(AccountField::kPassword, text); }
 
 std::string AccountRecord::DateField(Date which) const { return std::string(DateView(which)); }
 
-void AccountRecord::SetDateField(Date which, std::string_view text) {
-  size_t at = DateOffset(which);
-  for (size_t i = 0; i < kDateLength; ++i) {
-    bytes_[at + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
+void AccountRecord::SetNumber(AccountField field, int32_t value) {
+  const RecordField& f = FieldOf(field);
+  switch (f.kind) {
+    case FieldKind::kInt16:
+      Store16(&bytes_[f.offset], static_cast<int16_t>(value));
+      break;
+    case FieldKind::kUInt16:
+      StoreU16(&bytes_[f.offset], static_cast<uint16_t>(value));
+      break;
+    case FieldKind::kInt32:
+      Store32(&bytes_[f.offset], value);
+      break;
+    default:
+      break;
   }
 }
 
-void AccountRecord::Normalise() {
-  static constexpr size_t kSignedCounters[] = {kTimeBalanceAt, kTimeStoredAt, kTimeUsedAt,
-                                               kBytesStoredAt, kBytesUsedAt};
-  for (size_t at : kSignedCounters) {
-    int16_t value = Get16(at);
-    if (value == kBlank16 || value < 0) Set16(at, 0);
+void AccountRecord::SetText(AccountField field, std::string_view text) {
+  const RecordField& f = FieldOf(field);
+  if (f.kind == FieldKind::kCounted) {
+    StoreCounted(&bytes_[f.offset], f.width - 1u, text);
+    return;
   }
-  if (ByteBalance() == kBlank32 || ByteBalance() < 0) SetByteBalance(0);
-  if (TimeCharges() == static_cast<uint16_t>(kBlank16)) SetTimeCharges(0);
-  if (ByteCharges() == static_cast<uint16_t>(kBlank16)) SetByteCharges(0);
+  for (size_t i = 0; i < f.width; ++i) {
+    bytes_[f.offset + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : ' ';
+  }
 }
 
-PackedReal AccountRecord::GetPacked(size_t at) const {
+PackedReal AccountRecord::Packed(AccountField field) const {
   PackedReal p;
-  std::copy_n(&bytes_[at], p.bytes.size(), p.bytes.begin());
+  std::copy_n(&bytes_[FieldOf(field).offset], p.bytes.size(), p.bytes.begin());
   return p;
 }
 
-void AccountRecord::SetPacked(size_t at, const PackedReal& v) {
-  std::copy(v.bytes.begin(), v.bytes.end(), &bytes_[at]);
+void AccountRecord::SetPacked(AccountField field, const PackedReal& value) {
+  std::copy(value.bytes.begin(), value.bytes.end(), &bytes_[FieldOf(field).offset]);
+}
+
+void AccountRecord::Normalise() {
+  for (AccountField field : kEveryAccountField) {
+    if (IsCounter(FieldOf(field).kind)) SetNumber(field, NumberAsRead(*this, field));
+  }
+}
+
+int32_t NumberAsRead(const AccountRecord& record, AccountField field) {
+  const int32_t stored = record.Number(field);
+  switch (FieldOf(field).kind) {
+    case FieldKind::kInt16:
+      return stored == AccountRecord::kBlank16 || stored < 0 ? 0 : stored;
+    case FieldKind::kUInt16:
+      return stored == AccountRecord::kBlank16 ? 0 : stored;
+    case FieldKind::kInt32:
+      return stored == AccountRecord::kBlank32 || stored < 0 ? 0 : stored;
+    default:
+      return 0;
+  }
+}
+
+bool SameField(const AccountRecord& a, const AccountRecord& b, AccountField field,
+               Reading reading) {
+  const FieldKind kind = FieldOf(field).kind;
+  if (IsCounter(kind)) {
+    return reading == Reading::kAsRead ? NumberAsRead(a, field) == NumberAsRead(b, field)
+                                       : a.Number(field) == b.Number(field);
+  }
+  if (kind == FieldKind::kPackedReal)
+    return ShownReal(a.Packed(field)) == ShownReal(b.Packed(field));
+  return a.Text(field) == b.Text(field);
+}
+
+std::string FieldText(const AccountRecord& record, AccountField field) {
+  const FieldKind kind = FieldOf(field).kind;
+  if (IsCounter(kind)) return std::to_string(NumberAsRead(record, field));
+  if (kind == FieldKind::kPackedReal) {
+    std::string shown = ShownReal(record.Packed(field));
+    shown.erase(0, shown.find_first_not_of(' '));
+    return shown;
+  }
+  return std::string(record.Text(field));
 }
 
 }  // namespace hord

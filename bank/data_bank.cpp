@@ -1,6 +1,7 @@
 #include "bank/data_bank.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "dos/strings.h"
 #include "platform/refusal.h"
@@ -35,6 +36,20 @@ class ScanBuffer {
   TypedFile& file_;
 };
 
+// The field's bytes in the two records are the same: a write of the door shows, even one that
+// the editor's comparisons would not call a change.
+bool SameBytes(const AccountRecord& a, const AccountRecord& b, AccountField field) {
+  const RecordField& f = FieldOf(field);
+  return std::equal(a.bytes().begin() + f.offset, a.bytes().begin() + f.end(),
+                    b.bytes().begin() + f.offset);
+}
+
+void CopyField(const AccountRecord& from, AccountRecord& to, AccountField field) {
+  const RecordField& f = FieldOf(field);
+  std::copy(from.bytes().begin() + f.offset, from.bytes().begin() + f.end(),
+            to.bytes().begin() + f.offset);
+}
+
 }  // namespace
 
 DataBank::DataBank(FileName name, EmptyBankPolicy empty)
@@ -50,7 +65,8 @@ DataBank::DataBank(FileName name, EmptyBankPolicy empty)
       missing || (empty == EmptyBankPolicy::kAddEmptyRecord && last_index_ < 0);
   CloseFile();
   if (needs_empty_record) {
-    WriteCurrent();
+    // Locked, it stays empty, and the first read says so as it always did.
+    (void)WriteCurrent();
     OpenFile();
     CloseFile();
   }
@@ -83,6 +99,8 @@ void DataBank::CloseFile() {
 void DataBank::BlankRecord() {
   record_ = AccountRecord::Empty();
   compare_copy_ = record_;
+  stored_ = record_;
+  edited_.reset();
 }
 
 void DataBank::ReadCurrent() {
@@ -100,44 +118,134 @@ bool DataBank::ReadCurrentWithinFile() {
   return shrunk;
 }
 
-void DataBank::ReadOpenRecord() {
-  file_.Seek(current_index_);
-  file_.Read(record_.bytes().data());
-  CloseFile();
-  frac_time_value_ = UnpackReal(record_.FracTimeCharge());
-  frac_byte_value_ = UnpackReal(record_.FracByteCharge());
-  if (record_.NoviceMode() != 'Y' && record_.NoviceMode() != 'N') record_.SetNoviceMode('Y');
-  record_.Normalise();
-  compare_copy_ = record_;
+AccountRecord DataBank::AsShown(AccountRecord record) {
+  if (record.NoviceMode() != 'Y' && record.NoviceMode() != 'N') record.SetNoviceMode('Y');
+  record.Normalise();
+  return record;
 }
 
-void DataBank::WriteCurrent() {
+void DataBank::ReadOpenRecord() {
+  AccountRecord read;
+  file_.Seek(current_index_);
+  file_.Read(read.bytes().data());
+  CloseFile();
+  TakeAsRead(read);
+}
+
+void DataBank::TakeAsRead(const AccountRecord& read) {
+  stored_ = read;
+  frac_time_value_ = UnpackReal(stored_.FracTimeCharge());
+  frac_byte_value_ = UnpackReal(stored_.FracByteCharge());
+  record_ = AsShown(stored_);
+  compare_copy_ = record_;
+  edited_.reset();
+  conflicts_.clear();
+}
+
+template <typename Decide>
+RecordWrite DataBank::WriteLocked(int32_t index, Decide decide) {
+  OpenFile();
+  // Where the host has no such locks the door's emulator gets none either: written as before.
+  RecordLock lock = file_.LockRecords(index, 1);
+  RecordWrite outcome = RecordWrite::kLocked;
+  if (!lock.busy()) {
+    std::optional<AccountRecord> on_disk;
+    if (index <= last_index_) {
+      file_.Seek(index);
+      file_.Read(on_disk.emplace().bytes().data());
+    }
+    AccountRecord to_write;
+    outcome = decide(on_disk ? &*on_disk : nullptr, to_write);
+    if (outcome == RecordWrite::kWritten) {
+      file_.Seek(index);
+      file_.Write(to_write.bytes().data());
+    }
+  }
+  lock.Release();  // before the close, whose descriptor number the next open may take
+  CloseFile();
+  return outcome;
+}
+
+bool DataBank::SameAccount(const AccountRecord& on_disk) const {
+  return on_disk.Name() == compare_copy_.Name();
+}
+
+RecordWrite DataBank::WriteCurrent() {
   if (current_index_ >= kMaxRecords) {
     throw Full(file_.name());
   }
   record_.Normalise();
-  OpenFile();
-  file_.Seek(current_index_);
-  file_.Write(record_.bytes().data());
-  CloseFile();
+  return WriteLocked(current_index_, [&](const AccountRecord*, AccountRecord& to_write) {
+    to_write = record_;
+    return RecordWrite::kWritten;
+  });
 }
 
-bool DataBank::WriteCurrentIfUnmoved() {
-  record_.Normalise();
-  OpenFile();
-  bool unmoved = current_index_ >= 0 && current_index_ <= last_index_;
-  if (unmoved) {
-    AccountRecord on_disk;  // a scratch copy: the edits in the buffer stay as they are
-    file_.Seek(current_index_);
-    file_.Read(on_disk.bytes().data());
-    unmoved = on_disk.Name() == compare_copy_.Name();
+bool DataBank::IsOwnEdit(AccountField field) const {
+  return edited_[static_cast<size_t>(field)] &&
+         !SameField(record_, compare_copy_, field, Reading::kAsStored);
+}
+
+RecordWrite DataBank::SaveMerged() {
+  AccountRecord written;
+  RecordWrite outcome =
+      WriteLocked(current_index_, [&](const AccountRecord* on_disk, AccountRecord& merged) {
+        if (on_disk == nullptr || !SameAccount(*on_disk)) return RecordWrite::kMoved;
+        conflicts_.clear();
+        merged = *on_disk;  // the reserved bytes too stay as the door has them
+        for (AccountField field : kEveryAccountField) {
+          const bool door_wrote = !SameBytes(*on_disk, stored_, field);
+          const bool own = IsOwnEdit(field);
+          if (own && door_wrote && !SameField(record_, *on_disk, field, Reading::kAsStored)) {
+            conflicts_.push_back(field);
+          } else if (own || !door_wrote) {
+            CopyField(record_, merged, field);
+          }
+        }
+        if (!conflicts_.empty()) {
+          door_record_ = *on_disk;
+          return RecordWrite::kConflict;
+        }
+        merged.Normalise();
+        written = merged;
+        return RecordWrite::kWritten;
+      });
+  // What was written counts as read from now on; the door's fields show in the buffer.
+  if (outcome == RecordWrite::kWritten) TakeAsRead(written);
+  return outcome;
+}
+
+void DataBank::ResolveConflicts(const std::vector<bool>& keep_own) {
+  for (size_t i = 0; i < conflicts_.size() && i < keep_own.size(); ++i) {
+    if (!keep_own[i]) edited_.reset(static_cast<size_t>(conflicts_[i]));
   }
-  if (unmoved) {
-    file_.Seek(current_index_);
-    file_.Write(record_.bytes().data());
+  std::bitset<kAccountFields.size()> own;
+  for (AccountField field : kEveryAccountField) own[static_cast<size_t>(field)] = IsOwnEdit(field);
+  const AccountRecord door_shown = AsShown(door_record_);
+  for (AccountField field : kEveryAccountField) {
+    if (own[static_cast<size_t>(field)]) continue;
+    CopyField(door_shown, record_, field);
+    if (field == AccountField::kFracTimeCharge) {
+      frac_time_value_ = UnpackReal(door_shown.FracTimeCharge());
+    }
+    if (field == AccountField::kFracByteCharge) {
+      frac_byte_value_ = UnpackReal(door_shown.FracByteCharge());
+    }
   }
-  CloseFile();
-  return unmoved;
+  edited_ = own;
+  stored_ = door_record_;
+  compare_copy_ = door_shown;
+  conflicts_.clear();
+}
+
+void DataBank::SettleEditsSince(const EditStart& start) {
+  for (AccountField field : kEveryAccountField) {
+    bool edited = !SameField(start.record, record_, field, Reading::kAsStored);
+    if (field == AccountField::kFracTimeCharge) edited = !(start.frac_time == frac_time_value_);
+    if (field == AccountField::kFracByteCharge) edited = !(start.frac_byte == frac_byte_value_);
+    if (edited) edited_.set(static_cast<size_t>(field));
+  }
+  SettleEdits();
 }
 
 void DataBank::SettleEdits() {
@@ -152,30 +260,10 @@ void DataBank::SettleEdits() {
 }
 
 bool DataBank::IsChanged() const {
-  const AccountRecord& a = record_;
-  const AccountRecord& b = compare_copy_;
-  using D = AccountRecord::Date;
-  if (a.Name() != b.Name() || a.Password() != b.Password()) return true;
-  if (a.TimeBalance() != b.TimeBalance() ||
-      a.DateField(D::kTimeStored) != b.DateField(D::kTimeStored) ||
-      a.TimeStored() != b.TimeStored() || a.DateField(D::kTimeUsed) != b.DateField(D::kTimeUsed) ||
-      a.TimeUsed() != b.TimeUsed()) {
-    return true;
+  for (AccountField field : kEveryAccountField) {
+    if (!SameField(record_, compare_copy_, field, Reading::kAsStored)) return true;
   }
-  if (a.ByteBalance() != b.ByteBalance() ||
-      a.DateField(D::kBytesStored) != b.DateField(D::kBytesStored) ||
-      a.BytesStored() != b.BytesStored() ||
-      a.DateField(D::kBytesUsed) != b.DateField(D::kBytesUsed) || a.BytesUsed() != b.BytesUsed()) {
-    return true;
-  }
-  if (a.DateField(D::kLastOn) != b.DateField(D::kLastOn) || a.NoviceMode() != b.NoviceMode() ||
-      a.TimeCharges() != b.TimeCharges() || a.ByteCharges() != b.ByteCharges()) {
-    return true;
-  }
-  // Fractional charges count as changed only when they show differently at three decimals.
-  auto shown = [](const PackedReal& p) { return RealToText(UnpackReal(p), 6, 3); };
-  return shown(a.FracTimeCharge()) != shown(b.FracTimeCharge()) ||
-         shown(a.FracByteCharge()) != shown(b.FracByteCharge());
+  return false;
 }
 
 bool DataBank::FindByName(std::string_view name) {
@@ -197,36 +285,80 @@ bool DataBank::FindByName(std::string_view name) {
     }
   }
   CloseFile();
-  if (record_.NameView() == name) return true;
+  if (record_.NameView() == name) {
+    compare_copy_ = record_;  // the account found is the one a delete may remove
+    return true;
+  }
   current_index_ = remembered;
   return false;
 }
 
 bool DataBank::IsFull() { return last_index_ + 1 >= kMaxRecords; }
 
-void DataBank::AddAccount(std::string_view name) {
+bool DataBank::TakeIfFree(int32_t index, const AccountRecord& record) {
+  RecordLock lock = file_.LockRecords(index, 1);
+  bool taken = false;
+  if (!lock.busy()) {
+    AccountRecord on_disk;
+    file_.Seek(index);
+    file_.Read(on_disk.bytes().data());
+    std::string_view name = on_disk.NameView();
+    taken = !name.empty() && name[0] == '*';
+    if (taken) {
+      file_.Seek(index);
+      file_.Write(record.bytes().data());
+    }
+  }
+  return taken;
+}
+
+RecordWrite DataBank::AddAccount(std::string_view name) {
+  AccountRecord account = AccountRecord::Empty();
+  account.SetName(name);
+  account.Normalise();
   OpenFile();
-  if (first_free_slot_ > 0) {
-    current_index_ = first_free_slot_;
-  } else {
+  // The door may have put a caller into the slot while the operator was asked.
+  bool added = false;
+  for (int32_t index = first_free_slot_; index > 0 && index <= last_index_ && !added; ++index) {
+    added = TakeIfFree(index, account);
+    if (added) current_index_ = index;
+  }
+  while (!added) {
     if (IsFull()) {
       CloseFile();
       throw Full(file_.name());
     }
-    ++last_index_;
-    current_index_ = last_index_;
+    const int32_t end = last_index_ + 1;
+    RecordLock lock = file_.LockRecords(end, 0);
+    if (lock.busy()) {
+      lock.Release();
+      CloseFile();
+      return RecordWrite::kLocked;
+    }
+    // A caller appended meanwhile is not written over: the new end is taken instead.
+    if (file_.Size() == end) {
+      file_.Seek(end);
+      file_.Write(account.bytes().data());
+      current_index_ = end;
+      added = true;
+    }
+    lock.Release();
+    OpenFile();  // the count as it is now
   }
   CloseFile();
-  BlankRecord();
-  record_.SetName(name);
-  WriteCurrent();
-  OpenFile();
-  CloseFile();
+  TakeAsRead(account);
+  return RecordWrite::kWritten;
 }
 
-void DataBank::DeleteCurrent() {
-  BlankRecord();
-  WriteCurrent();
+RecordWrite DataBank::DeleteCurrent() {
+  RecordWrite outcome =
+      WriteLocked(current_index_, [&](const AccountRecord* on_disk, AccountRecord& to_write) {
+        if (on_disk == nullptr || !SameAccount(*on_disk)) return RecordWrite::kMoved;
+        to_write = AccountRecord::Empty();
+        return RecordWrite::kWritten;
+      });
+  if (outcome == RecordWrite::kWritten) BlankRecord();
+  return outcome;
 }
 
 BalanceSums DataBank::SumBalances() {

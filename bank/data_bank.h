@@ -12,9 +12,11 @@
 
 #include <sys/types.h>
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bank/account_record.h"
 #include "bank/packed_real.h"
@@ -35,6 +37,14 @@ enum class BalanceSelector : uint8_t {
   kBytesUsed,
   kTimeStored,
   kTimeUsed,
+};
+
+// What became of a write of one record.
+enum class RecordWrite {
+  kWritten,
+  kLocked,    // another program holds the record locked; nothing was written
+  kMoved,     // the record no longer holds the account that was read; nothing was written
+  kConflict,  // the door changed a field the operator changed too; nothing was written
 };
 
 struct BalanceSums {
@@ -60,26 +70,53 @@ class DataBank {
   // put it, and that record is read; the answer is true then. Otherwise the same as
   // `ReadCurrent`, with the same file calls.
   bool ReadCurrentWithinFile();
-  void WriteCurrent();
-  // The editor's save: writes the buffer at the index only while the record there still holds
-  // the account that was read (the same name). A sort or purge run meanwhile may have moved the
-  // accounts; a record that is gone or holds another account is left as it is, and the answer
-  // is false. The same account is written over: the last writer wins.
-  bool WriteCurrentIfUnmoved();
+  // Writes the buffer at the index under a lock on that record; a record another program
+  // holds locked is not written (kLocked).
+  [[nodiscard]] RecordWrite WriteCurrent();
   // The operator's edits as they are stored: the password upper-cased, a NoviceMode other than
   // Y or N (after upper-casing) put back to the one read, the two fractional values packed
   // into the buffer.
   void SettleEdits();
+
+  // What the editor's form opened with, so that the fields the operator changed can be told
+  // from the tidying `SettleEdits` does.
+  struct EditStart {
+    AccountRecord record;
+    Real6 frac_time;
+    Real6 frac_byte;
+  };
+  EditStart StartEdit() const { return {record_, frac_time_value_, frac_byte_value_}; }
+  // Notes as the operator's own every field that now differs from `start`, then
+  // `SettleEdits`. The notes last until the next read.
+  void SettleEditsSince(const EditStart& start);
+  // The editor's save, merged with what the door wrote since the read. Under a lock on the
+  // record it reads the record again: a record that no longer holds the account read (another
+  // name: a sort or purge moved the accounts) is left alone (kMoved). Fields the operator
+  // changed are written, the others keep what the door wrote meanwhile (the tidying of
+  // `SettleEdits` applies where the door wrote nothing); a field both changed, to different
+  // values, writes nothing (kConflict) until `ResolveConflicts` has been given the answers.
+  [[nodiscard]] RecordWrite SaveMerged();
+  // The fields of the last kConflict, and the record as the door had left it then.
+  const std::vector<AccountField>& conflicts() const { return conflicts_; }
+  const AccountRecord& door_record() const { return door_record_; }
+  // One answer per conflict: true keeps the operator's value, false takes the door's. Then
+  // the door's record counts as the one read: every field the operator did not keep as his own
+  // shows the door's value, and the next `SaveMerged` merges against it.
+  void ResolveConflicts(const std::vector<bool>& keep_own);
   // The buffer against the copy taken by the last read; the fractional charges compare as
   // shown at three decimals.
   bool IsChanged() const;
   // Exact, case-sensitive search for the whole name; on success the record is current.
   bool FindByName(std::string_view name);
-  // Call right after a `FindByName` that failed: the account goes to the first free slot that
-  // search met, else at the end. Refused when the bank already holds 32,767 records.
-  void AddAccount(std::string_view name);
+  // Call right after a `FindByName` that failed: the account goes to the free slot that search
+  // met if it is still free when written, else to the next free one after it, else at the end
+  // (kLocked when another program holds the end locked). A slot another program holds locked
+  // is not free. Refused when the bank already holds 32,767 records and has no free slot.
+  [[nodiscard]] RecordWrite AddAccount(std::string_view name);
   bool IsFull();  // true when no record can be appended
-  void DeleteCurrent();
+  // The record at the index becomes the empty record, under a lock on it, while it still holds
+  // the account that was read (else kMoved).
+  [[nodiscard]] RecordWrite DeleteCurrent();
   // The buffer and the compare copy become the empty record.
   void BlankRecord();
   BalanceSums SumBalances();
@@ -106,6 +143,9 @@ class DataBank {
   // The record buffer and the two fractional charges as the editor edits them.
   AccountRecord& record() { return record_; }
   const AccountRecord& record() const { return record_; }
+  // The record as the file held it at the last read, before the read's corrections: what a
+  // purge keeps, so that a restore gives back the very bytes the door wrote.
+  const AccountRecord& stored_record() const { return stored_; }
   Real6& frac_time_value() { return frac_time_value_; }
   Real6& frac_byte_value() { return frac_byte_value_; }
   int32_t first_free_slot() const { return first_free_slot_; }
@@ -118,13 +158,35 @@ class DataBank {
   void CloseFile();
   // The rest of a read once the file is open at a valid count.
   void ReadOpenRecord();
+  // `read` (its bytes as on disk) becomes the record read: the buffer, the compare copy and
+  // the fractional values; no field is the operator's own.
+  void TakeAsRead(const AccountRecord& read);
+  // Writes `record` at `index` of the open file under a lock on it, when `still_ours` (given
+  // the record on disk, read under the lock) allows. Closes the file.
+  // Under a lock on the record at `index` of the file, `decide` is given the record there
+  // (null past the end) and the record to write; kWritten from it writes that record. Opens and
+  // closes the file.
+  template <typename Decide>
+  RecordWrite WriteLocked(int32_t index, Decide decide);
+  // Under the lock taken, the record at `index` is a free slot: it is written there.
+  bool TakeIfFree(int32_t index, const AccountRecord& record);
+  // The record read last holds the same account as `on_disk`.
+  bool SameAccount(const AccountRecord& on_disk) const;
+  // The operator changed the field, and it still differs from the one read.
+  bool IsOwnEdit(AccountField field) const;
+  // A record as the editor shows it: NoviceMode Y unless Y or N, the blank markers as 0.
+  static AccountRecord AsShown(AccountRecord record);
 
   TypedFile file_;
   int32_t current_index_ = 0;
   int32_t last_index_ = -1;
   int32_t first_free_slot_ = 0;
   AccountRecord record_;
+  AccountRecord stored_;  // the bytes of the last read (or write), before any tidying
   AccountRecord compare_copy_;
+  std::bitset<kAccountFields.size()> edited_;  // by AccountField: the operator's own
+  std::vector<AccountField> conflicts_;
+  AccountRecord door_record_;
   Real6 frac_time_value_;
   Real6 frac_byte_value_;
 };

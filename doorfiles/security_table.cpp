@@ -86,6 +86,9 @@ RewriteLock LockForConversion(const FileName& name) {
     case RewriteLock::Outcome::kReplaced:
       throw FileInUse("Refused: the security table " + name.DisplayText() +
                       " is being converted by another run of HordSM. Nothing was changed.");
+    case RewriteLock::Outcome::kHeldElsewhere:
+      throw FileInUse("Refused: another program holds the security table " + name.DisplayText() +
+                      " locked. Nothing was changed.");
     case RewriteLock::Outcome::kFailed:
       RaiseRunTimeError(DosCodeForErrno(lock.error()), "open", name.DisplayText());
   }

@@ -1,6 +1,7 @@
 #include "doorfiles/summary_table.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "bank/data_bank.h"
@@ -19,12 +20,13 @@ constexpr int kRetries = 10;
 constexpr int32_t kRetryPauseMs = 5;
 constexpr int kEmptyLines = 4;
 
-// The total on each file line, lines 1 to 12.
-constexpr SummaryTotal kFileOrder[SummaryTable::kTotals] = {
-    kTotalTimeStored,  kTotalTimeUsed,  kCurrentTimeStored,  kPenalizedTime,
-    kTotalBytesStored, kTotalBytesUsed, kCurrentBytesStored, kPenalizedBytes,
-    kUsersWithTime,    kUsersWithBytes, kTimeStorageCharges, kByteStorageCharges,
-};
+static_assert(
+    [] {
+      std::array<int, SummaryTable::kTotals> lines{};
+      for (const SummaryLine& line : kSummaryLines) ++lines[line.total];
+      return std::all_of(lines.begin(), lines.end(), [](int count) { return count == 1; });
+    }(),
+    "the file holds every total on a line of its own");
 
 // Tries `open` once and then up to ten times more, 5 ms apart; true once it has succeeded.
 template <typename Open>
@@ -48,7 +50,7 @@ SummaryTable::SummaryTable(Host& host, FileName name)
 bool SummaryTable::Load() {
   TextFile file(name_);
   if (!OpenWithRetries(clock_, [&] { return file.TryReset() == 0; })) return false;
-  for (SummaryTotal total : kFileOrder) totals_[total] = DigitsValue(file.ReadLine());
+  for (const SummaryLine& line : kSummaryLines) totals_[line.total] = DigitsValue(file.ReadLine());
   file.Close();
   was_read_ = true;
   return true;
@@ -61,7 +63,7 @@ bool SummaryTable::Save() {
     return false;
   }
   std::string text;
-  for (SummaryTotal total : kFileOrder) text += LongToText(totals_[total]) + "\r\n";
+  for (const SummaryLine& line : kSummaryLines) text += LongToText(totals_[line.total]) + "\r\n";
   for (int i = 0; i < kEmptyLines; ++i) text += "\r\n";
   if (!WriteAll(created.fd.get(), text.data(), text.size()).complete(text.size())) {
     save.Abandon();

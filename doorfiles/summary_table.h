@@ -1,11 +1,6 @@
 // The summary table: twelve running totals kept beside the account data bank, in a text file
-// of sixteen lines (CR LF after each), one decimal number on each of the first twelve:
-//
-//  1 TotalTimeStored     5 TotalBytesStored     9 UsersWithTime
-//  2 TotalTimeUsed       6 TotalBytesUsed      10 UsersWithBytes
-//  3 CurrentTimeStored   7 CurrentBytesStored  11 TimeStorageCharges
-//  4 PenalizedTime       8 PenalizedBytes      12 ByteStorageCharges
-// and four empty lines. A file of ten lines loads both charges as 0.
+// of sixteen lines (CR LF after each), one decimal number on each of the first twelve in the
+// order of `kSummaryLines`, and four empty lines. A file of ten lines loads both charges as 0.
 //
 // The door may hold the file or be rewriting it, so its opens are tried eleven times, 5 ms
 // apart, and then given up quietly.
@@ -13,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/file_name.h"
 #include "platform/host.h"
@@ -35,9 +31,29 @@ enum SummaryTotal : int {
   kByteStorageCharges,
 };
 
+// The totals as the file holds them, line 1 first, each with its name.
+struct SummaryLine {
+  SummaryTotal total;
+  std::string_view label;
+};
+inline constexpr std::array<SummaryLine, 12> kSummaryLines = {{
+    {kTotalTimeStored, "TotalTimeStored"},
+    {kTotalTimeUsed, "TotalTimeUsed"},
+    {kCurrentTimeStored, "CurrentTimeStored"},
+    {kPenalizedTime, "PenalizedTime"},
+    {kTotalBytesStored, "TotalBytesStored"},
+    {kTotalBytesUsed, "TotalBytesUsed"},
+    {kCurrentBytesStored, "CurrentBytesStored"},
+    {kPenalizedBytes, "PenalizedBytes"},
+    {kUsersWithTime, "UsersWithTime"},
+    {kUsersWithBytes, "UsersWithBytes"},
+    {kTimeStorageCharges, "TimeStorageCharges"},
+    {kByteStorageCharges, "ByteStorageCharges"},
+}};
+
 class SummaryTable {
  public:
-  static constexpr int kTotals = 12;
+  static constexpr int kTotals = static_cast<int>(kSummaryLines.size());
   using TotalArray = std::array<int32_t, kTotals>;
 
   // Open: the totals start at zero; a missing file is saved first (twelve zeros); then Load.

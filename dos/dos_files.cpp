@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "dos/numbers.h"
-#include "dos/tick_wait.h"
+#include "dos/timing.h"
 #include "dos/wildcard.h"
 #include "platform/runtime_error.h"
 
@@ -90,7 +90,9 @@ std::string DosErrorText(int code) {
 }
 
 DosFiles::DosFiles(Host& host)
-    : host_(host), retry_count_(ParseRetryCount(std::getenv("RETRY_COUNT"))) {}
+    : host_(host),
+      retry_count_(ParseRetryCount(
+          host.settings().retry_count ? host.settings().retry_count->c_str() : nullptr)) {}
 
 FileName DosFiles::Named(const FileName& name) {
   FileName named = DosName(name);
@@ -103,7 +105,7 @@ void DosFiles::NameFile(const FileName& name) { Named(name); }
 void DosFiles::ReportDosError(DosOperation operation, int code) {
   WriteNamed(host_.err(), " DOS error [" + DosErrorText(code) + "] on file [", current_name_,
              std::string("] during [") + OperationName(operation) + "]\r\n");
-  TickWait(host_.clock(), kErrorPauseMs);
+  WaitMs(host_.clock(), kErrorPauseMs);
 }
 
 DosOpen DosFiles::RetryOpen(HostFile& file, FileAccess access) {

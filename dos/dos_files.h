@@ -55,7 +55,8 @@ std::string DosErrorText(int code);
 
 class DosFiles {
  public:
-  // Reads RETRY_COUNT once. Error lines go to `host.err()`, their pauses to its clock.
+  // Takes RETRY_COUNT from the host's start-up settings. Error lines go to `host.err()`, their
+  // pauses to its clock.
   explicit DosFiles(Host& host);
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
@@ -94,6 +95,8 @@ class DosFiles {
 
   // The report of a failed call: the error line at the cursor and the three-second pause.
   void ReportDosError(DosOperation operation, int code);
+
+  Host& host() { return host_; }
 
  private:
   // The name without its trailing blanks and controls, made the current name.

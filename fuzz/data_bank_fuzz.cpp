@@ -22,14 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)hord::RealToText(bank.frac_time_value(), 6, 3);
       (void)hord::RealToText(bank.frac_byte_value(), 6, 3);
       bank.SettleEdits();
-      if (bank.IsChanged()) bank.WriteCurrent();
+      if (bank.IsChanged()) (void)bank.WriteCurrent();
       (void)bank.ReadName();
     }
     bank.SumBalances();
-    if (!bank.FindByName("NOBODY") && !bank.IsFull()) bank.AddAccount("NOBODY");
+    if (!bank.FindByName("NOBODY") && !bank.IsFull()) (void)bank.AddAccount("NOBODY");
     bank.GoTo(0);
     bank.ReadCurrent();
-    bank.DeleteCurrent();
+    (void)bank.DeleteCurrent();
   } catch (const hord::RunTimeError&) {
   } catch (const hord::Refusal&) {
   }

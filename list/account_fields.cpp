@@ -1,6 +1,7 @@
 #include "list/account_fields.h"
 
 #include <cstring>
+#include <string>
 
 namespace hord {
 
@@ -9,12 +10,16 @@ std::string_view FieldTexts::Real(const PackedReal& value) {
   return reals_.Get(bytes, [&](std::string_view) { return RealText(value); });
 }
 
+std::string_view IsoKeyOf(AccountField date) {
+  static const std::array<std::string, kAccountFields.size()> kIsoKeys = [] {
+    std::array<std::string, kAccountFields.size()> keys;
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = std::string(kAccountFields[i].key) + "_iso";
+    return keys;
+  }();
+  return kIsoKeys[static_cast<size_t>(date)];
+}
+
 std::array<char, kReservedHexLength> ReservedHex(const AccountRecord& record) {
-  // The reserved single bytes, then the 16 together.
-  static constexpr std::array<int, 23> kReserved = {26,  44,  53,  66,  75,  84,  120, 103,
-                                                    104, 105, 106, 107, 108, 109, 110, 111,
-                                                    112, 113, 114, 115, 116, 117, 118};
-  static_assert(kReserved.size() * 2 == kReservedHexLength);
   static constexpr std::array<std::array<char, 2>, 256> kHex = [] {
     std::array<std::array<char, 2>, 256> table{};
     for (int byte = 0; byte < 256; ++byte)
@@ -22,8 +27,11 @@ std::array<char, kReservedHexLength> ReservedHex(const AccountRecord& record) {
     return table;
   }();
   std::array<char, kReservedHexLength> hex;
-  for (size_t i = 0; i < kReserved.size(); ++i) {
-    std::memcpy(&hex[2 * i], kHex[record.bytes()[kReserved[i]]].data(), 2);
+  size_t at = 0;
+  for (const ReservedBytes& range : kAccountReserved) {
+    for (size_t i = 0; i < range.width; ++i, at += 2) {
+      std::memcpy(&hex[at], kHex[record.bytes()[range.offset + i]].data(), 2);
+    }
   }
   return hex;
 }

@@ -35,44 +35,50 @@ class FieldTexts {
   ByteKeyCache<std::string> reals_;
 };
 
+// The key of a date's ISO form: its own key and "_iso".
+std::string_view IsoKeyOf(AccountField date);
+
 // The reserved bytes in hex, so an export carries every byte of the record.
-inline constexpr size_t kReservedHexLength = 46;
+inline constexpr size_t kReservedHexLength = [] {
+  size_t length = 0;
+  for (const ReservedBytes& range : kAccountReserved) length += 2 * range.width;
+  return length;
+}();
 std::array<char, kReservedHexLength> ReservedHex(const AccountRecord& record);
 
 // `record` as the programs read it (see `AccountRecord::Normalise`).
 template <class Format>
 void VisitFields(Format& format, const AccountRecord& record, int32_t record_number,
                  bool with_passwords, FieldTexts& texts) {
-  using Date = AccountRecord::Date;
-  auto date = [&](std::string_view key, std::string_view iso_key, Date which) {
-    std::string_view stored = record.DateView(which);
-    format.Text(key, stored);
-    const DateReader::Date& read = texts.Date(stored);
-    format.Ascii(iso_key, read.day == kInvalidDay ? std::string_view() : read.iso.view(), true);
-  };
-  const bool deleted = record.NameView() == "*";
   format.Number("record", record_number);
-  format.Ascii("deleted", deleted ? "true" : "false", false);
-  format.Number("name_length", record.bytes()[0]);
-  format.Text("name", record.NameView());
-  if (with_passwords) format.Text("password", record.Password());
-  format.Number("time_balance", record.TimeBalance());
-  date("time_stored_date", "time_stored_date_iso", Date::kTimeStored);
-  format.Number("time_stored", record.TimeStored());
-  date("time_used_date", "time_used_date_iso", Date::kTimeUsed);
-  format.Number("time_used", record.TimeUsed());
-  format.Number("byte_balance", record.ByteBalance());
-  date("bytes_stored_date", "bytes_stored_date_iso", Date::kBytesStored);
-  format.Number("bytes_stored", record.BytesStored());
-  date("bytes_used_date", "bytes_used_date_iso", Date::kBytesUsed);
-  format.Number("bytes_used", record.BytesUsed());
-  date("last_on_date", "last_on_date_iso", Date::kLastOn);
-  format.Number("time_charges", record.TimeCharges());
-  format.Number("byte_charges", record.ByteCharges());
-  format.Ascii("frac_time_charge", texts.Real(record.FracTimeCharge()), false);
-  format.Ascii("frac_byte_charge", texts.Real(record.FracByteCharge()), false);
-  format.Text("novice_mode",
-              std::string_view(reinterpret_cast<const char*>(&record.bytes()[119]), 1));
+  format.Ascii("deleted", record.NameView() == "*" ? "true" : "false", false);
+  for (AccountField field : kEveryAccountField) {
+    const RecordField& f = FieldOf(field);
+    switch (f.kind) {
+      case FieldKind::kCounted:
+        format.Number("name_length", record.bytes()[f.offset]);
+        format.Text(f.key, record.Text(field));
+        break;
+      case FieldKind::kChars:
+        if (field != AccountField::kPassword || with_passwords)
+          format.Text(f.key, record.Text(field));
+        break;
+      case FieldKind::kDate: {
+        const std::string_view stored = record.Text(field);
+        format.Text(f.key, stored);
+        const DateReader::Date& read = texts.Date(stored);
+        format.Ascii(IsoKeyOf(field),
+                     read.day == kInvalidDay ? std::string_view() : read.iso.view(), true);
+        break;
+      }
+      case FieldKind::kPackedReal:
+        format.Ascii(f.key, texts.Real(record.Packed(field)), false);
+        break;
+      default:
+        format.Number(f.key, record.Number(field));
+        break;
+    }
+  }
   std::array<char, kReservedHexLength> reserved = ReservedHex(record);
   format.Ascii("reserved", std::string_view(reserved.data(), reserved.size()), true);
 }

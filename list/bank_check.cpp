@@ -2,38 +2,40 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 
 #include "bank/data_bank.h"
+#include "list/buffered_writer.h"
 #include "list/name_index.h"
 
 namespace hord {
 namespace {
 
-using Date = AccountRecord::Date;
+// The fields of a kind, in record order, picked from the record's description.
+template <size_t kCount>
+constexpr std::array<AccountField, kCount> FieldsWhere(bool (*wanted)(const RecordField&)) {
+  std::array<AccountField, kCount> fields{};
+  size_t found = 0;
+  for (AccountField field : kEveryAccountField) {
+    if (wanted(FieldOf(field)) && found < kCount) fields[found++] = field;
+  }
+  return fields;
+}
+constexpr size_t CountWhere(bool (*wanted)(const RecordField&)) {
+  size_t count = 0;
+  for (const RecordField& f : kAccountFields) count += wanted(f) ? 1 : 0;
+  return count;
+}
 
-struct DateColumn {
-  Date which;
-  const char* label;
-};
-constexpr std::array<DateColumn, 5> kDates = {{{Date::kTimeStored, "TimeStoredDate"},
-                                               {Date::kTimeUsed, "TimeUsedDate"},
-                                               {Date::kBytesStored, "BytesStoredDate"},
-                                               {Date::kBytesUsed, "BytesUsedDate"},
-                                               {Date::kLastOn, "LastOnDate"}}};
+constexpr bool IsDate(const RecordField& f) { return f.kind == FieldKind::kDate; }
+// The 16-bit counters are looked at before ByteBalance, as the report has always listed them.
+constexpr bool IsCounter16(const RecordField& f) { return IsCounter(f.kind) && f.width == 2; }
+constexpr bool IsCounter32(const RecordField& f) { return IsCounter(f.kind) && f.width == 4; }
 
-struct Counter16 {
-  size_t offset;
-  const char* label;
-  bool is_signed;
-};
-constexpr std::array<Counter16, 7> kCounters = {{{42, "TimeBalance", true},
-                                                 {51, "TimeStored", true},
-                                                 {60, "TimeUsed", true},
-                                                 {73, "BytesStored", true},
-                                                 {82, "BytesUsed", true},
-                                                 {91, "TimeCharges", false},
-                                                 {93, "ByteCharges", false}}};
+constexpr auto kDates = FieldsWhere<CountWhere(IsDate)>(IsDate);
+constexpr auto kCounters16 = FieldsWhere<CountWhere(IsCounter16)>(IsCounter16);
+constexpr auto kCounters32 = FieldsWhere<CountWhere(IsCounter32)>(IsCounter32);
 
 // Control bytes (an ESC sequence among them), 7F and FF: no key of the name search gives them.
 // The letters above 7F are typed as code page 437.
@@ -65,8 +67,9 @@ class Checker {
 
   void Record(int32_t number, const AccountRecord& record, const NameIndex::Prepared& name) {
     number_ = number;
-    if (record.bytes()[0] > AccountRecord::kNameCapacity) {
-      Finding("name length byte " + std::to_string(record.bytes()[0]) + " is above 25");
+    const uint8_t name_length = record.bytes()[FieldOf(AccountField::kName).offset];
+    if (name_length > AccountRecord::kNameCapacity) {
+      Finding("name length byte " + std::to_string(name_length) + " is above 25");
     }
     Counters(record);
     Dates(record);
@@ -89,43 +92,47 @@ class Checker {
   // Nearly every record is clean: one pass without branches tells, before any is looked at.
   static bool CountersLookClean(const AccountRecord& record) {
     bool suspect = false;
-    for (const Counter16& counter : kCounters) {
-      const uint16_t raw = LoadU16(&record.bytes()[counter.offset]);
+    for (AccountField field : kCounters16) {
+      const uint16_t raw = LoadU16(&record.bytes()[FieldOf(field).offset]);
       suspect |= raw == static_cast<uint16_t>(AccountRecord::kBlank16);
-      suspect |= counter.is_signed && (raw & 0x8000) != 0;
+      suspect |= FieldOf(field).kind == FieldKind::kInt16 && (raw & 0x8000) != 0;
     }
-    const int32_t bytes = record.ByteBalance();
-    return !(suspect | (bytes == AccountRecord::kBlank32) | (bytes < 0));
+    for (AccountField field : kCounters32) {
+      const int32_t value = record.Number(field);
+      suspect |= (value == AccountRecord::kBlank32) | (value < 0);
+    }
+    return !suspect;
   }
 
   void Counters(const AccountRecord& record) {
     if (CountersLookClean(record)) return;
-    for (const Counter16& counter : kCounters) {
-      uint16_t raw = LoadU16(&record.bytes()[counter.offset]);
-      if (raw == static_cast<uint16_t>(AccountRecord::kBlank16)) {
-        Finding(std::string(counter.label) + " holds the blank marker (reads as 0)");
-      } else if (counter.is_signed && static_cast<int16_t>(raw) < 0) {
-        Finding(std::string(counter.label) + " is negative (" +
-                std::to_string(static_cast<int16_t>(raw)) + ", reads as 0)");
-      }
+    for (const auto& counters :
+         {std::span<const AccountField>(kCounters16), std::span<const AccountField>(kCounters32)}) {
+      for (AccountField field : counters) Counter(record, field);
     }
-    int32_t bytes = record.ByteBalance();
-    if (bytes == AccountRecord::kBlank32) {
-      Finding("ByteBalance holds the blank marker (reads as 0)");
-    } else if (bytes < 0) {
-      Finding("ByteBalance is negative (" + std::to_string(bytes) + ", reads as 0)");
+  }
+
+  void Counter(const AccountRecord& record, AccountField field) {
+    const RecordField& f = FieldOf(field);
+    const int32_t value = record.Number(field);
+    const bool is_signed = f.kind != FieldKind::kUInt16;
+    const int32_t blank = f.width == 2 ? AccountRecord::kBlank16 : AccountRecord::kBlank32;
+    if (value == blank) {
+      Finding(std::string(f.label) + " holds the blank marker (reads as 0)");
+    } else if (is_signed && value < 0) {
+      Finding(std::string(f.label) + " is negative (" + std::to_string(value) + ", reads as 0)");
     }
   }
 
   void Dates(const AccountRecord& record) {
-    for (const DateColumn& column : kDates) {
-      std::string_view date = record.DateView(column.which);
+    for (AccountField field : kDates) {
+      std::string_view date = record.Text(field);
       if (IsBlankDate(date)) continue;
       int32_t day = dates_.DayOf(date);
       if (day == kInvalidDay) {
-        Finding(std::string(column.label) + " \"" + RecordText(date) +
+        Finding(std::string(FieldOf(field).label) + " \"" + RecordText(date) +
                 "\" is not a valid YYMMDD date");
-      } else if (column.which == Date::kLastOn && day > today_) {
+      } else if (field == AccountField::kLastOnDate && day > today_) {
         Finding("LastOnDate " + IsoDateOfDay(day) + " is after today");
       }
     }
@@ -134,8 +141,8 @@ class Checker {
   void PrepareAt(NameIndex::Prepared& slot, const AccountRecord& record) {
     slot = NameIndex::Prepare(record);
     names_.Prefetch(slot);
-    for (const DateColumn& column : kDates) {
-      const std::string_view date = record.DateView(column.which);
+    for (AccountField field : kDates) {
+      const std::string_view date = record.Text(field);
       if (!IsBlankDate(date)) dates_.PrefetchDay(date);
     }
   }
@@ -179,7 +186,7 @@ std::string Plural(int64_t count, const char* word) {
 
 }  // namespace
 
-int32_t CheckBank(const std::string& bank, DateReader& dates, int32_t today, Utf8Sink& out) {
+int32_t CheckBank(const std::string& bank, DateReader& dates, int32_t today, TextSink& out) {
   BufferedWriter writer(out);
   Checker checker(dates, today, writer);
   BankScan scan = ScanBankBlocks(

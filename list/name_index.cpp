@@ -54,7 +54,6 @@ uint64_t UpperWord(uint64_t word) {
 }  // namespace
 
 NameIndex::Key NameIndex::KeyOf(const AccountRecord& record) {
-  static_assert(sizeof(Key) <= AccountRecord::kSize);
   // For each length, the bytes of a key that stay: the length byte and that many more.
   static const std::array<Key, AccountRecord::kNameCapacity + 1> kKept = [] {
     std::array<Key, AccountRecord::kNameCapacity + 1> kept{};
@@ -67,7 +66,9 @@ NameIndex::Key NameIndex::KeyOf(const AccountRecord& record) {
   }();
   const size_t length = record.NameView().size();
   Key key;
-  std::memcpy(key.data(), record.bytes().data(), sizeof key);
+  constexpr size_t kNameAt = FieldOf(AccountField::kName).offset;
+  static_assert(kNameAt + sizeof(Key) <= AccountRecord::kSize);
+  std::memcpy(key.data(), record.bytes().data() + kNameAt, sizeof key);
   for (size_t word = 0; word < key.size(); ++word) key[word] &= kKept[length][word];
   key[0] = (key[0] & ~uint64_t{0xFF}) | length;
   return key;

@@ -1,8 +1,11 @@
 #include "maint/account_editor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "bank/data_bank.h"
 #include "console/console.h"
@@ -16,7 +19,6 @@
 namespace hord {
 namespace {
 
-constexpr int16_t kFieldCount = 18;
 constexpr char kTitle[] = "The Hoardhouse User Editor Main Menu";
 constexpr char kKeyHelp[] =
     "   F2 - Find/Add Acct, F5 - Delete, F7 - Go Top, F8 - Bott or (ESC) to Exit   ";
@@ -26,101 +28,181 @@ constexpr char kAccountMoved[] =
     "The Account Has Moved Or Gone, Change Not Saved! Re-Read It And Retype.";
 constexpr char kBankShrunk[] = "The DataBank Has Changed, Now At The Last Account.";
 constexpr char kBankFull[] = "The DataBank Is Full (32767 Accounts), Account Not Added!";
+constexpr char kRecordLocked[] =
+    "Another Program Has This Account Locked, Not Saved! Try Again In A Moment.";
+constexpr char kDeleteLocked[] = "Another Program Has This Account Locked, Not Deleted!";
+constexpr char kDeleteMoved[] = "The Record No Longer Holds This Account, Not Deleted!";
+constexpr char kAddLocked[] = "Another Program Is Adding Accounts, Not Added! Try Again.";
+constexpr char kMerged[] =
+    "The Door's Changes Are Shown, Not Saved Yet! Leave The Account To Save.";
+// The status line between the box's borders.
+constexpr size_t kStatusWidth = 78;
 
-// The record's fields as the form edits them; the record takes them back when the form ends.
-struct AccountValues {
-  std::string name;
-  std::string last_on;
-  std::string password;
-  std::string novice_mode;
-  int16_t time_balance = 0;
-  int16_t time_stored = 0;
-  std::string time_stored_on;
-  int16_t time_used = 0;
-  std::string time_used_on;
-  int32_t byte_balance = 0;
-  int16_t bytes_stored = 0;
-  std::string bytes_stored_on;
-  int16_t bytes_used = 0;
-  std::string bytes_used_on;
-  uint16_t time_charges = 0;
-  uint16_t byte_charges = 0;
+// Where the form shows each field of the record, in the order the operator steps through
+// them. A text field takes the record's width; the numbers' widths and bounds are the form's.
+struct AccountFormRow {
+  AccountField field;
+  FieldLayout layout;
 };
+constexpr std::array<AccountFormRow, kAccountFields.size()> kAccountForm = {{
+    {AccountField::kName, {4, 7, "Account Name  "}},
+    {AccountField::kLastOnDate, {48, 7, "Last On "}},
+    {AccountField::kPassword, {4, 9, "User Password "}},
+    {AccountField::kNoviceMode, {48, 9, "Novice Mode "}},
+    {AccountField::kTimeBalance, {4, 11, "Time Balance ", 5, 0, 32000}},
+    {AccountField::kTimeStored, {4, 13, "Last Stored  ", 5, 0, 32000}},
+    {AccountField::kTimeStoredDate, {4, 15, "          on "}},
+    {AccountField::kTimeUsed, {4, 17, "  Last Used  ", 5, 0, 32000}},
+    {AccountField::kTimeUsedDate, {4, 19, "         on  "}},
+    {AccountField::kByteBalance, {28, 11, "Byte Balance ", 9, 0, 999999999}},
+    {AccountField::kBytesStored, {28, 13, "Last Stored  ", 5, 0, 32000}},
+    {AccountField::kBytesStoredDate, {28, 15, "         on  "}},
+    {AccountField::kBytesUsed, {28, 17, "  Last Used  ", 5, 0, 32000}},
+    {AccountField::kBytesUsedDate, {28, 19, "         on  "}},
+    {AccountField::kTimeCharges, {55, 11, "Time Charges     ", 5, 0, 65500}},
+    {AccountField::kByteCharges, {55, 13, "Byte Charges     ", 5, 0, 65500}},
+    {AccountField::kFracTimeCharge,
+     {.x = 55, .y = 15, .label = "Frac/Time Charge ", .width = 6, .decimals = 3}},
+    {AccountField::kFracByteCharge,
+     {.x = 55, .y = 17, .label = "Frac/Byte Charge ", .width = 6, .decimals = 3}},
+}};
+static_assert(
+    [] {
+      std::array<int, kAccountFields.size()> shown{};
+      for (const AccountFormRow& row : kAccountForm) ++shown[static_cast<size_t>(row.field)];
+      for (int times : shown) {
+        if (times != 1) return false;
+      }
+      return true;
+    }(),
+    "the form shows every field of the record once");
 
-using Date = AccountRecord::Date;
+// The record's fields as the form edits them, by field; the record takes them back when the
+// form ends. The fractional charges are edited in the unpacked values the data bank keeps
+// beside the record, so they hold nothing here.
+using EditedValue = std::variant<std::monostate, std::string, int16_t, int32_t, uint16_t>;
+using AccountValues = std::array<EditedValue, kAccountFields.size()>;
 
 AccountValues ValuesOf(const AccountRecord& r) {
-  return {
-      .name = r.Name(),
-      .last_on = r.DateField(Date::kLastOn),
-      .password = r.Password(),
-      .novice_mode = std::string(1, static_cast<char>(r.NoviceMode())),
-      .time_balance = r.TimeBalance(),
-      .time_stored = r.TimeStored(),
-      .time_stored_on = r.DateField(Date::kTimeStored),
-      .time_used = r.TimeUsed(),
-      .time_used_on = r.DateField(Date::kTimeUsed),
-      .byte_balance = r.ByteBalance(),
-      .bytes_stored = r.BytesStored(),
-      .bytes_stored_on = r.DateField(Date::kBytesStored),
-      .bytes_used = r.BytesUsed(),
-      .bytes_used_on = r.DateField(Date::kBytesUsed),
-      .time_charges = r.TimeCharges(),
-      .byte_charges = r.ByteCharges(),
-  };
+  AccountValues values;
+  for (AccountField field : kEveryAccountField) {
+    EditedValue& value = values[static_cast<size_t>(field)];
+    switch (FieldOf(field).kind) {
+      case FieldKind::kInt16:
+        value = static_cast<int16_t>(r.Number(field));
+        break;
+      case FieldKind::kUInt16:
+        value = static_cast<uint16_t>(r.Number(field));
+        break;
+      case FieldKind::kInt32:
+        value = r.Number(field);
+        break;
+      case FieldKind::kPackedReal:
+        break;
+      default:
+        value = std::string(r.Text(field));
+        break;
+    }
+  }
+  return values;
 }
 
-void StoreValues(const AccountValues& v, AccountRecord& r) {
-  // An unchanged name keeps its stored length byte, even one past the capacity.
-  if (v.name != r.Name()) r.SetName(v.name);
-  r.SetDateField(Date::kLastOn, v.last_on);
-  r.SetPassword(v.password);
-  r.SetNoviceMode(static_cast<uint8_t>(v.novice_mode[0]));
-  r.SetTimeBalance(v.time_balance);
-  r.SetTimeStored(v.time_stored);
-  r.SetDateField(Date::kTimeStored, v.time_stored_on);
-  r.SetTimeUsed(v.time_used);
-  r.SetDateField(Date::kTimeUsed, v.time_used_on);
-  r.SetByteBalance(v.byte_balance);
-  r.SetBytesStored(v.bytes_stored);
-  r.SetDateField(Date::kBytesStored, v.bytes_stored_on);
-  r.SetBytesUsed(v.bytes_used);
-  r.SetDateField(Date::kBytesUsed, v.bytes_used_on);
-  r.SetTimeCharges(v.time_charges);
-  r.SetByteCharges(v.byte_charges);
+void StoreValues(const AccountValues& values, AccountRecord& r) {
+  for (AccountField field : kEveryAccountField) {
+    const EditedValue& value = values[static_cast<size_t>(field)];
+    if (const std::string* text = std::get_if<std::string>(&value)) {
+      // An unchanged name keeps its stored length byte, even one past the capacity.
+      if (field != AccountField::kName || *text != r.Text(field)) r.SetText(field, *text);
+    } else if (const auto* number = std::get_if<int16_t>(&value)) {
+      r.SetNumber(field, *number);
+    } else if (const auto* word = std::get_if<uint16_t>(&value)) {
+      r.SetNumber(field, *word);
+    } else if (const auto* long_int = std::get_if<int32_t>(&value)) {
+      r.SetNumber(field, *long_int);
+    }
+  }
 }
 
-// The form of one account. The fractional charges are edited in the unpacked values the data
-// bank keeps beside the record.
-std::array<FormField, kFieldCount> AccountForm(AccountValues& v, DataBank& bank) {
-  return {{
-      {{4, 7, "Account Name  ", 25}, TextValue{&v.name}},
-      {{48, 7, "Last On ", 6}, CharsValue{&v.last_on}},
-      {{4, 9, "User Password ", 15}, CharsValue{&v.password}},
-      {{48, 9, "Novice Mode ", 1}, CharsValue{&v.novice_mode}},
-      {{4, 11, "Time Balance ", 5, 0, 32000}, &v.time_balance},
-      {{4, 13, "Last Stored  ", 5, 0, 32000}, &v.time_stored},
-      {{4, 15, "          on ", 6}, CharsValue{&v.time_stored_on}},
-      {{4, 17, "  Last Used  ", 5, 0, 32000}, &v.time_used},
-      {{4, 19, "         on  ", 6}, CharsValue{&v.time_used_on}},
-      {{28, 11, "Byte Balance ", 9, 0, 999999999}, &v.byte_balance},
-      {{28, 13, "Last Stored  ", 5, 0, 32000}, &v.bytes_stored},
-      {{28, 15, "         on  ", 6}, CharsValue{&v.bytes_stored_on}},
-      {{28, 17, "  Last Used  ", 5, 0, 32000}, &v.bytes_used},
-      {{28, 19, "         on  ", 6}, CharsValue{&v.bytes_used_on}},
-      {{55, 11, "Time Charges     ", 5, 0, 65500}, &v.time_charges},
-      {{55, 13, "Byte Charges     ", 5, 0, 65500}, &v.byte_charges},
-      {{.x = 55, .y = 15, .label = "Frac/Time Charge ", .width = 6, .decimals = 3},
-       &bank.frac_time_value()},
-      {{.x = 55, .y = 17, .label = "Frac/Byte Charge ", .width = 6, .decimals = 3},
-       &bank.frac_byte_value()},
-  }};
+// What the form edits for `field`.
+FieldValue FormValueOf(AccountField field, AccountValues& values, DataBank& bank) {
+  EditedValue& value = values[static_cast<size_t>(field)];
+  switch (FieldOf(field).kind) {
+    case FieldKind::kCounted:
+      return TextValue{&std::get<std::string>(value)};
+    case FieldKind::kInt16:
+      return &std::get<int16_t>(value);
+    case FieldKind::kUInt16:
+      return &std::get<uint16_t>(value);
+    case FieldKind::kInt32:
+      return &std::get<int32_t>(value);
+    case FieldKind::kPackedReal:
+      return field == AccountField::kFracTimeCharge ? &bank.frac_time_value()
+                                                    : &bank.frac_byte_value();
+    default:
+      return CharsValue{&std::get<std::string>(value)};
+  }
 }
 
-void ConfirmSave(Console& console, DataBank& bank) {
+// The form of one account.
+std::array<FormField, kAccountForm.size()> AccountForm(AccountValues& values, DataBank& bank) {
+  std::array<FormField, kAccountForm.size()> fields;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const AccountFormRow& row = kAccountForm[i];
+    FieldLayout layout = row.layout;
+    if (layout.width == 0) layout.width = static_cast<int16_t>(TextCapacity(row.field));
+    fields[i] = {layout, FormValueOf(row.field, values, bank)};
+  }
+  return fields;
+}
+
+// The question about a field the door changed as well, its value shown as the door left it:
+// "Door Changed TimeBalance To (120): (K)eep Yours Or (T)ake Door's? ( )". A value too long
+// for the status line is cut.
+std::string ConflictQuestion(AccountField field, const AccountRecord& door) {
+  std::string value = FieldText(door, field);
+  value.erase(value.find_last_not_of(' ') + 1);
+  const std::string head = "Door Changed " + std::string(FieldOf(field).label) + " To (";
+  const std::string tail = "): (K)eep Yours Or (T)ake Door's? ( )";
+  value.resize(std::min(value.size(), kStatusWidth - head.size() - tail.size()));
+  return head + value + tail;
+}
+
+// K or T for each field both the operator and the door changed; the answers go to the data
+// bank, which then shows the door's values beside the operator's.
+void AskAboutConflicts(Console& console, DataBank& bank) {
+  std::vector<bool> keep_own;
+  for (AccountField field : bank.conflicts()) {
+    const std::string question = ConflictQuestion(field, bank.door_record());
+    ShowPrompt(console, "");
+    AskChoice(console, static_cast<int16_t>((80 - static_cast<int>(question.size())) / 2), 23,
+              question, "KT", console.last_key);
+    keep_own.push_back(console.last_key == 'K');
+  }
+  bank.ResolveConflicts(keep_own);
+}
+
+// Asks whether to save and writes on Y. False when the account must stay on screen with the
+// edits kept: another program held it locked, or the door changed a field the operator
+// changed too; the operator may look and try again.
+bool ConfirmSave(Console& console, DataBank& bank) {
   ShowPrompt(console, "");
   AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
-  if (console.last_key == 'Y' && !bank.WriteCurrentIfUnmoved()) ShowError(console, kAccountMoved);
+  if (console.last_key != 'Y') return true;
+  switch (bank.SaveMerged()) {
+    case RecordWrite::kWritten:
+      return true;
+    case RecordWrite::kMoved:
+      ShowError(console, kAccountMoved);
+      return true;
+    case RecordWrite::kLocked:
+      ShowError(console, kRecordLocked);
+      return false;
+    case RecordWrite::kConflict:
+      AskAboutConflicts(console, bank);
+      ShowError(console, kMerged);
+      return false;
+  }
+  return true;
 }
 
 // F2: the name is asked on the status line, looked for in capitals, and offered for adding
@@ -144,8 +226,8 @@ void FindOrAddAccount(Console& console, DataBank& bank) {
         // The search counted the records and met no free slot: nothing can be appended.
         if (bank.first_free_slot() == 0 && bank.IsFull()) {
           ShowError(console, kBankFull);
-        } else {
-          bank.AddAccount(name);
+        } else if (bank.AddAccount(name) == RecordWrite::kLocked) {
+          ShowError(console, kAddLocked);
         }
       }
     }
@@ -158,7 +240,18 @@ void ConfirmDelete(Console& console, DataBank& bank) {
   ShowPrompt(console, "");
   AskChoice(console, 12, 23, "Are You Sure You Want To 'DELETE' This Account (y/n)? ( )", "YN",
             console.last_key);
-  if (console.last_key == 'Y') bank.DeleteCurrent();
+  if (console.last_key != 'Y') return;
+  switch (bank.DeleteCurrent()) {
+    case RecordWrite::kWritten:
+      break;
+    case RecordWrite::kLocked:
+      ShowError(console, kDeleteLocked);
+      break;
+    case RecordWrite::kMoved:
+    case RecordWrite::kConflict:  // a delete asks about no field
+      ShowError(console, kDeleteMoved);
+      break;
+  }
 }
 
 // The moves that may leave the range are brought back before the next read: before the first
@@ -171,24 +264,37 @@ void BringIntoRange(DataBank& bank) {
   }
 }
 
-// Reads the current account, shows it and edits it from `resume_field`, then asks whether to
-// save what changed. Answers the key that ended the form; `resume_field` is where it ended.
-uint8_t EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume_field) {
-  BringIntoRange(bank);
-  // A purge meanwhile may have cut the bank below the index the old count allowed.
-  const bool shrunk = bank.ReadCurrentWithinFile();
+// How one pass over an account ended: the key that ended the form, and whether the editor
+// stays on the account with the edits kept instead of acting on the key.
+struct AccountPass {
+  uint8_t key;
+  bool stay;
+};
+
+// Shows the account (read afresh unless the editor stays on it) and edits it from
+// `resume_field`, then asks whether to save what changed. `resume_field` is where the form
+// ended.
+AccountPass EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume_field,
+                               bool read_afresh) {
+  bool shrunk = false;
+  if (read_afresh) {
+    BringIntoRange(bank);
+    // A purge meanwhile may have cut the bank below the index the old count allowed.
+    shrunk = bank.ReadCurrentWithinFile();
+  }
   ShowRecordNumber(console, 4, 5, bank.CurrentIndex(), bank.LastIndex());
   AccountValues values = ValuesOf(bank.record());
-  const std::array<FormField, kFieldCount> fields = AccountForm(values, bank);
+  const std::array<FormField, kAccountForm.size()> fields = AccountForm(values, bank);
   const Form form{fields, Colour::kGreen};
   ShowForm(console, form);
   if (shrunk) ShowError(console, kBankShrunk);
   ShowPrompt(console, kEditPrompt);
+  const DataBank::EditStart start = bank.StartEdit();
   const uint8_t key = RunForm(console, form, resume_field);
   StoreValues(values, bank.record());
-  bank.SettleEdits();
-  if (bank.IsChanged()) ConfirmSave(console, bank);
-  return key;
+  bank.SettleEditsSince(start);
+  const bool stay = bank.IsChanged() && !ConfirmSave(console, bank);
+  return {key, stay};
 }
 
 void ActOnKey(Console& console, uint8_t key, DataBank& bank) {
@@ -235,11 +341,13 @@ void RunAccountEditor(Console& console, const FileName& data_bank) {
     console.SetTextBackground(Colour::kBlue);
     console.WriteStr(kKeyHelp);
     console.SetTextBackground(Colour::kBlack);
-    uint8_t key = kKeySpace;
-    while (key != kKeyEsc) {
-      key = EditCurrentAccount(console, bank, resume_field);
-      console.last_key = key;
-      ActOnKey(console, key, bank);
+    AccountPass pass{kKeySpace, false};
+    while (pass.stay || pass.key != kKeyEsc) {
+      pass = EditCurrentAccount(console, bank, resume_field, !pass.stay);
+      // Staying on the account, the key's action waits for a save that succeeds.
+      if (pass.stay) continue;
+      console.last_key = pass.key;
+      ActOnKey(console, pass.key, bank);
     }
   }
   console.GotoXY(1, 25);

@@ -20,7 +20,7 @@ namespace {
 bool RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files) {
   std::unique_ptr<CursesTerminal> terminal;
   try {
-    terminal = CursesTerminal::Start(STDIN_FILENO, STDOUT_FILENO);
+    terminal = CursesTerminal::Start(STDIN_FILENO, STDOUT_FILENO, host.settings());
   } catch (const TerminalUnavailable& why) {
     WriteLine(host.err(), std::string("HordSM cannot start its screen: ") + why.what() + ".");
     WriteLine(host.err(), "It needs a terminal of 80 columns by 25 rows or more;");

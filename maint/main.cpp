@@ -1,5 +1,6 @@
 // HordSM, the maintenance program: `HordSM Config.File [Batch-Command]`.
 #include <string>
+#include <vector>
 
 #include "doorfiles/config_file.h"
 #include "doorfiles/rebuild_summary.h"
@@ -9,6 +10,7 @@
 #include "maint/interactive.h"
 #include "platform/program_answers.h"
 #include "platform/run_main.h"
+#include "platform/startup.h"
 #include "platform/system_host.h"
 
 namespace {
@@ -17,8 +19,8 @@ const hord::ProgramAbout kAbout = {
     "HordSM", "Hoardhouse tools: maintenance program for the Hoardhouse door's files",
     hord::ShowHelp};
 
-int RunHordSM(hord::Host& host, hord::DosFiles& files, int argc, char** argv) {
-  const std::string_view first = argc > 1 ? argv[1] : "";
+int RunHordSM(hord::Host& host, hord::DosFiles& files, const std::vector<std::string>& arguments) {
+  const std::string_view first = arguments.empty() ? std::string_view() : arguments[0];
   if (auto answered = hord::AnswerHelpOrVersion(host.out(), first, kAbout)) return *answered;
   if (first.empty()) return hord::ShowUsage(host.out());
   if (hord::IsUnknownOption(first)) {
@@ -27,7 +29,7 @@ int RunHordSM(hord::Host& host, hord::DosFiles& files, int argc, char** argv) {
                                     "; the first argument is the configuration file.");
     return hord::ShowUsage(host.out());
   }
-  const std::string batch_command = hord::BatchCommand(argc > 2 ? argv[2] : "");
+  const std::string batch_command = hord::BatchCommand(arguments.size() > 1 ? arguments[1] : "");
   const hord::FileName config_name = hord::FileName::FromHost(first);
   if (hord::RunsSummaryRebuild(batch_command)) {
     return hord::RunBatchRebuild(host, files, config_name);
@@ -39,8 +41,9 @@ int RunHordSM(hord::Host& host, hord::DosFiles& files, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  hord::SystemHost system;
+  const hord::Startup startup(argc, argv);
+  hord::SystemHost system(startup.settings());
   hord::Host& host = system.host();
   hord::DosFiles files(host);
-  return hord::RunMain(host, [&] { return RunHordSM(host, files, argc, argv); });
+  return hord::RunMain(host, [&] { return RunHordSM(host, files, startup.arguments()); });
 }

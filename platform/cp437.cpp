@@ -1,10 +1,6 @@
 #include "platform/cp437.h"
 
-#include <langinfo.h>
-
 #include <array>
-#include <clocale>
-#include <cstring>
 
 namespace hord {
 namespace {
@@ -62,15 +58,6 @@ int Utf8SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-bool LocaleIsUtf8() {
-  static const bool utf8 = [] {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-  }();
-  return utf8;
-}
-
 char32_t Cp437Glyph(uint8_t byte) {
   if (byte < 32) return kLowGlyphs[byte];
   if (byte == 127) return U'\u2302';
@@ -83,6 +70,11 @@ char Cp437Ascii(uint8_t byte) {
   if (byte == 0) return ' ';
   if (byte >= 128) return kHighAscii[byte - 128];
   return '?';
+}
+
+char Cp437Printable(uint8_t byte) {
+  if (byte >= 128 && byte < 255) return static_cast<char>(byte);
+  return Cp437Ascii(byte);
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {

@@ -16,11 +16,13 @@ char32_t Cp437Glyph(uint8_t byte);
 // for box drawing, '#' for shades and blocks, the base letter for accented letters, '?' else.
 char Cp437Ascii(uint8_t byte);
 
+// The byte as it may go to a terminal that speaks CP437: itself for the characters (32 to 126,
+// 128 to 254), a space for 0 and 255, and for the control codes, whose glyphs such a terminal
+// cannot be sent, the ASCII stand-in.
+char Cp437Printable(uint8_t byte);
+
 // Appends the UTF-8 encoding of a code point.
 void AppendUtf8(std::string& out, char32_t code_point);
-
-// True when the host's locale (LANG, LC_ALL, LC_CTYPE) encodes text as UTF-8; asked once.
-bool LocaleIsUtf8();
 
 // Every byte as its glyph in UTF-8 (control codes included).
 std::string Cp437ToUtf8(std::string_view bytes);

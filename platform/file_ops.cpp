@@ -79,6 +79,12 @@ int TryErase(const std::string& path) {
   return ::unlink(path.c_str()) == 0 ? 0 : DosCodeForErrno(errno);
 }
 
+int TryExchange(const std::string& one, const std::string& other) {
+  return ::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0
+             ? 0
+             : DosCodeForErrno(errno);
+}
+
 int TryRename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : DosCodeForErrno(errno);
 }

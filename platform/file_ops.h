@@ -12,6 +12,9 @@ namespace hord {
 // 0 on success, else the DOS error code. Host paths, taken as they are.
 int TryErase(const std::string& path);
 int TryRename(const std::string& from, const std::string& to);
+// Swaps the files at two names in one step (both must exist), so that either name leads to a
+// file at every moment, and the swap can be undone by making it again.
+int TryExchange(const std::string& one, const std::string& other);
 
 // The same on a program name (resolved as `FileName::HostPath` does), raising the numbered
 // run-time error on failure.

@@ -1,6 +1,7 @@
 // What the programs ask of the machine they run on besides files: the time of day and sleeps,
-// and where line output goes. One `Host` is built in each program's main and passed down to
-// whatever needs it; tests build their own around a FakeClock and sinks of their own.
+// where line output goes, and the settings read at start-up (see startup.h). One `Host` is built
+// in each program's main and passed down to whatever needs it; tests build their own around a
+// FakeClock and sinks of their own.
 //
 // While the full screen is up it stands in for both sinks (text written at the cursor lands in
 // the screen buffer) and in front of the clock (a sleep shows the screen first); see
@@ -8,13 +9,16 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/startup.h"
 #include "platform/text_sink.h"
 
 namespace hord {
 
 class Host {
  public:
-  Host(Clock& clock, TextSink& out, TextSink& err) : clock_(&clock), out_(&out), err_(&err) {}
+  Host(Clock& clock, TextSink& out, TextSink& err,
+       const StartupSettings& settings = DefaultStartupSettings())
+      : clock_(&clock), out_(&out), err_(&err), settings_(&settings) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
@@ -23,6 +27,8 @@ class Host {
   TextSink& out() { return *out_; }
   // Errors, refusals and DOS error lines.
   TextSink& err() { return *err_; }
+  // The command line's start-up options and the environment, as the program found them.
+  const StartupSettings& settings() const { return *settings_; }
 
   // Puts other sinks and another clock in place for the lifetime of this object.
   class ScopedRedirect {
@@ -52,6 +58,7 @@ class Host {
   Clock* clock_;
   TextSink* out_;
   TextSink* err_;
+  const StartupSettings* settings_;
 };
 
 }  // namespace hord

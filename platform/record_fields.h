@@ -5,11 +5,65 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace hord {
+
+// What a field of a record holds, which says how it is read and written.
+enum class FieldKind : uint8_t {
+  kCounted,     // a length byte, then room for `width - 1` characters
+  kChars,       // `width` characters, space-padded, no length byte
+  kDate,        // six characters, YYMMDD once set, six spaces before
+  kInt16,       // little-endian, signed
+  kUInt16,      // little-endian, unsigned
+  kInt32,       // little-endian, signed
+  kPackedReal,  // the 4-byte stored real
+  kReal6,       // the 6-byte real
+  kMarker,      // one byte that tells the record's layout
+};
+
+// One field of a record: where it lies and what it holds, and its name. `key` is the name a
+// record's export gives it, where the record is exported.
+struct RecordField {
+  uint16_t offset;
+  uint16_t width;
+  FieldKind kind;
+  std::string_view label;
+  std::string_view key = {};
+  constexpr uint16_t end() const { return static_cast<uint16_t>(offset + width); }
+};
+
+// A byte range no program reads or changes on its own.
+struct ReservedBytes {
+  uint16_t offset;
+  uint16_t width;
+};
+
+// True when the fields and the reserved ranges together cover the `size` bytes of a record
+// once each: checked at compile time for every record's description.
+template <size_t kFields, size_t kReserved>
+constexpr bool CoversOnce(size_t size, const std::array<RecordField, kFields>& fields,
+                          const std::array<ReservedBytes, kReserved>& reserved) {
+  std::array<int, 256> uses{};
+  if (size > uses.size()) return false;
+  auto mark = [&](size_t offset, size_t width) {
+    for (size_t at = offset; at < offset + width && at < uses.size(); ++at) ++uses[at];
+    return offset + width <= size;
+  };
+  for (const RecordField& f : fields) {
+    if (!mark(f.offset, f.width)) return false;
+  }
+  for (const ReservedBytes& r : reserved) {
+    if (!mark(r.offset, r.width)) return false;
+  }
+  for (size_t at = 0; at < size; ++at) {
+    if (uses[at] != 1) return false;
+  }
+  return true;
+}
 
 inline uint16_t LoadU16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
 

@@ -1,7 +1,8 @@
 // Keeps two of our own rewrites of one file apart (two sorts of one data bank, two
-// conversions of one security table): an advisory lock on the file itself, held on a
-// read-only descriptor for as long as the rewrite runs. No lock file is made, so none is ever
-// left behind, and the door, which takes no such locks, sees nothing of it.
+// conversions of one security table): an open-file-description lock on one byte far past the
+// end of the file (`kOwnRunRange`), held for as long as the rewrite runs. The door's record
+// locks and its `flock` never meet it, so a door that holds the file tells nothing about
+// another run, nor the other way round. No lock file is made, so none is ever left behind.
 #pragma once
 
 #include <sys/stat.h>
@@ -16,13 +17,15 @@ class RewriteLock {
  public:
   enum class Outcome {
     kLocked,
-    kBusy,      // another run holds the file
-    kReplaced,  // the name led to another file each time it was locked
-    kFailed,    // the file could not be opened; error() says why
+    kBusy,           // another run holds the file
+    kHeldElsewhere,  // another program locks all of the file, or is replacing it just now
+    kReplaced,       // the name led to another file each time it was locked
+    kFailed,         // the file could not be opened; error() says why
   };
 
-  // Tries at once and never waits. A rewrite that ends renames a new file to the name; a
-  // lock taken on the old file just then is given up and taken again on the new one.
+  // Tries at once and never waits; the file is opened for reading and writing, which the
+  // lock needs. A rewrite that ends renames a new file to the name; a lock taken on the old
+  // file just then is given up and taken again on the new one.
   explicit RewriteLock(const std::string& path);
   RewriteLock(RewriteLock&&) = default;
   RewriteLock& operator=(RewriteLock&&) = default;
@@ -30,7 +33,8 @@ class RewriteLock {
   Outcome outcome() const { return outcome_; }
   bool locked() const { return outcome_ == Outcome::kLocked; }
   int error() const { return error_; }
-  // The file locked: the same one its name leads to at the time of locking.
+  // The file locked: the same one its name leads to at the time of locking. Other locks and
+  // a lease taken on this descriptor belong with it.
   const FileDescriptor& fd() const { return fd_; }
   const struct stat& info() const { return info_; }
 

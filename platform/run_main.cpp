@@ -1,6 +1,5 @@
 #include "platform/run_main.h"
 
-#include <csignal>
 #include <exception>
 #include <string>
 
@@ -28,9 +27,6 @@ void Report(Host& host, const std::string& text) {
 }  // namespace
 
 int RunMain(Host& host, const std::function<int()>& body) {
-  // A reader that quits early makes the next write fail (EPIPE) like a full disk, instead of
-  // killing the program before it has cleaned up.
-  std::signal(SIGPIPE, SIG_IGN);
   try {
     return body();
   } catch (const RunTimeError& error) {

@@ -2,8 +2,9 @@
 // throws into their line and exit code.
 //
 //   int main(int argc, char** argv) {
-//     hord::SystemHost system;
-//     return hord::RunMain(system.host(), [&] { return Run(system.host(), argc, argv); });
+//     hord::Startup startup(argc, argv);
+//     hord::SystemHost system(startup.settings());
+//     return hord::RunMain(system.host(), [&] { return Run(system.host(), startup.arguments()); });
 //   }
 //
 // By the time a line is printed the exception has left the body, so the full screen is gone,
@@ -12,8 +13,8 @@
 //   Refusal       its message; exit code 1
 //   OutOfMemory   its lines; exit code 99
 //   anything else one line that says the program stopped and why; exit code 1
-// Every line goes to `host.err()`. SIGPIPE is ignored, so a closed output is a failed write
-// (run-time error 101), as a full disk is.
+// Every line goes to `host.err()`. `Startup` has SIGPIPE ignored, so a closed output is a failed
+// write (run-time error 101), as a full disk is.
 #pragma once
 
 #include <functional>

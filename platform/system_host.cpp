@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include "platform/cp437.h"
 #include "platform/posix_io.h"
 
 namespace hord {
@@ -12,19 +11,25 @@ void KeepStandardStreamsOpen() {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) FillClosedDescriptor(fd);
 }
 
-// A file or pipe takes UTF-8; a terminal takes what its locale says.
-StdoutSink SinkFor(int fd, const char* stream_name) {
+// Under --cp437 everything takes CP437; else a file or pipe takes UTF-8, a terminal what its
+// locale says.
+StreamEncoding EncodingFor(bool terminal, const StartupSettings& settings) {
+  if (settings.cp437()) return StreamEncoding::kCp437;
+  return !terminal || settings.locale_utf8 ? StreamEncoding::kUtf8 : StreamEncoding::kAscii;
+}
+
+StdoutSink SinkFor(int fd, const char* stream_name, const StartupSettings& settings) {
   KeepStandardStreamsOpen();
   const bool terminal = ::isatty(fd) == 1;
-  return StdoutSink(fd, terminal, !terminal || LocaleIsUtf8(), stream_name);
+  return StdoutSink(fd, terminal, EncodingFor(terminal, settings), stream_name);
 }
 
 }  // namespace
 
 // Errors on standard error, so that a batch run whose report is thrown away still shows them.
-SystemHost::SystemHost()
-    : out_(SinkFor(STDOUT_FILENO, "standard output")),
-      err_(SinkFor(STDERR_FILENO, "standard error")),
-      host_(clock_, out_, err_) {}
+SystemHost::SystemHost(const StartupSettings& settings)
+    : out_(SinkFor(STDOUT_FILENO, "standard output", settings)),
+      err_(SinkFor(STDERR_FILENO, "standard error", settings)),
+      host_(clock_, out_, err_, settings) {}
 
 }  // namespace hord

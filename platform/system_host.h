@@ -1,16 +1,17 @@
 // The host of a real run: the local clock, standard output for lines and standard error for
-// errors. Built once in each program's main.
+// errors, in the character set the start-up settings ask for. Built once in each program's main.
 #pragma once
 
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/startup.h"
 #include "platform/text_sink.h"
 
 namespace hord {
 
 class SystemHost {
  public:
-  SystemHost();
+  explicit SystemHost(const StartupSettings& settings);
   SystemHost(const SystemHost&) = delete;
   SystemHost& operator=(const SystemHost&) = delete;
 

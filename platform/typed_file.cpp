@@ -128,6 +128,12 @@ void TypedFile::Write(const void* record) {
   known_records_ = std::max(known_records_, position_);
 }
 
+RecordLock TypedFile::LockRecords(int64_t first, int64_t count, RecordLock::Kind kind) {
+  RequireOpen("lock");
+  return RecordLock(fd_.get(), static_cast<off_t>(first) * record_size_,
+                    static_cast<off_t>(count) * record_size_, kind);
+}
+
 void TypedFile::Truncate() {
   RequireOpen("truncate");
   DropReadAhead();

@@ -12,6 +12,7 @@
 #include "platform/file_name.h"
 #include "platform/host_open.h"
 #include "platform/new_file.h"
+#include "platform/record_lock.h"
 
 namespace hord {
 
@@ -49,6 +50,11 @@ class TypedFile {
   void Write(const void* record);
   // Cuts the file after the records before the position.
   void Truncate();
+
+  // Locks `count` records from `first` (0: from `first` on, however far the file grows)
+  // without waiting; see record_lock.h.
+  RecordLock LockRecords(int64_t first, int64_t count,
+                         RecordLock::Kind kind = RecordLock::Kind::kExclusive);
 
   // Reads of consecutive records may be served from a buffer of this many bytes (0 turns it
   // off). A seek elsewhere, a write or a truncate drops it. For whole-file scans.

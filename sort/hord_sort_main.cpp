@@ -4,6 +4,7 @@
 
 #include "platform/program_answers.h"
 #include "platform/run_main.h"
+#include "platform/startup.h"
 #include "platform/system_host.h"
 #include "sort/sort_run.h"
 
@@ -23,8 +24,8 @@ int RunProgram(hord::Host& host, const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  hord::SystemHost system;
+  const hord::Startup startup(argc, argv);
+  hord::SystemHost system(startup.settings());
   hord::Host& host = system.host();
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return hord::RunMain(host, [&] { return RunProgram(host, arguments); });
+  return hord::RunMain(host, [&] { return RunProgram(host, startup.arguments()); });
 }

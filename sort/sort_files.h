@@ -1,6 +1,7 @@
-// The three files of a sort run, all in the data bank's folder: the data bank, the work file
-// (extension "$$$") that the sorted records are written to, and the backup (extension "BAK")
-// that the old data bank becomes.
+// The files of a sort run, all in the data bank's folder: the data bank, the work file
+// (extension "$$$") that the sorted records are written to, the backup (extension "BAK")
+// that the old data bank becomes, and the purge record (extension "PRG") that keeps the
+// accounts the run purges.
 //
 // Rotation never leaves the data bank's name missing and always leaves a backup: the old data
 // bank gets a second name that is renamed over the backup, then the work file (made with the
@@ -19,11 +20,12 @@ struct SortFiles {
   std::string bank;  // where the data bank was found (through a symbolic link to its file)
   std::string work;
   std::string backup;
+  std::string purged;
 };
 
 // The files of the data bank named on the command line (a host path, found as `FileName`
-// finds it). A data bank whose own extension is BAK or $$$, in any case, would be its own
-// backup or work file and is refused (`Refusal`).
+// finds it). A data bank whose own extension is BAK, $$$ or PRG, in any case, would be its
+// own backup, work file or purge record and is refused (`Refusal`).
 SortFiles FilesOfBank(const std::string& typed_name);
 
 // Locks the data bank for the run: held until it is dropped, after the rotation. While one

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "platform/program_answers.h"
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
+#include "sort/purge_record.h"
 #include "sort/sort_engine.h"
 #include "sort/sort_files.h"
 #include "sort/sort_keys.h"
@@ -112,6 +114,8 @@ class SortRun {
 
   // The work file the sorted records went to.
   const FileIdentity& work_made() const { return work_made_; }
+  // The accounts purged as idle, zero or blank-dated, as the bank held them.
+  const std::vector<AccountRecord>& purged_records() const { return purged_records_; }
 
   // The settings lines, the sort and the count lines; true when the sort succeeded.
   bool Run() {
@@ -156,6 +160,9 @@ class SortRun {
           rules_.Classify(name, last_on, bank_.BalanceField(BalanceSelector::kTimeBalance),
                           bank_.BalanceField(BalanceSelector::kByteBalance));
       if (fate != RecordFate::kSorted && settings_.list_purged) NotePurged(fate, name, last_on);
+      if (fate == RecordFate::kOld || fate == RecordFate::kZero) {
+        purged_records_.push_back(bank_.stored_record());
+      }
       switch (fate) {
         case RecordFate::kDeleted:
           ++deleted_count_;
@@ -211,6 +218,13 @@ class SortRun {
     if (deleted_count_ > 0) SayLine(out_, "  Records that were deleted: " + Count(deleted_count_));
     if (old_count_ > 0) SayLine(out_, "         Old Records Purged: " + Count(old_count_));
     if (zero_count_ > 0) SayLine(out_, "Zero Balance records Purged: " + Count(zero_count_));
+    if (!purged_records_.empty()) {
+      const std::string shown =
+          FileName::FromHost(std::filesystem::path(files_.purged).filename().string())
+              .DisplayText();
+      SayLine(out_, "Purged records kept in " + shown + ": " +
+                        Count(static_cast<int32_t>(purged_records_.size())));
+    }
   }
 
   TextSink& out_;
@@ -220,6 +234,7 @@ class SortRun {
   DataBank bank_;
   PurgeRules rules_;
   std::vector<PurgedAccount> purged_;
+  std::vector<AccountRecord> purged_records_;
   int16_t deleted_count_ = 0;
   int16_t old_count_ = 0;
   int16_t zero_count_ = 0;
@@ -286,13 +301,21 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   RewriteLock lock = LockBank(files);  // held until the rotation is done
   bool sorted;
   FileIdentity work;
+  std::vector<AccountRecord> purged;
   {
     SortRun run(host, files, settings);  // opens the data bank, refusing one too large to index
     if (!settings.dry_run) EraseStaleWorkFile(files);
     sorted = run.Run();
     work = run.work_made();
+    purged = run.purged_records();
   }
-  if (sorted && !settings.dry_run) RotateFiles(files, work);
+  if (sorted && !settings.dry_run) {
+    // Cut back again on the way out unless the rotation is done.
+    PurgeRecord purge_record(files.purged, lock.info());
+    purge_record.Append(purged);
+    RotateFiles(files, work);
+    purge_record.Keep();
+  }
   if (settings.dry_run) SayLine(host.out(), "Test run (/TEST): nothing was changed.");
   return sorted ? 0 : kSortFailedExitCode;
 }

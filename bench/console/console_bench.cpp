@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -49,7 +50,6 @@ class ChildOnPty {
       ::dup2(slave, STDOUT_FILENO);
       ::close(master_);
       ::close(slave);
-      ::setenv("TERM", "xterm-256color", 1);
       body();
       ::_exit(0);
     }
@@ -91,8 +91,11 @@ class ChildOnPty {
 
 // Runs `body` on the full screen of the child's terminal.
 void OnFullScreen(const std::function<void(Console&)>& body) {
-  SystemHost system;
-  auto terminal = CursesTerminal::Start(STDIN_FILENO, STDOUT_FILENO);
+  StartupSettings settings;
+  settings.terminal_type = "xterm-256color";
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  SystemHost system(settings);
+  auto terminal = CursesTerminal::Start(STDIN_FILENO, STDOUT_FILENO, settings);
   Console console(system.host(), *terminal);
   console.SetTextBackground(Colour::kBlack);
   console.SetTextColour(Colour::kWhite);

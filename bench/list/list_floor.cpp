@@ -8,11 +8,13 @@
 
 #include "platform/posix_io.h"
 #include "platform/run_main.h"
+#include "platform/startup.h"
 #include "platform/system_host.h"
 
 int main(int argc, char** argv) {
-  hord::SystemHost system;
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const hord::Startup startup(argc, argv);
+  hord::SystemHost system(startup.settings());
+  const std::vector<std::string>& arguments = startup.arguments();
   return hord::RunMain(system.host(), [&] {
     if (arguments.size() != 1) return 2;
     hord::FileDescriptor file = hord::FileDescriptor::Open(arguments[0], O_RDONLY | O_CLOEXEC);

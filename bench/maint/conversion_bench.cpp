@@ -35,7 +35,7 @@ namespace {
 constexpr int32_t kAccounts = DataBank::kMaxRecords - 1;
 
 DosFiles& Layer() {
-  static SystemHost system;
+  static SystemHost system(DefaultStartupSettings());
   static DosFiles files(system.host());
   return files;
 }

@@ -153,7 +153,10 @@ class ConversionForm {
     progress.PlaceErrorLines();
     ConversionResult result = ConvertRecords(files_, screen_.kind, FileName::FromDos(hord_name_),
                                              FileName::FromDos(foreign_name_), progress);
-    if (result.bank_full) {
+    if (result.locked_record >= 0) {
+      StrikeAnyKey(console_, "Record #" + std::to_string(result.locked_record + 1) +
+                                 " Is Locked, Import Stopped!");
+    } else if (result.bank_full) {
       StrikeAnyKey(console_, "Data Bank Full (32767 Records), Import Stopped!");
     } else if (result.foreign_file_failed) {
       StrikeAnyKey(console_, "Conversion NOT Completed, File Error!");

@@ -4,6 +4,7 @@
 
 #include "bank/data_bank.h"
 #include "dos/record_stream.h"
+#include "dos/wait_within.h"
 #include "maint/conversion/foreign_records.h"
 
 namespace hord {
@@ -52,7 +53,8 @@ class Converter {
     } else if (IsExport(kind_)) {
       result_.foreign_file_failed = stream.had_short_write();
     } else {
-      result_.foreign_file_failed = !result_.bank_full && result_.converted < expected;
+      result_.foreign_file_failed =
+          !result_.bank_full && result_.locked_record < 0 && result_.converted < expected;
     }
     return result_;
   }
@@ -94,7 +96,11 @@ class Converter {
       }
       bank_.StepForward();
       (this->*read_one)(stream);
-      bank_.WriteCurrent();
+      if (!RetryWithin(files_.host().clock(), kLockedRecordWaitMs,
+                       [&] { return bank_.WriteCurrent() == RecordWrite::kWritten; })) {
+        result_.locked_record = bank_.CurrentIndex();
+        return;
+      }
       Converted(bank_.CurrentIndex());
     }
   }

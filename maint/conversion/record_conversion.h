@@ -36,11 +36,18 @@ struct ConversionResult {
   // The foreign file could not be opened, read to its end, or written in full; the retrying
   // layer has shown why.
   bool foreign_file_failed = false;
+  // An import stopped at this data bank record, which another program kept locked for the
+  // whole of `kLockedRecordWaitMs`; -1 when none did.
+  int32_t locked_record = -1;
 };
 
+// How long an import waits for a record another program (the door) holds locked.
+inline constexpr int32_t kLockedRecordWaitMs = 10'000;
+
 // Opens the data bank (a missing or empty one gets the empty record first), empties the
-// foreign file for an export, and converts. Failures of the data bank file raise the numbered
-// run-time error.
+// foreign file for an export, and converts; each record an import writes is written under a
+// lock on it, waiting on the host's clock while another program holds it. Failures of the data
+// bank file raise the numbered run-time error.
 ConversionResult ConvertRecords(DosFiles& files, ConversionKind kind, const FileName& bank_name,
                                 const FileName& foreign_name, ConversionProgress& progress);
 

@@ -85,12 +85,13 @@ FileName In(const std::string& folder, const char* name) {
   return FileName::FromHost(folder + "/" + name);
 }
 
+// The demo folder is new and no door runs in it, so no record is ever locked here.
 void MakeAccounts(Clock& clock, const FileName& name) {
   DataBank bank(name);
   Sequence random;
   int index = 0;
   for (const char* account_name : kNames) {
-    if (!bank.FindByName(account_name)) bank.AddAccount(account_name);
+    if (!bank.FindByName(account_name)) (void)bank.AddAccount(account_name);
     AccountRecord& account = bank.record();
     const bool idle = index % 7 == 5;   // some callers have not been seen for a long time
     const bool empty = index % 9 == 4;  // and some keep nothing in the bank
@@ -113,12 +114,12 @@ void MakeAccounts(Clock& clock, const FileName& name) {
     account.SetFracTimeCharge(Packed(random.Next(8) / 8.0));
     account.SetFracByteCharge(Packed(random.Next(4) / 4.0));
     account.SetNoviceMode(index % 3 == 0 ? 'Y' : 'N');
-    bank.WriteCurrent();
+    (void)bank.WriteCurrent();
     ++index;
   }
   // Two callers who left: their slots are free for the next new account.
   for (const char* gone : {"GARY GARCIA", "NEW CALLER"}) {
-    if (bank.FindByName(gone)) bank.DeleteCurrent();
+    if (bank.FindByName(gone)) (void)bank.DeleteCurrent();
   }
 }
 

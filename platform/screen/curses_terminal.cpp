@@ -7,9 +7,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
-#include "platform/cp437.h"
 #include "platform/screen/curses_cells.h"
 #include "platform/screen/curses_keys.h"
 #include "platform/screen/terminal_guard.h"
@@ -17,9 +14,6 @@
 namespace hord {
 namespace {
 
-// Long enough for an escape sequence split by a slow line, short enough that Esc feels
-// immediate.
-constexpr int kEscapeDelayMs = 50;
 // ERR from a read while input stays readable, this many times in a row: the terminal is gone.
 constexpr int kDeadReadLimit = 3;
 
@@ -216,7 +210,8 @@ class CursesTerminal::Impl {
   std::deque<KeyStroke> pending_;
 };
 
-std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd) {
+std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd,
+                                                      const StartupSettings& settings) {
   if (::isatty(in_fd) != 1) throw TerminalUnavailable("standard input is not a terminal");
   if (::isatty(out_fd) != 1) throw TerminalUnavailable("standard output is not a terminal");
   winsize size{};
@@ -224,16 +219,16 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd) {
       (size.ws_col < ScreenBuffer::kColumns || size.ws_row < ScreenBuffer::kRows)) {
     throw TerminalUnavailable(TooSmallText(size.ws_col, size.ws_row), true);
   }
-  const char* type = std::getenv("TERM");
-  if (type == nullptr || *type == '\0') throw TerminalUnavailable("TERM is not set");
+  const std::string& type = settings.terminal_type;
+  if (type.empty()) throw TerminalUnavailable("TERM is not set");
   termios saved;
   if (::tcgetattr(in_fd, &saved) != 0)
     throw TerminalUnavailable("the terminal modes cannot be read");
 
-  bool utf8 = LocaleIsUtf8();
+  const bool utf8 = settings.locale_utf8 && !settings.cp437();
   FILE* in = ::fdopen(::dup(in_fd), "r");
   FILE* out = ::fdopen(::dup(out_fd), "w");
-  SCREEN* screen = in != nullptr && out != nullptr ? newterm(type, out, in) : nullptr;
+  SCREEN* screen = in != nullptr && out != nullptr ? newterm(type.c_str(), out, in) : nullptr;
   if (screen == nullptr) {
     if (in != nullptr) std::fclose(in);
     if (out != nullptr) std::fclose(out);
@@ -261,7 +256,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd) {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
+  set_escdelay(settings.escape_delay_ms);
   if (has_colors()) start_color();
   curs_set(1);
   auto impl = std::make_unique<Impl>(in_fd, out_fd, in, out, screen, utf8, saved);

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/screen/terminal.h"
+#include "platform/startup.h"
 
 namespace hord {
 
@@ -34,9 +35,11 @@ class TerminalUnavailable : public std::runtime_error {
 
 class CursesTerminal : public Terminal {
  public:
-  // Takes over the terminal on `in_fd` and `out_fd`. Throws TerminalUnavailable when either is
-  // not a terminal, the terminal type is unknown, or it is smaller than 80x25.
-  static std::unique_ptr<CursesTerminal> Start(int in_fd, int out_fd);
+  // Takes over the terminal on `in_fd` and `out_fd`, of the type, character set, colour and Esc
+  // delay that `settings` give. Throws TerminalUnavailable when either is not a terminal, the
+  // terminal type is unknown, or it is smaller than 80x25.
+  static std::unique_ptr<CursesTerminal> Start(int in_fd, int out_fd,
+                                               const StartupSettings& settings);
   ~CursesTerminal() override;
 
   void Show(const ScreenBuffer& screen) override;

@@ -88,7 +88,7 @@ TEST_F(DataBankTest, ReadNormalisesAndWriteKeepsReservedBytes) {
   bank.SettleEdits();
   EXPECT_TRUE(bank.IsChanged());
   EXPECT_EQ(bank.record().NoviceMode(), 'N');
-  bank.WriteCurrent();
+  EXPECT_EQ(bank.WriteCurrent(), RecordWrite::kWritten);
   AccountRecord written = RecordOnDisk(0);
   EXPECT_EQ(written.bytes()[26], 0x7F);
   EXPECT_EQ(written.bytes()[110], 0x01);
@@ -106,7 +106,7 @@ TEST_F(DataBankTest, LowerCasePasswordIsAChangeUntilSaved) {
     EXPECT_TRUE(bank.IsChanged());
     EXPECT_EQ(bank.record().Password(), "SECRET         ");
   }
-  bank.WriteCurrent();
+  EXPECT_EQ(bank.WriteCurrent(), RecordWrite::kWritten);
   bank.ReadCurrent();
   bank.SettleEdits();
   EXPECT_FALSE(bank.IsChanged());
@@ -161,7 +161,7 @@ TEST_F(DataBankTest, AddAccountReusesTheFirstFreeSlotAfterZero) {
     WriteRecords(path(), records);
     DataBank bank(name());
     ASSERT_FALSE(bank.FindByName("NEW ACCOUNT"));
-    bank.AddAccount("NEW ACCOUNT");
+    EXPECT_EQ(bank.AddAccount("NEW ACCOUNT"), RecordWrite::kWritten);
     EXPECT_EQ(bank.CurrentIndex(), c.expected_index);
     AccountRecord expected = AccountRecord::Empty();
     expected.SetName("NEW ACCOUNT");
@@ -176,7 +176,7 @@ TEST_F(DataBankTest, DeleteWritesTheEmptyRecordInPlace) {
   DataBank bank(name());
   bank.GoTo(1);
   bank.ReadCurrent();
-  bank.DeleteCurrent();
+  EXPECT_EQ(bank.DeleteCurrent(), RecordWrite::kWritten);
   EXPECT_EQ(RecordOnDisk(1), AccountRecord::Empty());
   EXPECT_EQ(bank.CurrentIndex(), 1);
   EXPECT_EQ(bank.LastIndex(), 1);
@@ -270,7 +270,7 @@ TEST_F(DataBankTest, FullBankRefusesToAppend) {
   DataBank bank(name());
   ASSERT_FALSE(bank.FindByName("NEW"));
   EXPECT_TRUE(bank.IsFull());
-  EXPECT_THROW(bank.AddAccount("NEW"), Refusal);
+  EXPECT_THROW((void)bank.AddAccount("NEW"), Refusal);
   EXPECT_EQ(ReadBytes(path()).size(), bytes.size());
 }
 

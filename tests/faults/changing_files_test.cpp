@@ -28,7 +28,7 @@ TEST(ChangingFilesTest, ShortenedBankRefusesToReadOrWritePastItsEnd) {
   std::vector<uint8_t> three(ten.begin(), ten.begin() + 3 * AccountRecord::kSize);
   WriteBytes(dir.File("HORD.DAT"), three);
   EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.ReadCurrent(); }), kDiskReadError);
-  EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.WriteCurrent(); }), kDiskReadError);
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { (void)bank.WriteCurrent(); }), kDiskReadError);
   EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), three);  // no gap filled, nothing appended
 }
 

@@ -136,7 +136,7 @@ TEST(InterruptedSavesTest, FullDiskWhileRecordsAreAppendedLeavesOnlyWholeRecords
         DataBank bank(FileName::FromHost(name));
         for (int i = 1; i <= 10; ++i) {
           ASSERT_FALSE(bank.FindByName("CALLER " + std::to_string(i)));
-          bank.AddAccount("CALLER " + std::to_string(i));
+          (void)bank.AddAccount("CALLER " + std::to_string(i));
         }
       },
       {.file_size_limit = limit});

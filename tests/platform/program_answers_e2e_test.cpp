@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/version.h"
 #include "tests/support/run_program.h"
@@ -36,12 +37,17 @@ const Program kPrograms[] = {
 };
 
 testing::RunResult RunIn(const testing::TempDir& dir, const Program& program,
-                         const std::string& argument) {
+                         const std::vector<std::string>& arguments) {
   testing::RunOptions options;
   options.working_directory = dir.path();
   // A program that opened its screen instead would wait for keys.
   options.kill_after = std::chrono::seconds(10);
-  return testing::RunProgram(program.path, {argument, "/SUMARY"}, options);
+  return testing::RunProgram(program.path, arguments, options);
+}
+
+testing::RunResult RunIn(const testing::TempDir& dir, const Program& program,
+                         const std::string& argument) {
+  return RunIn(dir, program, {argument, "/SUMARY"});
 }
 
 bool IsEmpty(const std::string& folder) { return std::filesystem::is_empty(folder); }
@@ -76,6 +82,21 @@ TEST(ProgramAnswersTest, VersionIsTheNameTheVersionAndANotice) {
       EXPECT_EQ(run.errors, "");
       EXPECT_TRUE(IsEmpty(dir.path()));
     }
+  }
+}
+
+// The start-up options go before the program's own rules see the command line: the question
+// still comes first, and the log is not opened for an answer.
+TEST(ProgramAnswersTest, StartUpOptionsAreTakenOutFirst) {
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    testing::TempDir dir;
+    testing::RunResult run = RunIn(dir, program, {"--cp437", "--log=changes.log", "--version"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.output,
+              std::string(program.name) + " " + kToolsVersion + "\n" + program.notice + "\n");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(IsEmpty(dir.path()));
   }
 }
 

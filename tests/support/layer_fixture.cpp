@@ -1,21 +1,14 @@
 #include "tests/support/layer_fixture.h"
 
-#include <cstdlib>
-
 #include "dos/dos_files.h"
 
 namespace hord::testing {
 
 LayerTest::LayerTest() { SetRetryCountVariable(nullptr); }
 
-LayerTest::~LayerTest() { ::unsetenv("RETRY_COUNT"); }
-
 void LayerTest::SetRetryCountVariable(const char* value) {
-  if (value == nullptr) {
-    ::unsetenv("RETRY_COUNT");
-  } else {
-    ::setenv("RETRY_COUNT", value, 1);
-  }
+  settings_.retry_count.reset();
+  if (value != nullptr) settings_.retry_count = value;
   files_.emplace(host_);
 }
 

@@ -1,6 +1,6 @@
 // What the tests of the retrying layer and the door files share: a fresh folder, a fake clock
 // (pauses cost nothing and are measured), the lines written through the host's two sinks, and the
-// retrying layer on a host made of those, as RETRY_COUNT sets it.
+// retrying layer on a host made of those, as a RETRY_COUNT read at start-up sets it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,10 +22,9 @@ namespace hord::testing {
 class LayerTest : public ::testing::Test {
  protected:
   LayerTest();
-  ~LayerTest() override;
 
-  // Sets RETRY_COUNT (nullptr unsets it) and makes the layer anew, which reads it as start-up
-  // does. The layer's current name starts empty again.
+  // Sets RETRY_COUNT in the host's start-up settings (nullptr: unset) and makes the layer anew,
+  // which takes it from there. The layer's current name starts empty again.
   void SetRetryCountVariable(const char* value);
   DosFiles& files() { return *files_; }
   std::string Path(const std::string& name) const { return dir_.File(name); }
@@ -42,7 +41,8 @@ class LayerTest : public ::testing::Test {
   FakeClock clock_{LocalTime{1991, 1, 7, 12, 0, 0, 0}};
   CapturingSink sink_;
   CapturingSink err_sink_;
-  ::hord::Host host_{clock_, sink_, err_sink_};
+  StartupSettings settings_;
+  ::hord::Host host_{clock_, sink_, err_sink_, settings_};
 
  private:
   std::optional<DosFiles> files_;

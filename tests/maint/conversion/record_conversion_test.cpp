@@ -15,6 +15,7 @@
 #include "platform/host.h"
 #include "platform/text_sink.h"
 #include "tests/maint/conversion/foreign_accounts.h"
+#include "tests/support/door_lock.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/records.h"
 
@@ -101,6 +102,59 @@ TEST_F(RecordConversionTest, ImportReplacesOnlyTheRecordsItWrites) {
   EXPECT_EQ(bank[1].Name(), "A");
   EXPECT_EQ(bank[3].Name(), "C");
   for (int i = 4; i < 10; ++i) EXPECT_EQ(bank[i], before[i]) << i;
+}
+
+// The door holding one data bank record locked while an import runs: it lets go after
+// `release_after` of the import's pauses, or never (-1).
+class DoorHoldingRecord : public FakeClock {
+ public:
+  DoorHoldingRecord(const std::string& bank, int32_t index, int release_after)
+      : lock_(bank, index, 1), release_after_(release_after) {}
+  void Sleep(int32_t ms) override {
+    FakeClock::Sleep(ms);
+    if (sleeps() == release_after_) lock_.Release();
+  }
+  bool held() const { return lock_.held(); }
+
+ private:
+  testing::DoorLock lock_;
+  int release_after_;
+};
+
+TEST_F(RecordConversionTest, ImportWaitsForARecordTheDoorHoldsLocked) {
+  const std::vector<AccountRecord> before(5, Account("OLD", 5));
+  const std::vector<VaultexRecord> old{Vaultex("A", 1), Vaultex("B", 2), Vaultex("C", 3)};
+  for (int release_after : {3, -1}) {
+    WriteRecords(BankPath(), before);
+    WriteRecords(ForeignPath(), old);
+    DoorHoldingRecord door(BankPath(), 2, release_after);
+    ASSERT_TRUE(door.held());
+    Host host(door, lines_, errors_);
+    DosFiles files(host);
+    Recorder progress;
+
+    ConversionResult result =
+        ConvertRecords(files, ConversionKind::kImportVaultex, FileName::FromHost(BankPath()),
+                       FileName::FromHost(ForeignPath()), progress);
+
+    std::vector<AccountRecord> bank = Bank();
+    EXPECT_EQ(bank[1].Name(), "A");
+    if (release_after > 0) {
+      EXPECT_EQ(result.locked_record, -1);
+      EXPECT_EQ(result.converted, 3);
+      EXPECT_EQ(door.sleeps(), release_after);
+      EXPECT_EQ(bank[2].Name(), "B");
+      EXPECT_EQ(bank[3].Name(), "C");
+    } else {
+      // Given up after the whole wait: the locked record and those after it as they were.
+      EXPECT_EQ(result.locked_record, 2);
+      EXPECT_EQ(result.converted, 1);
+      EXPECT_FALSE(result.foreign_file_failed);
+      EXPECT_EQ(door.slept_ms(), kLockedRecordWaitMs);
+      EXPECT_EQ(bank[2], before[2]);
+      EXPECT_EQ(bank[3], before[3]);
+    }
+  }
 }
 
 // Makes a file of the exact spelling "HORD.DAT" at the first count: from then on only a lookup

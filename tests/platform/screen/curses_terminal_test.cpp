@@ -14,13 +14,24 @@
 namespace hord {
 namespace {
 
+// The start-up settings of a program run with TERM=`type` under a UTF-8 locale or without one;
+// the process's character type is set to match, as start-up would.
+StartupSettings As(const char* type, bool utf8 = true) {
+  std::setlocale(LC_CTYPE, utf8 ? "C.UTF-8" : "C");
+  StartupSettings settings;
+  settings.terminal_type = type;
+  settings.locale_utf8 = utf8;
+  return settings;
+}
+
 // Runs the real back end on a pseudo-terminal of the given terminal type.
 class CursesTerminalTest : public ::testing::Test {
  protected:
-  void StartAs(const char* type) {
-    ::setenv("TERM", type, 1);
+  void StartAs(const char* type, bool utf8 = true) { StartWith(As(type, utf8)); }
+  void StartWith(const StartupSettings& settings) {
+    settings_ = settings;
     ASSERT_TRUE(pty_.ok());
-    terminal_ = CursesTerminal::Start(pty_.slave(), pty_.slave());
+    terminal_ = CursesTerminal::Start(pty_.slave(), pty_.slave(), settings_);
     pty_.Drain();
   }
   KeyStroke KeyFor(std::string_view bytes) {
@@ -28,6 +39,7 @@ class CursesTerminalTest : public ::testing::Test {
     return terminal_->ReadKey();
   }
 
+  StartupSettings settings_;
   testing::Pty pty_;
   std::unique_ptr<CursesTerminal> terminal_;
 };
@@ -142,15 +154,12 @@ TEST_F(CursesTerminalTest, CellsAreDrawnAsUnicodeAndOnlyChangesTravel) {
 }
 
 TEST_F(CursesTerminalTest, WithoutUtf8BoxesAreLineDrawingAndTheRestAscii) {
-  ::setenv("LC_ALL", "C", 1);
-  StartAs("xterm");
-  ::unsetenv("LC_ALL");
+  StartAs("xterm", false);
   ScreenBuffer screen;
   screen.Put("\xDA\xC4\xBF \x82");
   terminal_->Show(screen);
   std::string shown = pty_.Drain(1000);
   terminal_.reset();
-  std::setlocale(LC_CTYPE, "");
   EXPECT_NE(shown.find("\x1B(0"), std::string::npos) << ::testing::PrintToString(shown);
   EXPECT_NE(shown.find("lqk"), std::string::npos);
   EXPECT_NE(shown.find(" e"), std::string::npos);
@@ -158,11 +167,11 @@ TEST_F(CursesTerminalTest, WithoutUtf8BoxesAreLineDrawingAndTheRestAscii) {
 }
 
 TEST(CursesTerminalStartTest, RefusesWhatIsNoTerminalOrTooSmall) {
-  ::setenv("TERM", "xterm", 1);
+  StartupSettings settings = As("xterm");
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   try {
-    CursesTerminal::Start(fds[0], fds[1]);
+    CursesTerminal::Start(fds[0], fds[1], settings);
     ADD_FAILURE() << "a pipe was taken for a terminal";
   } catch (const TerminalUnavailable& e) {
     EXPECT_STREQ(e.what(), "standard input is not a terminal");
@@ -172,17 +181,17 @@ TEST(CursesTerminalStartTest, RefusesWhatIsNoTerminalOrTooSmall) {
   ::close(fds[1]);
   testing::Pty small(80, 24);
   try {
-    CursesTerminal::Start(small.slave(), small.slave());
+    CursesTerminal::Start(small.slave(), small.slave(), settings);
     ADD_FAILURE() << "an 80x24 terminal was taken";
   } catch (const TerminalUnavailable& e) {
     EXPECT_STREQ(e.what(), "the terminal is 80 columns by 24 rows");
     EXPECT_TRUE(e.too_small());
   }
   EXPECT_EQ(small.Drain(), "");  // refused before anything was drawn
-  ::setenv("TERM", "dumb", 1);
+  settings = As("dumb");
   testing::Pty pty;
   try {
-    CursesTerminal::Start(pty.slave(), pty.slave());
+    CursesTerminal::Start(pty.slave(), pty.slave(), settings);
     ADD_FAILURE() << "a terminal without cursor addressing was taken";
   } catch (const TerminalUnavailable& e) {
     EXPECT_STREQ(e.what(), "the terminal type dumb cannot place the cursor");
@@ -196,11 +205,11 @@ termios ModesOf(int fd) {
 }
 
 TEST(CursesTerminalRestoreTest, LeavingGivesTheTerminalBack) {
-  ::setenv("TERM", "xterm", 1);
+  const StartupSettings settings = As("xterm");
   testing::Pty pty;
   termios before = ModesOf(pty.slave());
   {
-    auto terminal = CursesTerminal::Start(pty.slave(), pty.slave());
+    auto terminal = CursesTerminal::Start(pty.slave(), pty.slave(), settings);
     EXPECT_EQ(ModesOf(pty.slave()).c_lflag & ICANON, 0u);
     pty.Drain();
   }
@@ -210,13 +219,13 @@ TEST(CursesTerminalRestoreTest, LeavingGivesTheTerminalBack) {
 
 TEST(CursesTerminalRestoreDeathTest, ASignalRestoresTheTerminalAndEndsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  ::setenv("TERM", "xterm", 1);
+  const StartupSettings settings = As("xterm");
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     testing::Pty pty;
     termios before = ModesOf(pty.slave());
     EXPECT_EXIT(
         {
-          auto terminal = CursesTerminal::Start(pty.slave(), pty.slave());
+          auto terminal = CursesTerminal::Start(pty.slave(), pty.slave(), settings);
           ::raise(signal_number);
         },
         ::testing::KilledBySignal(signal_number), "");
@@ -227,11 +236,11 @@ TEST(CursesTerminalRestoreDeathTest, ASignalRestoresTheTerminalAndEndsTheProgram
 
 TEST(CursesTerminalRestoreDeathTest, ALostTerminalEndsTheProgramAsAHangUp) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  ::setenv("TERM", "xterm", 1);
+  const StartupSettings settings = As("xterm");
   EXPECT_EXIT(
       {
         testing::Pty pty;  // the child's own, so closing its master hangs it up
-        auto terminal = CursesTerminal::Start(pty.slave(), pty.slave());
+        auto terminal = CursesTerminal::Start(pty.slave(), pty.slave(), settings);
         ::signal(SIGHUP, SIG_IGN);  // only the read may notice
         pty.CloseMaster();
         terminal->ReadKey();

@@ -1,0 +1,187 @@
+// What the tools ask of the kernel to stand beside a live door: the write lease that proves
+// nobody else has a file open, the two kinds of lock the door takes, the swap of two names,
+// and who has a file open.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/file_locks.h"
+#include "platform/file_ops.h"
+#include "platform/open_holders.h"
+#include "platform/rewrite_lock.h"
+#include "platform/write_lease.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+using testing::ReadText;
+using testing::TempDir;
+using testing::WriteText;
+
+FileDescriptor OpenRw(const std::string& path) {
+  return FileDescriptor::Open(path, O_RDWR | O_CLOEXEC);
+}
+
+// Runs `body` in a child process and gives its exit code.
+template <typename Body>
+pid_t StartChild(Body body) {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  return child;
+}
+
+int ExitCodeOf(pid_t child) {
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+bool BecomesTrue(const std::function<bool()>& test) {
+  for (int i = 0; i < 200; ++i) {
+    if (test()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(WriteLeaseTest, IsHeldOnlyByTheFilesOnlyOpen) {
+  TempDir dir;
+  WriteText(dir.File("bank"), "records");
+  FileDescriptor fd = OpenRw(dir.File("bank"));
+  {
+    FileDescriptor other = FileDescriptor::Open(dir.File("bank"), O_RDONLY | O_CLOEXEC);
+    WriteLease refused(fd.get());
+    EXPECT_EQ(refused.outcome(), WriteLease::Outcome::kOpenElsewhere);
+    EXPECT_FALSE(refused.held());
+  }
+  WriteLease lease(fd.get());
+  ASSERT_EQ(lease.outcome(), WriteLease::Outcome::kHeld);
+  EXPECT_FALSE(lease.broken());
+  EXPECT_FALSE(lease.LetGo());
+  EXPECT_FALSE(lease.held());
+}
+
+// The break is noted by our own signal (SIGIO would end the program), the waiting open goes
+// on once the lease is let go, and it lands in the file it found.
+TEST(WriteLeaseTest, AnotherProgramsOpenBreaksItAndWaitsUntilItIsLetGo) {
+  TempDir dir;
+  const std::string bank = dir.File("bank");
+  WriteText(bank, "old");
+  FileDescriptor fd = OpenRw(bank);
+  WriteLease lease(fd.get());
+  ASSERT_TRUE(lease.held());
+  pid_t door = StartChild([&] {
+    int opened = ::open(bank.c_str(), O_WRONLY | O_APPEND);
+    return opened >= 0 && ::write(opened, "+door", 5) == 5 ? 0 : 1;
+  });
+  ASSERT_TRUE(BecomesTrue([&] { return lease.broken(); }));
+  char held[8] = {};
+  EXPECT_EQ(::pread(fd.get(), held, sizeof held, 0), 3);  // the door still waits
+  EXPECT_STREQ(held, "old");
+  EXPECT_TRUE(lease.LetGo());
+  EXPECT_EQ(ExitCodeOf(door), 0);
+  EXPECT_EQ(ReadText(bank), "old+door");
+}
+
+TEST(WriteLeaseTest, AnOpenThatWillNotWaitIsToldSoAndStillCountsAsABreak) {
+  TempDir dir;
+  WriteText(dir.File("bank"), "old");
+  FileDescriptor fd = OpenRw(dir.File("bank"));
+  WriteLease lease(fd.get());
+  ASSERT_TRUE(lease.held());
+  pid_t door = StartChild([&] {
+    int opened = ::open(dir.File("bank").c_str(), O_RDONLY | O_NONBLOCK);
+    return opened < 0 && errno == EWOULDBLOCK ? 0 : 1;
+  });
+  EXPECT_EQ(ExitCodeOf(door), 0);
+  EXPECT_TRUE(BecomesTrue([&] { return lease.broken(); }));
+  EXPECT_TRUE(lease.LetGo());
+}
+
+// Our exclusion and the door's locks never meet: a record lock or flock of the door leaves the
+// own-run lock free, a second run is busy, and only a lock on the whole file is another
+// program's hold.
+TEST(RewriteLockTest, TellsAnotherRunFromADoorsLocks) {
+  TempDir dir;
+  const std::string bank = dir.File("bank");
+  WriteText(bank, std::string(121 * 3, 'x'));
+  FileDescriptor door = OpenRw(bank);
+  ASSERT_EQ(TryRecordLock(door.get(), {121, 121}), LockTry::kTaken);
+  ASSERT_EQ(TryFlock(door.get()), LockTry::kTaken);
+  {
+    RewriteLock run(bank);
+    ASSERT_TRUE(run.locked());
+    EXPECT_EQ(RewriteLock(bank).outcome(), RewriteLock::Outcome::kBusy);
+    // The run's lock on every byte the door uses meets the door's record lock, not its own.
+    EXPECT_EQ(TryRecordLock(run.fd().get(), kWholeFile), LockTry::kBusy);
+    EXPECT_EQ(ConflictingRecordLock(run.fd().get(), kWholeFile), (ByteRange{121, 121}));
+    EXPECT_EQ(TryFlock(run.fd().get()), LockTry::kBusy);
+  }
+  ReleaseRecordLock(door.get(), {121, 121});
+  ASSERT_EQ(TryRecordLock(door.get(), {0, 0}), LockTry::kTaken);
+  EXPECT_EQ(RewriteLock(bank).outcome(), RewriteLock::Outcome::kHeldElsewhere);
+}
+
+// Letting go of the lock on the whole bank keeps the own-run lock on the same descriptor.
+TEST(FileLocksTest, WholeFileLockLetGoLeavesTheOwnRunLock) {
+  TempDir dir;
+  const std::string bank = dir.File("bank");
+  WriteText(bank, "records");
+  RewriteLock run(bank);
+  ASSERT_TRUE(run.locked());
+  ASSERT_EQ(TryRecordLock(run.fd().get(), kWholeFile), LockTry::kTaken);
+  FileDescriptor door = OpenRw(bank);
+  EXPECT_EQ(TryRecordLock(door.get(), {0, 121}), LockTry::kBusy);
+  ReleaseRecordLock(run.fd().get(), kWholeFile);
+  EXPECT_EQ(TryRecordLock(door.get(), {0, 121}), LockTry::kTaken);
+  EXPECT_EQ(RewriteLock(bank).outcome(), RewriteLock::Outcome::kBusy);
+}
+
+TEST(FileOpsTest, ExchangeSwapsTwoFilesAndSwapsThemBack) {
+  TempDir dir;
+  WriteText(dir.File("bank"), "old");
+  WriteText(dir.File("work"), "new");
+  ASSERT_EQ(TryExchange(dir.File("work"), dir.File("bank")), 0);
+  EXPECT_EQ(ReadText(dir.File("bank")), "new");
+  EXPECT_EQ(ReadText(dir.File("work")), "old");
+  ASSERT_EQ(TryExchange(dir.File("work"), dir.File("bank")), 0);
+  EXPECT_EQ(ReadText(dir.File("bank")), "old");
+  EXPECT_EQ(TryExchange(dir.File("missing"), dir.File("bank")), 2);
+}
+
+TEST(OpenHoldersTest, NamesTheOtherProcessesWithTheFileOpen) {
+  TempDir dir;
+  const std::string bank = dir.File("bank");
+  WriteText(bank, "records");
+  FileDescriptor own = OpenRw(bank);
+  const FileIdentity file = IdentityOf(own);
+  EXPECT_TRUE(ProcessesWithFileOpen(file).empty());  // our own descriptor does not count
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t door = StartChild([&] {
+    int opened = ::open(bank.c_str(), O_RDONLY);
+    char byte = 'r';
+    if (opened < 0 || ::write(ready[1], &byte, 1) != 1) return 1;
+    ::pause();
+    return 0;
+  });
+  char byte;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  std::vector<OpenHolder> holders = ProcessesWithFileOpen(file);
+  ::kill(door, SIGKILL);
+  ExitCodeOf(door);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(holders[0].pid, door);
+  EXPECT_FALSE(holders[0].command.empty());
+}
+
+}  // namespace
+}  // namespace hord

@@ -1,0 +1,231 @@
+// A door of our own for the tests that run the tools beside a live one. It does what a DOS door
+// under a Linux DOS emulator does to the door's files: each step opens the file, takes the
+// door's lock (an open-file-description lock on the record, as the emulator makes of a DOS
+// record lock, or `flock`, or none), writes with a positioned write, lets go and closes.
+//
+//   hord_test_door [--locks=record|flock|none] [--pause-ms=N] FILE COMMAND ...
+//     rewrite N COUNT    COUNT times: record N (from 0) gets TimeBalance 1, 2, ... COUNT
+//     bump NAME COUNT    COUNT times: the record that holds NAME, found anew at each step as a
+//                        door finds its caller at logon, gets TimeBalance 1, 2, ... COUNT
+//     append PREFIX COUNT  COUNT new callers PREFIX00001 ... at the end, one per step
+//     summary COUNT      COUNT times: the first total of a summary file goes up by one
+//     hold SECONDS [N]   opens the file, takes the lock (record N, default 0) and keeps both
+//
+// It writes "ready" on standard output once its first step is done (for hold: once it holds)
+// and "done STEPS" at the end; exit 0, or 2 on bad arguments, 1 when a file call failed.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "bank/account_record.h"
+
+namespace {
+
+using hord::AccountRecord;
+
+enum class Locks { kRecord, kFlock, kNone };
+
+struct Door {
+  Locks locks = Locks::kRecord;
+  int pause_ms = 0;
+  std::string file;
+};
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::perror(("hord_test_door: " + what).c_str());
+  std::exit(1);
+}
+
+void Say(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
+}
+
+// One open of the file, locked as the door locks, for one step.
+class Step {
+ public:
+  Step(const Door& door, off_t start, off_t length) : locks_(door.locks) {
+    fd_ = ::open(door.file.c_str(), O_RDWR);
+    if (fd_ < 0) Fail("open " + door.file);
+    if (locks_ == Locks::kRecord) Lock(F_WRLCK, start, length);
+    if (locks_ == Locks::kFlock && ::flock(fd_, LOCK_EX) != 0) Fail("flock");
+  }
+  ~Step() { ::close(fd_); }  // closing lets go of either lock
+
+  int fd() const { return fd_; }
+  off_t Size() const {
+    off_t size = ::lseek(fd_, 0, SEEK_END);
+    if (size < 0) Fail("seek");
+    return size;
+  }
+
+ private:
+  void Lock(short type, off_t start, off_t length) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0) {
+      if (errno != EINTR) Fail("lock");
+    }
+  }
+
+  Locks locks_;
+  int fd_ = -1;
+};
+
+void ReadAt(int fd, void* buffer, size_t size, off_t offset) {
+  if (::pread(fd, buffer, size, offset) != static_cast<ssize_t>(size)) Fail("read");
+}
+
+void WriteAt(int fd, const void* buffer, size_t size, off_t offset) {
+  if (::pwrite(fd, buffer, size, offset) != static_cast<ssize_t>(size)) Fail("write");
+}
+
+off_t RecordAt(int32_t index) { return static_cast<off_t>(index) * AccountRecord::kSize; }
+
+void SetTimeBalance(const Door& door, int32_t index, int16_t value) {
+  Step step(door, RecordAt(index), AccountRecord::kSize);
+  AccountRecord record;
+  ReadAt(step.fd(), record.bytes().data(), AccountRecord::kSize, RecordAt(index));
+  record.SetTimeBalance(value);
+  WriteAt(step.fd(), record.bytes().data(), AccountRecord::kSize, RecordAt(index));
+}
+
+// The caller's record as a door finds it: a read of the file from the start, unlocked.
+int32_t FindCaller(const Door& door, const std::string& name) {
+  int fd = ::open(door.file.c_str(), O_RDONLY);
+  if (fd < 0) Fail("open " + door.file);
+  std::vector<uint8_t> bytes(static_cast<size_t>(::lseek(fd, 0, SEEK_END)));
+  ReadAt(fd, bytes.data(), bytes.size(), 0);
+  ::close(fd);
+  AccountRecord record;
+  for (size_t index = 0; (index + 1) * AccountRecord::kSize <= bytes.size(); ++index) {
+    std::copy_n(bytes.begin() + index * AccountRecord::kSize, AccountRecord::kSize,
+                record.bytes().begin());
+    if (record.Name() == name) return static_cast<int32_t>(index);
+  }
+  Fail("no caller " + name);
+}
+
+// DOS locks have 32-bit offsets and lengths; a door that locks "the whole file" locks this.
+constexpr off_t kDosWholeFile = 0x7fffffff;
+
+void Append(const Door& door, const std::string& name) {
+  // The lock covers the record past the end, as the door locks the record it adds.
+  const off_t end = [&] {
+    Door unlocked = door;
+    unlocked.locks = Locks::kNone;
+    return Step(unlocked, 0, 0).Size() / AccountRecord::kSize * AccountRecord::kSize;
+  }();
+  Step step(door, end, AccountRecord::kSize);
+  AccountRecord record = AccountRecord::Empty();
+  record.SetName(name);
+  record.SetTimeBalance(1);
+  WriteAt(step.fd(), record.bytes().data(), AccountRecord::kSize,
+          step.Size() / AccountRecord::kSize * AccountRecord::kSize);
+}
+
+void AddToSummary(const Door& door) {
+  Step step(door, 0, kDosWholeFile);
+  std::string text(static_cast<size_t>(step.Size()), '\0');
+  ReadAt(step.fd(), text.data(), text.size(), 0);
+  const size_t line_end = text.find("\r\n");
+  if (line_end == std::string::npos) Fail("summary without lines");
+  const long first = std::strtol(text.substr(0, line_end).c_str(), nullptr, 10);
+  text = std::to_string(first + 1) + text.substr(line_end);
+  // A DOS rewrite: the file emptied, then written anew.
+  if (::ftruncate(step.fd(), 0) != 0) Fail("truncate");
+  WriteAt(step.fd(), text.data(), text.size(), 0);
+}
+
+void Hold(const Door& door, int seconds, int32_t index) {
+  Step step(door, RecordAt(index), AccountRecord::kSize);
+  Say("ready");
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+}
+
+int Number(const std::string& text) {
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < 0 || value > 1'000'000) {
+    std::fprintf(stderr, "hord_test_door: not a number: %s\n", text.c_str());
+    std::exit(2);
+  }
+  return static_cast<int>(value);
+}
+
+// Runs `step` for each of `count` steps, pausing between them.
+template <typename StepWork>
+void Repeat(const Door& door, int count, StepWork step) {
+  for (int i = 1; i <= count; ++i) {
+    step(i);
+    if (i == 1) Say("ready");
+    if (door.pause_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(door.pause_ms));
+  }
+  Say("done " + std::to_string(count));
+}
+
+int Usage() {
+  std::fputs(
+      "usage: hord_test_door [--locks=record|flock|none] [--pause-ms=N] FILE COMMAND ...\n"
+      "  rewrite N COUNT | bump NAME COUNT | append PREFIX COUNT | summary COUNT |\n"
+      "  hold SECONDS [N]\n",
+      stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  Door door;
+  while (!args.empty() && args.front().starts_with("--")) {
+    const std::string option = args.front();
+    args.erase(args.begin());
+    if (option == "--locks=record") {
+      door.locks = Locks::kRecord;
+    } else if (option == "--locks=flock") {
+      door.locks = Locks::kFlock;
+    } else if (option == "--locks=none") {
+      door.locks = Locks::kNone;
+    } else if (option.starts_with("--pause-ms=")) {
+      door.pause_ms = Number(option.substr(11));
+    } else {
+      return Usage();
+    }
+  }
+  if (args.size() < 2) return Usage();
+  door.file = args[0];
+  const std::string command = args[1];
+  const std::vector<std::string> rest(args.begin() + 2, args.end());
+  if (command == "rewrite" && rest.size() == 2) {
+    const int index = Number(rest[0]);
+    Repeat(door, Number(rest[1]), [&](int i) { SetTimeBalance(door, index, int16_t(i)); });
+  } else if (command == "bump" && rest.size() == 2) {
+    Repeat(door, Number(rest[1]),
+           [&](int i) { SetTimeBalance(door, FindCaller(door, rest[0]), int16_t(i)); });
+  } else if (command == "append" && rest.size() == 2) {
+    Repeat(door, Number(rest[1]), [&](int i) {
+      char number[16];
+      std::snprintf(number, sizeof number, "%05d", i);
+      Append(door, rest[0] + number);
+    });
+  } else if (command == "summary" && rest.size() == 1) {
+    Repeat(door, Number(rest[0]), [&](int) { AddToSummary(door); });
+  } else if (command == "hold" && (rest.size() == 1 || rest.size() == 2)) {
+    Hold(door, Number(rest[0]), rest.size() == 2 ? Number(rest[1]) : 0);
+  } else {
+    return Usage();
+  }
+  return 0;
+}
