@@ -28,6 +28,13 @@ static_assert(
     }(),
     "the file holds every total on a line of its own");
 
+// The totals by the names the door gives them, in the editor's order.
+constexpr const char* kTotalLabels[SummaryTable::kTotals] = {
+    "TotalTimeStored", "TotalTimeUsed",    "CurrentTimeStored",  "UsersWithTime",
+    "PenalizedTime",   "TotalBytesStored", "TotalBytesUsed",     "CurrentBytesStored",
+    "UsersWithBytes",  "PenalizedBytes",   "TimeStorageCharges", "ByteStorageCharges",
+};
+
 // Tries `open` once and then up to ten times more, 5 ms apart; true once it has succeeded.
 template <typename Open>
 bool OpenWithRetries(Clock& clock, Open open) {
@@ -42,7 +49,7 @@ bool OpenWithRetries(Clock& clock, Open open) {
 }  // namespace
 
 SummaryTable::SummaryTable(Host& host, FileName name)
-    : clock_(host.clock()), name_(std::move(name)) {
+    : clock_(host.clock()), change_log_(host.change_log()), name_(std::move(name)) {
   if (!FileExists(name_)) Save();
   Load();
 }
@@ -53,6 +60,8 @@ bool SummaryTable::Load() {
   for (const SummaryLine& line : kSummaryLines) totals_[line.total] = DigitsValue(file.ReadLine());
   file.Close();
   was_read_ = true;
+  on_file_ = totals_;
+  file_known_ = true;
   return true;
 }
 
@@ -69,7 +78,27 @@ bool SummaryTable::Save() {
     save.Abandon();
     RaiseRunTimeError(kDiskWriteError, "write", name_.DisplayText());
   }
-  return save.Commit(std::move(created.fd)) == 0;
+  if (save.Commit(std::move(created.fd)) != 0) return false;
+  change_log_.Note(name_, ChangesSince());
+  on_file_ = totals_;
+  file_known_ = true;
+  return true;
+}
+
+std::string SummaryTable::ChangesSince() const {
+  const bool all_zero =
+      std::all_of(totals_.begin(), totals_.end(), [](int32_t t) { return t == 0; });
+  if (!file_known_ && all_zero) return "summary written anew: every total 0";
+  std::string changes;
+  for (int total = 0; total < kTotals; ++total) {
+    if (file_known_ && totals_[total] == on_file_[total]) continue;
+    changes += changes.empty() ? "" : ", ";
+    changes += kTotalLabels[total];
+    if (file_known_) changes += " " + LongToText(on_file_[total]) + " ->";
+    changes += " " + LongToText(totals_[total]);
+  }
+  if (!file_known_) return "summary written anew: " + changes;
+  return changes.empty() ? "summary saved, no total changed" : "summary saved: " + changes;
 }
 
 void SummaryTable::RescanBalances(const FileName& data_bank) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/file_name.h"
@@ -64,7 +65,8 @@ class SummaryTable {
   // dropped. False, the totals left as they were, when the file could not be opened.
   bool Load();
   // Writes the twelve totals anew; false when the file could not be created. The old file is
-  // replaced only once the new one is complete.
+  // replaced only once the new one is complete. The change log gets the totals that changed
+  // since the file was last read or written.
   bool Save();
   bool IsChanged() const { return totals_ != totals_at_start_; }
   // Recomputes the current balances and the accounts that hold them from the data bank and
@@ -78,9 +80,15 @@ class SummaryTable {
   const FileName& name() const { return name_; }
 
  private:
+  // The totals as the file holds them, and whether it was read or written yet, for the log.
+  std::string ChangesSince() const;
+
   Clock& clock_;
+  ChangeLog& change_log_;
   FileName name_;
   TotalArray totals_{};
+  TotalArray on_file_{};
+  bool file_known_ = false;
   TotalArray totals_at_start_{};
   bool was_read_ = false;
 };

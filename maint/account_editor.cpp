@@ -333,6 +333,7 @@ void ActOnKey(Console& console, uint8_t key, DataBank& bank) {
 void RunAccountEditor(Console& console, const FileName& data_bank) {
   {
     DataBank bank(data_bank, EmptyBankPolicy::kAddEmptyRecord);
+    bank.LogChangesTo(console.host().change_log());
     int16_t resume_field = 1;
     ShowTitle(console, kTitle);
     ClearWorkArea(console);
