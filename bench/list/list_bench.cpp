@@ -123,8 +123,8 @@ size_t ReadInBlocks(const std::string& path) {
   FileDescriptor file = testing::OpenFile(path, O_RDONLY | O_CLOEXEC);
   std::vector<char> block(64 * 1024);
   size_t total = 0;
-  for (IoResult got; (got = ReadFully(file.get(), block.data(), block.size())).bytes > 0;) {
-    total += got.bytes;
+  for (FileResult got; (got = file.ReadFully(block.data(), block.size())).moved > 0;) {
+    total += static_cast<size_t>(got.moved);
   }
   return total;
 }
