@@ -38,6 +38,12 @@ RewriteLock LockBank(FileSystem& file_system, const SortFiles& files);
 // alone. Only while the data bank is locked: a live run's work file is never taken for one.
 void EraseStaleWorkFile(FileSystem& file_system, const SortFiles& files);
 
+// Erases the second names of an old data bank that a rotation stopped half-way left beside the
+// backup (names of `TemporaryNameBeside`'s pattern: hard links holding the old accounts and
+// their passwords), by the rule of a stale work file: only while the data bank is locked, and
+// never a directory.
+void EraseLeftSecondNames(FileSystem& file_system, const SortFiles& files);
+
 // The old data bank becomes the backup and the complete work file, `work`, the data bank. A
 // work file name that no longer leads to `work` is refused (`Refusal`); any other failure
 // raises the run-time error. Up to the last step the data bank is untouched.

@@ -349,7 +349,10 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   {
     // The run opens the data bank, refusing one too large to index.
     SortRun run(host, files, settings, keep);
-    if (!settings.dry_run) EraseStaleWorkFile(host.files(), files);
+    if (!settings.dry_run) {
+      EraseStaleWorkFile(host.files(), files);
+      EraseLeftSecondNames(host.files(), files);
+    }
     sorted = run.Run();
     work = run.work_made();
     change = run.ChangeText();
