@@ -73,7 +73,7 @@ DataBank::DataBank(FileSystem& files, FileName name, EmptyBankPolicy empty)
   }
 }
 
-DataBank::~DataBank() { CloseFile(); }
+DataBank::~DataBank() = default;  // a file left open by a failure closes with it
 
 void DataBank::OpenFile() {
   file_.Reset(FileAccess::kReadWrite);

@@ -130,7 +130,7 @@ SecurityTable::SecurityTable(Host& host, FileName name)
   }
 }
 
-SecurityTable::~SecurityTable() { CloseFile(); }
+SecurityTable::~SecurityTable() = default;  // a file left open closes with it
 
 void SecurityTable::WriteFirstEntry() {
   file_.Rewrite();
@@ -186,7 +186,11 @@ int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker,
 
   RequireAtName(files_, work_path, work_file.identity());
   if (FileExists(files_, backup)) EraseFile(files_, backup);
-  Rename(files_, table_path, backup.HostPath(files_), file_name_);
+  // The old table gets the backup's name beside its own, so that the table's name leads to a
+  // table at every moment: the old one until the rename puts the new one in its place.
+  if (FileResult kept = LinkOrCopy(files_, table_path, backup.HostPath(files_)); kept.failed()) {
+    RaiseRunTimeError(DosCodeForErrno(kept.error), "rename", file_name_.DisplayText());
+  }
   Rename(files_, work_path, table_path, work);
   SyncFolderOf(files_, table_path);
   return records;

@@ -110,6 +110,10 @@ void RotateFiles(FileSystem& file_system, const SortFiles& files, const FileIden
     TryErase(file_system, second_name);
     Fail(renamed.code, "rename", files.backup);
   }
+  // A backup that is a name of the old bank already (a rotation stopped before its last step)
+  // takes no rename: the host does nothing for two names of one file, and the second stays.
+  struct stat left;
+  if (file_system.EntryStatus(second_name, left).ok()) TryErase(file_system, second_name);
   if (FileResult renamed = TryRename(file_system, files.work, files.bank); renamed.failed()) {
     Fail(renamed.code, "rename", files.work);
   }
