@@ -80,7 +80,6 @@ void EraseLeftSecondNames(FileSystem& file_system, const SortFiles& files) {
   }
 }
 
-
 RewriteLock LockBank(FileSystem& file_system, const SortFiles& files) {
   RewriteLock lock(file_system, files.bank);
   switch (lock.outcome()) {
