@@ -125,7 +125,7 @@ std::vector<Operation> Operations() {
   return {
       {"HordSort",
        {"HORD.DAT"},
-       {},
+       {"HORD.PRG"},
        WriteBank,
        [](OperationRun& run) {
          return RunHordSort(run.host(), {run.In("HORD.DAT"), "/DAYS:365"}) == 0;
