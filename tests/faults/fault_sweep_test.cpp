@@ -81,6 +81,9 @@ struct Operation {
   // Written where they are, so a failure may leave them part done: the failure is said, and
   // a rerun makes them what a clean run makes.
   std::vector<const char*> in_place;
+  // Also on the disk once the operation says it is done; a rerun after a failure may add to
+  // them (the purge record keeps a purged account twice rather than lose it).
+  std::vector<const char*> also_synced = {};
   std::function<void(const std::string& folder)> set_up;
   // True when the operation said it succeeded.
   std::function<bool(OperationRun& run)> run;
@@ -125,11 +128,12 @@ std::vector<Operation> Operations() {
   return {
       {"HordSort",
        {"HORD.DAT"},
-       {"HORD.PRG"},
+       {},
        WriteBank,
        [](OperationRun& run) {
          return RunHordSort(run.host(), {run.In("HORD.DAT"), "/DAYS:365"}) == 0;
-       }},
+       },
+       {"HORD.PRG"}},
       {"HordSort /TEST",
        {"HORD.DAT"},
        {},
@@ -298,9 +302,12 @@ Reference CleanRun(const Operation& operation) {
   reference.calls = counting.calls();
   reference.new_files = WrittenFilesIn(dir.path(), operation);
   reference.entries = testing::Entries(dir.path());
+  const DoorState also_synced = FilesIn(dir.path(), operation.also_synced);
   // The power goes right after the run said it was done: all of it must be on the disk.
   counting.LoseUnsynced();
   EXPECT_EQ(WrittenFilesIn(dir.path(), operation), reference.new_files)
+      << operation.name << ": not all on the disk when it said it was done";
+  EXPECT_EQ(FilesIn(dir.path(), operation.also_synced), also_synced)
       << operation.name << ": not all on the disk when it said it was done";
   return reference;
 }
