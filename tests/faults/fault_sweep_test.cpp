@@ -81,12 +81,12 @@ struct Operation {
   // Written where they are, so a failure may leave them part done: the failure is said, and
   // a rerun makes them what a clean run makes.
   std::vector<const char*> in_place;
-  // Also on the disk once the operation says it is done; a rerun after a failure may add to
-  // them (the purge record keeps a purged account twice rather than lose it).
-  std::vector<const char*> also_synced = {};
   std::function<void(const std::string& folder)> set_up;
   // True when the operation said it succeeded.
   std::function<bool(OperationRun& run)> run;
+  // Also on the disk once the operation says it is done; a rerun after a failure may add to
+  // them (the purge record keeps a purged account twice rather than lose it).
+  std::vector<const char*> also_synced = {};
 };
 
 class CountOnly : public ConversionProgress {
