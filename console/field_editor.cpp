@@ -56,8 +56,11 @@ class KeyLoop {
     last_key = kEditGoesOn;
     while (last_key == kEditGoesOn) {
       console_.GotoXY(x_ + static_cast<int>(pos_), y_);
-      const uint8_t key = console_.GetKey();
-      if (EndsTheEdit(key)) {
+      const KeyStroke stroke = console_.GetKeyStroke();
+      const uint8_t key = KeyCodeOf(stroke);
+      if (IsHighCharacter(stroke)) {
+        Type(key);
+      } else if (EndsTheEdit(key)) {
         last_key = key;
       } else if (!Move(key, last_key) && !Change(key)) {
         Type(key);
