@@ -15,11 +15,15 @@ constexpr int64_t kLargestTotal = 2'147'483'647;
 
 int32_t Clamped(int64_t total) { return static_cast<int32_t>(std::min(total, kLargestTotal)); }
 
-Refusal TooLarge(const FileName& name, int64_t records) {
+}  // namespace
+
+Refusal BankTooLarge(const FileName& name, int64_t records) {
   return Refusal("The data bank ", name.DisplayText(),
                  " holds " + std::to_string(records) +
                      " records, more than the 32767 that can be indexed. It was not changed.");
 }
+
+namespace {
 
 Refusal Full(const FileName& name) {
   return Refusal("The data bank ", name.DisplayText(),
@@ -66,7 +70,7 @@ void DataBank::OpenFile() {
   int64_t records = file_.known_records();
   if (records > kMaxRecords) {
     file_.Close();
-    throw TooLarge(file_.name(), records);
+    throw BankTooLarge(file_.name(), records);
   }
   last_index_ = static_cast<int32_t>(records) - 1;
 }
@@ -102,14 +106,18 @@ bool DataBank::ReadCurrentWithinFile() {
   return shrunk;
 }
 
+void SettleAsRead(AccountRecord& record) {
+  if (record.NoviceMode() != 'Y' && record.NoviceMode() != 'N') record.SetNoviceMode('Y');
+  record.Normalise();
+}
+
 void DataBank::ReadOpenRecord() {
   file_.Seek(current_index_);
   file_.Read(record_.bytes().data());
   CloseFile();
   frac_time_value_ = UnpackReal(record_.FracTimeCharge());
   frac_byte_value_ = UnpackReal(record_.FracByteCharge());
-  if (record_.NoviceMode() != 'Y' && record_.NoviceMode() != 'N') record_.SetNoviceMode('Y');
-  record_.Normalise();
+  SettleAsRead(record_);
   compare_copy_ = record_;
 }
 

@@ -19,6 +19,7 @@
 #include "bank/account_record.h"
 #include "bank/packed_real.h"
 #include "platform/file_name.h"
+#include "platform/refusal.h"
 #include "platform/typed_file.h"
 
 namespace hord {
@@ -50,6 +51,13 @@ struct BalanceSums {
   int32_t time_accounts = 0;
   int32_t byte_accounts = 0;
 };
+
+// The refusal of a file of `records` records, more than can be indexed.
+Refusal BankTooLarge(const FileName& name, int64_t records);
+
+// A record as every read leaves it in the buffer: a NoviceMode other than Y or N read as Y, and
+// the blank-marker rule applied (`AccountRecord::Normalise`).
+void SettleAsRead(AccountRecord& record);
 
 class DataBank {
  public:

@@ -80,9 +80,9 @@ int TryErase(const std::string& path) {
 }
 
 int TryExchange(const std::string& one, const std::string& other) {
-  return ::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0
-             ? 0
-             : DosCodeForErrno(errno);
+  if (::renameat2(AT_FDCWD, one.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0) return 0;
+  return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? kCannotExchange
+                                                                   : DosCodeForErrno(errno);
 }
 
 int TryRename(const std::string& from, const std::string& to) {

@@ -13,7 +13,9 @@ namespace hord {
 int TryErase(const std::string& path);
 int TryRename(const std::string& from, const std::string& to);
 // Swaps the files at two names in one step (both must exist), so that either name leads to a
-// file at every moment, and the swap can be undone by making it again.
+// file at every moment, and the swap can be undone by making it again. `kCannotExchange` where
+// the file system has no such step.
+inline constexpr int kCannotExchange = -1;
 int TryExchange(const std::string& one, const std::string& other);
 
 // The same on a program name (resolved as `FileName::HostPath` does), raising the numbered

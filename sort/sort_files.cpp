@@ -64,35 +64,4 @@ void EraseStaleWorkFile(const SortFiles& files) {
   if (int code = TryErase(files.work); code != 0) Fail(code, "erase", files.work);
 }
 
-RewriteLock LockBank(const SortFiles& files) {
-  RewriteLock lock(files.bank);
-  switch (lock.outcome()) {
-    case RewriteLock::Outcome::kLocked:
-      break;
-    case RewriteLock::Outcome::kBusy:
-    case RewriteLock::Outcome::kReplaced:
-      throw Refusal("Refused: " + Display(files.bank) +
-                    " is being sorted by another run of HordSort. Run it again when that one "
-                    "has ended. Nothing was changed.");
-    case RewriteLock::Outcome::kHeldElsewhere:
-      throw Refusal("Refused: another program holds " + Display(files.bank) +
-                    " locked as a whole. Nothing was changed.");
-    case RewriteLock::Outcome::kFailed:
-      Fail(DosCodeForErrno(lock.error()), "open", files.bank);
-  }
-  return lock;
-}
-
-void RotateFiles(const SortFiles& files, const FileIdentity& work) {
-  RequireAtName(files.work, work);
-  std::string second_name = TemporaryNameBeside(files.backup);
-  if (!LinkOrCopy(files.bank, second_name)) Fail(DosCodeForErrno(errno), "copy", files.bank);
-  if (int code = TryRename(second_name, files.backup); code != 0) {
-    TryErase(second_name);
-    Fail(code, "rename", files.backup);
-  }
-  if (int code = TryRename(files.work, files.bank); code != 0) Fail(code, "rename", files.work);
-  SyncFolderOf(files.bank);
-}
-
 }  // namespace hord

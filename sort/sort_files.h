@@ -2,16 +2,12 @@
 // (extension "$$$") that the sorted records are written to, and the backup (extension "BAK")
 // that the old data bank becomes.
 //
-// Rotation never leaves the data bank's name missing and always leaves a backup: the old data
-// bank gets a second name that is renamed over the backup, then the work file (made with the
-// old data bank's permissions, owner and group) is renamed over the data bank's own path in
-// one step.
+// The rotation itself, beside a live door, is bank_replacement.h.
 #pragma once
 
 #include <string>
 
 #include "platform/new_file.h"
-#include "platform/rewrite_lock.h"
 
 namespace hord {
 
@@ -26,18 +22,9 @@ struct SortFiles {
 // backup or work file and is refused (`Refusal`).
 SortFiles FilesOfBank(const std::string& typed_name);
 
-// Locks the data bank for the run: held until it is dropped, after the rotation. While one
-// run holds it, a second run on the same data bank is refused at once (`Refusal`), before it
-// has touched anything.
-RewriteLock LockBank(const SortFiles& files);
-
-// Erases a work file left by an earlier run that ended; a directory of that name is left
-// alone. Only while the data bank is locked: a live run's work file is never taken for one.
+// Erases a work file left by an earlier run that ended (or by this run's attempt that gave
+// way to the door); a directory of that name is left alone. Only while the data bank is held
+// (bank_hold.h): a live run's work file is never taken for one.
 void EraseStaleWorkFile(const SortFiles& files);
-
-// The old data bank becomes the backup and the complete work file, `work`, the data bank. A
-// work file name that no longer leads to `work` is refused (`Refusal`); any other failure
-// raises the run-time error. Up to the last step the data bank is untouched.
-void RotateFiles(const SortFiles& files, const FileIdentity& work);
 
 }  // namespace hord

@@ -7,13 +7,17 @@
 #include <utility>
 #include <vector>
 
-#include "bank/data_bank.h"
+#include "bank/account_record.h"
 #include "bank/dates.h"
 #include "bank/purge_rules.h"
 #include "dos/file_exists.h"
 #include "dos/strings.h"
 #include "platform/host.h"
 #include "platform/program_answers.h"
+#include "sort/bank_hold.h"
+#include "sort/bank_image.h"
+#include "sort/bank_replacement.h"
+#include "sort/door_wait.h"
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
 #include "sort/sort_engine.h"
@@ -100,25 +104,31 @@ std::string_view KeyText(const void* element) {
   return {reinterpret_cast<const char*>(bytes + 1), bytes[0]};
 }
 
+// The settings lines, once for the run.
+void SaySettings(TextSink& out, const SortSettings& settings) {
+  SayLine(out, "Max Elements in Sort Buffer: " + Count(settings.sort_buf));
+  SayLine(out, "Number of Days Old to Purge: " + (settings.purge_days == 0
+                                                      ? std::string("N/A")
+                                                      : Count(settings.purge_days, "##,###")));
+}
+
+// One sort of the data bank as `image` holds it: the progress line, the work file, and the
+// counts to report once the work file has taken the bank's place.
 class SortRun {
  public:
-  SortRun(Host& host, const SortFiles& files, const SortSettings& settings)
+  SortRun(Host& host, const SortFiles& files, const SortSettings& settings, const BankImage& image)
       : out_(host.out()),
         files_(files),
         settings_(settings),
         dates_(host.clock()),
-        bank_(FileName::FromHost(files.bank)),
+        image_(image),
         rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero}, dates_) {}
 
   // The work file the sorted records went to.
   const FileIdentity& work_made() const { return work_made_; }
 
-  // The settings lines, the sort and the count lines; true when the sort succeeded.
-  bool Run() {
-    SayLine(out_, "Max Elements in Sort Buffer: " + Count(settings_.sort_buf));
-    SayLine(out_, "Number of Days Old to Purge: " + (settings_.purge_days == 0
-                                                         ? std::string("N/A")
-                                                         : Count(settings_.purge_days, "##,###")));
+  // The progress line and the sort; true when it succeeded, else the lines that say why.
+  bool Sort() {
     ProgressLine progress(
         out_, "        Sort Order Selected: " + std::string(OrderText(settings_.sort_order)));
     SortResult result = SortElements(
@@ -130,8 +140,6 @@ class SortRun {
     progress.End();
     switch (result) {
       case kSortDone:
-        ReportCounts();
-        if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
         return true;
       case kSortOutOfMemory:
         SayLine(out_, "Insufficient Memory to Perform Sort!");
@@ -144,18 +152,28 @@ class SortRun {
     return false;
   }
 
+  // The count lines, and with /LIST the accounts purged.
+  void Report() {
+    SayLine(out_, "   Total Record In DataBase: " + Count(image_.LastIndex() + 1));
+    SayLine(out_, "       Total Records Sorted: " + Count(written_count_));
+    if (deleted_count_ > 0) SayLine(out_, "  Records that were deleted: " + Count(deleted_count_));
+    if (old_count_ > 0) SayLine(out_, "         Old Records Purged: " + Count(old_count_));
+    if (zero_count_ > 0) SayLine(out_, "Zero Balance records Purged: " + Count(zero_count_));
+    if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
+  }
+
  private:
   void FeedRecords(SortSession& session) {
     Say(out_, "Reading");
-    const int32_t last_index = bank_.LastIndex();
+    const int32_t last_index = image_.LastIndex();
     for (int32_t index = 0; index <= last_index; ++index) {
-      bank_.ReadCurrent();
-      std::string name = bank_.ReadName();
-      std::string last_on = bank_.ReadLastOnDate();
-      RecordFate fate =
-          rules_.Classify(name, last_on, bank_.BalanceField(BalanceSelector::kTimeBalance),
-                          bank_.BalanceField(BalanceSelector::kByteBalance));
-      if (fate != RecordFate::kSorted && settings_.list_purged) NotePurged(fate, name, last_on);
+      const AccountRecord record = image_.Read(index);
+      std::string name = record.Name();
+      std::string last_on = record.DateField(AccountRecord::Date::kLastOn);
+      RecordFate fate = rules_.Classify(name, last_on, record.TimeBalance(), record.ByteBalance());
+      if (fate != RecordFate::kSorted && settings_.list_purged) {
+        NotePurged(index, fate, name, last_on);
+      }
       switch (fate) {
         case RecordFate::kDeleted:
           ++deleted_count_;
@@ -168,7 +186,7 @@ class SortRun {
           break;
         case RecordFate::kSorted: {
           std::string key = BuildSortKey(settings_.sort_order, name, last_on,
-                                         static_cast<int16_t>(bank_.CurrentIndex()), dates_);
+                                         static_cast<int16_t>(index), dates_);
           CountedKey element;
           element[0] = static_cast<uint8_t>(key.size());
           key.copy(reinterpret_cast<char*>(element.data() + 1), key.size());
@@ -176,13 +194,13 @@ class SortRun {
           break;
         }
       }
-      bank_.NextRecord();
     }
     Say(out_, ", Sorting");
   }
 
-  void NotePurged(RecordFate fate, const std::string& name, const std::string& last_on) {
-    PurgedAccount account{bank_.CurrentIndex() + 1, name, last_on, fate, kInvalidDay};
+  void NotePurged(int32_t index, RecordFate fate, const std::string& name,
+                  const std::string& last_on) {
+    PurgedAccount account{index + 1, name, last_on, fate, kInvalidDay};
     if (fate == RecordFate::kOld) account.last_on_day = AgeTestDayNumber(last_on, dates_);
     purged_.push_back(std::move(account));
   }
@@ -196,28 +214,18 @@ class SortRun {
     }
     WorkFile work(files_.work, files_.bank);
     while (session.SortGet(element.data())) {
-      bank_.GoTo(RecordNumberOfKey(KeyText(element.data())));
-      bank_.ReadCurrent();
-      work.Append(bank_.record());
+      work.Append(image_.Read(RecordNumberOfKey(KeyText(element.data()))));
       ++written_count_;
     }
     work.Finish();
     work_made_ = work.identity();
   }
 
-  void ReportCounts() {
-    SayLine(out_, "   Total Record In DataBase: " + Count(bank_.LastIndex() + 1));
-    SayLine(out_, "       Total Records Sorted: " + Count(written_count_));
-    if (deleted_count_ > 0) SayLine(out_, "  Records that were deleted: " + Count(deleted_count_));
-    if (old_count_ > 0) SayLine(out_, "         Old Records Purged: " + Count(old_count_));
-    if (zero_count_ > 0) SayLine(out_, "Zero Balance records Purged: " + Count(zero_count_));
-  }
-
   TextSink& out_;
   const SortFiles& files_;
   const SortSettings& settings_;
   DateUnit dates_;
-  DataBank bank_;
+  const BankImage& image_;
   PurgeRules rules_;
   std::vector<PurgedAccount> purged_;
   int16_t deleted_count_ = 0;
@@ -247,6 +255,51 @@ void WarnOfIgnored(TextSink& err, const std::vector<std::string>& ignored) {
   for (const std::string& argument : ignored) {
     SayLine(err,
             "HordSort: ignored argument " + Shown(argument) + "; the switches are " + SwitchList());
+  }
+}
+
+// Sorts until the sorted bank takes the bank's place: the door's locks taken around each
+// read and sort, let go whenever the door is in the way; a sort again when the door changed the
+// bank meanwhile. The exit code.
+int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& settings,
+                      BankHold& hold) {
+  const std::string shown = Shown(files.bank);
+  DoorWait wait(host, shown, settings.wait_seconds);
+  for (;;) {
+    if (BankObstacle obstacle = hold.TakeDoorLocks(!settings.dry_run)) {
+      wait.Pause(obstacle);
+      continue;
+    }
+    const BankImage image(hold.ReadBank(), FileName::FromHost(files.bank));
+    SortRun run(host, files, settings, image);
+    if (!settings.dry_run) EraseStaleWorkFile(files);
+    const bool sorted = run.Sort();
+    if (settings.dry_run) {
+      if (sorted) run.Report();
+      SayLine(host.out(), "Test run (/TEST): nothing was changed.");
+    }
+    if (!sorted) return kSortFailedExitCode;
+    if (settings.dry_run) return 0;
+    Replacement replaced = ReplaceBank(hold, files, run.work_made(), image.bytes(), [] {});
+    if (replaced.done) {
+      run.Report();
+      if (!hold.lease_possible()) {
+        SayLine(host.out(), "Could not tell whether another program had " + shown +
+                                " open (no write lease for this user or on this file system);"
+                                " it was replaced after a byte-for-byte check alone.");
+      }
+      return 0;
+    }
+    hold.LetGoOfDoorLocks();
+    EraseStaleWorkFile(files);
+    if (replaced.obstacle.kind == BankObstacle::Kind::kChanged) {
+      wait.Check(replaced.obstacle);
+      SayLine(host.out(), shown +
+                              " changed while it was sorted (the door wrote to it): sorting "
+                              "it again.");
+    } else {
+      wait.Pause(replaced.obstacle);
+    }
   }
 }
 
@@ -283,18 +336,9 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   WarnOfIgnored(host.err(), reading.ignored);
   const SortSettings& settings = reading.settings;
   SortFiles files = FilesOfBank(arguments[0]);
-  RewriteLock lock = LockBank(files);  // held until the rotation is done
-  bool sorted;
-  FileIdentity work;
-  {
-    SortRun run(host, files, settings);  // opens the data bank, refusing one too large to index
-    if (!settings.dry_run) EraseStaleWorkFile(files);
-    sorted = run.Run();
-    work = run.work_made();
-  }
-  if (sorted && !settings.dry_run) RotateFiles(files, work);
-  if (settings.dry_run) SayLine(host.out(), "Test run (/TEST): nothing was changed.");
-  return sorted ? 0 : kSortFailedExitCode;
+  BankHold hold(files);  // held until the rotation is done
+  SaySettings(host.out(), settings);
+  return SortBesideTheDoor(host, files, settings, hold);
 }
 
 }  // namespace hord

@@ -42,8 +42,8 @@ constexpr SwitchRow Flag(std::string_view name, std::string_view help, ApplySwit
   return {name, ValueKind::kNone, name, apply, help};
 }
 constexpr SwitchRow Number(std::string_view name, std::string_view written, int32_t most,
-                           std::string_view unit, ApplySwitch apply) {
-  return {name, ValueKind::kNumber, written, apply, {}, most, unit};
+                           std::string_view unit, ApplySwitch apply, std::string_view help = {}) {
+  return {name, ValueKind::kNumber, written, apply, help, most, unit};
 }
 constexpr SwitchRow Word(std::string_view name, std::string_view written,
                          std::span<const std::string_view> words, ApplySwitch apply) {
@@ -81,6 +81,10 @@ constexpr std::array kSwitches = {
          [](SortSettings& s, const SwitchValue&) { s.dry_run = true; }),
     Flag("/LIST", " /LIST     = After the report, one line for each account purged.",
          [](SortSettings& s, const SwitchValue&) { s.list_purged = true; }),
+    Number(
+        "/WAIT", "/WAIT:n", kMostWaitSeconds, "seconds",
+        [](SortSettings& s, const SwitchValue& v) { s.wait_seconds = v.number; },
+        " /WAIT:n   = Seconds to wait for the door to let go of the data bank. Default=60"),
 };
 
 // The slash and the first letter must tell the switches apart, since cron lines use them alone.

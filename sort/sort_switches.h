@@ -35,12 +35,15 @@ struct SortSettings {
   bool purge_zero = false;
   bool dry_run = false;
   bool list_purged = false;
+  // How long the run waits for the door to let go of the data bank; 0 does not wait.
+  int32_t wait_seconds = 60;
 
   bool operator==(const SortSettings&) const = default;
 };
 
 inline constexpr int32_t kMostPurgeDays = 32'767;
 inline constexpr int32_t kMostSortBuf = 65'535;
+inline constexpr int32_t kMostWaitSeconds = 3'600;
 
 // What the switches after the data bank name say.
 struct SwitchReading {

@@ -93,7 +93,7 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
                 "Zero Balance records Purged: 2\r\n");
   EXPECT_EQ(errors_.text,
             "HordSort: ignored argument whatever; the switches are /DAYS:n, /ORDER:..., "
-            "/SORTBUF:n, /ZERO, /TEST, /LIST\r\n");
+            "/SORTBUF:n, /ZERO, /TEST, /LIST, /WAIT:n\r\n");
 
   Bytes after = ReadBytes(bank());
   EXPECT_EQ(NamesIn(after), (std::vector<std::string>{"BOB JONES", "JOHN SMITH", "SMITH"}));
@@ -280,6 +280,7 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBankOrAfterAnUnknownSwitch) {
       " /ZERO     = Delete Accounts with Zero balances for both TIME & BYTEs.\r\n"
       " /TEST     = Read and report all, write nothing: what a run would do.\r\n"
       " /LIST     = After the report, one line for each account purged.\r\n"
+      " /WAIT:n   = Seconds to wait for the door to let go of the data bank. Default=60\r\n"
       "\r\n";
   EXPECT_EQ(Run({}), kUsageExitCode);
   EXPECT_EQ(output_.text, kBanner);
