@@ -20,14 +20,14 @@ SecurityRecord SecurityRecord::FromOld(const uint8_t* bytes) {
   return record;
 }
 
-Real6 SecurityRecord::GetReal(size_t at) const {
+Real6 SecurityRecord::GetReal(SecurityField f) const {
   Real6 r;
-  std::copy_n(bytes_.begin() + at, r.bytes.size(), r.bytes.begin());
+  std::copy_n(bytes_.begin() + FieldOf(f).offset, r.bytes.size(), r.bytes.begin());
   return r;
 }
 
-void SecurityRecord::SetReal(size_t at, const Real6& v) {
-  std::copy(v.bytes.begin(), v.bytes.end(), bytes_.begin() + at);
+void SecurityRecord::SetReal(SecurityField f, const Real6& v) {
+  std::copy(v.bytes.begin(), v.bytes.end(), bytes_.begin() + FieldOf(f).offset);
 }
 
 }  // namespace hord

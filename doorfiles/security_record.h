@@ -1,18 +1,10 @@
-// The security table's record, layout "2.2A": 72 bytes, one per security level.
-//
-// Offset Size Field               Offset Size Field
-//   0     1   marker, 221 (0xDD)    19    6   AnnualTimeCharge (Real6)
-//   1     2   Level                 25    6   AnnualByteCharge (Real6)
-//   3     2   MaxTimeBalance        31    2   NewUserTime
-//   5     2   MaxTimePerDay         33    2   NewUserBytes
-//   7     6   MaxByteBalance (Real6) 35  37   reserved, kept as read
-//  13     6   MaxBytesPerDay (Real6)
-// Integers are signed 16-bit little-endian.
+// The security table's record, layout "2.2A": 72 bytes, one per security level, described
+// field by field in `kSecurityFields`. Integers are signed 16-bit little-endian.
 //
 // The older layouts the table is converted from: layout "2.2", 31 bytes, marker 220 (0xDC)
-// followed by bytes 1 to 30 laid out as above; and the old layout, 18 bytes without a marker:
-// Level, MaxTimeBalance, MaxTimePerDay, MaxByteBalance, MaxBytesPerDay at offsets 0, 2, 4, 6,
-// 12. A file is recognised by its first byte alone.
+// followed by the fields up to AnnualByteCharge laid out as here; and the old layout, 18
+// bytes without a marker: the fields from Level to MaxBytesPerDay, laid out as here from its
+// first byte. A file is recognised by its first byte alone.
 #pragma once
 
 #include <array>
@@ -23,13 +15,52 @@
 
 namespace hord {
 
+// The fields, in record order; each indexes `kSecurityFields`.
+enum class SecurityField : uint8_t {
+  kMarker,
+  kLevel,
+  kMaxTimeBalance,
+  kMaxTimePerDay,
+  kMaxByteBalance,
+  kMaxBytesPerDay,
+  kAnnualTimeCharge,
+  kAnnualByteCharge,
+  kNewUserTime,
+  kNewUserBytes,
+};
+
+inline constexpr size_t kSecurityRecordSize = 72;
+
+inline constexpr std::array<RecordField, 10> kSecurityFields = {{
+    {0, 1, FieldKind::kMarker, "Marker"},
+    {1, 2, FieldKind::kInt16, "Level"},
+    {3, 2, FieldKind::kInt16, "MaxTimeBalance"},
+    {5, 2, FieldKind::kInt16, "MaxTimePerDay"},
+    {7, 6, FieldKind::kReal6, "MaxByteBalance"},
+    {13, 6, FieldKind::kReal6, "MaxBytesPerDay"},
+    {19, 6, FieldKind::kReal6, "AnnualTimeCharge"},
+    {25, 6, FieldKind::kReal6, "AnnualByteCharge"},
+    {31, 2, FieldKind::kInt16, "NewUserTime"},
+    {33, 2, FieldKind::kInt16, "NewUserBytes"},
+}};
+// Kept as read; zero in a record made here.
+inline constexpr std::array<ReservedBytes, 1> kSecurityReserved = {{{35, 37}}};
+
+constexpr const RecordField& FieldOf(SecurityField field) {
+  return kSecurityFields[static_cast<size_t>(field)];
+}
+
+static_assert(CoversOnce(kSecurityRecordSize, kSecurityFields, kSecurityReserved));
+
 class SecurityRecord {
  public:
-  static constexpr size_t kSize = 72;
+  static constexpr size_t kSize = kSecurityRecordSize;
   static constexpr uint8_t kMarker = 221;
   static constexpr uint8_t kMarker22 = 220;
-  static constexpr size_t kSize22 = 31;
-  static constexpr size_t kSizeOld = 18;
+  // The older layouts end where these fields end.
+  static constexpr size_t kSize22 = FieldOf(SecurityField::kAnnualByteCharge).end();
+  static constexpr size_t kSizeOld =
+      FieldOf(SecurityField::kMaxBytesPerDay).end() - FieldOf(SecurityField::kLevel).offset;
 
   // Marker 221 and 71 zero bytes: level 0, every value 0, both charges 0.0.
   SecurityRecord();
@@ -41,44 +72,35 @@ class SecurityRecord {
   std::array<uint8_t, kSize>& bytes() { return bytes_; }
   const std::array<uint8_t, kSize>& bytes() const { return bytes_; }
 
-  int16_t Level() const { return Get16(kLevelAt); }
-  void SetLevel(int16_t v) { Set16(kLevelAt, v); }
-  int16_t MaxTimeBalance() const { return Get16(kMaxTimeBalanceAt); }
-  void SetMaxTimeBalance(int16_t v) { Set16(kMaxTimeBalanceAt, v); }
-  int16_t MaxTimePerDay() const { return Get16(kMaxTimePerDayAt); }
-  void SetMaxTimePerDay(int16_t v) { Set16(kMaxTimePerDayAt, v); }
-  Real6 MaxByteBalance() const { return GetReal(kMaxByteBalanceAt); }
-  void SetMaxByteBalance(const Real6& v) { SetReal(kMaxByteBalanceAt, v); }
-  Real6 MaxBytesPerDay() const { return GetReal(kMaxBytesPerDayAt); }
-  void SetMaxBytesPerDay(const Real6& v) { SetReal(kMaxBytesPerDayAt, v); }
-  Real6 AnnualTimeCharge() const { return GetReal(kAnnualTimeChargeAt); }
-  void SetAnnualTimeCharge(const Real6& v) { SetReal(kAnnualTimeChargeAt, v); }
-  Real6 AnnualByteCharge() const { return GetReal(kAnnualByteChargeAt); }
-  void SetAnnualByteCharge(const Real6& v) { SetReal(kAnnualByteChargeAt, v); }
-  int16_t NewUserTime() const { return Get16(kNewUserTimeAt); }
-  void SetNewUserTime(int16_t v) { Set16(kNewUserTimeAt, v); }
-  int16_t NewUserBytes() const { return Get16(kNewUserBytesAt); }
-  void SetNewUserBytes(int16_t v) { Set16(kNewUserBytesAt, v); }
+  int16_t Level() const { return Get16(SecurityField::kLevel); }
+  void SetLevel(int16_t v) { Set16(SecurityField::kLevel, v); }
+  int16_t MaxTimeBalance() const { return Get16(SecurityField::kMaxTimeBalance); }
+  void SetMaxTimeBalance(int16_t v) { Set16(SecurityField::kMaxTimeBalance, v); }
+  int16_t MaxTimePerDay() const { return Get16(SecurityField::kMaxTimePerDay); }
+  void SetMaxTimePerDay(int16_t v) { Set16(SecurityField::kMaxTimePerDay, v); }
+  Real6 MaxByteBalance() const { return GetReal(SecurityField::kMaxByteBalance); }
+  void SetMaxByteBalance(const Real6& v) { SetReal(SecurityField::kMaxByteBalance, v); }
+  Real6 MaxBytesPerDay() const { return GetReal(SecurityField::kMaxBytesPerDay); }
+  void SetMaxBytesPerDay(const Real6& v) { SetReal(SecurityField::kMaxBytesPerDay, v); }
+  Real6 AnnualTimeCharge() const { return GetReal(SecurityField::kAnnualTimeCharge); }
+  void SetAnnualTimeCharge(const Real6& v) { SetReal(SecurityField::kAnnualTimeCharge, v); }
+  Real6 AnnualByteCharge() const { return GetReal(SecurityField::kAnnualByteCharge); }
+  void SetAnnualByteCharge(const Real6& v) { SetReal(SecurityField::kAnnualByteCharge, v); }
+  int16_t NewUserTime() const { return Get16(SecurityField::kNewUserTime); }
+  void SetNewUserTime(int16_t v) { Set16(SecurityField::kNewUserTime, v); }
+  int16_t NewUserBytes() const { return Get16(SecurityField::kNewUserBytes); }
+  void SetNewUserBytes(int16_t v) { Set16(SecurityField::kNewUserBytes, v); }
 
   bool operator==(const SecurityRecord&) const = default;
 
  private:
-  // Where the fields start.
-  static constexpr size_t kMarkerAt = 0;
-  static constexpr size_t kLevelAt = 1;
-  static constexpr size_t kMaxTimeBalanceAt = 3;
-  static constexpr size_t kMaxTimePerDayAt = 5;
-  static constexpr size_t kMaxByteBalanceAt = 7;
-  static constexpr size_t kMaxBytesPerDayAt = 13;
-  static constexpr size_t kAnnualTimeChargeAt = 19;
-  static constexpr size_t kAnnualByteChargeAt = 25;
-  static constexpr size_t kNewUserTimeAt = 31;
-  static constexpr size_t kNewUserBytesAt = 33;
+  static constexpr size_t kMarkerAt = FieldOf(SecurityField::kMarker).offset;
+  static constexpr size_t kLevelAt = FieldOf(SecurityField::kLevel).offset;
 
-  int16_t Get16(size_t at) const { return Load16(&bytes_[at]); }
-  void Set16(size_t at, int16_t v) { Store16(&bytes_[at], v); }
-  Real6 GetReal(size_t at) const;
-  void SetReal(size_t at, const Real6& v);
+  int16_t Get16(SecurityField f) const { return Load16(&bytes_[FieldOf(f).offset]); }
+  void Set16(SecurityField f, int16_t v) { Store16(&bytes_[FieldOf(f).offset], v); }
+  Real6 GetReal(SecurityField f) const;
+  void SetReal(SecurityField f, const Real6& v);
 
   std::array<uint8_t, kSize> bytes_{};
 };

@@ -1,6 +1,7 @@
 #include "doorfiles/summary_table.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "bank/data_bank.h"
@@ -19,11 +20,19 @@ constexpr int kRetries = 10;
 constexpr int32_t kRetryPauseMs = 5;
 constexpr int kEmptyLines = 4;
 
-// The total on each file line, lines 1 to 12.
-constexpr SummaryTotal kFileOrder[SummaryTable::kTotals] = {
-    kTotalTimeStored,  kTotalTimeUsed,  kCurrentTimeStored,  kPenalizedTime,
-    kTotalBytesStored, kTotalBytesUsed, kCurrentBytesStored, kPenalizedBytes,
-    kUsersWithTime,    kUsersWithBytes, kTimeStorageCharges, kByteStorageCharges,
+static_assert(
+    [] {
+      std::array<int, SummaryTable::kTotals> lines{};
+      for (const SummaryLine& line : kSummaryLines) ++lines[line.total];
+      return std::all_of(lines.begin(), lines.end(), [](int count) { return count == 1; });
+    }(),
+    "the file holds every total on a line of its own");
+
+// The totals by the names the door gives them, in the editor's order.
+constexpr const char* kTotalLabels[SummaryTable::kTotals] = {
+    "TotalTimeStored", "TotalTimeUsed",    "CurrentTimeStored",  "UsersWithTime",
+    "PenalizedTime",   "TotalBytesStored", "TotalBytesUsed",     "CurrentBytesStored",
+    "UsersWithBytes",  "PenalizedBytes",   "TimeStorageCharges", "ByteStorageCharges",
 };
 
 // Tries `open` once and then up to ten times more, 5 ms apart; true once it has succeeded.
@@ -40,7 +49,7 @@ bool OpenWithRetries(Clock& clock, Open open) {
 }  // namespace
 
 SummaryTable::SummaryTable(Host& host, FileName name)
-    : clock_(host.clock()), name_(std::move(name)) {
+    : clock_(host.clock()), change_log_(host.change_log()), name_(std::move(name)) {
   if (!FileExists(name_)) Save();
   Load();
 }
@@ -48,9 +57,11 @@ SummaryTable::SummaryTable(Host& host, FileName name)
 bool SummaryTable::Load() {
   TextFile file(name_);
   if (!OpenWithRetries(clock_, [&] { return file.TryReset() == 0; })) return false;
-  for (SummaryTotal total : kFileOrder) totals_[total] = DigitsValue(file.ReadLine());
+  for (const SummaryLine& line : kSummaryLines) totals_[line.total] = DigitsValue(file.ReadLine());
   file.Close();
   was_read_ = true;
+  on_file_ = totals_;
+  file_known_ = true;
   return true;
 }
 
@@ -61,13 +72,33 @@ bool SummaryTable::Save() {
     return false;
   }
   std::string text;
-  for (SummaryTotal total : kFileOrder) text += LongToText(totals_[total]) + "\r\n";
+  for (const SummaryLine& line : kSummaryLines) text += LongToText(totals_[line.total]) + "\r\n";
   for (int i = 0; i < kEmptyLines; ++i) text += "\r\n";
   if (!WriteAll(created.fd.get(), text.data(), text.size()).complete(text.size())) {
     save.Abandon();
     RaiseRunTimeError(kDiskWriteError, "write", name_.DisplayText());
   }
-  return save.Commit(std::move(created.fd)) == 0;
+  if (save.Commit(std::move(created.fd)) != 0) return false;
+  change_log_.Note(name_, ChangesSince());
+  on_file_ = totals_;
+  file_known_ = true;
+  return true;
+}
+
+std::string SummaryTable::ChangesSince() const {
+  const bool all_zero =
+      std::all_of(totals_.begin(), totals_.end(), [](int32_t t) { return t == 0; });
+  if (!file_known_ && all_zero) return "summary written anew: every total 0";
+  std::string changes;
+  for (int total = 0; total < kTotals; ++total) {
+    if (file_known_ && totals_[total] == on_file_[total]) continue;
+    changes += changes.empty() ? "" : ", ";
+    changes += kTotalLabels[total];
+    if (file_known_) changes += " " + LongToText(on_file_[total]) + " ->";
+    changes += " " + LongToText(totals_[total]);
+  }
+  if (!file_known_) return "summary written anew: " + changes;
+  return changes.empty() ? "summary saved, no total changed" : "summary saved: " + changes;
 }
 
 void SummaryTable::RescanBalances(const FileName& data_bank) {

@@ -1,11 +1,6 @@
 // The summary table: twelve running totals kept beside the account data bank, in a text file
-// of sixteen lines (CR LF after each), one decimal number on each of the first twelve:
-//
-//  1 TotalTimeStored     5 TotalBytesStored     9 UsersWithTime
-//  2 TotalTimeUsed       6 TotalBytesUsed      10 UsersWithBytes
-//  3 CurrentTimeStored   7 CurrentBytesStored  11 TimeStorageCharges
-//  4 PenalizedTime       8 PenalizedBytes      12 ByteStorageCharges
-// and four empty lines. A file of ten lines loads both charges as 0.
+// of sixteen lines (CR LF after each), one decimal number on each of the first twelve in the
+// order of `kSummaryLines`, and four empty lines. A file of ten lines loads both charges as 0.
 //
 // The door may hold the file or be rewriting it, so its opens are tried eleven times, 5 ms
 // apart, and then given up quietly.
@@ -13,6 +8,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/file_name.h"
 #include "platform/host.h"
@@ -35,9 +32,29 @@ enum SummaryTotal : int {
   kByteStorageCharges,
 };
 
+// The totals as the file holds them, line 1 first, each with its name.
+struct SummaryLine {
+  SummaryTotal total;
+  std::string_view label;
+};
+inline constexpr std::array<SummaryLine, 12> kSummaryLines = {{
+    {kTotalTimeStored, "TotalTimeStored"},
+    {kTotalTimeUsed, "TotalTimeUsed"},
+    {kCurrentTimeStored, "CurrentTimeStored"},
+    {kPenalizedTime, "PenalizedTime"},
+    {kTotalBytesStored, "TotalBytesStored"},
+    {kTotalBytesUsed, "TotalBytesUsed"},
+    {kCurrentBytesStored, "CurrentBytesStored"},
+    {kPenalizedBytes, "PenalizedBytes"},
+    {kUsersWithTime, "UsersWithTime"},
+    {kUsersWithBytes, "UsersWithBytes"},
+    {kTimeStorageCharges, "TimeStorageCharges"},
+    {kByteStorageCharges, "ByteStorageCharges"},
+}};
+
 class SummaryTable {
  public:
-  static constexpr int kTotals = 12;
+  static constexpr int kTotals = static_cast<int>(kSummaryLines.size());
   using TotalArray = std::array<int32_t, kTotals>;
 
   // Open: the totals start at zero; a missing file is saved first (twelve zeros); then Load.
@@ -48,7 +65,8 @@ class SummaryTable {
   // dropped. False, the totals left as they were, when the file could not be opened.
   bool Load();
   // Writes the twelve totals anew; false when the file could not be created. The old file is
-  // replaced only once the new one is complete.
+  // replaced only once the new one is complete. The change log gets the totals that changed
+  // since the file was last read or written.
   bool Save();
   bool IsChanged() const { return totals_ != totals_at_start_; }
   // Recomputes the current balances and the accounts that hold them from the data bank and
@@ -62,9 +80,15 @@ class SummaryTable {
   const FileName& name() const { return name_; }
 
  private:
+  // The totals as the file holds them, and whether it was read or written yet, for the log.
+  std::string ChangesSince() const;
+
   Clock& clock_;
+  ChangeLog& change_log_;
   FileName name_;
   TotalArray totals_{};
+  TotalArray on_file_{};
+  bool file_known_ = false;
   TotalArray totals_at_start_{};
   bool was_read_ = false;
 };

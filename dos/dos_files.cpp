@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "dos/numbers.h"
-#include "dos/tick_wait.h"
+#include "dos/timing.h"
 #include "dos/wildcard.h"
 #include "platform/runtime_error.h"
 
@@ -105,7 +105,7 @@ void DosFiles::NameFile(const FileName& name) { Named(name); }
 void DosFiles::ReportDosError(DosOperation operation, int code) {
   WriteNamed(host_.err(), " DOS error [" + DosErrorText(code) + "] on file [", current_name_,
              std::string("] during [") + OperationName(operation) + "]\r\n");
-  TickWait(host_.clock(), kErrorPauseMs);
+  WaitMs(host_.clock(), kErrorPauseMs);
 }
 
 DosOpen DosFiles::RetryOpen(HostFile& file, FileAccess access) {

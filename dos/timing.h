@@ -19,7 +19,9 @@ std::string TodayMDY(Clock& clock);
 int32_t MsClock(Clock& clock);
 
 // Waits until the clock has moved past now + `ms`, or has passed midnight, which ends the wait
-// early. At least one slice is given up, so a wait of 0 ms lasts until the clock moves.
+// early. At least one slice is given up, so a wait of 0 ms lasts until the clock moves. The one
+// wait of the programs: the retrying layer's error pause, the summary table's retries and the
+// screens' timed messages.
 void WaitMs(Clock& clock, int32_t ms);
 
 // Hands the rest of this time slice back to the host: a short sleep.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "dos/strings.h"
+#include "list/buffered_writer.h"
 
 namespace hord {
 namespace {
@@ -38,7 +39,7 @@ void AppendRow(std::string& out, int32_t number, const AccountRecord& stored, Da
 
 }  // namespace
 
-BankScan WriteAccountTable(const std::string& bank, DateReader& dates, Utf8Sink& out) {
+BankScan WriteAccountTable(const std::string& bank, DateReader& dates, TextSink& out) {
   BufferedWriter writer(out);
   writer.buffer() += " Record  " + PadRight("Name", kNameWidth) +
                      "    Time        Bytes  Last On     TimeChg  ByteChg  Novice\n";

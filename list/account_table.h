@@ -4,10 +4,10 @@
 
 #include "list/bank_scan.h"
 #include "list/record_text.h"
-#include "list/utf8_sink.h"
+#include "platform/text_sink.h"
 
 namespace hord {
 
-BankScan WriteAccountTable(const std::string& bank, DateReader& dates, Utf8Sink& out);
+BankScan WriteAccountTable(const std::string& bank, DateReader& dates, TextSink& out);
 
 }  // namespace hord

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bank/data_bank.h"
+#include "list/buffered_writer.h"
 #include "list/name_index.h"
 
 namespace hord {
@@ -185,7 +186,7 @@ std::string Plural(int64_t count, const char* word) {
 
 }  // namespace
 
-int32_t CheckBank(const std::string& bank, DateReader& dates, int32_t today, Utf8Sink& out) {
+int32_t CheckBank(const std::string& bank, DateReader& dates, int32_t today, TextSink& out) {
   BufferedWriter writer(out);
   Checker checker(dates, today, writer);
   BankScan scan = ScanBankBlocks(

@@ -11,7 +11,7 @@
 
 #include "list/bank_scan.h"
 #include "list/record_text.h"
-#include "list/utf8_sink.h"
+#include "platform/text_sink.h"
 
 namespace hord {
 
@@ -19,6 +19,6 @@ namespace hord {
 inline constexpr int32_t kNearFullRecords = 29'491;  // 90 % of 32,767
 
 // The number of findings.
-int32_t CheckBank(const std::string& bank, DateReader& dates, int32_t today, Utf8Sink& out);
+int32_t CheckBank(const std::string& bank, DateReader& dates, int32_t today, TextSink& out);
 
 }  // namespace hord

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "list/account_fields.h"
+#include "list/buffered_writer.h"
 
 namespace hord {
 namespace {
@@ -170,7 +171,7 @@ void AppendRow(std::string& out, char* room, const AccountRecord& record, int32_
 }  // namespace
 
 BankScan WriteExport(ExportFormat format, const std::string& bank, bool with_passwords,
-                     DateReader& dates, Utf8Sink& out) {
+                     DateReader& dates, TextSink& out) {
   FieldTexts texts(dates);
   BufferedWriter writer(out);
   std::array<char, kMaxRow> room;

@@ -5,13 +5,13 @@
 
 #include "list/bank_scan.h"
 #include "list/record_text.h"
-#include "list/utf8_sink.h"
+#include "platform/text_sink.h"
 
 namespace hord {
 
 enum class ExportFormat { kCsv, kJson };
 
 BankScan WriteExport(ExportFormat format, const std::string& bank, bool with_passwords,
-                     DateReader& dates, Utf8Sink& out);
+                     DateReader& dates, TextSink& out);
 
 }  // namespace hord

@@ -100,7 +100,7 @@ void NotePartialRecord(const BankScan& scan, TextSink& err) {
             " bytes, which was not read.\n");
 }
 
-int Run(const Command& command, Clock& clock, Utf8Sink& out, TextSink& err) {
+int Run(const Command& command, Clock& clock, TextSink& out, TextSink& err) {
   DateUnit dates(clock);
   DateReader reader(dates);
   switch (command.mode) {
@@ -129,18 +129,18 @@ int Run(const Command& command, Clock& clock, Utf8Sink& out, TextSink& err) {
 
 }  // namespace
 
-int RunHordList(Host& host, const std::vector<std::string>& arguments, Utf8Sink& out) {
+int RunHordList(Host& host, const std::vector<std::string>& arguments, TextSink& out) {
   std::optional<Command> command = ParseCommand(arguments, host.err());
   if (!command) {
     host.err().Write(kUsage);
-    return kListUsageExitCode;
+    return kUsageExitCode;
   }
   if (command->help) {
-    out.Write(kUsage);
+    out.WriteUtf8(kUsage);
     return 0;
   }
   if (command->version) {
-    out.Write(VersionLine("HordList") + "\n" + kNotice + "\n");
+    out.WriteUtf8(VersionLine("HordList") + "\n" + kNotice + "\n");
     return 0;
   }
   return Run(*command, host.clock(), out, host.err());

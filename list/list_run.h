@@ -4,7 +4,8 @@
 //   HordList --csv DATABANK         every field, RFC 4180 CSV      (--json: JSON Lines)
 //   HordList --check DATABANK       integrity report, exit code 1 when anything is found
 //   HordList --forecast DATABANK    what HordSort /DAYS and /ZERO would purge
-// The listing goes to `out` (UTF-8 as it is, so an export's bytes are exact); errors, warnings
+// The listing goes to `out` (its `WriteUtf8`: on a UTF-8 stream the bytes as they are, so an
+// export is exact; under --cp437 its CP437 bytes); errors, warnings
 // and the usage after a wrong command line to the host's err sink. Today comes from the host's
 // clock. The data bank is never opened for writing.
 #pragma once
@@ -12,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "list/utf8_sink.h"
 #include "platform/host.h"
+#include "platform/program_answers.h"
+#include "platform/text_sink.h"
 
 namespace hord {
 
-inline constexpr int kListUsageExitCode = 99;
 inline constexpr int kCheckFoundExitCode = 1;
 
 // The exit code: 0, 1 when --check found something, 99 after a wrong command line. A file
 // that cannot be read raises `RunTimeError`, a refused one `Refusal`.
-int RunHordList(Host& host, const std::vector<std::string>& arguments, Utf8Sink& out);
+int RunHordList(Host& host, const std::vector<std::string>& arguments, TextSink& out);
 
 }  // namespace hord

@@ -150,7 +150,7 @@ PurgeCounts CountPurge(const std::string& bank, const DateUnit& dates, int16_t d
   return Count(Scan(bank, dates), dates, days, zero);
 }
 
-BankScan WriteForecast(const std::string& bank, const DateUnit& dates, Utf8Sink& out) {
+BankScan WriteForecast(const std::string& bank, const DateUnit& dates, TextSink& out) {
   const ScannedBank scanned = Scan(bank, dates);
   std::string text = "Purge forecast for " + scanned.scan.display_name + ", " +
                      std::to_string(scanned.scan.records) + " records, today " +
@@ -164,7 +164,7 @@ BankScan WriteForecast(const std::string& bank, const DateUnit& dates, Utf8Sink&
     AppendCountsRow(text, switches + " /ZERO", Count(scanned, dates, days, true));
   }
   AppendChart(text, scanned, dates.TodayNumber());
-  out.Write(text);
+  out.WriteUtf8(text);
   return scanned.scan;
 }
 

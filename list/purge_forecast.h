@@ -11,7 +11,7 @@
 
 #include "bank/dates.h"
 #include "list/bank_scan.h"
-#include "list/utf8_sink.h"
+#include "platform/text_sink.h"
 
 namespace hord {
 
@@ -28,6 +28,6 @@ struct PurgeCounts {
 // The counts HordSort would report with these switches.
 PurgeCounts CountPurge(const std::string& bank, const DateUnit& dates, int16_t days, bool zero);
 
-BankScan WriteForecast(const std::string& bank, const DateUnit& dates, Utf8Sink& out);
+BankScan WriteForecast(const std::string& bank, const DateUnit& dates, TextSink& out);
 
 }  // namespace hord

@@ -1,9 +1,11 @@
 #include "maint/account_editor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "bank/data_bank.h"
 #include "console/console.h"
@@ -31,6 +33,10 @@ constexpr char kRecordLocked[] =
 constexpr char kDeleteLocked[] = "Another Program Has This Account Locked, Not Deleted!";
 constexpr char kDeleteMoved[] = "The Record No Longer Holds This Account, Not Deleted!";
 constexpr char kAddLocked[] = "Another Program Is Adding Accounts, Not Added! Try Again.";
+constexpr char kMerged[] =
+    "The Door's Changes Are Shown, Not Saved Yet! Leave The Account To Save.";
+// The status line between the box's borders.
+constexpr size_t kStatusWidth = 78;
 
 // Where the form shows each field of the record, in the order the operator steps through
 // them. A text field takes the record's width; the numbers' widths and bounds are the form's.
@@ -149,13 +155,40 @@ std::array<FormField, kAccountForm.size()> AccountForm(AccountValues& values, Da
   return fields;
 }
 
+// The question about a field the door changed as well, its value shown as the door left it:
+// "Door Changed TimeBalance To (120): (K)eep Yours Or (T)ake Door's? ( )". A value too long
+// for the status line is cut.
+std::string ConflictQuestion(AccountField field, const AccountRecord& door) {
+  std::string value = FieldText(door, field);
+  value.erase(value.find_last_not_of(' ') + 1);
+  const std::string head = "Door Changed " + std::string(FieldOf(field).label) + " To (";
+  const std::string tail = "): (K)eep Yours Or (T)ake Door's? ( )";
+  value.resize(std::min(value.size(), kStatusWidth - head.size() - tail.size()));
+  return head + value + tail;
+}
+
+// K or T for each field both the operator and the door changed; the answers go to the data
+// bank, which then shows the door's values beside the operator's.
+void AskAboutConflicts(Console& console, DataBank& bank) {
+  std::vector<bool> keep_own;
+  for (AccountField field : bank.conflicts()) {
+    const std::string question = ConflictQuestion(field, bank.door_record());
+    ShowPrompt(console, "");
+    AskChoice(console, static_cast<int16_t>((80 - static_cast<int>(question.size())) / 2), 23,
+              question, "KT", console.last_key);
+    keep_own.push_back(console.last_key == 'K');
+  }
+  bank.ResolveConflicts(keep_own);
+}
+
 // Asks whether to save and writes on Y. False when the account must stay on screen with the
-// edits kept: another program held it locked, and the sysop may try again.
+// edits kept: another program held it locked, or the door changed a field the operator
+// changed too; the operator may look and try again.
 bool ConfirmSave(Console& console, DataBank& bank) {
   ShowPrompt(console, "");
   AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
   if (console.last_key != 'Y') return true;
-  switch (bank.WriteCurrentIfUnmoved()) {
+  switch (bank.SaveMerged()) {
     case RecordWrite::kWritten:
       return true;
     case RecordWrite::kMoved:
@@ -163,6 +196,10 @@ bool ConfirmSave(Console& console, DataBank& bank) {
       return true;
     case RecordWrite::kLocked:
       ShowError(console, kRecordLocked);
+      return false;
+    case RecordWrite::kConflict:
+      AskAboutConflicts(console, bank);
+      ShowError(console, kMerged);
       return false;
   }
   return true;
@@ -211,6 +248,7 @@ void ConfirmDelete(Console& console, DataBank& bank) {
       ShowError(console, kDeleteLocked);
       break;
     case RecordWrite::kMoved:
+    case RecordWrite::kConflict:  // a delete asks about no field
       ShowError(console, kDeleteMoved);
       break;
   }
@@ -251,9 +289,10 @@ AccountPass EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume
   ShowForm(console, form);
   if (shrunk) ShowError(console, kBankShrunk);
   ShowPrompt(console, kEditPrompt);
+  const DataBank::EditStart start = bank.StartEdit();
   const uint8_t key = RunForm(console, form, resume_field);
   StoreValues(values, bank.record());
-  bank.SettleEdits();
+  bank.SettleEditsSince(start);
   const bool stay = bank.IsChanged() && !ConfirmSave(console, bank);
   return {key, stay};
 }
@@ -294,6 +333,7 @@ void ActOnKey(Console& console, uint8_t key, DataBank& bank) {
 void RunAccountEditor(Console& console, const FileName& data_bank) {
   {
     DataBank bank(data_bank, EmptyBankPolicy::kAddEmptyRecord);
+    bank.LogChangesTo(console.host().change_log());
     int16_t resume_field = 1;
     ShowTitle(console, kTitle);
     ClearWorkArea(console);

@@ -4,11 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/program_answers.h"
 #include "platform/text_sink.h"
 
 namespace hord {
-
-inline constexpr int kUsageExitCode = 99;
 
 // The second argument as it is examined: its first 25 characters, a-z in capitals.
 std::string BatchCommand(std::string_view second_argument);

@@ -67,6 +67,17 @@ void ShowError(Console& console, std::string_view message) {
   ShowPrompt(console, "");
 }
 
+void StatusLineSink::Write(std::string_view cp437) {
+  for (char c : cp437) {
+    if (c != '\n') {
+      if (c != '\r') line_ += c;
+      continue;
+    }
+    ShowError(console_, line_);
+    line_.clear();
+  }
+}
+
 void StrikeAnyKey(Console& console, std::string_view message) {
   constexpr std::string_view kStrike = "Strike Any Key To Continue!";
   ShowPrompt(console, message.empty() ? std::string(kStrike)

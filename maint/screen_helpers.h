@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -26,6 +27,18 @@ void ShowError(Console& console, std::string_view message);
 // The message and "Strike Any Key To Continue!" on the status line until a key is waiting,
 // then the status line is cleared. The key is not taken: the next prompt or field gets it.
 void StrikeAnyKey(Console& console, std::string_view message);
+
+// Lines written to it are shown with `ShowError`, each once it is complete: warnings that must
+// not land in the middle of the screen.
+class StatusLineSink : public TextSink {
+ public:
+  explicit StatusLineSink(Console& console) : console_(console) {}
+  void Write(std::string_view cp437) override;
+
+ private:
+  Console& console_;
+  std::string line_;
+};
 // The prompt (ending in "( )") in light green at (column, row); then waits for a key that,
 // upper-cased, is one of `letters`, ignoring every other key without a sound, and shows it in
 // the answer cell, yellow on red. The answer is left in `result` (upper-cased); the colours are

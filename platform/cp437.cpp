@@ -72,6 +72,11 @@ char Cp437Ascii(uint8_t byte) {
   return '?';
 }
 
+char Cp437Printable(uint8_t byte) {
+  if (byte >= 128 && byte < 255) return static_cast<char>(byte);
+  return Cp437Ascii(byte);
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

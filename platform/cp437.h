@@ -16,6 +16,11 @@ char32_t Cp437Glyph(uint8_t byte);
 // for box drawing, '#' for shades and blocks, the base letter for accented letters, '?' else.
 char Cp437Ascii(uint8_t byte);
 
+// The byte as it may go to a terminal that speaks CP437: itself for the characters (32 to 126,
+// 128 to 254), a space for 0 and 255, and for the control codes, whose glyphs such a terminal
+// cannot be sent, the ASCII stand-in.
+char Cp437Printable(uint8_t byte);
+
 // Appends the UTF-8 encoding of a code point.
 void AppendUtf8(std::string& out, char32_t code_point);
 

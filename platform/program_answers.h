@@ -14,6 +14,9 @@
 
 namespace hord {
 
+// The exit code after a usage text that a wrong command line brought.
+inline constexpr int kUsageExitCode = 99;
+
 bool AsksForHelp(std::string_view argument);
 bool AsksForVersion(std::string_view argument);
 // The program's name and the tools' version: "HordSM 2.2".

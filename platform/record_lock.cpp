@@ -1,36 +1,24 @@
 #include "platform/record_lock.h"
 
-#include <fcntl.h>
-
 #include <cerrno>
 #include <utility>
 
+#include "platform/file_locks.h"
+
 namespace hord {
-namespace {
-
-int SetLock(int fd, short type, off_t start, off_t length) {
-  struct flock range {};
-  range.l_type = type;
-  range.l_whence = SEEK_SET;
-  range.l_start = start;
-  range.l_len = length;
-  range.l_pid = 0;  // open-file-description locks name no process
-  int result;
-  do {
-    result = ::fcntl(fd, F_OFD_SETLK, &range);
-  } while (result != 0 && errno == EINTR);
-  return result == 0 ? 0 : errno;
-}
-
-}  // namespace
 
 RecordLock::RecordLock(int fd, off_t start, off_t length, Kind kind)
     : start_(start), length_(length) {
-  int failed = SetLock(fd, kind == Kind::kExclusive ? F_WRLCK : F_RDLCK, start, length);
-  if (failed == 0) {
-    fd_ = fd;
-  } else {
-    error_ = failed == EAGAIN || failed == EACCES ? kBusy : failed;
+  switch (TryRecordLock(fd, {start, length}, kind == Kind::kExclusive)) {
+    case LockTry::kTaken:
+      fd_ = fd;
+      break;
+    case LockTry::kBusy:
+      error_ = kBusy;
+      break;
+    case LockTry::kFailed:
+      error_ = errno;
+      break;
   }
 }
 
@@ -54,7 +42,7 @@ RecordLock& RecordLock::operator=(RecordLock&& other) noexcept {
 }
 
 void RecordLock::Release() {
-  if (fd_ >= 0) (void)SetLock(fd_, F_UNLCK, start_, length_);
+  if (fd_ >= 0) ReleaseRecordLock(fd_, {start_, length_});
   fd_ = -1;
 }
 

@@ -1,7 +1,7 @@
-// Locks on byte ranges of an open file of the kind a DOS emulator makes of the door's record
-// locks: open-file-description locks (F_OFD_SETLK). They belong to the open file, not to the
-// process, so two opens of ours keep apart as well as from the door, and closing the file
-// lets them go. They never wait: a range another program holds is answered at once.
+// A lock on records of an open file, held while it lives: the kind a DOS emulator makes of the
+// door's record locks (see file_locks.h). It belongs to the open file, not to the process, so
+// two opens of ours keep apart as well as from the door; closing the file lets it go. It never
+// waits: a range another program holds is answered at once.
 #pragma once
 
 #include <sys/types.h>

@@ -16,31 +16,37 @@ std::string Shown(const std::string& path) { return FileName::FromHost(path).Dis
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(const std::string& path, const struct stat& old_file,
-                                 const std::string& old_shown, const std::string& program)
-    : path_(path), shown_(Shown(path)) {
-  fd_ = CreateNewFile(path_, O_WRONLY);
-  if (!fd_.is_open()) {
+FileDescriptor CreateLike(const std::string& path, int access_flags, const struct stat& old_file,
+                          const std::string& old_shown, const std::string& program) {
+  const std::string shown = Shown(path);
+  FileDescriptor fd = CreateNewFile(path, access_flags);
+  if (!fd.is_open()) {
     struct stat there;
-    if (errno == EEXIST && ::lstat(path_.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) {
+    if (errno == EEXIST && ::lstat(path.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) {
       errno = EISDIR;  // a folder of that name is refused, as DOS refuses it
     }
     if (errno == EEXIST) {
-      throw Refusal("Refused: " + shown_ +
+      throw Refusal("Refused: " + shown +
                     " was made by someone else while this run needed the name. Nothing was "
                     "changed.");
     }
     int code = DosCodeForErrno(errno);
-    RaiseRunTimeError(code == kFileNotFound ? kPathNotFound : code, "create", shown_);
+    RaiseRunTimeError(code == kFileNotFound ? kPathNotFound : code, "create", shown);
   }
-  identity_ = IdentityOf(fd_);
-  KeptOwnership kept = GiveAttributesOf(fd_, old_file);
+  KeptOwnership kept = GiveAttributesOf(fd, old_file);
   if (!kept.all()) {
-    fd_.Close();
-    ::unlink(path_.c_str());
-    finished_ = true;  // nothing of it is left to erase
-    throw Refusal(OwnershipRefusal("the new " + shown_, old_shown, old_file, kept, program));
+    fd.Close();
+    ::unlink(path.c_str());
+    throw Refusal(OwnershipRefusal("the new " + shown, old_shown, old_file, kept, program));
   }
+  return fd;
+}
+
+ReplacementFile::ReplacementFile(const std::string& path, const struct stat& old_file,
+                                 const std::string& old_shown, const std::string& program)
+    : path_(path), shown_(Shown(path)) {
+  fd_ = CreateLike(path_, O_WRONLY, old_file, old_shown, program);
+  identity_ = IdentityOf(fd_);
 }
 
 ReplacementFile::~ReplacementFile() {

@@ -46,6 +46,13 @@ class ReplacementFile {
   bool finished_ = false;
 };
 
+// Creates a new file at `path` as a replacement is created: exclusively, private, then given
+// `old_file`'s owner, group and permission bits through the descriptor. A name taken, or an
+// owner and group this user cannot give, raise `Refusal` (the file made is erased first), a
+// failed create the run-time error. Also for files that grow beside the old one.
+FileDescriptor CreateLike(const std::string& path, int access_flags, const struct stat& old_file,
+                          const std::string& old_shown, const std::string& program);
+
 // Before a finished replacement is renamed into place: refuses (`Refusal`) when its name no
 // longer leads to it, someone having put another file or a link there.
 void RequireAtName(const std::string& path, const FileIdentity& file);

@@ -11,11 +11,17 @@ void KeepStandardStreamsOpen() {
   for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) FillClosedDescriptor(fd);
 }
 
-// A file or pipe takes UTF-8; a terminal takes what its locale says.
+// Under --cp437 everything takes CP437; else a file or pipe takes UTF-8, a terminal what its
+// locale says.
+StreamEncoding EncodingFor(bool terminal, const StartupSettings& settings) {
+  if (settings.cp437()) return StreamEncoding::kCp437;
+  return !terminal || settings.locale_utf8 ? StreamEncoding::kUtf8 : StreamEncoding::kAscii;
+}
+
 StdoutSink SinkFor(int fd, const char* stream_name, const StartupSettings& settings) {
   KeepStandardStreamsOpen();
   const bool terminal = ::isatty(fd) == 1;
-  return StdoutSink(fd, terminal, !terminal || settings.locale_utf8, stream_name);
+  return StdoutSink(fd, terminal, EncodingFor(terminal, settings), stream_name);
 }
 
 }  // namespace

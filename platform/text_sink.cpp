@@ -10,6 +10,8 @@
 
 namespace hord {
 
+void TextSink::WriteUtf8(std::string_view utf8) { Write(Utf8ToCp437(utf8)); }
+
 void WriteNamed(TextSink& out, std::string_view before, std::string_view name,
                 std::string_view after) {
   out.Write(before);
@@ -17,8 +19,8 @@ void WriteNamed(TextSink& out, std::string_view before, std::string_view name,
   out.Write(after);
 }
 
-StdoutSink::StdoutSink(int fd, bool to_terminal, bool utf8, const char* stream_name)
-    : fd_(fd), to_terminal_(to_terminal), utf8_(utf8), stream_name_(stream_name) {}
+StdoutSink::StdoutSink(int fd, bool to_terminal, StreamEncoding encoding, const char* stream_name)
+    : fd_(fd), to_terminal_(to_terminal), encoding_(encoding), stream_name_(stream_name) {}
 
 void StdoutSink::Write(std::string_view cp437) {
   std::string out;
@@ -51,15 +53,37 @@ void StdoutSink::WriteGlyphs(std::string_view cp437) {
   Put(out);
 }
 
+void StdoutSink::WriteUtf8(std::string_view utf8) {
+  if (encoding_ == StreamEncoding::kUtf8) {
+    Put(utf8);
+    return;
+  }
+  std::string out;
+  for (char c : Utf8ToCp437(utf8)) {
+    if (c == '\r' || c == '\n') {
+      out += c;
+    } else {
+      AppendGlyph(out, static_cast<unsigned char>(c));
+    }
+  }
+  Put(out);
+}
+
 void StdoutSink::AppendGlyph(std::string& out, unsigned char byte) const {
-  if (utf8_) {
-    AppendUtf8(out, Cp437Glyph(byte));
-  } else {
-    out += Cp437Ascii(byte);
+  switch (encoding_) {
+    case StreamEncoding::kUtf8:
+      AppendUtf8(out, Cp437Glyph(byte));
+      break;
+    case StreamEncoding::kAscii:
+      out += Cp437Ascii(byte);
+      break;
+    case StreamEncoding::kCp437:
+      out += Cp437Printable(byte);
+      break;
   }
 }
 
-void StdoutSink::Put(const std::string& out) {
+void StdoutSink::Put(std::string_view out) {
   IoResult put = WriteAll(fd_, out.data(), out.size());
   if (!put.complete(out.size())) {
     RaiseRunTimeError(kDiskWriteError, "write", stream_name_);

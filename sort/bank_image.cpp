@@ -19,10 +19,6 @@ AccountRecord BankImage::Stored(int32_t index) const {
   return record;
 }
 
-AccountRecord BankImage::Read(int32_t index) const {
-  AccountRecord record = Stored(index);
-  SettleAsRead(record);
-  return record;
-}
+AccountRecord BankImage::Read(int32_t index) const { return DataBank::AsShown(Stored(index)); }
 
 }  // namespace hord

@@ -17,7 +17,7 @@ class BankImage {
   BankImage(std::vector<uint8_t> bytes, const FileName& name);
 
   int32_t LastIndex() const { return records_ - 1; }
-  // The record as a read of the bank leaves it (see `SettleAsRead`).
+  // The record as a read of the bank leaves it (see `DataBank::AsShown`).
   AccountRecord Read(int32_t index) const;
   // The record as it is stored.
   AccountRecord Stored(int32_t index) const;

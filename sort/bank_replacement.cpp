@@ -55,8 +55,6 @@ Replacement ReplaceBank(BankHold& hold, const SortFiles& files, const FileIdenti
                         const std::vector<uint8_t>& sorted,
                         const std::function<void()>& before_replace) {
   RequireAtName(files.work, work);
-  // The backup's name must take the old bank; a folder there would stop the rotation halfway.
-  if (IsFolder(files.backup)) Fail(DosCodeForErrno(EISDIR), files.backup);
   if (!NameLeadsTo(files.bank, hold.identity())) {
     throw Refusal("Refused: " + Display(files.bank) +
                   " was replaced by another program while it was sorted. Nothing was changed.");
@@ -73,6 +71,8 @@ Replacement ReplaceBank(BankHold& hold, const SortFiles& files, const FileIdenti
   if (hold.ReadBank() != sorted) return Changed();
   before_replace();
   if (lease && lease->broken()) return Kept(hold.OpenElsewhere());
+  // The backup's name must take the old bank; a folder there would stop the rotation halfway.
+  if (IsFolder(files.backup)) Fail(DosCodeForErrno(EISDIR), files.backup);
   const bool swapped = PutInPlace(files);
   if (lease && lease->LetGo()) {
     PutBack(files, swapped);  // the opener found the old bank: it is the bank again

@@ -45,15 +45,19 @@ SortFiles FilesOfBank(const std::string& typed_name) {
   SortFiles files;
   files.bank = BankFile(typed_name);
   std::string extension = UpperString(WholeExtension(files.bank));
-  if (extension == "BAK" || extension == "$$$") {
+  const char* own = extension == "BAK"   ? "backup"
+                    : extension == "$$$" ? "work file"
+                    : extension == "PRG" ? "purge record"
+                                         : nullptr;
+  if (own != nullptr) {
     throw Refusal("Refused: ", Display(files.bank),
-                  std::string(" would be its own ") +
-                      (extension == "BAK" ? "backup" : "work file") +
+                  std::string(" would be its own ") + own +
                       ". Rename the data bank first. Nothing was changed.");
   }
   // An existing backup or work file is found without regard to case, as DOS found it.
   files.work = ResolveHostPath(SetExtension(files.bank, "$$$"));
   files.backup = ResolveHostPath(SetExtension(files.bank, "BAK"));
+  files.purged = ResolveHostPath(SetExtension(files.bank, "PRG"));
   return files;
 }
 

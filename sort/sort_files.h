@@ -1,6 +1,7 @@
-// The three files of a sort run, all in the data bank's folder: the data bank, the work file
-// (extension "$$$") that the sorted records are written to, and the backup (extension "BAK")
-// that the old data bank becomes.
+// The files of a sort run, all in the data bank's folder: the data bank, the work file
+// (extension "$$$") that the sorted records are written to, the backup (extension "BAK")
+// that the old data bank becomes, and the purge record (extension "PRG") that keeps the
+// accounts the run purges.
 //
 // The rotation itself, beside a live door, is bank_replacement.h.
 #pragma once
@@ -15,11 +16,12 @@ struct SortFiles {
   std::string bank;  // where the data bank was found (through a symbolic link to its file)
   std::string work;
   std::string backup;
+  std::string purged;
 };
 
 // The files of the data bank named on the command line (a host path, found as `FileName`
-// finds it). A data bank whose own extension is BAK or $$$, in any case, would be its own
-// backup or work file and is refused (`Refusal`).
+// finds it). A data bank whose own extension is BAK, $$$ or PRG, in any case, would be its
+// own backup, work file or purge record and is refused (`Refusal`).
 SortFiles FilesOfBank(const std::string& typed_name);
 
 // Erases a work file left by an earlier run that ended (or by this run's attempt that gave

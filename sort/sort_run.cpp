@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "sort/door_wait.h"
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
+#include "sort/purge_record.h"
 #include "sort/sort_engine.h"
 #include "sort/sort_files.h"
 #include "sort/sort_keys.h"
@@ -126,6 +128,19 @@ class SortRun {
 
   // The work file the sorted records went to.
   const FileIdentity& work_made() const { return work_made_; }
+  // The accounts purged as idle, zero or blank-dated, as the bank held them.
+  const std::vector<AccountRecord>& purged_records() const { return purged_records_; }
+
+  // The change a finished run made, for the change log.
+  std::string ChangeText() const {
+    const std::string_view order = OrderText(settings_.sort_order);
+    return "sorted (" + std::string(order.substr(0, order.size() - 2)) +
+           "): " + std::to_string(image_.LastIndex() + 1) + " records read, " +
+           std::to_string(written_count_) + " kept, " + std::to_string(deleted_count_) +
+           " deleted, " + std::to_string(old_count_) + " old and " + std::to_string(zero_count_) +
+           " zero-balance purged; the old data bank is now " +
+           FileName::FromHost(files_.backup).DisplayText();
+  }
 
   // The progress line and the sort; true when it succeeded, else the lines that say why.
   bool Sort() {
@@ -159,6 +174,13 @@ class SortRun {
     if (deleted_count_ > 0) SayLine(out_, "  Records that were deleted: " + Count(deleted_count_));
     if (old_count_ > 0) SayLine(out_, "         Old Records Purged: " + Count(old_count_));
     if (zero_count_ > 0) SayLine(out_, "Zero Balance records Purged: " + Count(zero_count_));
+    if (!purged_records_.empty()) {
+      const std::string shown =
+          FileName::FromHost(std::filesystem::path(files_.purged).filename().string())
+              .DisplayText();
+      SayLine(out_, "Purged records kept in " + shown + ": " +
+                        Count(static_cast<int32_t>(purged_records_.size())));
+    }
     if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
   }
 
@@ -173,6 +195,9 @@ class SortRun {
       RecordFate fate = rules_.Classify(name, last_on, record.TimeBalance(), record.ByteBalance());
       if (fate != RecordFate::kSorted && settings_.list_purged) {
         NotePurged(index, fate, name, last_on);
+      }
+      if (fate == RecordFate::kOld || fate == RecordFate::kZero) {
+        purged_records_.push_back(image_.Stored(index));
       }
       switch (fate) {
         case RecordFate::kDeleted:
@@ -228,6 +253,7 @@ class SortRun {
   const BankImage& image_;
   PurgeRules rules_;
   std::vector<PurgedAccount> purged_;
+  std::vector<AccountRecord> purged_records_;
   int16_t deleted_count_ = 0;
   int16_t old_count_ = 0;
   int16_t zero_count_ = 0;
@@ -280,8 +306,16 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     }
     if (!sorted) return kSortFailedExitCode;
     if (settings.dry_run) return 0;
-    Replacement replaced = ReplaceBank(hold, files, run.work_made(), image.bytes(), [] {});
+    // The purged accounts go to the purge record after the last check of the bank and are
+    // cut back again on the way out of this attempt unless the bank was replaced.
+    PurgeRecord purge_record(files.purged, hold.info());
+    Replacement replaced = ReplaceBank(hold, files, run.work_made(), image.bytes(),
+                                       [&] { purge_record.Append(run.purged_records()); });
     if (replaced.done) {
+      purge_record.Keep();
+      host.change_log().Note(FileName::FromHost(files.bank),
+                             run.ChangeText() + "; " + std::to_string(run.purged_records().size()) +
+                                 " kept in " + FileName::FromHost(files.purged).DisplayText());
       run.Report();
       if (!hold.lease_possible()) {
         SayLine(host.out(), "Could not tell whether another program had " + shown +

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/program_answers.h"
 
 namespace hord {
 
-inline constexpr int kUsageExitCode = 99;
 inline constexpr int kSortFailedExitCode = 1;
 
 // The run on the command-line arguments after the program's name; the exit code: 0 after a

@@ -104,9 +104,10 @@ void BM_ProgramAgainstFloor(benchmark::State& state, const char* mode) {
 }
 
 // Keeps the size of what it is given, so no write is optimised away.
-class CountingSink : public Utf8Sink {
+class CountingSink : public TextSink {
  public:
-  void Write(std::string_view utf8) override { bytes_ += utf8.size(); }
+  void Write(std::string_view cp437) override { bytes_ += cp437.size(); }
+  void WriteUtf8(std::string_view utf8) override { bytes_ += utf8.size(); }
   size_t bytes() const { return bytes_; }
 
  private:
@@ -123,7 +124,7 @@ size_t ReadInBlocks(const std::string& path) {
   return total;
 }
 
-void RunMode(const std::string& mode, const std::string& bank, Utf8Sink& out) {
+void RunMode(const std::string& mode, const std::string& bank, TextSink& out) {
   testing::TestHost test(LocalTime{2026, 3, 15, 12, 0, 0, 0});
   DateUnit dates(test.clock);
   DateReader reader(dates);

@@ -7,22 +7,17 @@
 namespace hord {
 namespace {
 
-constexpr size_t kVaultexTimeAt = 26;
-
-constexpr size_t kNameAt = 0;
-constexpr size_t kPasswordAt = 26;
-constexpr size_t kTimeBalanceAt = 42;
-constexpr size_t kTimeStoredDateAt = 44;
-constexpr size_t kTimeStoredAt = 51;
-constexpr size_t kTimeUsedDateAt = 53;
-constexpr size_t kTimeUsedAt = 60;
-
-std::string ReadCounted(const uint8_t* field, size_t capacity) {
-  return std::string(LoadCounted(field, capacity));
+// A counted field of a record's bytes, read and written within its capacity.
+std::string ReadCounted(const uint8_t* bytes, const RecordField& f) {
+  return std::string(LoadCounted(bytes + f.offset, f.width - 1u));
+}
+void WriteCounted(uint8_t* bytes, const RecordField& f, std::string_view text) {
+  StoreCounted(bytes + f.offset, f.width - 1u, text);
 }
 
-size_t DateAt(Hord2aRecord::Date which) {
-  return which == Hord2aRecord::Date::kTimeStored ? kTimeStoredDateAt : kTimeUsedDateAt;
+const RecordField& DateOf(Hord2aRecord::Date which) {
+  return Hord2aFieldOf(which == Hord2aRecord::Date::kTimeStored ? AccountField::kTimeStoredDate
+                                                                : AccountField::kTimeUsedDate);
 }
 
 }  // namespace
@@ -33,15 +28,21 @@ VaultexRecord VaultexRecord::Blank() {
   return r;
 }
 
-std::string VaultexRecord::Name() const { return ReadCounted(&bytes_[kNameAt], kNameCapacity); }
-
-void VaultexRecord::SetName(std::string_view name) {
-  StoreCounted(&bytes_[kNameAt], kNameCapacity, name);
+std::string VaultexRecord::Name() const {
+  return ReadCounted(bytes_.data(), FieldOf(VaultexField::kName));
 }
 
-int16_t VaultexRecord::TimeBalance() const { return Load16(&bytes_[kVaultexTimeAt]); }
+void VaultexRecord::SetName(std::string_view name) {
+  WriteCounted(bytes_.data(), FieldOf(VaultexField::kName), name);
+}
 
-void VaultexRecord::SetTimeBalance(int16_t value) { Store16(&bytes_[kVaultexTimeAt], value); }
+int16_t VaultexRecord::TimeBalance() const {
+  return Load16(&bytes_[FieldOf(VaultexField::kTimeBalance).offset]);
+}
+
+void VaultexRecord::SetTimeBalance(int16_t value) {
+  Store16(&bytes_[FieldOf(VaultexField::kTimeBalance).offset], value);
+}
 
 Hord2aRecord Hord2aRecord::Blank() {
   Hord2aRecord r;
@@ -49,33 +50,47 @@ Hord2aRecord Hord2aRecord::Blank() {
   return r;
 }
 
-std::string Hord2aRecord::Name() const { return ReadCounted(&bytes_[kNameAt], kNameCapacity); }
+std::string Hord2aRecord::Name() const {
+  return ReadCounted(bytes_.data(), Hord2aFieldOf(AccountField::kName));
+}
 
 void Hord2aRecord::SetName(std::string_view name) {
-  StoreCounted(&bytes_[kNameAt], kNameCapacity, name);
+  WriteCounted(bytes_.data(), Hord2aFieldOf(AccountField::kName), name);
 }
 
 std::string Hord2aRecord::Password() const {
-  return ReadCounted(&bytes_[kPasswordAt], kPasswordCapacity);
+  return ReadCounted(bytes_.data(), Hord2aFieldOf(AccountField::kPassword));
 }
 
 void Hord2aRecord::SetPassword(std::string_view password) {
-  StoreCounted(&bytes_[kPasswordAt], kPasswordCapacity, password);
+  WriteCounted(bytes_.data(), Hord2aFieldOf(AccountField::kPassword), password);
 }
 
 std::string Hord2aRecord::DateField(Date which) const {
-  return ReadCounted(&bytes_[DateAt(which)], kDateCapacity);
+  return ReadCounted(bytes_.data(), DateOf(which));
 }
 
 void Hord2aRecord::SetDateField(Date which, std::string_view date) {
-  StoreCounted(&bytes_[DateAt(which)], kDateCapacity, date);
+  WriteCounted(bytes_.data(), DateOf(which), date);
 }
 
-int16_t Hord2aRecord::TimeBalance() const { return Load16(&bytes_[kTimeBalanceAt]); }
-void Hord2aRecord::SetTimeBalance(int16_t value) { Store16(&bytes_[kTimeBalanceAt], value); }
-int16_t Hord2aRecord::TimeStored() const { return Load16(&bytes_[kTimeStoredAt]); }
-void Hord2aRecord::SetTimeStored(int16_t value) { Store16(&bytes_[kTimeStoredAt], value); }
-int16_t Hord2aRecord::TimeUsed() const { return Load16(&bytes_[kTimeUsedAt]); }
-void Hord2aRecord::SetTimeUsed(int16_t value) { Store16(&bytes_[kTimeUsedAt], value); }
+int16_t Hord2aRecord::TimeBalance() const {
+  return Load16(&bytes_[Hord2aFieldOf(AccountField::kTimeBalance).offset]);
+}
+void Hord2aRecord::SetTimeBalance(int16_t value) {
+  Store16(&bytes_[Hord2aFieldOf(AccountField::kTimeBalance).offset], value);
+}
+int16_t Hord2aRecord::TimeStored() const {
+  return Load16(&bytes_[Hord2aFieldOf(AccountField::kTimeStored).offset]);
+}
+void Hord2aRecord::SetTimeStored(int16_t value) {
+  Store16(&bytes_[Hord2aFieldOf(AccountField::kTimeStored).offset], value);
+}
+int16_t Hord2aRecord::TimeUsed() const {
+  return Load16(&bytes_[Hord2aFieldOf(AccountField::kTimeUsed).offset]);
+}
+void Hord2aRecord::SetTimeUsed(int16_t value) {
+  Store16(&bytes_[Hord2aFieldOf(AccountField::kTimeUsed).offset], value);
+}
 
 }  // namespace hord

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include "dos/line_output.h"
-#include "dos/tick_wait.h"
 #include "dos/wildcard.h"
 #include "platform/new_file.h"
 #include "tests/support/layer_fixture.h"
@@ -271,22 +270,6 @@ TEST(WildcardTest, MatchesAsADirectorySearchDid) {
   }
   EXPECT_TRUE(HasWildcard("A?.DAT"));
   EXPECT_FALSE(HasWildcard("HORD.DAT"));
-}
-
-class TickWaitTest : public LayerTest {};
-
-TEST_F(TickWaitTest, WaitsPastTheTargetOrUntilMidnight) {
-  TickWait(clock_, 3000);
-  EXPECT_GE(PausedMs(), 3000);
-  EXPECT_LT(PausedMs(), 3100);
-
-  clock_.Set(LocalTime{1991, 1, 7, 23, 59, 59, 0});
-  int64_t before = PausedMs();
-  TickWait(clock_, 3000);
-  EXPECT_EQ(PausedMs() - before, 1000);
-  LocalTime now = clock_.Now();
-  EXPECT_EQ(now.day, 8);
-  EXPECT_EQ(now.hour * 3600 + now.minute * 60 + now.second, 0);
 }
 
 class LineOutputTest : public LayerTest {};

@@ -34,8 +34,10 @@ TEST_F(TimingTest, ZeroWaitStillGivesUpASlice) {
 TEST_F(TimingTest, MidnightEndsTheWait) {
   clock_.Set(LocalTime{1991, 1, 7, 23, 59, 59, 0});
   WaitMs(clock_, 3000);
-  EXPECT_LE(clock_.slept_ms(), 1010);
-  EXPECT_EQ(clock_.Now().hour, 0);
+  EXPECT_EQ(clock_.slept_ms(), 1000);
+  LocalTime now = clock_.Now();
+  EXPECT_EQ(now.day, 8);
+  EXPECT_EQ(now.hour * 3600 + now.minute * 60 + now.second, 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+#include <algorithm>
+
 #include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -31,21 +33,35 @@ int64_t MsSince(const timeval& start) {
 struct Reference {
   int64_t duration_ms;
   std::vector<uint8_t> result;
+  std::vector<uint8_t> purged;  // what the run adds to the purge record
 };
 
 constexpr int kKills = 16;
 
+bool EndsWith(const std::vector<uint8_t>& bytes, const std::vector<uint8_t>& end) {
+  return bytes.size() >= end.size() && std::equal(end.rbegin(), end.rend(), bytes.rbegin());
+}
+
 TEST(InterruptedProgramsTest, HordSortKilledAtAnyMomentLeavesAWholeBankAndTheBackup) {
   const std::vector<uint8_t> original = BytesOf(ManyAccounts(4000));
+  // Half of the accounts were last on more than five days ago, or all of them after 2026.
+  const std::vector<std::string> arguments = {"HORD.DAT", "/SORTBUF:0", "/DAYS:5"};
+  auto run_in = [&](const TempDir& dir, RunOptions options = {}) {
+    std::vector<std::string> in_dir = arguments;
+    in_dir[0] = dir.File("HORD.DAT");
+    return RunProgram(HORDSORT_PATH, in_dir, options);
+  };
   Reference reference;
   {
     TempDir dir;
     WriteBytes(dir.File("HORD.DAT"), original);
     timeval start;
     ::gettimeofday(&start, nullptr);
-    ASSERT_EQ(RunProgram(HORDSORT_PATH, {dir.File("HORD.DAT"), "/SORTBUF:0"}).exit_code, 0);
-    reference = {std::max<int64_t>(MsSince(start), 1), ReadBytes(dir.File("HORD.DAT"))};
+    ASSERT_EQ(run_in(dir).exit_code, 0);
+    reference = {std::max<int64_t>(MsSince(start), 1), ReadBytes(dir.File("HORD.DAT")),
+                 ReadBytes(dir.File("HORD.PRG"))};
     ASSERT_NE(reference.result, original);
+    ASSERT_FALSE(reference.purged.empty());
   }
   for (int k = 0; k < kKills; ++k) {
     for (bool hard : {true, false}) {
@@ -58,7 +74,7 @@ TEST(InterruptedProgramsTest, HordSortKilledAtAnyMomentLeavesAWholeBankAndTheBac
       } else {
         options.signal_after = std::chrono::milliseconds(at);
       }
-      RunProgram(HORDSORT_PATH, {dir.File("HORD.DAT"), "/SORTBUF:0"}, options);
+      run_in(dir, options);
 
       SCOPED_TRACE(std::string(hard ? "SIGKILL" : "SIGTERM") + " after " + std::to_string(at) +
                    " ms");
@@ -68,10 +84,19 @@ TEST(InterruptedProgramsTest, HordSortKilledAtAnyMomentLeavesAWholeBankAndTheBac
       if (PathExists(dir.File("HORD.BAK"))) {
         EXPECT_EQ(ReadBytes(dir.File("HORD.BAK")), original);
       }
+      // Every purged account is still in the bank, or in the purge record.
+      const bool rotated = bank == reference.result;
+      if (rotated) {
+        EXPECT_EQ(ReadBytes(dir.File("HORD.PRG")), reference.purged);
+      }
       // The next run mends whatever the kill left: a stale work file goes, the sort is redone.
-      ASSERT_EQ(RunProgram(HORDSORT_PATH, {dir.File("HORD.DAT"), "/SORTBUF:0"}).exit_code, 0);
+      ASSERT_EQ(run_in(dir).exit_code, 0);
       EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), reference.result);
       EXPECT_FALSE(PathExists(dir.File("HORD.$$$")));
+      // A rerun adds its own whole records after whatever the stopped one had added.
+      const std::vector<uint8_t> record = ReadBytes(dir.File("HORD.PRG"));
+      EXPECT_TRUE(rotated ? record == reference.purged : EndsWith(record, reference.purged));
+      EXPECT_EQ(record.size() % 121, 0u);
     }
   }
 }

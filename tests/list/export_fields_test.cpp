@@ -10,9 +10,10 @@ namespace {
 
 using testing::LiveAccount;
 
-struct Collect : Utf8Sink {
+struct Collect : TextSink {
   std::string text;
   void Write(std::string_view t) override { text += t; }
+  void WriteUtf8(std::string_view t) override { text += t; }
 };
 
 // The name and password fields of one account, as the export writes them.

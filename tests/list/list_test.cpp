@@ -20,9 +20,10 @@ using testing::LiveAccount;
 using testing::TempDir;
 using testing::WriteBytes;
 
-struct Collect : Utf8Sink, TextSink {
+struct Collect : TextSink {
   std::string text;
   void Write(std::string_view t) override { text += t; }
+  void WriteUtf8(std::string_view t) override { text += t; }
 };
 
 class ListTest : public ::testing::Test {

@@ -122,7 +122,7 @@ TEST(PosixIoTest, ReadsAndWritesCutShortBySignalsGoOn) {
     UnderSignals(
         [&] {
           try {
-            StdoutSink(pipe.write_end.get(), false, true).Write("line\r\n");
+            StdoutSink(pipe.write_end.get(), false, StreamEncoding::kUtf8).Write("line\r\n");
           } catch (...) {
             failed = true;
           }

@@ -6,14 +6,23 @@
 namespace hord {
 namespace {
 
-std::string Through(bool to_terminal, bool utf8, std::string_view text, bool glyphs = false) {
+enum class Call { kWrite, kGlyphs, kUtf8 };
+
+std::string Through(bool to_terminal, StreamEncoding encoding, std::string_view text,
+                    Call call = Call::kWrite) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
-  StdoutSink sink(fds[1], to_terminal, utf8);
-  if (glyphs) {
-    sink.WriteGlyphs(text);
-  } else {
-    sink.Write(text);
+  StdoutSink sink(fds[1], to_terminal, encoding);
+  switch (call) {
+    case Call::kWrite:
+      sink.Write(text);
+      break;
+    case Call::kGlyphs:
+      sink.WriteGlyphs(text);
+      break;
+    case Call::kUtf8:
+      sink.WriteUtf8(text);
+      break;
   }
   ::close(fds[1]);
   std::string out;
@@ -23,19 +32,45 @@ std::string Through(bool to_terminal, bool utf8, std::string_view text, bool gly
   return out;
 }
 
+constexpr StreamEncoding kUtf8 = StreamEncoding::kUtf8;
+constexpr StreamEncoding kAscii = StreamEncoding::kAscii;
+constexpr StreamEncoding kCp437 = StreamEncoding::kCp437;
+
 TEST(StdoutSinkTest, PlainTextForFilesAndPipes) {
-  EXPECT_EQ(Through(false, true, "Re-Building\r\n\a\x1B[2J\xB3"), "Re-Building\n\u2190[2J\u2502");
+  EXPECT_EQ(Through(false, kUtf8, "Re-Building\r\n\a\x1B[2J\xB3"), "Re-Building\n\u2190[2J\u2502");
 }
 
 TEST(StdoutSinkTest, TerminalsGetTheBellAndLineEnds) {
-  EXPECT_EQ(Through(true, true, "x\r\n\a"), "x\r\n\a");
-  EXPECT_EQ(Through(true, false, "\xDA\xC4\x81"), "+-u");
+  EXPECT_EQ(Through(true, kUtf8, "x\r\n\a"), "x\r\n\a");
+  EXPECT_EQ(Through(true, kAscii, "\xDA\xC4\x81"), "+-u");
 }
 
 TEST(StdoutSinkTest, RecordTextShowsEveryByteAsItsGlyph) {
   // A name holding a line feed, a carriage return, a bell and a backspace stays on its line.
-  EXPECT_EQ(Through(true, true, "A\n\r\a\b\x81", true), "A\u25D9\u266A\u2022\u25D8\u00FC");
-  EXPECT_EQ(Through(false, false, "A\n\x81", true), "A?u");
+  EXPECT_EQ(Through(true, kUtf8, "A\n\r\a\b\x81", Call::kGlyphs),
+            "A\u25D9\u266A\u2022\u25D8\u00FC");
+  EXPECT_EQ(Through(false, kAscii, "A\n\x81", Call::kGlyphs), "A?u");
+}
+
+// Under --cp437 every character leaves as its own byte, to a terminal and to a file alike; a
+// control code, which such a terminal would act on, leaves as its stand-in.
+TEST(StdoutSinkTest, Cp437SendsTheBytesThemselvesAndNoUtf8) {
+  EXPECT_EQ(Through(true, kCp437, "\xDA\xC4\xBF \x90\xA5\xB0\r\n\a"),
+            "\xDA\xC4\xBF \x90\xA5\xB0\r\n\a");
+  EXPECT_EQ(Through(false, kCp437, "\x9B\x80\r\n"), "\x9B\x80\n");
+  EXPECT_EQ(
+      Through(true, kCp437, std::string_view("A\x1B\n\x07\x7F\x00\xFF\x9B", 8), Call::kGlyphs),
+      "A????  \x9B");
+}
+
+// HordList's UTF-8 text: as it is where UTF-8 goes, line ends untouched everywhere; elsewhere
+// each character as its CP437 byte or stand-in, '?' for what CP437 lacks.
+TEST(StdoutSinkTest, Utf8TextKeepsItsLineEndsAndIsConvertedWhereNeeded) {
+  const std::string text = "JOS\u00C9 \u263A,\u20AC\r\n\u2591\n";
+  EXPECT_EQ(Through(true, kUtf8, text, Call::kUtf8), text);
+  EXPECT_EQ(Through(false, kUtf8, text, Call::kUtf8), text);
+  EXPECT_EQ(Through(true, kCp437, text, Call::kUtf8), "JOS\x90 ?,?\r\n\xB0\n");
+  EXPECT_EQ(Through(true, kAscii, text, Call::kUtf8), "JOSE ?,?\r\n#\n");
 }
 
 }  // namespace

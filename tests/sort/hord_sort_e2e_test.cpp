@@ -49,9 +49,9 @@ TEST(HordSortProgramTest, SortsAPurgesAndKeepsTheBackup) {
   AccountRecord carol = LiveAccount("CAROL WHITE", DaysAgo(2), 30, 0);
   AccountRecord alan = LiveAccount("ALAN BLACK", DaysAgo(1), 0, 4096);
   AccountRecord dora = LiveAccount("DORA GREEN", DaysAgo(10), 5, 5);
-  Bytes before =
-      BytesOf({carol, AccountRecord::Empty(), LiveAccount("OLD NICK", DaysAgo(400), 9, 9), alan,
-               LiveAccount("NOBODY HOME", DaysAgo(3), 0, 0), dora});
+  AccountRecord nick = LiveAccount("OLD NICK", DaysAgo(400), 9, 9);
+  AccountRecord nobody = LiveAccount("NOBODY HOME", DaysAgo(3), 0, 0);
+  Bytes before = BytesOf({carol, AccountRecord::Empty(), nick, alan, nobody, dora});
   WriteBytes(bank, before);
 
   Outcome run = RunHordSort({bank, "/DAYS:30", "/ORDER:DATE-", "/ZERO"});
@@ -65,11 +65,13 @@ TEST(HordSortProgramTest, SortsAPurgesAndKeepsTheBackup) {
                             "       Total Records Sorted: 3\n"
                             "  Records that were deleted: 1\n"
                             "         Old Records Purged: 1\n"
-                            "Zero Balance records Purged: 1\n");
+                            "Zero Balance records Purged: 1\n"
+                            "Purged records kept in HORD.PRG: 2\n");
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(ReadBytes(bank), BytesOf({alan, carol, dora}));
   EXPECT_EQ(ReadBytes(dir.File("HORD.BAK")), before);
   EXPECT_FALSE(PathExists(dir.File("HORD.$$$")));
+  EXPECT_EQ(ReadBytes(dir.File("HORD.PRG")), BytesOf({nick, nobody}));
 }
 
 TEST(HordSortProgramTest, FullDiskIsARunTimeErrorAndTouchesNothing) {

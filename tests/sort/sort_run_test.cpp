@@ -42,6 +42,7 @@ class SortRunTest : public ::testing::Test {
   std::string bank() const { return dir_.File("hord.dat"); }
   std::string work() const { return dir_.File("hord.$$$"); }
   std::string backup() const { return dir_.File("hord.BAK"); }
+  std::string purged() const { return dir_.File("hord.PRG"); }
 
   int Run(std::vector<std::string> arguments) {
     output_.text.clear();
@@ -90,7 +91,8 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
                 "       Total Records Sorted: 3\r\n"
                 "  Records that were deleted: 2\r\n"
                 "         Old Records Purged: 2\r\n"
-                "Zero Balance records Purged: 2\r\n");
+                "Zero Balance records Purged: 2\r\n"
+                "Purged records kept in hord.PRG: 4\r\n");
   EXPECT_EQ(errors_.text,
             "HordSort: ignored argument whatever; the switches are /DAYS:n, /ORDER:..., "
             "/SORTBUF:n, /ZERO, /TEST, /LIST, /WAIT:n\r\n");
@@ -103,6 +105,50 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
             Bytes(john.bytes().begin(), john.bytes().end()));
   EXPECT_EQ(ReadBytes(backup()), before);
   EXPECT_FALSE(PathExists(work()));
+  // The idle and zero accounts as the bank held them, blank markers and all; not the deleted.
+  EXPECT_EQ(ReadBytes(purged()), BytesOf({records[2], records[4], records[5], records[8]}));
+}
+
+TEST_F(SortRunTest, PurgeRecordGrowsByEachRunAndLosesWhatARunThatFailedAdded) {
+  const AccountRecord earlier = LiveAccount("EARLIER ONE", "230101");
+  const AccountRecord idle = LiveAccount("IDLE ONE", "240101");
+  const AccountRecord recent = LiveAccount("RECENT ONE", "240310");
+  const AccountRecord also_recent = LiveAccount("RECENT TWO", "240311");
+  WriteBytes(bank(), BytesOf({idle, AccountRecord::Empty(), recent, also_recent}));
+  ::chmod(bank().c_str(), 0640);
+  Bytes torn = BytesOf({earlier});
+  torn.insert(torn.end(), {'x', 'y', 'z'});  // the end of an append cut short
+  WriteBytes(purged(), torn);
+
+  // A sort that fails adds nothing; a rotation that fails takes back what it added.
+  EXPECT_EQ(Run({bank(), "/DAYS:30", "/SORTBUF:1"}), kSortFailedExitCode);
+  EXPECT_EQ(ReadBytes(purged()), torn);
+  std::filesystem::create_directory(backup());
+  EXPECT_THROW(Run({bank(), "/DAYS:30"}), RunTimeError);
+  EXPECT_EQ(ReadBytes(purged()), BytesOf({earlier}));  // no torn bytes: no record of anyone
+  std::filesystem::remove(backup());
+
+  EXPECT_EQ(Run({bank(), "/DAYS:30"}), 0);
+  EXPECT_EQ(ReadBytes(purged()), BytesOf({earlier, idle}));
+  EXPECT_EQ(ReadBytes(bank()), BytesOf({recent, also_recent}));
+
+  // Made anew, it gets the bank's permission bits, never more before it holds them.
+  std::filesystem::remove(purged());
+  WriteBytes(bank(), BytesOf({idle, recent}));
+  ::chmod(bank().c_str(), 0640);
+  EXPECT_EQ(Run({bank(), "/DAYS:30"}), 0);
+  EXPECT_EQ(ReadBytes(purged()), BytesOf({idle}));
+  struct stat info;
+  ASSERT_EQ(::stat(purged().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+  // One this run made and could not keep is gone again.
+  std::filesystem::remove(purged());
+  WriteBytes(bank(), BytesOf({idle, recent}));
+  std::filesystem::remove(backup());
+  std::filesystem::create_directory(backup());
+  EXPECT_THROW(Run({bank(), "/DAYS:30"}), RunTimeError);
+  EXPECT_FALSE(PathExists(purged()));
 }
 
 TEST_F(SortRunTest, NamesOfAnyBytesAreSortedWithTheirRecordsIntact) {
@@ -304,7 +350,7 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBankOrAfterAnUnknownSwitch) {
 }
 
 TEST_F(SortRunTest, RefusalsTouchNothing) {
-  for (const char* name : {"hord.BAK", "hord.bak", "hord.$$$"}) {
+  for (const char* name : {"hord.BAK", "hord.bak", "hord.$$$", "hord.Prg"}) {
     std::string path = dir_.File(name);
     WriteBytes(path, BytesOf({LiveAccount("B B"), LiveAccount("A A")}));
     EXPECT_THROW(Run({path}), Refusal) << name;

@@ -1,6 +1,5 @@
 #include "maint/conversion/record_conversion.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,10 +13,9 @@
 #include "platform/clock.h"
 #include "platform/file_name.h"
 #include "platform/host.h"
-#include "platform/posix_io.h"
-#include "platform/record_lock.h"
 #include "platform/text_sink.h"
 #include "tests/maint/conversion/foreign_accounts.h"
+#include "tests/support/door_lock.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/records.h"
 
@@ -111,10 +109,7 @@ TEST_F(RecordConversionTest, ImportReplacesOnlyTheRecordsItWrites) {
 class DoorHoldingRecord : public FakeClock {
  public:
   DoorHoldingRecord(const std::string& bank, int32_t index, int release_after)
-      : fd_(FileDescriptor::Open(bank, O_RDWR)),
-        lock_(fd_.get(), static_cast<off_t>(index) * AccountRecord::kSize, AccountRecord::kSize,
-              RecordLock::Kind::kExclusive),
-        release_after_(release_after) {}
+      : lock_(bank, index, 1), release_after_(release_after) {}
   void Sleep(int32_t ms) override {
     FakeClock::Sleep(ms);
     if (sleeps() == release_after_) lock_.Release();
@@ -122,8 +117,7 @@ class DoorHoldingRecord : public FakeClock {
   bool held() const { return lock_.held(); }
 
  private:
-  FileDescriptor fd_;
-  RecordLock lock_;
+  testing::DoorLock lock_;
   int release_after_;
 };
 

@@ -1,0 +1,32 @@
+#include "sort/purge_record.h"
+
+#include <utility>
+
+#include "platform/file_name.h"
+
+namespace hord {
+
+PurgeRecord::PurgeRecord(std::string path, const struct stat& bank_info)
+    : path_(std::move(path)), bank_info_(bank_info) {}
+
+PurgeRecord::~PurgeRecord() {
+  // A failed cut leaves copies of accounts the bank still holds: a restore of one refuses,
+  // since the name is in the bank. Nothing is lost, so nothing more is said.
+  if (file_ && !kept_ && added_ > 0) file_->CutBack(old_length_);
+}
+
+void PurgeRecord::Append(const std::vector<AccountRecord>& records) {
+  if (records.empty()) return;
+  file_.emplace(path_, bank_info_, FileName::FromHost(path_).DisplayText(), "HordSort");
+  old_length_ = file_->size_at_open() - file_->size_at_open() % AccountRecord::kSize;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(records.size() * AccountRecord::kSize);
+  for (const AccountRecord& record : records) {
+    bytes.insert(bytes.end(), record.bytes().begin(), record.bytes().end());
+  }
+  added_ = static_cast<int32_t>(records.size());
+  file_->WriteAt(old_length_, bytes.data(), bytes.size());
+  file_->Sync();
+}
+
+}  // namespace hord

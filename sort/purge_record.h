@@ -1,0 +1,52 @@
+// The purge record, HORD.PRG beside HORD.DAT: every account a sort purged (idle, zero or with
+// a blank or invalid date; never the empty records of deleted accounts) as its whole record,
+// in the bank's format, so that it can be listed and its accounts restored.
+//
+// The records go in after the last check of the data bank, while the run still holds it for the
+// rotation, and are on the disk before the rename that drops them from the bank: a crash at any
+// moment leaves each purged account in the backup or here. A run that does not rotate takes
+// them back out, so a run that gives up, or sorts again, adds nothing twice.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bank/account_record.h"
+#include "platform/append_file.h"
+
+namespace hord {
+
+class PurgeRecord {
+ public:
+  // The record at `path`, beside the data bank whose owner, group and permission bits
+  // `bank_info` holds. Nothing is opened or made until there is something to append.
+  PurgeRecord(std::string path, const struct stat& bank_info);
+  // Cuts the file back to its old length unless `Keep` was called.
+  ~PurgeRecord();
+  PurgeRecord(const PurgeRecord&) = delete;
+  PurgeRecord& operator=(const PurgeRecord&) = delete;
+
+  // Opens (or makes) the file and appends the records at its end, where a partial record left
+  // there by a run cut short is written over, and puts them on the disk. Nothing happens for
+  // no records.
+  void Append(const std::vector<AccountRecord>& records);
+  // The rotation happened: the records stay.
+  void Keep() { kept_ = true; }
+
+  int32_t added() const { return added_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  const struct stat& bank_info_;
+  std::optional<AppendFile> file_;
+  int64_t old_length_ = 0;
+  int32_t added_ = 0;
+  bool kept_ = false;
+};
+
+}  // namespace hord

@@ -1,0 +1,34 @@
+// A lock of the door's kind on records of a file, held the way a DOS emulator holds the door's:
+// on an open file of its own, so that our programs' opens meet it as they would the door's.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/types.h>
+
+#include <string>
+
+#include "bank/account_record.h"
+#include "platform/posix_io.h"
+#include "platform/record_lock.h"
+
+namespace hord::testing {
+
+class DoorLock {
+ public:
+  // `count` records of `record_size` bytes from record `first`; 0 records: to any end.
+  DoorLock(const std::string& path, int32_t first, int32_t count,
+           size_t record_size = AccountRecord::kSize)
+      : fd_(FileDescriptor::Open(path, O_RDWR)),
+        lock_(fd_.get(), static_cast<off_t>(first) * static_cast<off_t>(record_size),
+              static_cast<off_t>(count) * static_cast<off_t>(record_size),
+              RecordLock::Kind::kExclusive) {}
+
+  bool held() const { return lock_.held(); }
+  void Release() { lock_.Release(); }
+
+ private:
+  FileDescriptor fd_;
+  RecordLock lock_;
+};
+
+}  // namespace hord::testing
