@@ -63,8 +63,8 @@ class DataBank {
  public:
   static constexpr int32_t kMaxRecords = 32767;
 
-  // A record as every read leaves it (the editor shows it, a sort copies it): NoviceMode Y
-  // unless Y or N, the blank markers as 0.
+  // A record as the programs read it (the editor shows it, HordSort copies it): NoviceMode Y
+  // unless Y or N, the blank markers and negative counters as 0.
   static AccountRecord AsShown(AccountRecord record);
 
   // Open: creates a missing file holding the empty record, and reads the record count.

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/form.h"
 #include "console/key_codes.h"
+#include "console/key_table.h"
 #include "doorfiles/summary_table.h"
 #include "dos/file_exists.h"
 #include "dos/line_output.h"
@@ -72,6 +73,20 @@ void ShowAll(Console& console, const Form& form, const SummaryTable::TotalArray&
               totals[kUsersWithBytes]);
 }
 
+void RebuildTotals(Console& console, SummaryTable& table, ConfigFile& config) {
+  ShowPrompt(console, "Re-Build Sumary Total(s), Please Wait!");
+  console.Show();  // the scan reads the whole data bank
+  table.RescanBalances(config.DoorFile(kDataBankFile));
+}
+
+// The keys that end the form and what each does; any other ending key shows the totals and
+// edits them again.
+constexpr KeyAction<Console, SummaryTable, ConfigFile> kSummaryKeys[] = {
+    {kKeyF3, RebuildTotals},
+    {kKeyPgDn, nullptr},
+    {kKeyEsc, nullptr},
+};
+
 }  // namespace
 
 void SummaryEditor(Console& console, ConfigFile& config) {
@@ -85,31 +100,23 @@ void SummaryEditor(Console& console, ConfigFile& config) {
   if (unreadable) ShowError(console, "Can't Read (" + shown_name + "), Changes Will Not Be Saved!");
   const std::array<FormField, kFieldCount> fields = SummaryForm(table.Totals());
   const Form form{fields, Colour::kGreen};
-  for (;;) {
+  for (bool editing = true; editing;) {
     ShowAll(console, form, table.Totals());
     int16_t field = 1;
     ShowPrompt(console, "Edit Entries, (Up), (Dn), (F3) to Re-Build or Hit (PgDn) to Exit");
-    RunForm(console, form, field);
-    if (console.last_key == kKeyF3) {
-      ShowPrompt(console, "Re-Build Sumary Total(s), Please Wait!");
-      console.Show();  // the scan reads the whole data bank
-      table.RescanBalances(config.DoorFile(kDataBankFile));
-    }
-    if (console.last_key == kKeyPgDn || console.last_key == kKeyEsc) break;
+    editing = DoKey(kSummaryKeys, RunForm(console, form, field), console, table, config);
   }
   if (table.IsChanged()) {
     if (unreadable) {
       ShowError(console, "Can't Read (" + shown_name + "), Changes Not Saved!");
     } else {
       ShowPrompt(console, "");
-      AskChoice(console, 20, 23, "Save Changes Made During Edit (y/n)? ( )", "YN",
-                console.last_key);
-      if (console.last_key == 'Y' && !table.Save()) {
+      if (AskYesNo(console, {20, 23, "Save Changes Made During Edit (y/n)? ( )"}) &&
+          !table.Save()) {
         ShowError(console, "Can't Write (" + shown_name + "), Changes Not Saved!");
       }
     }
   }
-  console.last_key = kKeySpace;
 }
 
 }  // namespace hord

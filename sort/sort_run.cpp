@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
 #include "sort/purge_record.h"
+#include "sort/restore_run.h"
 #include "sort/sort_engine.h"
 #include "sort/sort_files.h"
 #include "sort/sort_keys.h"
@@ -118,13 +120,15 @@ void SaySettings(TextSink& out, const SortSettings& settings) {
 // counts to report once the work file has taken the bank's place.
 class SortRun {
  public:
-  SortRun(Host& host, const SortFiles& files, const SortSettings& settings, const BankImage& image)
+  SortRun(Host& host, const SortFiles& files, const SortSettings& settings, const KeepList& keep,
+          const BankImage& image)
       : out_(host.out()),
         files_(files),
         settings_(settings),
         dates_(host.clock()),
         image_(image),
-        rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero}, dates_) {}
+        keep_(keep),
+        rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero, &keep}, dates_) {}
 
   // The work file the sorted records went to.
   const FileIdentity& work_made() const { return work_made_; }
@@ -138,8 +142,9 @@ class SortRun {
            "): " + std::to_string(image_.LastIndex() + 1) + " records read, " +
            std::to_string(written_count_) + " kept, " + std::to_string(deleted_count_) +
            " deleted, " + std::to_string(old_count_) + " old and " + std::to_string(zero_count_) +
-           " zero-balance purged; the old data bank is now " +
-           FileName::FromHost(files_.backup).DisplayText();
+           " zero-balance purged" +
+           (kept_count_ > 0 ? ", " + std::to_string(kept_count_) + " kept by the keep list" : "") +
+           "; the old data bank is now " + FileName::FromHost(files_.backup).DisplayText();
   }
 
   // The progress line and the sort; true when it succeeded, else the lines that say why.
@@ -167,21 +172,13 @@ class SortRun {
     return false;
   }
 
-  // The count lines, and with /LIST the accounts purged.
+  // The count lines, and with /LIST (or /TEST for the keep list) the accounts purged and kept.
   void Report() {
-    SayLine(out_, "   Total Record In DataBase: " + Count(image_.LastIndex() + 1));
-    SayLine(out_, "       Total Records Sorted: " + Count(written_count_));
-    if (deleted_count_ > 0) SayLine(out_, "  Records that were deleted: " + Count(deleted_count_));
-    if (old_count_ > 0) SayLine(out_, "         Old Records Purged: " + Count(old_count_));
-    if (zero_count_ > 0) SayLine(out_, "Zero Balance records Purged: " + Count(zero_count_));
-    if (!purged_records_.empty()) {
-      const std::string shown =
-          FileName::FromHost(std::filesystem::path(files_.purged).filename().string())
-              .DisplayText();
-      SayLine(out_, "Purged records kept in " + shown + ": " +
-                        Count(static_cast<int32_t>(purged_records_.size())));
-    }
+    ReportCounts();
     if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
+    if (!keep_.empty() && (settings_.list_purged || settings_.dry_run)) {
+      WriteKeptList(out_, keep_, kept_, on_keep_list_, rules_.today());
+    }
   }
 
  private:
@@ -192,9 +189,15 @@ class SortRun {
       const AccountRecord record = image_.Read(index);
       std::string name = record.Name();
       std::string last_on = record.DateField(AccountRecord::Date::kLastOn);
-      RecordFate fate = rules_.Classify(name, last_on, record.TimeBalance(), record.ByteBalance());
-      if (fate != RecordFate::kSorted && settings_.list_purged) {
-        NotePurged(index, fate, name, last_on);
+      const PurgeFacts facts =
+          rules_.FactsOf(name, last_on, record.TimeBalance(), record.ByteBalance());
+      RecordFate fate = rules_.Classify(facts);
+      if (facts.kept) on_keep_list_.insert(name);
+      if (fate == RecordFate::kKept) {
+        ++kept_count_;
+        kept_.push_back(Noted(index, rules_.RuleFor(facts), name, last_on));
+      } else if (fate != RecordFate::kSorted && settings_.list_purged) {
+        purged_.push_back(Noted(index, fate, name, last_on));
       }
       if (fate == RecordFate::kOld || fate == RecordFate::kZero) {
         purged_records_.push_back(image_.Stored(index));
@@ -209,7 +212,8 @@ class SortRun {
         case RecordFate::kZero:
           ++zero_count_;
           break;
-        case RecordFate::kSorted: {
+        case RecordFate::kSorted:
+        case RecordFate::kKept: {
           std::string key = BuildSortKey(settings_.sort_order, name, last_on,
                                          static_cast<int16_t>(index), dates_);
           CountedKey element;
@@ -223,11 +227,11 @@ class SortRun {
     Say(out_, ", Sorting");
   }
 
-  void NotePurged(int32_t index, RecordFate fate, const std::string& name,
-                  const std::string& last_on) {
+  PurgedAccount Noted(int32_t index, RecordFate fate, const std::string& name,
+                      const std::string& last_on) {
     PurgedAccount account{index + 1, name, last_on, fate, kInvalidDay};
     if (fate == RecordFate::kOld) account.last_on_day = AgeTestDayNumber(last_on, dates_);
-    purged_.push_back(std::move(account));
+    return account;
   }
 
   void WriteSorted(SortSession& session) {
@@ -246,17 +250,37 @@ class SortRun {
     work_made_ = work.identity();
   }
 
+  void ReportCounts() {
+    SayLine(out_, "   Total Record In DataBase: " + Count(image_.LastIndex() + 1));
+    SayLine(out_, "       Total Records Sorted: " + Count(written_count_));
+    if (deleted_count_ > 0) SayLine(out_, "  Records that were deleted: " + Count(deleted_count_));
+    if (old_count_ > 0) SayLine(out_, "         Old Records Purged: " + Count(old_count_));
+    if (zero_count_ > 0) SayLine(out_, "Zero Balance records Purged: " + Count(zero_count_));
+    if (kept_count_ > 0) SayLine(out_, " Records kept by /KEEP list: " + Count(kept_count_));
+    if (!purged_records_.empty()) {
+      const std::string shown =
+          FileName::FromHost(std::filesystem::path(files_.purged).filename().string())
+              .DisplayText();
+      SayLine(out_, "Purged records kept in " + shown + ": " +
+                        Count(static_cast<int32_t>(purged_records_.size())));
+    }
+  }
+
   TextSink& out_;
   const SortFiles& files_;
   const SortSettings& settings_;
   DateUnit dates_;
   const BankImage& image_;
+  const KeepList& keep_;
   PurgeRules rules_;
   std::vector<PurgedAccount> purged_;
+  std::vector<PurgedAccount> kept_;
+  std::set<std::string, std::less<>> on_keep_list_;  // names of the keep list met in the bank
   std::vector<AccountRecord> purged_records_;
   int16_t deleted_count_ = 0;
   int16_t old_count_ = 0;
   int16_t zero_count_ = 0;
+  int32_t kept_count_ = 0;
   int32_t written_count_ = 0;
   FileIdentity work_made_;
 };
@@ -288,7 +312,7 @@ void WarnOfIgnored(TextSink& err, const std::vector<std::string>& ignored) {
 // read and sort, let go whenever the door is in the way; a sort again when the door changed the
 // bank meanwhile. The exit code.
 int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& settings,
-                      BankHold& hold) {
+                      const KeepList& keep, BankHold& hold) {
   const std::string shown = Shown(files.bank);
   DoorWait wait(host, shown, settings.wait_seconds);
   for (;;) {
@@ -297,7 +321,7 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
       continue;
     }
     const BankImage image(hold.ReadBank(), FileName::FromHost(files.bank));
-    SortRun run(host, files, settings, image);
+    SortRun run(host, files, settings, keep, image);
     if (!settings.dry_run) EraseStaleWorkFile(files);
     const bool sorted = run.Sort();
     if (settings.dry_run) {
@@ -306,7 +330,7 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     }
     if (!sorted) return kSortFailedExitCode;
     if (settings.dry_run) return 0;
-    // The purged accounts go to the purge record after the last check of the bank and are
+    // The purged accounts go to the purge record after the last check of the bank, and are
     // cut back again on the way out of this attempt unless the bank was replaced.
     PurgeRecord purge_record(files.purged, hold.info());
     Replacement replaced = ReplaceBank(hold, files, run.work_made(), image.bytes(),
@@ -369,10 +393,20 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   }
   WarnOfIgnored(host.err(), reading.ignored);
   const SortSettings& settings = reading.settings;
+  RequireRestoreAlone(settings);
+  // Read before anything is touched: a keep list that cannot be read stops the run.
+  const KeepList keep =
+      settings.keep_file.empty()
+          ? KeepList()
+          : KeepList::Read(FileName::FromHost(settings.keep_file), host.settings().cp437());
   SortFiles files = FilesOfBank(arguments[0]);
   BankHold hold(files);  // held until the rotation is done
+  if (!settings.restore_name.empty()) {
+    RestoreAccount(host, files, settings);
+    return 0;
+  }
   SaySettings(host.out(), settings);
-  return SortBesideTheDoor(host, files, settings, hold);
+  return SortBesideTheDoor(host, files, settings, keep, hold);
 }
 
 }  // namespace hord

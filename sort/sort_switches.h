@@ -35,6 +35,9 @@ struct SortSettings {
   bool purge_zero = false;
   bool dry_run = false;
   bool list_purged = false;
+  std::string restore_name;  // /RESTORE: an account name, as typed
+  std::string restore_from;  // /FROM: the file to restore from, as typed
+  std::string keep_file;     // /KEEP: the file of names never purged, as typed
   // How long the run waits for the door to let go of the data bank; 0 does not wait.
   int32_t wait_seconds = 60;
 
