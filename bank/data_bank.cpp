@@ -53,8 +53,8 @@ Refusal BankTooLarge(const FileName& name, int64_t records) {
                      " records, more than the 32767 that can be indexed. It was not changed.");
 }
 
-DataBank::DataBank(FileName name, EmptyBankPolicy empty)
-    : file_(std::move(name), AccountRecord::kSize) {
+DataBank::DataBank(FileSystem& files, FileName name, EmptyBankPolicy empty)
+    : file_(files, std::move(name), AccountRecord::kSize) {
   BlankRecord();
   bool missing = !file_.Exists();
   if (missing) {

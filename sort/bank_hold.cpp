@@ -3,23 +3,23 @@
 #include <cerrno>
 
 #include "bank/account_record.h"
-#include "platform/file_name.h"
-#include "platform/open_checks.h"
+#include "platform/files/file_name.h"
+#include "platform/files/open_checks.h"
+#include "platform/files/write_lease.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
-#include "platform/write_lease.h"
 
 namespace hord {
 namespace {
 
 std::string Display(const std::string& path) { return FileName::FromHost(path).DisplayText(); }
 
-RewriteLock LockAgainstOtherRuns(const SortFiles& files) {
+RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files) {
   // A FIFO or device is refused before an open could hang on it or set it going.
-  if (struct stat found; ::stat(files.bank.c_str(), &found) == 0) {
+  if (struct stat found; file_system.PathStatus(files.bank, found).ok()) {
     RefuseSpecialFile(files.bank, found);
   }
-  RewriteLock lock(files.bank);
+  RewriteLock lock(file_system, files.bank);
   switch (lock.outcome()) {
     case RewriteLock::Outcome::kLocked:
       break;
@@ -77,7 +77,8 @@ std::string DescribeObstacle(const BankObstacle& obstacle) {
   return {};
 }
 
-BankHold::BankHold(const SortFiles& files) : files_(files), lock_(LockAgainstOtherRuns(files)) {}
+BankHold::BankHold(FileSystem& file_system, const SortFiles& files)
+    : file_system_(file_system), files_(files), lock_(LockAgainstOtherRuns(file_system, files)) {}
 
 BankObstacle BankHold::TakeDoorLocks(bool open_too) {
   BankObstacle obstacle;
@@ -113,17 +114,18 @@ void BankHold::LetGoOfDoorLocks() {
 BankObstacle BankHold::OpenElsewhere() const {
   BankObstacle obstacle;
   obstacle.kind = BankObstacle::Kind::kOpen;
-  obstacle.holders = ProcessesWithFileOpen(identity());
+  obstacle.holders = ProcessesWithFileOpen(file_system_, identity());
   return obstacle;
 }
 
 std::vector<uint8_t> BankHold::ReadBank() const {
   struct stat now;
-  if (::fstat(fd(), &now) != 0) RaiseRunTimeError(kDiskReadError, "read", Display(files_.bank));
+  if (fd().Status(now).failed()) RaiseRunTimeError(kDiskReadError, "read", Display(files_.bank));
   std::vector<uint8_t> bytes(static_cast<size_t>(now.st_size));
-  IoResult got = ReadFullyAt(fd(), bytes.data(), bytes.size(), 0);
+  FileResult got = fd().ReadFullyAt(bytes.data(), bytes.size(), 0);
   if (got.failed()) RaiseRunTimeError(kDiskReadError, "read", Display(files_.bank));
-  bytes.resize(got.bytes);  // the door may have cut it meanwhile; a longer file shows next time
+  bytes.resize(static_cast<size_t>(
+      got.moved));  // the door may have cut it meanwhile; a longer file shows next time
   return bytes;
 }
 

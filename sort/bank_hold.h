@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_locks.h"
-#include "platform/open_holders.h"
-#include "platform/rewrite_lock.h"
+#include "platform/files/file_locks.h"
+#include "platform/files/file_system.h"
+#include "platform/files/open_holders.h"
+#include "platform/files/rewrite_lock.h"
 #include "sort/sort_files.h"
 
 namespace hord {
@@ -38,7 +39,7 @@ class BankHold {
   // Opens the data bank and takes the own-run lock. Refuses (`Refusal`) a bank that another
   // run of HordSort is sorting, one that another program locks as a whole, and one with more
   // than one name (hard links), which a replacement would split.
-  explicit BankHold(const SortFiles& files);
+  BankHold(FileSystem& file_system, const SortFiles& files);
 
   // Takes the door's two locks on the whole bank and, with `open_too`, makes sure that no
   // other program has it open (a write lease asked and let go at once, or where no lease can
@@ -49,7 +50,7 @@ class BankHold {
   // Every byte of the bank as it is now, read through the held open.
   std::vector<uint8_t> ReadBank() const;
 
-  int fd() const { return lock_.fd().get(); }
+  const FileDescriptor& fd() const { return lock_.fd(); }
   // The bank as it was found: its owner, group and permission bits for the files made from it.
   const struct stat& info() const { return lock_.info(); }
   FileIdentity identity() const { return FileIdentity::Of(lock_.info()); }
@@ -62,6 +63,7 @@ class BankHold {
   void NoLease() { lease_possible_ = false; }
 
  private:
+  FileSystem& file_system_;
   const SortFiles& files_;
   RewriteLock lock_;
   bool record_locked_ = false;

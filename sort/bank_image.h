@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bank/account_record.h"
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 
 namespace hord {
 

@@ -3,42 +3,53 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/file_name.h"
-#include "platform/file_ops.h"
+#include "platform/files/file_name.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/replacement_file.h"
+#include "platform/files/write_lease.h"
 #include "platform/refusal.h"
-#include "platform/replacement_file.h"
 #include "platform/runtime_error.h"
-#include "platform/write_lease.h"
 
 namespace hord {
 namespace {
 
 std::string Display(const std::string& path) { return FileName::FromHost(path).DisplayText(); }
 
-void Fail(int code, const std::string& path) { RaiseRunTimeError(code, "rename", Display(path)); }
+void Fail(const FileResult& failed, const std::string& path) {
+  RaiseRunTimeError(failed.code != 0 ? failed.code : DosCodeForErrno(failed.error), "rename",
+                    Display(path));
+}
+
+bool CannotExchange(const FileResult& result) {
+  return result.error == EINVAL || result.error == ENOSYS || result.error == EOPNOTSUPP;
+}
 
 // The work file to the bank's name; the old bank to the work file's name, or, where the file
 // system cannot swap two names, to the backup's (through a second name, so that the bank's name
 // never goes missing). True for the swap.
-bool PutInPlace(const SortFiles& files) {
-  int code = TryExchange(files.work, files.bank);
-  if (code == 0) return true;
-  if (code != kCannotExchange) Fail(code, files.work);
-  std::string second_name = TemporaryNameBeside(files.backup);
-  if (!LinkOrCopy(files.bank, second_name))
-    RaiseRunTimeError(DosCodeForErrno(errno), "copy", Display(files.bank));
-  if (code = TryRename(second_name, files.backup); code != 0) {
-    TryErase(second_name);
-    Fail(code, files.backup);
+bool PutInPlace(FileSystem& file_system, const SortFiles& files) {
+  FileResult exchanged = TryExchange(file_system, files.work, files.bank);
+  if (exchanged.ok()) return true;
+  if (!CannotExchange(exchanged)) Fail(exchanged, files.work);
+  std::string second_name = TemporaryNameBeside(file_system, files.backup);
+  if (FileResult linked = LinkOrCopy(file_system, files.bank, second_name); linked.failed()) {
+    RaiseRunTimeError(DosCodeForErrno(linked.error), "copy", Display(files.bank));
   }
-  if (code = TryRename(files.work, files.bank); code != 0) Fail(code, files.work);
+  if (FileResult renamed = TryRename(file_system, second_name, files.backup); renamed.failed()) {
+    TryErase(file_system, second_name);
+    Fail(renamed, files.backup);
+  }
+  if (FileResult renamed = TryRename(file_system, files.work, files.bank); renamed.failed()) {
+    Fail(renamed, files.work);
+  }
   return false;
 }
 
 // The old bank back at its name, after another program's open found it.
-void PutBack(const SortFiles& files, bool swapped) {
-  int code = swapped ? TryExchange(files.work, files.bank) : TryRename(files.backup, files.bank);
-  if (code != 0) Fail(code, files.bank);
+void PutBack(FileSystem& file_system, const SortFiles& files, bool swapped) {
+  FileResult back = swapped ? TryExchange(file_system, files.work, files.bank)
+                            : TryRename(file_system, files.backup, files.bank);
+  if (back.failed()) Fail(back, files.bank);
 }
 
 Replacement Kept(BankObstacle obstacle) { return {false, std::move(obstacle)}; }
@@ -51,11 +62,11 @@ Replacement Changed() {
 
 }  // namespace
 
-Replacement ReplaceBank(BankHold& hold, const SortFiles& files, const FileIdentity& work,
-                        const std::vector<uint8_t>& sorted,
+Replacement ReplaceBank(FileSystem& file_system, BankHold& hold, const SortFiles& files,
+                        const FileIdentity& work, const std::vector<uint8_t>& sorted,
                         const std::function<void()>& before_replace) {
-  RequireAtName(files.work, work);
-  if (!NameLeadsTo(files.bank, hold.identity())) {
+  RequireAtName(file_system, files.work, work);
+  if (!NameLeadsTo(file_system, files.bank, hold.identity())) {
     throw Refusal("Refused: " + Display(files.bank) +
                   " was replaced by another program while it was sorted. Nothing was changed.");
   }
@@ -72,16 +83,18 @@ Replacement ReplaceBank(BankHold& hold, const SortFiles& files, const FileIdenti
   before_replace();
   if (lease && lease->broken()) return Kept(hold.OpenElsewhere());
   // The backup's name must take the old bank; a folder there would stop the rotation halfway.
-  if (IsFolder(files.backup)) Fail(DosCodeForErrno(EISDIR), files.backup);
-  const bool swapped = PutInPlace(files);
+  if (IsFolder(file_system, files.backup)) Fail(FileResult::Failed(EISDIR), files.backup);
+  const bool swapped = PutInPlace(file_system, files);
   if (lease && lease->LetGo()) {
-    PutBack(files, swapped);  // the opener found the old bank: it is the bank again
+    PutBack(file_system, files, swapped);  // the opener found the old bank: it is the bank again
     return Kept(hold.OpenElsewhere());
   }
   if (swapped) {
-    if (int code = TryRename(files.work, files.backup); code != 0) Fail(code, files.work);
+    if (FileResult renamed = TryRename(file_system, files.work, files.backup); renamed.failed()) {
+      Fail(renamed, files.work);
+    }
   }
-  SyncFolderOf(files.bank);
+  SyncFolderOf(file_system, files.bank);
   return {true, {}};
 }
 

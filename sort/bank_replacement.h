@@ -17,7 +17,8 @@
 #include <functional>
 #include <vector>
 
-#include "platform/new_file.h"
+#include "platform/files/file_system.h"
+#include "platform/files/new_file.h"
 #include "sort/bank_hold.h"
 #include "sort/sort_files.h"
 
@@ -35,8 +36,8 @@ struct Replacement {
 // changes goes there, and is undone by its owner when no replacement is done. A work or bank
 // name that no longer leads to its file is refused (`Refusal`); a failed rename raises the
 // run-time error.
-Replacement ReplaceBank(BankHold& hold, const SortFiles& files, const FileIdentity& work,
-                        const std::vector<uint8_t>& sorted,
+Replacement ReplaceBank(FileSystem& file_system, BankHold& hold, const SortFiles& files,
+                        const FileIdentity& work, const std::vector<uint8_t>& sorted,
                         const std::function<void()>& before_replace);
 
 }  // namespace hord

@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "platform/new_file.h"
+#include "platform/files/file_system.h"
+#include "platform/files/new_file.h"
 
 namespace hord {
 
@@ -22,11 +23,11 @@ struct SortFiles {
 // The files of the data bank named on the command line (a host path, found as `FileName`
 // finds it). A data bank whose own extension is BAK, $$$ or PRG, in any case, would be its
 // own backup, work file or purge record and is refused (`Refusal`).
-SortFiles FilesOfBank(const std::string& typed_name);
+SortFiles FilesOfBank(FileSystem& files, const std::string& typed_name);
 
 // Erases a work file left by an earlier run that ended (or by this run's attempt that gave
 // way to the door); a directory of that name is left alone. Only while the data bank is held
 // (bank_hold.h): a live run's work file is never taken for one.
-void EraseStaleWorkFile(const SortFiles& files);
+void EraseStaleWorkFile(FileSystem& file_system, const SortFiles& files);
 
 }  // namespace hord

@@ -125,6 +125,7 @@ class SortRun {
       : out_(host.out()),
         files_(files),
         settings_(settings),
+        file_system_(host.files()),
         dates_(host.clock()),
         image_(image),
         keep_(keep),
@@ -241,7 +242,7 @@ class SortRun {
       while (session.SortGet(element.data())) ++written_count_;
       return;
     }
-    WorkFile work(files_.work, files_.bank);
+    WorkFile work(file_system_, files_.work, files_.bank);
     while (session.SortGet(element.data())) {
       work.Append(image_.Read(RecordNumberOfKey(KeyText(element.data()))));
       ++written_count_;
@@ -269,6 +270,7 @@ class SortRun {
   TextSink& out_;
   const SortFiles& files_;
   const SortSettings& settings_;
+  FileSystem& file_system_;
   DateUnit dates_;
   const BankImage& image_;
   const KeepList& keep_;
@@ -322,7 +324,7 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     }
     const BankImage image(hold.ReadBank(), FileName::FromHost(files.bank));
     SortRun run(host, files, settings, keep, image);
-    if (!settings.dry_run) EraseStaleWorkFile(files);
+    if (!settings.dry_run) EraseStaleWorkFile(host.files(), files);
     const bool sorted = run.Sort();
     if (settings.dry_run) {
       if (sorted) run.Report();
@@ -332,8 +334,8 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     if (settings.dry_run) return 0;
     // The purged accounts go to the purge record after the last check of the bank, and are
     // cut back again on the way out of this attempt unless the bank was replaced.
-    PurgeRecord purge_record(files.purged, hold.info());
-    Replacement replaced = ReplaceBank(hold, files, run.work_made(), image.bytes(),
+    PurgeRecord purge_record(host.files(), files.purged, hold.info());
+    Replacement replaced = ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(),
                                        [&] { purge_record.Append(run.purged_records()); });
     if (replaced.done) {
       purge_record.Keep();
@@ -349,7 +351,7 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
       return 0;
     }
     hold.LetGoOfDoorLocks();
-    EraseStaleWorkFile(files);
+    EraseStaleWorkFile(host.files(), files);
     if (replaced.obstacle.kind == BankObstacle::Kind::kChanged) {
       wait.Check(replaced.obstacle);
       SayLine(host.out(), shown +
@@ -376,7 +378,7 @@ void ShowSortHelp(TextSink& out) {
 
 int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   SayLine(host.out(), kBanner);
-  if (arguments.empty() || !FileExists(FileName::FromHost(arguments[0]))) {
+  if (arguments.empty() || !FileExists(host.files(), FileName::FromHost(arguments[0]))) {
     // A name typed wrong would otherwise get the usage text alone, with no word of why.
     if (!arguments.empty()) {
       WriteNamed(host.err(), "Data bank not found: ", Shown(arguments[0]), "\r\n");
@@ -395,12 +397,12 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   const SortSettings& settings = reading.settings;
   RequireRestoreAlone(settings);
   // Read before anything is touched: a keep list that cannot be read stops the run.
-  const KeepList keep =
-      settings.keep_file.empty()
-          ? KeepList()
-          : KeepList::Read(FileName::FromHost(settings.keep_file), host.settings().cp437());
-  SortFiles files = FilesOfBank(arguments[0]);
-  BankHold hold(files);  // held until the rotation is done
+  const KeepList keep = settings.keep_file.empty()
+                            ? KeepList()
+                            : KeepList::Read(host.files(), FileName::FromHost(settings.keep_file),
+                                             host.settings().cp437());
+  SortFiles files = FilesOfBank(host.files(), arguments[0]);
+  BankHold hold(host.files(), files);  // held until the rotation is done
   if (!settings.restore_name.empty()) {
     RestoreAccount(host, files, settings);
     return 0;
