@@ -133,7 +133,7 @@ void RunMode(const std::string& mode, const std::string& bank, TextSink& out) {
   } else if (mode == "--check") {
     CheckBank(bank, reader, dates.TodayNumber(), out);
   } else {
-    WriteForecast(bank, dates, out);
+    WriteForecast(bank, dates, KeepList(), out);
   }
 }
 
