@@ -27,12 +27,12 @@ struct PurgeCounts {
 };
 
 // The counts HordSort would report with these switches (and /KEEP with this list).
-PurgeCounts CountPurge(const std::string& bank, const DateUnit& dates, int16_t days, bool zero,
-                       const KeepList& keep = KeepList());
+PurgeCounts CountPurge(FileSystem& files, const std::string& bank, const DateUnit& dates,
+                       int16_t days, bool zero, const KeepList& keep = KeepList());
 
 // The table and the chart; with a keep list (--keep), its accounts are counted as HordSort's
 // /KEEP keeps them.
-BankScan WriteForecast(const std::string& bank, const DateUnit& dates, const KeepList& keep,
-                       TextSink& out);
+BankScan WriteForecast(FileSystem& files, const std::string& bank, const DateUnit& dates,
+                       const KeepList& keep, TextSink& out);
 
 }  // namespace hord
