@@ -43,6 +43,10 @@ class LayerTest : public ::testing::Test {
   CapturingSink err_sink_;
   StartupSettings settings_;
   ::hord::Host host_{clock_, sink_, err_sink_, settings_};
+  // The host's change log; `LoggedChanges` gives what each line says past the file's name.
+  CapturingSystemLog system_log_;
+  ChangeLog change_log_{{"HordSM", "sysop", ""}, clock_, system_log_, err_sink_};
+  std::vector<std::string> LoggedChanges() const;
 
  private:
   std::optional<DosFiles> files_;
