@@ -31,7 +31,7 @@ ConfigLines Defaults() {
 
 ConfigFile::ConfigFile(DosFiles& files, FileName name)
     : name_(std::move(name)), text_(files, name_), change_log_(files.host().change_log()) {
-  if (!FileExists(name_)) WriteDefaults();
+  if (!FileExists(files.file_system(), name_)) WriteDefaults();
   Load();
 }
 
