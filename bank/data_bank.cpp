@@ -53,8 +53,8 @@ void CopyField(const AccountRecord& from, AccountRecord& to, AccountField field)
 
 }  // namespace
 
-DataBank::DataBank(FileName name, EmptyBankPolicy empty)
-    : file_(std::move(name), AccountRecord::kSize) {
+DataBank::DataBank(FileSystem& files, FileName name, EmptyBankPolicy empty)
+    : file_(files, std::move(name), AccountRecord::kSize) {
   BlankRecord();
   bool missing = !file_.Exists();
   if (missing) {

@@ -21,8 +21,8 @@
 #include "bank/account_record.h"
 #include "bank/packed_real.h"
 #include "platform/change_log.h"
-#include "platform/file_name.h"
-#include "platform/typed_file.h"
+#include "platform/files/file_name.h"
+#include "platform/files/typed_file.h"
 
 namespace hord {
 
@@ -64,7 +64,7 @@ class DataBank {
   static AccountRecord AsShown(AccountRecord record);
 
   // Open: creates a missing file holding the empty record, and reads the record count.
-  explicit DataBank(FileName name, EmptyBankPolicy empty = EmptyBankPolicy::kLeaveAsIs);
+  DataBank(FileSystem& files, FileName name, EmptyBankPolicy empty = EmptyBankPolicy::kLeaveAsIs);
   ~DataBank();  // Close
   DataBank(const DataBank&) = delete;
   DataBank& operator=(const DataBank&) = delete;

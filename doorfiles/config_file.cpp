@@ -26,7 +26,7 @@ ConfigLines Defaults() {
 
 ConfigFile::ConfigFile(DosFiles& files, FileName name)
     : name_(std::move(name)), text_(files, name_) {
-  if (!FileExists(name_)) WriteDefaults();
+  if (!FileExists(files.file_system(), name_)) WriteDefaults();
   Load();
 }
 

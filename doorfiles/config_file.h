@@ -17,7 +17,7 @@
 
 #include "dos/dos_files.h"
 #include "dos/retry_text.h"
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 
 namespace hord {
 

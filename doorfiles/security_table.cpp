@@ -8,11 +8,11 @@
 #include "dos/line_output.h"
 #include "dos/numbers.h"
 #include "dos/strings.h"
-#include "platform/file_ops.h"
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/replacement_file.h"
+#include "platform/files/rewrite_lock.h"
 #include "platform/refusal.h"
-#include "platform/replacement_file.h"
-#include "platform/rewrite_lock.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -39,8 +39,8 @@ struct TableStart {
   int64_t bytes = 0;
 };
 
-TableStart StartOf(const FileName& name) {
-  TypedFile probe(name, 1);
+TableStart StartOf(FileSystem& files, const FileName& name) {
+  TypedFile probe(files, name, 1);
   probe.Reset(FileAccess::kRead);
   TableStart start;
   start.bytes = probe.Size();
@@ -57,9 +57,9 @@ TableStart StartOf(const RewriteLock& lock, const FileName& name) {
   TableStart start;
   start.bytes = static_cast<int64_t>(lock.info().st_size);
   uint8_t byte;
-  IoResult got = ReadFullyAt(lock.fd().get(), &byte, 1, 0);
+  FileResult got = lock.fd().ReadFullyAt(&byte, 1, 0);
   if (got.failed()) RaiseRunTimeError(kDiskReadError, "read", name.DisplayText());
-  if (got.bytes == 1) start.marker = byte;
+  if (got.moved == 1) start.marker = byte;
   return start;
 }
 
@@ -77,8 +77,8 @@ void RefuseTooLarge(const FileName& name, const TableStart& start) {
 }
 
 // Held while an old table is converted, so a second run does not convert it too.
-RewriteLock LockForConversion(const FileName& name) {
-  RewriteLock lock(name.HostPath());
+RewriteLock LockForConversion(FileSystem& files, const FileName& name) {
+  RewriteLock lock(files, name.HostPath(files));
   switch (lock.outcome()) {
     case RewriteLock::Outcome::kLocked:
       break;
@@ -95,23 +95,26 @@ RewriteLock LockForConversion(const FileName& name) {
   return lock;
 }
 
-void Rename(const std::string& from, const std::string& to, const FileName& shown) {
-  if (int code = TryRename(from, to); code != 0) {
-    RaiseRunTimeError(code, "rename", shown.DisplayText());
+void Rename(FileSystem& files, const std::string& from, const std::string& to,
+            const FileName& shown) {
+  if (FileResult renamed = TryRename(files, from, to); renamed.failed()) {
+    RaiseRunTimeError(renamed.code, "rename", shown.DisplayText());
   }
 }
 
 }  // namespace
 
 SecurityTable::SecurityTable(Host& host, FileName name)
-    : file_name_(name), file_(std::move(name), SecurityRecord::kSize) {
+    : files_(host.files()),
+      file_name_(name),
+      file_(files_, std::move(name), SecurityRecord::kSize) {
   ClearRecord();
   bool empty = true;
-  if (FileExists(file_name_)) {
-    TableStart start = StartOf(file_name_);
+  if (FileExists(files_, file_name_)) {
+    TableStart start = StartOf(files_, file_name_);
     std::optional<RewriteLock> lock;
     if (start.marker && *start.marker != SecurityRecord::kMarker) {
-      lock.emplace(LockForConversion(file_name_));
+      lock.emplace(LockForConversion(files_, file_name_));
       start = StartOf(*lock, file_name_);  // another run may have converted it meanwhile
     }
     if (start.marker) {
@@ -144,24 +147,26 @@ void SecurityTable::WriteFirstEntry() {
 
 int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker,
                                        const struct stat& old_table) {
-  const std::string table_path = file_name_.HostPath();
+  const std::string table_path = file_name_.HostPath(files_);
   const FileName work = file_name_.WithText(SetExtension(file_name_.text(), "T$$"));
   const FileName backup = file_name_.WithText(SetExtension(file_name_.text(), "TB$"));
-  if (work.HostPath() == table_path || backup.HostPath() == table_path) {
+  if (work.HostPath(files_) == table_path || backup.HostPath(files_) == table_path) {
     throw Refusal("The security table ", file_name_.DisplayText(),
                   " is in an old layout, and its name is the one its conversion would use for "
                   "its work file or backup. Rename it; nothing was changed.");
   }
-  const std::string work_path = work.HostPath();
+  const std::string work_path = work.HostPath(files_);
   // A work file left by a conversion that stopped; the lock keeps a live one from being here.
-  if (int code = TryErase(work_path); code != 0 && code != kFileNotFound) {
-    RaiseRunTimeError(code, "erase", work.DisplayText());
+  if (FileResult erased = TryErase(files_, work_path);
+      erased.failed() && erased.code != kFileNotFound) {
+    RaiseRunTimeError(erased.code, "erase", work.DisplayText());
   }
   // The new table gets the old one's permissions, owner and group before it holds anything.
-  ReplacementFile work_file(work_path, old_table, file_name_.DisplayText(), "HordSM");
+  ReplacementFile work_file(files_, work_path, old_table, file_name_.DisplayText(), "HordSM");
   WriteLine(out, "");
   const bool layout22 = marker == SecurityRecord::kMarker22;
-  TypedFile old_file(file_name_, layout22 ? SecurityRecord::kSize22 : SecurityRecord::kSizeOld);
+  TypedFile old_file(files_, file_name_,
+                     layout22 ? SecurityRecord::kSize22 : SecurityRecord::kSizeOld);
   old_file.Reset(FileAccess::kRead);
   WriteLine(out, layout22 ? "Converting Security Table 2.2 to 2.2A, Please Wait ..."
                           : "Converting Old Security Table to 2.2A, Please Wait ...");
@@ -179,11 +184,11 @@ int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker,
   WriteLine(out, "Original Table Renamed To " + backup.DisplayText());
   WriteLine(out, "");
 
-  RequireAtName(work_path, work_file.identity());
-  if (FileExists(backup)) EraseFile(backup);
-  Rename(table_path, backup.HostPath(), file_name_);
-  Rename(work_path, table_path, work);
-  SyncFolderOf(table_path);
+  RequireAtName(files_, work_path, work_file.identity());
+  if (FileExists(files_, backup)) EraseFile(files_, backup);
+  Rename(files_, table_path, backup.HostPath(files_), file_name_);
+  Rename(files_, work_path, table_path, work);
+  SyncFolderOf(files_, table_path);
   return records;
 }
 

@@ -123,9 +123,9 @@ void NotePartialRecord(const BankScan& scan, TextSink& err) {
 }
 
 // The differences; as diff(1), 0 for none, 1 for some, 2 when a bank could not be read.
-int Diff(const Command& command, TextSink& out, TextSink& err) {
+int Diff(const Command& command, FileSystem& files, TextSink& out, TextSink& err) {
   try {
-    const BankDiff diff = WriteBankDiff(command.banks[0], command.banks[1], command.json,
+    const BankDiff diff = WriteBankDiff(files, command.banks[0], command.banks[1], command.json,
                                         command.with_passwords, out);
     NotePartialRecord(diff.old_scan, err);
     NotePartialRecord(diff.new_scan, err);
@@ -139,14 +139,16 @@ int Diff(const Command& command, TextSink& out, TextSink& err) {
   return kDiffTroubleExitCode;
 }
 
-int Run(const Command& command, Clock& clock, TextSink& out, TextSink& err) {
-  if (command.mode == Mode::kDiff) return Diff(command, out, err);
-  DateUnit dates(clock);
+int Run(const Command& command, Host& host, TextSink& out) {
+  FileSystem& files = host.files();
+  TextSink& err = host.err();
+  if (command.mode == Mode::kDiff) return Diff(command, files, out, err);
+  DateUnit dates(host.clock());
   DateReader reader(dates);
   const std::string& bank = command.banks[0];
   switch (command.mode) {
     case Mode::kTable:
-      NotePartialRecord(WriteAccountTable(bank, reader, out), err);
+      NotePartialRecord(WriteAccountTable(files, bank, reader, out), err);
       return 0;
     case Mode::kCsv:
     case Mode::kJson:
@@ -154,14 +156,14 @@ int Run(const Command& command, Clock& clock, TextSink& out, TextSink& err) {
         err.Write("HordList: warning: the export holds the passwords; keep it private.\n");
       }
       NotePartialRecord(
-          WriteExport(command.mode == Mode::kCsv ? ExportFormat::kCsv : ExportFormat::kJson, bank,
-                      command.with_passwords, reader, out),
+          WriteExport(files, command.mode == Mode::kCsv ? ExportFormat::kCsv : ExportFormat::kJson,
+                      bank, command.with_passwords, reader, out),
           err);
       return 0;
     case Mode::kCheck:  // reports the partial record as a finding
-      return CheckBank(bank, reader, dates.TodayNumber(), out) > 0 ? kCheckFoundExitCode : 0;
+      return CheckBank(files, bank, reader, dates.TodayNumber(), out) > 0 ? kCheckFoundExitCode : 0;
     case Mode::kForecast:
-      NotePartialRecord(WriteForecast(bank, dates, out), err);
+      NotePartialRecord(WriteForecast(files, bank, dates, out), err);
       return 0;
     case Mode::kDiff:
       break;
@@ -185,7 +187,7 @@ int RunHordList(Host& host, const std::vector<std::string>& arguments, TextSink&
     out.WriteUtf8(VersionLine("HordList") + "\n" + kNotice + "\n");
     return 0;
   }
-  return Run(*command, host.clock(), out, host.err());
+  return Run(*command, host, out);
 }
 
 }  // namespace hord

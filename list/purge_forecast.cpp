@@ -34,11 +34,11 @@ struct ScannedBank {
 };
 
 // Each account's facts, its date read once per distinct text.
-ScannedBank Scan(const std::string& bank, const DateUnit& dates) {
+ScannedBank Scan(FileSystem& files, const std::string& bank, const DateUnit& dates) {
   ScannedBank scanned;
   ByteKeyCache<int32_t> group_of_text;                // index into `days`
   std::unordered_map<int32_t, int32_t> group_of_day;  // texts that read as one day share it
-  scanned.scan = ScanBank(bank, [&](int32_t, const AccountRecord& stored) {
+  scanned.scan = ScanBank(files, bank, [&](int32_t, const AccountRecord& stored) {
     AccountRecord record = stored;
     record.Normalise();
     if (record.NameView() == "*") {
@@ -147,12 +147,14 @@ void AppendChart(std::string& out, const ScannedBank& scanned, int32_t today) {
 
 }  // namespace
 
-PurgeCounts CountPurge(const std::string& bank, const DateUnit& dates, int16_t days, bool zero) {
-  return Count(Scan(bank, dates), dates, days, zero);
+PurgeCounts CountPurge(FileSystem& files, const std::string& bank, const DateUnit& dates,
+                       int16_t days, bool zero) {
+  return Count(Scan(files, bank, dates), dates, days, zero);
 }
 
-BankScan WriteForecast(const std::string& bank, const DateUnit& dates, TextSink& out) {
-  const ScannedBank scanned = Scan(bank, dates);
+BankScan WriteForecast(FileSystem& files, const std::string& bank, const DateUnit& dates,
+                       TextSink& out) {
+  const ScannedBank scanned = Scan(files, bank, dates);
   std::string text = "Purge forecast for " + scanned.scan.display_name + ", " +
                      std::to_string(scanned.scan.records) + " records, today " +
                      IsoDateOfDay(dates.TodayNumber()) + ":\n";

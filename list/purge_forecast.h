@@ -26,8 +26,10 @@ struct PurgeCounts {
 };
 
 // The counts HordSort would report with these switches.
-PurgeCounts CountPurge(const std::string& bank, const DateUnit& dates, int16_t days, bool zero);
+PurgeCounts CountPurge(FileSystem& files, const std::string& bank, const DateUnit& dates,
+                       int16_t days, bool zero);
 
-BankScan WriteForecast(const std::string& bank, const DateUnit& dates, TextSink& out);
+BankScan WriteForecast(FileSystem& files, const std::string& bank, const DateUnit& dates,
+                       TextSink& out);
 
 }  // namespace hord

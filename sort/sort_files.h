@@ -11,8 +11,9 @@
 
 #include <string>
 
-#include "platform/new_file.h"
-#include "platform/rewrite_lock.h"
+#include "platform/files/file_system.h"
+#include "platform/files/new_file.h"
+#include "platform/files/rewrite_lock.h"
 
 namespace hord {
 
@@ -26,20 +27,20 @@ struct SortFiles {
 // The files of the data bank named on the command line (a host path, found as `FileName`
 // finds it). A data bank whose own extension is BAK, $$$ or PRG, in any case, would be its
 // own backup, work file or purge record and is refused (`Refusal`).
-SortFiles FilesOfBank(const std::string& typed_name);
+SortFiles FilesOfBank(FileSystem& files, const std::string& typed_name);
 
 // Locks the data bank for the run: held until it is dropped, after the rotation. While one
 // run holds it, a second run on the same data bank is refused at once (`Refusal`), before it
 // has touched anything.
-RewriteLock LockBank(const SortFiles& files);
+RewriteLock LockBank(FileSystem& file_system, const SortFiles& files);
 
 // Erases a work file left by an earlier run that ended; a directory of that name is left
 // alone. Only while the data bank is locked: a live run's work file is never taken for one.
-void EraseStaleWorkFile(const SortFiles& files);
+void EraseStaleWorkFile(FileSystem& file_system, const SortFiles& files);
 
 // The old data bank becomes the backup and the complete work file, `work`, the data bank. A
 // work file name that no longer leads to `work` is refused (`Refusal`); any other failure
 // raises the run-time error. Up to the last step the data bank is untouched.
-void RotateFiles(const SortFiles& files, const FileIdentity& work);
+void RotateFiles(FileSystem& file_system, const SortFiles& files, const FileIdentity& work);
 
 }  // namespace hord

@@ -110,10 +110,11 @@ class SortRun {
  public:
   SortRun(Host& host, const SortFiles& files, const SortSettings& settings, const KeepList& keep)
       : out_(host.out()),
+        file_system_(host.files()),
         files_(files),
         settings_(settings),
         dates_(host.clock()),
-        bank_(FileName::FromHost(files.bank)),
+        bank_(host.files(), FileName::FromHost(files.bank)),
         keep_(keep),
         rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero, &keep}, dates_) {}
 
@@ -229,7 +230,7 @@ class SortRun {
       while (session.SortGet(element.data())) ++written_count_;
       return;
     }
-    WorkFile work(files_.work, files_.bank);
+    WorkFile work(file_system_, files_.work, files_.bank);
     while (session.SortGet(element.data())) {
       bank_.GoTo(RecordNumberOfKey(KeyText(element.data())));
       bank_.ReadCurrent();
@@ -257,6 +258,7 @@ class SortRun {
   }
 
   TextSink& out_;
+  FileSystem& file_system_;
   const SortFiles& files_;
   const SortSettings& settings_;
   DateUnit dates_;
@@ -313,7 +315,7 @@ void ShowSortHelp(TextSink& out) {
 
 int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   SayLine(host.out(), Banner());
-  if (arguments.empty() || !FileExists(FileName::FromHost(arguments[0]))) {
+  if (arguments.empty() || !FileExists(host.files(), FileName::FromHost(arguments[0]))) {
     // A name typed wrong would otherwise get the usage text alone, with no word of why.
     if (!arguments.empty()) {
       WriteNamed(host.err(), "Data bank not found: ", Shown(arguments[0]), "\r\n");
@@ -332,12 +334,12 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   const SortSettings& settings = reading.settings;
   RequireRestoreAlone(settings);
   // Read before anything is touched: a keep list that cannot be read stops the run.
-  const KeepList keep =
-      settings.keep_file.empty()
-          ? KeepList()
-          : KeepList::Read(FileName::FromHost(settings.keep_file), host.settings().cp437());
-  SortFiles files = FilesOfBank(arguments[0]);
-  RewriteLock lock = LockBank(files);  // held until the rotation is done
+  const KeepList keep = settings.keep_file.empty()
+                            ? KeepList()
+                            : KeepList::Read(host.files(), FileName::FromHost(settings.keep_file),
+                                             host.settings().cp437());
+  SortFiles files = FilesOfBank(host.files(), arguments[0]);
+  RewriteLock lock = LockBank(host.files(), files);  // held until the rotation is done
   if (!settings.restore_name.empty()) {
     RestoreAccount(host, files, settings);
     return 0;
@@ -349,7 +351,7 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   {
     // The run opens the data bank, refusing one too large to index.
     SortRun run(host, files, settings, keep);
-    if (!settings.dry_run) EraseStaleWorkFile(files);
+    if (!settings.dry_run) EraseStaleWorkFile(host.files(), files);
     sorted = run.Run();
     work = run.work_made();
     change = run.ChangeText();
@@ -357,9 +359,9 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   }
   if (sorted && !settings.dry_run) {
     // Cut back again on the way out unless the rotation is done.
-    PurgeRecord purge_record(files.purged, lock.info());
+    PurgeRecord purge_record(host.files(), files.purged, lock.info());
     purge_record.Append(purged);
-    RotateFiles(files, work);
+    RotateFiles(host.files(), files, work);
     purge_record.Keep();
     host.change_log().Note(FileName::FromHost(files.bank),
                            change + "; " + std::to_string(purged.size()) + " kept in " +

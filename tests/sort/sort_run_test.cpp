@@ -9,6 +9,7 @@
 
 #include "bank/account_record.h"
 #include "platform/clock.h"
+#include "platform/files/real_file_system.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "platform/text_sink.h"
@@ -59,7 +60,8 @@ class SortRunTest : public ::testing::Test {
   FakeClock clock_{LocalTime{2024, 3, 15, 2, 30}};
   Collect output_;
   Collect errors_;
-  ::hord::Host host_{clock_, output_, errors_};
+  RealFileSystem files_;
+  ::hord::Host host_{clock_, output_, errors_, files_};
 };
 
 TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {

@@ -18,6 +18,18 @@ int LayerTest::ErrorLines() const {
   return count;
 }
 
+LayerTest::Opened LayerTest::RetryOpen(const FileName& name, FileAccess access) {
+  Opened opened;
+  opened.result = files().RetryOpen(name, access, opened.handle);
+  return opened;
+}
+
+LayerTest::Opened LayerTest::DosCreate(const FileName& name, mode_t new_file_mode) {
+  Opened created;
+  created.result = files().DosCreate(name, new_file_mode, created.handle);
+  return created;
+}
+
 std::string DosErrorLine(const std::string& error, const std::string& file,
                          const std::string& operation) {
   return " DOS error [" + error + "] on file [" + file + "] during [" + operation + "]";

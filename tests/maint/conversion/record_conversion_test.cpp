@@ -11,12 +11,16 @@
 #include "bank/data_bank.h"
 #include "dos/dos_files.h"
 #include "platform/clock.h"
-#include "platform/file_name.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_name.h"
+#include "platform/files/real_file_system.h"
+#include "platform/files/record_lock.h"
 #include "platform/host.h"
 #include "platform/text_sink.h"
 #include "tests/maint/conversion/foreign_accounts.h"
 #include "tests/support/door_lock.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/real_files.h"
 #include "tests/support/records.h"
 
 namespace hord {
@@ -60,7 +64,8 @@ class RecordConversionTest : public ::testing::Test {
   FakeClock clock_;
   DiscardingSink lines_;
   DiscardingSink errors_;
-  Host host_{clock_, lines_, errors_};
+  RealFileSystem real_files_;
+  Host host_{clock_, lines_, errors_, real_files_};
   DosFiles files_{host_};
   Recorder progress_;
 };
@@ -129,7 +134,7 @@ TEST_F(RecordConversionTest, ImportWaitsForARecordTheDoorHoldsLocked) {
     WriteRecords(ForeignPath(), old);
     DoorHoldingRecord door(BankPath(), 2, release_after);
     ASSERT_TRUE(door.held());
-    Host host(door, lines_, errors_);
+    Host host(door, lines_, errors_, real_files_);
     DosFiles files(host);
     Recorder progress;
 
