@@ -35,8 +35,10 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-constexpr std::string_view kBanner =
-    "HordSort V1.3 (11-28-90), sort and purge of the Hoardhouse account data bank.";
+std::string Banner() {
+  return std::string("HordSort ") + kSortReportVersion +
+         " (11-28-90), sort and purge of the Hoardhouse account data bank.";
+}
 
 constexpr std::array<std::string_view, 12> kUsageLines = {
     "Example: Hordsort FileToSort /DAYS:xxx /ORDER:NAME+",
@@ -366,7 +368,7 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
 }  // namespace
 
 void ShowSortHelp(TextSink& out) {
-  SayLine(out, kBanner);
+  SayLine(out, Banner());
   ShowSortUsage(out);
   SayLine(out, "The data bank comes first. Each switch is known by the slash and the first");
   SayLine(out, "letter, in any case: /D:30 is /DAYS:30. An unknown switch, or one without its");
@@ -377,7 +379,7 @@ void ShowSortHelp(TextSink& out) {
 }
 
 int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
-  SayLine(host.out(), kBanner);
+  SayLine(host.out(), Banner());
   if (arguments.empty() || !FileExists(host.files(), FileName::FromHost(arguments[0]))) {
     // A name typed wrong would otherwise get the usage text alone, with no word of why.
     if (!arguments.empty()) {
