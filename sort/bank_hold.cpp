@@ -31,7 +31,7 @@ RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files
                     "has ended. Nothing was changed.");
     case RewriteLock::Outcome::kHeldElsewhere:
       throw Refusal("Refused: another program holds " + Display(files.bank) +
-                    " locked as a whole. Nothing was changed.");
+                    " locked as a whole, or is replacing it just now. Nothing was changed.");
     case RewriteLock::Outcome::kFailed:
       RaiseRunTimeError(DosCodeForErrno(lock.error()), "open", Display(files.bank));
   }
