@@ -138,7 +138,7 @@ void RunMode(const std::string& mode, const std::string& bank, TextSink& out) {
   } else if (mode == "--check") {
     CheckBank(files, bank, reader, dates.TodayNumber(), out);
   } else {
-    WriteForecast(files, bank, dates, out);
+    WriteForecast(files, bank, dates, KeepList(), out);
   }
 }
 
