@@ -9,9 +9,9 @@
 #include "dos/numbers.h"
 #include "dos/replacing_save.h"
 #include "dos/timing.h"
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/text_file.h"
 #include "platform/runtime_error.h"
-#include "platform/text_file.h"
 
 namespace hord {
 namespace {
@@ -49,13 +49,16 @@ bool OpenWithRetries(Clock& clock, Open open) {
 }  // namespace
 
 SummaryTable::SummaryTable(Host& host, FileName name)
-    : clock_(host.clock()), change_log_(host.change_log()), name_(std::move(name)) {
-  if (!FileExists(name_)) Save();
+    : files_(host.files()),
+      clock_(host.clock()),
+      change_log_(host.change_log()),
+      name_(std::move(name)) {
+  if (!FileExists(files_, name_)) Save();
   Load();
 }
 
 bool SummaryTable::Load() {
-  TextFile file(name_);
+  TextFile file(files_, name_);
   if (!OpenWithRetries(clock_, [&] { return file.TryReset() == 0; })) return false;
   for (const SummaryLine& line : kSummaryLines) totals_[line.total] = DigitsValue(file.ReadLine());
   file.Close();
@@ -66,19 +69,17 @@ bool SummaryTable::Load() {
 }
 
 bool SummaryTable::Save() {
-  ReplacingSave save(name_);
-  HostOpen created;
-  if (!OpenWithRetries(clock_, [&] { return (created = save.Create()).fd.is_open(); })) {
-    return false;
-  }
+  ReplacingSave save(files_, name_);
+  FileDescriptor created;
+  if (!OpenWithRetries(clock_, [&] { return save.Create(created).ok(); })) return false;
   std::string text;
   for (const SummaryLine& line : kSummaryLines) text += LongToText(totals_[line.total]) + "\r\n";
   for (int i = 0; i < kEmptyLines; ++i) text += "\r\n";
-  if (!WriteAll(created.fd.get(), text.data(), text.size()).complete(text.size())) {
+  if (!created.WriteAll(text.data(), text.size()).complete(text.size())) {
     save.Abandon();
     RaiseRunTimeError(kDiskWriteError, "write", name_.DisplayText());
   }
-  if (save.Commit(std::move(created.fd)) != 0) return false;
+  if (save.Commit(std::move(created)).failed()) return false;
   change_log_.Note(name_, ChangesSince());
   on_file_ = totals_;
   file_known_ = true;
@@ -108,7 +109,7 @@ void SummaryTable::RescanBalances(const FileName& data_bank) {
   totals_[kUsersWithBytes] = 0;
   BalanceSums sums;
   {
-    DataBank bank(data_bank, EmptyBankPolicy::kLeaveAsIs);
+    DataBank bank(files_, data_bank, EmptyBankPolicy::kLeaveAsIs);
     sums = bank.SumBalances();
   }
   totals_[kCurrentTimeStored] = sums.time_total;

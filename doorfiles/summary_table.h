@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 #include "platform/host.h"
 
 namespace hord {
@@ -83,6 +83,7 @@ class SummaryTable {
   // The totals as the file holds them, and whether it was read or written yet, for the log.
   std::string ChangesSince() const;
 
+  FileSystem& files_;
   Clock& clock_;
   ChangeLog& change_log_;
   FileName name_;

@@ -333,7 +333,7 @@ std::string KeyHelp() {
 
 void RunAccountEditor(Console& console, const FileName& data_bank) {
   {
-    DataBank bank(data_bank, EmptyBankPolicy::kAddEmptyRecord);
+    DataBank bank(console.host().files(), data_bank, EmptyBankPolicy::kAddEmptyRecord);
     bank.LogChangesTo(console.host().change_log());
     int16_t resume_field = 1;
     ShowTitle(console, kTitle);

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "bank/account_record.h"
-#include "platform/posix_io.h"
-#include "platform/record_lock.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/record_lock.h"
+#include "tests/support/real_files.h"
 
 namespace hord::testing {
 
@@ -18,8 +19,8 @@ class DoorLock {
   // `count` records of `record_size` bytes from record `first`; 0 records: to any end.
   DoorLock(const std::string& path, int32_t first, int32_t count,
            size_t record_size = AccountRecord::kSize)
-      : fd_(FileDescriptor::Open(path, O_RDWR)),
-        lock_(fd_.get(), static_cast<off_t>(first) * static_cast<off_t>(record_size),
+      : fd_(OpenFile(path, O_RDWR)),
+        lock_(fd_, static_cast<off_t>(first) * static_cast<off_t>(record_size),
               static_cast<off_t>(count) * static_cast<off_t>(record_size),
               RecordLock::Kind::kExclusive) {}
 
