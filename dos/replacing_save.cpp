@@ -80,8 +80,7 @@ HostOpen ReplacingSave::CreateInPlace() {
   return created;
 }
 
-int ReplacingSave::Commit(FileDescriptor written) {
-  if (in_place_) return written.Close() ? 0 : kDiskWriteError;
+int ReplacingSave::Prepare(FileDescriptor& written) {
   if (!written.is_open() || !pending_) {
     Abandon();
     return kFileNotOpen;
@@ -95,6 +94,12 @@ int ReplacingSave::Commit(FileDescriptor written) {
     Abandon();
     return kAccessDenied;
   }
+  return 0;
+}
+
+int ReplacingSave::Commit(FileDescriptor written) {
+  if (in_place_) return written.Close() ? 0 : kDiskWriteError;
+  if (int code = Prepare(written); code != 0) return code;
   if (int code = TryRename(write_path_, final_path_); code != 0) {
     Abandon();
     return code;
@@ -102,6 +107,28 @@ int ReplacingSave::Commit(FileDescriptor written) {
   pending_ = false;
   SyncFolderOf(final_path_);
   return 0;  // `written` closes only now: its lock covered the file up to the rename
+}
+
+int ReplacingSave::CommitSwapping(FileDescriptor written, const std::function<bool()>& keep) {
+  if (in_place_) return written.Close() ? 0 : kDiskWriteError;
+  if (int code = Prepare(written); code != 0) return code;
+  if (TryExchange(write_path_, final_path_) != 0) {
+    if (!keep()) {
+      Abandon();
+      return kSwappedBack;
+    }
+    return Commit(std::move(written));
+  }
+  if (!keep()) {
+    // Put back at once: the new file goes with the temporary name.
+    if (int code = TryExchange(write_path_, final_path_); code != 0) return code;
+    Abandon();
+    return kSwappedBack;
+  }
+  pending_ = false;
+  TryErase(write_path_);  // the old file, which nobody holds open
+  SyncFolderOf(final_path_);
+  return 0;
 }
 
 void ReplacingSave::Abandon() {

@@ -15,6 +15,7 @@
 // (its own pattern only, plain files of this user only, none that a live save holds).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,17 @@ class ReplacingSave {
   // closes it: 0, or the DOS error code of the step that failed, the old file then left as it
   // was.
   int Commit(FileDescriptor written);
+  // As `Commit`, for an old file that another program may begin to open meanwhile: the new file
+  // and the old one swap names in one step, and `keep` is asked right after. False swaps them
+  // back, so that an open that had found the old file by its name finds it there still, and
+  // drops the new one: kSwappedBack. True removes the old file, now at the temporary name.
+  // Where names cannot be swapped (a missing old file, a file system without the swap) `keep`
+  // is asked before a plain rename instead.
+  static constexpr int kSwappedBack = -1;
+  template <typename Keep>
+  int CommitBySwap(FileDescriptor written, Keep keep) {
+    return CommitSwapping(std::move(written), [&] { return static_cast<bool>(keep()); });
+  }
   // Drops the temporary file; the old file stays as it was.
   void Abandon();
 
@@ -48,6 +60,10 @@ class ReplacingSave {
   // Empty when the new file could not keep the old owner and group.
   std::optional<HostOpen> CreateTemporary();
   HostOpen CreateInPlace();
+  // Up to the rename: puts the written file on the disk and checks it is at its name. 0 or the
+  // code of the failure, the temporary file then dropped.
+  int Prepare(FileDescriptor& written);
+  int CommitSwapping(FileDescriptor written, const std::function<bool()>& keep);
 
   std::string final_path_;
   std::string write_path_;

@@ -6,6 +6,7 @@
 #include "console/form.h"
 #include "console/key_codes.h"
 #include "doorfiles/summary_table.h"
+#include "dos/door_file.h"
 #include "dos/file_exists.h"
 #include "dos/line_output.h"
 #include "dos/numbers.h"
@@ -72,6 +73,29 @@ void ShowAll(Console& console, const Form& form, const SummaryTable::TotalArray&
               totals[kUsersWithBytes]);
 }
 
+// Writes the totals, or says why not. False keeps the screen open with the edits: another
+// program kept the file busy, or changed it, and then its totals are shown beside the sysop's.
+bool SaveOrStay(Console& console, SummaryTable& table) {
+  const std::string shown_name = table.name().DisplayText();
+  switch (table.Save()) {
+    case DoorFileOutcome::kDone:
+      return true;
+    case DoorFileOutcome::kBusy:
+      ShowError(console, "(" + shown_name + ") Is Busy In Another Program, Not Saved! Try Again.");
+      return false;
+    case DoorFileOutcome::kChanged:
+      if (table.TakeFileTotals()) {
+        ShowError(console, "(" + shown_name + ") Was Changed, Its Totals Are Shown, Not Saved!");
+        return false;
+      }
+      break;
+    case DoorFileOutcome::kFailed:
+      break;
+  }
+  ShowError(console, "Can't Write (" + shown_name + "), Changes Not Saved!");
+  return true;
+}
+
 }  // namespace
 
 void SummaryEditor(Console& console, ConfigFile& config) {
@@ -82,10 +106,15 @@ void SummaryEditor(Console& console, ConfigFile& config) {
   const bool unreadable = !table.WasRead() && FileExists(table.name());
   ShowTitle(console, "Edit Hoardhouse Security Table");
   ClearWorkArea(console);
-  if (unreadable) ShowError(console, "Can't Read (" + shown_name + "), Changes Will Not Be Saved!");
+  if (unreadable) {
+    ShowError(console,
+              table.outcome() == DoorFileOutcome::kBusy
+                  ? "(" + shown_name + ") Is Busy In Another Program, Changes Will Not Be Saved!"
+                  : "Can't Read (" + shown_name + "), Changes Will Not Be Saved!");
+  }
   const std::array<FormField, kFieldCount> fields = SummaryForm(table.Totals());
   const Form form{fields, Colour::kGreen};
-  for (;;) {
+  for (bool leaving = false; !leaving;) {
     ShowAll(console, form, table.Totals());
     int16_t field = 1;
     ShowPrompt(console, "Edit Entries, (Up), (Dn), (F3) to Re-Build or Hit (PgDn) to Exit");
@@ -95,19 +124,16 @@ void SummaryEditor(Console& console, ConfigFile& config) {
       console.Show();  // the scan reads the whole data bank
       table.RescanBalances(config.DoorFile(kDataBankFile));
     }
-    if (console.last_key == kKeyPgDn || console.last_key == kKeyEsc) break;
-  }
-  if (table.IsChanged()) {
+    if (console.last_key != kKeyPgDn && console.last_key != kKeyEsc) continue;
+    leaving = true;
+    if (!table.IsChanged()) break;
     if (unreadable) {
       ShowError(console, "Can't Read (" + shown_name + "), Changes Not Saved!");
-    } else {
-      ShowPrompt(console, "");
-      AskChoice(console, 20, 23, "Save Changes Made During Edit (y/n)? ( )", "YN",
-                console.last_key);
-      if (console.last_key == 'Y' && !table.Save()) {
-        ShowError(console, "Can't Write (" + shown_name + "), Changes Not Saved!");
-      }
+      break;
     }
+    ShowPrompt(console, "");
+    AskChoice(console, 20, 23, "Save Changes Made During Edit (y/n)? ( )", "YN", console.last_key);
+    if (console.last_key == 'Y') leaving = SaveOrStay(console, table);
   }
   console.last_key = kKeySpace;
 }
