@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "bank/account_changes.h"
 #include "dos/strings.h"
 #include "platform/refusal.h"
 
@@ -188,6 +189,7 @@ bool DataBank::IsOwnEdit(AccountField field) const {
 
 RecordWrite DataBank::SaveMerged() {
   AccountRecord written;
+  AccountRecord replaced;  // the change log says what changed on disk
   RecordWrite outcome =
       WriteLocked(current_index_, [&](const AccountRecord* on_disk, AccountRecord& merged) {
         if (on_disk == nullptr || !SameAccount(*on_disk)) return RecordWrite::kMoved;
@@ -208,11 +210,23 @@ RecordWrite DataBank::SaveMerged() {
         }
         merged.Normalise();
         written = merged;
+        replaced = *on_disk;
         return RecordWrite::kWritten;
       });
   // What was written counts as read from now on; the door's fields show in the buffer.
-  if (outcome == RecordWrite::kWritten) TakeAsRead(written);
+  if (outcome == RecordWrite::kWritten) {
+    NoteChange(written, "saved", ChangeList(ChangedFields(replaced, written), false));
+    TakeAsRead(written);
+  }
   return outcome;
+}
+
+void DataBank::NoteChange(const AccountRecord& account, std::string_view what,
+                          const std::string& fields) {
+  if (change_log_ == nullptr) return;
+  change_log_->Note(file_.name(), "account " + QuotedName(account.NameView()) + " (record " +
+                                      std::to_string(current_index_ + 1) + ") " +
+                                      std::string(what) + (fields.empty() ? "" : ": " + fields));
 }
 
 void DataBank::ResolveConflicts(const std::vector<bool>& keep_own) {
@@ -347,17 +361,25 @@ RecordWrite DataBank::AddAccount(std::string_view name) {
   }
   CloseFile();
   TakeAsRead(account);
+  NoteChange(account, "added", "");
   return RecordWrite::kWritten;
 }
 
 RecordWrite DataBank::DeleteCurrent() {
+  AccountRecord replaced;
   RecordWrite outcome =
       WriteLocked(current_index_, [&](const AccountRecord* on_disk, AccountRecord& to_write) {
         if (on_disk == nullptr || !SameAccount(*on_disk)) return RecordWrite::kMoved;
+        replaced = *on_disk;
         to_write = AccountRecord::Empty();
         return RecordWrite::kWritten;
       });
-  if (outcome == RecordWrite::kWritten) BlankRecord();
+  if (outcome == RecordWrite::kWritten) {
+    // Said under the name it had, with what it held.
+    NoteChange(replaced, "deleted",
+               ChangeList(ChangedFields(replaced, AccountRecord::Empty()), false));
+    BlankRecord();
+  }
   return outcome;
 }
 

@@ -20,6 +20,7 @@
 
 #include "bank/account_record.h"
 #include "bank/packed_real.h"
+#include "platform/change_log.h"
 #include "platform/file_name.h"
 #include "platform/typed_file.h"
 
@@ -152,12 +153,17 @@ class DataBank {
   const FileName& file_name() const { return file_.name(); }
   // The file's permission bits, for files made from it that hold what it holds.
   mode_t PermissionBits();
+  // From now on each account saved, added or deleted gets its line in `log`, with the fields
+  // the write changed on disk.
+  void LogChangesTo(ChangeLog& log) { change_log_ = &log; }
 
  private:
   void OpenFile();
   void CloseFile();
   // The rest of a read once the file is open at a valid count.
   void ReadOpenRecord();
+  // The change log's line on `account`, at the index.
+  void NoteChange(const AccountRecord& account, std::string_view what, const std::string& fields);
   // `read` (its bytes as on disk) becomes the record read: the buffer, the compare copy and
   // the fractional values; no field is the operator's own.
   void TakeAsRead(const AccountRecord& read);
@@ -189,6 +195,7 @@ class DataBank {
   AccountRecord door_record_;
   Real6 frac_time_value_;
   Real6 frac_byte_value_;
+  ChangeLog* change_log_ = nullptr;
 };
 
 }  // namespace hord

@@ -13,6 +13,8 @@ constexpr uint8_t KeyCodeOf(KeyStroke key) {
   return key.character != 0 ? key.character : static_cast<uint8_t>((key.scan + 142) & 0xFF);
 }
 
+// What a field that was only shown answers: no key ended it.
+constexpr uint8_t kNoKey = 0;
 constexpr uint8_t kKeyCtrlEnd = 3;
 constexpr uint8_t kKeyCtrlPgDn = 4;
 constexpr uint8_t kKeyCtrlHome = 5;

@@ -1,8 +1,6 @@
 #include "doorfiles/rebuild_summary.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "doorfiles/summary_table.h"
 #include "dos/door_file.h"
@@ -26,14 +24,6 @@ void SayOfSummary(TextSink& out, const FileName& name, std::string_view what) {
   }
 }
 
-// Where the name leads from the current folder, as the operator would look for it.
-std::string WhereLooked(const FileName& name) {
-  std::error_code failed;
-  std::filesystem::path absolute = std::filesystem::absolute(name.HostPath(), failed);
-  if (failed) return name.DisplayText();
-  return FileName::FromHost(absolute.lexically_normal().string()).DisplayText();
-}
-
 void RequireDataBank(const ConfigFile& config) {
   const FileName bank = config.DoorFile(kDataBankFile);
   if (bank.empty()) {
@@ -42,8 +32,8 @@ void RequireDataBank(const ConfigFile& config) {
   }
   if (!FileExists(bank)) {
     // Names in the configuration start from the current folder, as the door reads them.
-    throw Refusal({"Refused: there is no data bank ", WhereLooked(bank), " (", bank.DisplayText(),
-                   " in ", config.name().DisplayText(),
+    throw Refusal({"Refused: there is no data bank ", AbsoluteDisplayText(bank), " (",
+                   bank.DisplayText(), " in ", config.name().DisplayText(),
                    std::string(", from the current folder)") + kCreatesNothing});
   }
 }
@@ -79,7 +69,7 @@ std::string WhyNotSaved(const SummaryTable& table) {
 
 int RunBatchRebuild(Host& host, DosFiles& files, const FileName& config_name) {
   if (!FileExists(config_name)) {
-    throw Refusal("Refused: there is no configuration file ", WhereLooked(config_name),
+    throw Refusal("Refused: there is no configuration file ", AbsoluteDisplayText(config_name),
                   kCreatesNothing);
   }
   ConfigFile config(files, config_name);

@@ -24,10 +24,17 @@ static_assert(
     }(),
     "the file holds every total on a line of its own");
 
+// The totals by the names the door gives them, in the editor's order.
+constexpr const char* kTotalLabels[SummaryTable::kTotals] = {
+    "TotalTimeStored", "TotalTimeUsed",    "CurrentTimeStored",  "UsersWithTime",
+    "PenalizedTime",   "TotalBytesStored", "TotalBytesUsed",     "CurrentBytesStored",
+    "UsersWithBytes",  "PenalizedBytes",   "TimeStorageCharges", "ByteStorageCharges",
+};
+
 }  // namespace
 
 SummaryTable::SummaryTable(Host& host, FileName name, int32_t wait_ms)
-    : name_(std::move(name)), file_(host.clock(), name_, wait_ms) {
+    : change_log_(host.change_log()), name_(std::move(name)), file_(host.clock(), name_, wait_ms) {
   if (!FileExists(name_)) Save();
   Load();
 }
@@ -48,6 +55,8 @@ bool SummaryTable::Load() {
   }
   read_ = std::move(bytes);
   was_read_ = true;
+  on_file_ = totals_;
+  file_known_ = true;
   return true;
 }
 
@@ -56,13 +65,34 @@ DoorFileOutcome SummaryTable::Save() {
   for (const SummaryLine& line : kSummaryLines) text += LongToText(totals_[line.total]) + "\r\n";
   for (int i = 0; i < kEmptyLines; ++i) text += "\r\n";
   outcome_ = file_.Replace(read_, text);
-  if (outcome_ == DoorFileOutcome::kDone) read_ = std::move(text);
+  if (outcome_ == DoorFileOutcome::kDone) {
+    read_ = std::move(text);
+    change_log_.Note(name_, ChangesSince());
+    on_file_ = totals_;
+    file_known_ = true;
+  }
   // A write that failed part-way (a full disk) stops the run, as it always did; the old file
   // stays as it was.
   if (outcome_ == DoorFileOutcome::kFailed && file_.code() == kDiskWriteError) {
     RaiseRunTimeError(kDiskWriteError, "write", name_.DisplayText());
   }
   return outcome_;
+}
+
+std::string SummaryTable::ChangesSince() const {
+  const bool all_zero =
+      std::all_of(totals_.begin(), totals_.end(), [](int32_t t) { return t == 0; });
+  if (!file_known_ && all_zero) return "summary written anew: every total 0";
+  std::string changes;
+  for (int total = 0; total < kTotals; ++total) {
+    if (file_known_ && totals_[total] == on_file_[total]) continue;
+    changes += changes.empty() ? "" : ", ";
+    changes += kTotalLabels[total];
+    if (file_known_) changes += " " + LongToText(on_file_[total]) + " ->";
+    changes += " " + LongToText(totals_[total]);
+  }
+  if (!file_known_) return "summary written anew: " + changes;
+  return changes.empty() ? "summary saved, no total changed" : "summary saved: " + changes;
 }
 
 bool SummaryTable::TakeFileTotals() {

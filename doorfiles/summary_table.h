@@ -74,7 +74,8 @@ class SummaryTable {
   bool Load();
   // Writes the twelve totals anew while the file still holds what the last `Load` read; kDone
   // once written, else nothing was changed. The old file is replaced only once the new one is
-  // complete; a write that fails part-way raises the run-time error 101.
+  // complete; a write that fails part-way raises the run-time error 101. The change log gets
+  // the totals that changed since the file was last read or written.
   DoorFileOutcome Save();
   // The outcome of the last `Load` or `Save`, and the file's own account of who kept it busy.
   DoorFileOutcome outcome() const { return outcome_; }
@@ -95,11 +96,17 @@ class SummaryTable {
   const FileName& name() const { return name_; }
 
  private:
+  // The totals as the file holds them, and whether it was read or written yet, for the log.
+  std::string ChangesSince() const;
+
+  ChangeLog& change_log_;
   FileName name_;
   DoorFile file_;
   std::string read_;  // the file's bytes as the last Load read them, or the last Save wrote
   DoorFileOutcome outcome_ = DoorFileOutcome::kDone;
   TotalArray totals_{};
+  TotalArray on_file_{};
+  bool file_known_ = false;
   TotalArray totals_at_start_{};
   bool was_read_ = false;
 };

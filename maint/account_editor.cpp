@@ -12,6 +12,7 @@
 #include "console/field_editor.h"
 #include "console/form.h"
 #include "console/key_codes.h"
+#include "console/key_table.h"
 #include "dos/strings.h"
 #include "maint/screen_helpers.h"
 #include "maint/screens.h"
@@ -167,6 +168,13 @@ std::string ConflictQuestion(AccountField field, const AccountRecord& door) {
   return head + value + tail;
 }
 
+// The answers of the question about a field both changed: whether the operator's value stays.
+struct ConflictAnswer {
+  uint8_t key;
+  bool keep_own;
+};
+constexpr ConflictAnswer kConflictAnswers[] = {{'K', true}, {'T', false}};
+
 // K or T for each field both the operator and the door changed; the answers go to the data
 // bank, which then shows the door's values beside the operator's.
 void AskAboutConflicts(Console& console, DataBank& bank) {
@@ -174,9 +182,8 @@ void AskAboutConflicts(Console& console, DataBank& bank) {
   for (AccountField field : bank.conflicts()) {
     const std::string question = ConflictQuestion(field, bank.door_record());
     ShowPrompt(console, "");
-    AskChoice(console, static_cast<int16_t>((80 - static_cast<int>(question.size())) / 2), 23,
-              question, "KT", console.last_key);
-    keep_own.push_back(console.last_key == 'K');
+    const int16_t column = static_cast<int16_t>((80 - static_cast<int>(question.size())) / 2);
+    keep_own.push_back(AskFor(console, {column, 23, question}, kConflictAnswers).keep_own);
   }
   bank.ResolveConflicts(keep_own);
 }
@@ -186,8 +193,7 @@ void AskAboutConflicts(Console& console, DataBank& bank) {
 // changed too; the operator may look and try again.
 bool ConfirmSave(Console& console, DataBank& bank) {
   ShowPrompt(console, "");
-  AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
-  if (console.last_key != 'Y') return true;
+  if (!AskYesNo(console, {28, 23, "Save Change's (y/n)? ( )"})) return true;
   switch (bank.SaveMerged()) {
     case RecordWrite::kWritten:
       return true;
@@ -220,9 +226,8 @@ void FindOrAddAccount(Console& console, DataBank& bank) {
     if (!bank.FindByName(name)) {
       ShowPrompt(console, "");
       const int16_t column = static_cast<int16_t>((80 - (static_cast<int>(name.size()) + 31)) / 2);
-      AskChoice(console, column, 23, "(" + name + ") Not Found, Add It (y/n)? ( )", "YN",
-                console.last_key);
-      if (console.last_key == 'Y') {
+      const std::string question = "(" + name + ") Not Found, Add It (y/n)? ( )";
+      if (AskYesNo(console, {column, 23, question})) {
         // The search counted the records and met no free slot: nothing can be appended.
         if (bank.first_free_slot() == 0 && bank.IsFull()) {
           ShowError(console, kBankFull);
@@ -232,15 +237,14 @@ void FindOrAddAccount(Console& console, DataBank& bank) {
       }
     }
   }
-  console.last_key = kKeySpace;
 }
 
 // F5.
 void ConfirmDelete(Console& console, DataBank& bank) {
   ShowPrompt(console, "");
-  AskChoice(console, 12, 23, "Are You Sure You Want To 'DELETE' This Account (y/n)? ( )", "YN",
-            console.last_key);
-  if (console.last_key != 'Y') return;
+  if (!AskYesNo(console, {12, 23, "Are You Sure You Want To 'DELETE' This Account (y/n)? ( )"})) {
+    return;
+  }
   switch (bank.DeleteCurrent()) {
     case RecordWrite::kWritten:
       break;
@@ -297,42 +301,26 @@ AccountPass EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume
   return {key, stay};
 }
 
-void ActOnKey(Console& console, uint8_t key, DataBank& bank) {
-  switch (key) {
-    case kKeyPgDn:
-      bank.NextRecord();
-      break;
-    case kKeyPgUp:
-      bank.PriorRecord();
-      break;
-    case kKeyCtrlPgDn:
-      bank.NextTen();
-      break;
-    case kKeyCtrlPgUp:
-      bank.PriorTen();
-      break;
-    case kKeyF7:
-      bank.GoTo(0);
-      break;
-    case kKeyF8:
-      bank.GoTo(bank.LastIndex());
-      break;
-    case kKeyF2:
-      FindOrAddAccount(console, bank);
-      break;
-    case kKeyF5:
-      ConfirmDelete(console, bank);
-      break;
-    default:
-      break;  // the same account is read and shown again
-  }
-}
+// The keys that end the form and what each does once the account is left (Esc leaves the
+// editor); any other ending key reads and shows the same account again.
+constexpr KeyAction<Console, DataBank> kAccountKeys[] = {
+    {kKeyPgDn, [](Console&, DataBank& bank) { bank.NextRecord(); }},
+    {kKeyPgUp, [](Console&, DataBank& bank) { bank.PriorRecord(); }},
+    {kKeyCtrlPgDn, [](Console&, DataBank& bank) { bank.NextTen(); }},
+    {kKeyCtrlPgUp, [](Console&, DataBank& bank) { bank.PriorTen(); }},
+    {kKeyF7, [](Console&, DataBank& bank) { bank.GoTo(0); }},
+    {kKeyF8, [](Console&, DataBank& bank) { bank.GoTo(bank.LastIndex()); }},
+    {kKeyF2, FindOrAddAccount},
+    {kKeyF5, ConfirmDelete},
+    {kKeyEsc, nullptr},
+};
 
 }  // namespace
 
 void RunAccountEditor(Console& console, const FileName& data_bank) {
   {
     DataBank bank(data_bank, EmptyBankPolicy::kAddEmptyRecord);
+    bank.LogChangesTo(console.host().change_log());
     int16_t resume_field = 1;
     ShowTitle(console, kTitle);
     ClearWorkArea(console);
@@ -341,18 +329,15 @@ void RunAccountEditor(Console& console, const FileName& data_bank) {
     console.SetTextBackground(Colour::kBlue);
     console.WriteStr(kKeyHelp);
     console.SetTextBackground(Colour::kBlack);
-    AccountPass pass{kKeySpace, false};
-    while (pass.stay || pass.key != kKeyEsc) {
-      pass = EditCurrentAccount(console, bank, resume_field, !pass.stay);
+    for (bool stay = false;;) {
+      const AccountPass pass = EditCurrentAccount(console, bank, resume_field, !stay);
       // Staying on the account, the key's action waits for a save that succeeds.
-      if (pass.stay) continue;
-      console.last_key = pass.key;
-      ActOnKey(console, pass.key, bank);
+      stay = pass.stay;
+      if (!stay && !DoKey(kAccountKeys, pass.key, console, bank)) break;
     }
   }
   console.GotoXY(1, 25);
   WriteSpaces(console, 79);
-  console.last_key = kKeySpace;
 }
 
 void AccountEditor(Console& console, ConfigFile& config) {

@@ -8,6 +8,7 @@
 #include "dos/line_output.h"
 #include "maint/command_line.h"
 #include "maint/interactive.h"
+#include "platform/change_log.h"
 #include "platform/program_answers.h"
 #include "platform/run_main.h"
 #include "platform/startup.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   const hord::Startup startup(argc, argv);
   hord::SystemHost system(startup.settings());
   hord::Host& host = system.host();
+  hord::SystemChangeLog change_log("HordSM", host);
   hord::DosFiles files(host);
   return hord::RunMain(host, [&] { return RunHordSM(host, files, startup.arguments()); });
 }

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/form.h"
 #include "console/key_codes.h"
+#include "console/key_table.h"
 #include "doorfiles/security_table.h"
 #include "dos/line_output.h"
 #include "maint/screen_helpers.h"
@@ -96,8 +97,7 @@ uint8_t EditCurrentEntry(Console& console, SecurityTable& table, int16_t& resume
   }
   if (table.IsChanged()) {
     ShowPrompt(console, "");
-    AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
-    if (console.last_key == 'Y') table.WriteCurrent();
+    if (AskYesNo(console, {28, 23, "Save Change's (y/n)? ( )"})) table.WriteCurrent();
   }
   return key;
 }
@@ -107,6 +107,32 @@ void SortTable(Console& console, SecurityTable& table) {
   console.Show();  // a large table on a slow disk takes a moment
   table.SortByLevel();
 }
+
+void AddEntry(Console& console, SecurityTable& table) {
+  if (table.LastIndex() >= kHighestIndex) {
+    StrikeAnyKey(console, "Maximum Records Possible Is (110)");
+  } else {
+    table.AddEntry();
+  }
+}
+
+void DeleteEntry(Console& console, SecurityTable& table) {
+  // The table keeps at least one entry: the door needs one to read.
+  if (!table.DeleteEntry()) ShowError(console, "The Only Entry In The Table Can't Be Deleted!");
+}
+
+// The keys that end the form and what each does once the entry is left (Esc leaves the
+// editor); any other ending key reads and shows the same entry again.
+constexpr KeyAction<Console, SecurityTable> kSecurityKeys[] = {
+    {kKeyPgUp,
+     [](Console&, SecurityTable& table) { table.SetCurrentIndex(table.CurrentIndex() - 1); }},
+    {kKeyPgDn,
+     [](Console&, SecurityTable& table) { table.SetCurrentIndex(table.CurrentIndex() + 1); }},
+    {kKeyF3, AddEntry},
+    {kKeyF4, SortTable},
+    {kKeyF5, DeleteEntry},
+    {kKeyEsc, nullptr},
+};
 
 // The table, or none when another run is converting it: said on the status line.
 std::unique_ptr<SecurityTable> OpenTable(Console& console, ConfigFile& config) {
@@ -129,39 +155,11 @@ void SecurityEditor(Console& console, ConfigFile& config) {
   DrawFixedTexts(console);
   DrawKeyBar(console);
   int16_t resume_field = 1;
-  uint8_t key;
-  do {
-    key = EditCurrentEntry(console, table, resume_field);
-    switch (key) {
-      case kKeyPgUp:
-        table.SetCurrentIndex(table.CurrentIndex() - 1);
-        break;
-      case kKeyPgDn:
-        table.SetCurrentIndex(table.CurrentIndex() + 1);
-        break;
-      case kKeyF3:
-        if (table.LastIndex() >= kHighestIndex) {
-          StrikeAnyKey(console, "Maximum Records Possible Is (110)");
-        } else {
-          table.AddEntry();
-        }
-        break;
-      case kKeyF4:
-        SortTable(console, table);
-        break;
-      case kKeyF5:
-        // The table keeps at least one entry: the door needs one to read.
-        if (!table.DeleteEntry())
-          ShowError(console, "The Only Entry In The Table Can't Be Deleted!");
-        break;
-      default:
-        break;
-    }
-  } while (key != kKeyEsc);
+  while (DoKey(kSecurityKeys, EditCurrentEntry(console, table, resume_field), console, table)) {
+  }
   if (table.Modified()) SortTable(console, table);
   console.GotoXY(1, kKeyBarRow);
   WriteSpaces(console, 79);
-  console.last_key = kKeySpace;
 }
 
 }  // namespace hord

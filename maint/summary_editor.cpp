@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "console/form.h"
 #include "console/key_codes.h"
+#include "console/key_table.h"
 #include "doorfiles/summary_table.h"
 #include "dos/door_file.h"
 #include "dos/file_exists.h"
@@ -73,6 +74,20 @@ void ShowAll(Console& console, const Form& form, const SummaryTable::TotalArray&
               totals[kUsersWithBytes]);
 }
 
+void RebuildTotals(Console& console, SummaryTable& table, ConfigFile& config) {
+  ShowPrompt(console, "Re-Build Sumary Total(s), Please Wait!");
+  console.Show();  // the scan reads the whole data bank
+  table.RescanBalances(config.DoorFile(kDataBankFile));
+}
+
+// The keys that end the form and what each does; any other ending key shows the totals and
+// edits them again.
+constexpr KeyAction<Console, SummaryTable, ConfigFile> kSummaryKeys[] = {
+    {kKeyF3, RebuildTotals},
+    {kKeyPgDn, nullptr},
+    {kKeyEsc, nullptr},
+};
+
 // Writes the totals, or says why not. False keeps the screen open with the edits: another
 // program kept the file busy, or changed it, and then its totals are shown beside the sysop's.
 bool SaveOrStay(Console& console, SummaryTable& table) {
@@ -96,6 +111,18 @@ bool SaveOrStay(Console& console, SummaryTable& table) {
   return true;
 }
 
+// On the way out: the save question when anything changed. False keeps the screen open.
+bool Leave(Console& console, SummaryTable& table, bool unreadable) {
+  if (!table.IsChanged()) return true;
+  if (unreadable) {
+    ShowError(console, "Can't Read (" + table.name().DisplayText() + "), Changes Not Saved!");
+    return true;
+  }
+  ShowPrompt(console, "");
+  if (!AskYesNo(console, {20, 23, "Save Changes Made During Edit (y/n)? ( )"})) return true;
+  return SaveOrStay(console, table);
+}
+
 }  // namespace
 
 void SummaryEditor(Console& console, ConfigFile& config) {
@@ -114,28 +141,15 @@ void SummaryEditor(Console& console, ConfigFile& config) {
   }
   const std::array<FormField, kFieldCount> fields = SummaryForm(table.Totals());
   const Form form{fields, Colour::kGreen};
-  for (bool leaving = false; !leaving;) {
-    ShowAll(console, form, table.Totals());
-    int16_t field = 1;
-    ShowPrompt(console, "Edit Entries, (Up), (Dn), (F3) to Re-Build or Hit (PgDn) to Exit");
-    RunForm(console, form, field);
-    if (console.last_key == kKeyF3) {
-      ShowPrompt(console, "Re-Build Sumary Total(s), Please Wait!");
-      console.Show();  // the scan reads the whole data bank
-      table.RescanBalances(config.DoorFile(kDataBankFile));
+  for (bool open = true; open;) {
+    for (bool editing = true; editing;) {
+      ShowAll(console, form, table.Totals());
+      int16_t field = 1;
+      ShowPrompt(console, "Edit Entries, (Up), (Dn), (F3) to Re-Build or Hit (PgDn) to Exit");
+      editing = DoKey(kSummaryKeys, RunForm(console, form, field), console, table, config);
     }
-    if (console.last_key != kKeyPgDn && console.last_key != kKeyEsc) continue;
-    leaving = true;
-    if (!table.IsChanged()) break;
-    if (unreadable) {
-      ShowError(console, "Can't Read (" + shown_name + "), Changes Not Saved!");
-      break;
-    }
-    ShowPrompt(console, "");
-    AskChoice(console, 20, 23, "Save Changes Made During Edit (y/n)? ( )", "YN", console.last_key);
-    if (console.last_key == 'Y') leaving = SaveOrStay(console, table);
+    open = !Leave(console, table, unreadable);
   }
-  console.last_key = kKeySpace;
 }
 
 }  // namespace hord

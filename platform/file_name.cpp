@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -121,6 +123,13 @@ std::string ResolveHostPath(const std::string& path) {
     if (i + 1 < components.size()) resolved += '/';
   }
   return resolved;
+}
+
+std::string AbsoluteDisplayText(const FileName& name) {
+  std::error_code failed;
+  std::filesystem::path absolute = std::filesystem::absolute(name.HostPath(), failed);
+  if (failed) return name.DisplayText();
+  return FileName::FromHost(absolute.lexically_normal().string()).DisplayText();
 }
 
 }  // namespace hord

@@ -47,6 +47,10 @@ class FileName {
   bool is_dos_ = false;
 };
 
+// Where the name leads from the current folder, as the operator would look for it: the
+// absolute host path as CP437 display text (the name's own text when there is none).
+std::string AbsoluteDisplayText(const FileName& name);
+
 // The case-insensitive lookup behind `FileName::HostPath`, on a host path.
 std::string ResolveHostPath(const std::string& path);
 

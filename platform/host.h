@@ -8,6 +8,7 @@
 // `Host::ScopedRedirect`.
 #pragma once
 
+#include "platform/change_log.h"
 #include "platform/clock.h"
 #include "platform/startup.h"
 #include "platform/text_sink.h"
@@ -29,6 +30,9 @@ class Host {
   TextSink& err() { return *err_; }
   // The command line's start-up options and the environment, as the program found them.
   const StartupSettings& settings() const { return *settings_; }
+  // Where every change to a door file is recorded; records nothing until a main sets one.
+  ChangeLog& change_log() { return *change_log_; }
+  void SetChangeLog(ChangeLog& log) { change_log_ = &log; }
 
   // Puts other sinks and another clock in place for the lifetime of this object.
   class ScopedRedirect {
@@ -59,6 +63,8 @@ class Host {
   TextSink* out_;
   TextSink* err_;
   const StartupSettings* settings_;
+  ChangeLog quiet_log_;
+  ChangeLog* change_log_ = &quiet_log_;
 };
 
 }  // namespace hord

@@ -2,18 +2,14 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/open_checks.h"
+
 namespace hord {
 namespace {
-
-std::string UserName(uid_t uid) {
-  if (const passwd* entry = ::getpwuid(uid)) return entry->pw_name;
-  return "user " + std::to_string(uid);
-}
 
 std::string GroupName(gid_t gid) {
   if (const group* entry = ::getgrgid(gid)) return entry->gr_name;

@@ -10,17 +10,6 @@
 namespace hord {
 namespace {
 
-// The user's name, or "user 1001" when the password database knows none.
-std::string UserName(uid_t uid) {
-  struct passwd entry;
-  struct passwd* found = nullptr;
-  std::vector<char> buffer(4096);
-  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
-    return found->pw_name;
-  }
-  return "user " + std::to_string(uid);
-}
-
 bool MayFollow(const struct stat& link) { return link.st_uid == ::geteuid() || link.st_uid == 0; }
 
 const char* KindOfSpecialFile(mode_t mode) {
@@ -32,6 +21,16 @@ const char* KindOfSpecialFile(mode_t mode) {
 }
 
 }  // namespace
+
+std::string UserName(uid_t uid) {
+  struct passwd entry;
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(4096);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    return found->pw_name;
+  }
+  return "user " + std::to_string(uid);
+}
 
 UnsafeFile::UnsafeFile(const std::string& name, const std::string& reason,
                        const std::string& advice)

@@ -31,6 +31,9 @@ class UnsafeFile : public Refusal {
   std::string reason_;
 };
 
+// The user's name, or "user 1001" when the password database knows none.
+std::string UserName(uid_t uid);
+
 // The entry at a path as it stood before an open: whether anything is there, and the identity
 // of the file it leads to, so that the open can tell whether it reached that same file.
 struct EntryBeforeOpen {

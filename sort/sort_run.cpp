@@ -117,6 +117,17 @@ class SortRun {
   // The accounts purged as idle, zero or blank-dated, as the bank held them.
   const std::vector<AccountRecord>& purged_records() const { return purged_records_; }
 
+  // The change a finished run made, for the change log.
+  std::string ChangeText() const {
+    const std::string_view order = OrderText(settings_.sort_order);
+    return "sorted (" + std::string(order.substr(0, order.size() - 2)) +
+           "): " + std::to_string(bank_.LastIndex() + 1) + " records read, " +
+           std::to_string(written_count_) + " kept, " + std::to_string(deleted_count_) +
+           " deleted, " + std::to_string(old_count_) + " old and " + std::to_string(zero_count_) +
+           " zero-balance purged; the old data bank is now " +
+           FileName::FromHost(files_.backup).DisplayText();
+  }
+
   // The settings lines, the sort and the count lines; true when the sort succeeded.
   bool Run() {
     SayLine(out_, "Max Elements in Sort Buffer: " + Count(settings_.sort_buf));
@@ -301,12 +312,14 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   RewriteLock lock = LockBank(files);  // held until the rotation is done
   bool sorted;
   FileIdentity work;
+  std::string change;
   std::vector<AccountRecord> purged;
   {
     SortRun run(host, files, settings);  // opens the data bank, refusing one too large to index
     if (!settings.dry_run) EraseStaleWorkFile(files);
     sorted = run.Run();
     work = run.work_made();
+    change = run.ChangeText();
     purged = run.purged_records();
   }
   if (sorted && !settings.dry_run) {
@@ -315,6 +328,9 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
     purge_record.Append(purged);
     RotateFiles(files, work);
     purge_record.Keep();
+    host.change_log().Note(FileName::FromHost(files.bank),
+                           change + "; " + std::to_string(purged.size()) + " kept in " +
+                               FileName::FromHost(files.purged).DisplayText());
   }
   if (settings.dry_run) SayLine(host.out(), "Test run (/TEST): nothing was changed.");
   return sorted ? 0 : kSortFailedExitCode;

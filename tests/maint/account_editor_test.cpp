@@ -145,9 +145,8 @@ TEST_F(AccountEditorTest, NewDataBankShowsTheEmptyRecordInTheWholeForm) {
   EXPECT_EQ(shown.cursor_column(), 18);
   EXPECT_EQ(shown.cursor_row(), 7);
 
-  // Leaving wipes the key-help line but its last column, and gives the key back as a space.
+  // Leaving wipes the key-help line but its last column.
   EXPECT_EQ(Text(1, 25, 80), std::string(80, ' '));
-  EXPECT_EQ(console_.last_key, kKeySpace);
 }
 
 TEST_F(AccountEditorTest, ZeroLengthDataBankGetsTheEmptyRecordFirst) {

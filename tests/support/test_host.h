@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/change_log.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/text_sink.h"
@@ -24,6 +25,13 @@ class CapturingSink : public TextSink {
   // The text split at CR LF; a last line without its end is kept too.
   std::vector<std::string> Lines() const;
   std::string text;
+};
+
+// The system log's lines, kept instead of sent.
+class CapturingSystemLog : public SystemLog {
+ public:
+  void Send(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
 };
 
 // Out and err both land in `lines`, in the order they were written, as on a terminal.
