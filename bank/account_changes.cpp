@@ -19,7 +19,7 @@ std::vector<FieldChange> ChangedFields(const AccountRecord& before, const Accoun
   std::vector<FieldChange> changes;
   for (AccountField field : kEveryAccountField) {
     if (SameField(before, after, field, Reading::kAsRead)) continue;
-    changes.push_back({FieldOf(field).label, Shown(before, field), Shown(after, field),
+    changes.push_back({field, FieldOf(field).label, Shown(before, field), Shown(after, field),
                        field == AccountField::kPassword});
   }
   return changes;

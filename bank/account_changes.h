@@ -13,6 +13,7 @@
 namespace hord {
 
 struct FieldChange {
+  AccountField field;
   std::string_view label;  // "TimeBalance"
   // The field's value as text, code page 437: a number in decimal, a text field quoted.
   std::string before;

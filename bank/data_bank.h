@@ -59,6 +59,10 @@ class DataBank {
  public:
   static constexpr int32_t kMaxRecords = 32767;
 
+  // A record as the programs read it (the editor shows it, HordSort copies it): NoviceMode Y
+  // unless Y or N, the blank markers and negative counters as 0.
+  static AccountRecord AsShown(AccountRecord record);
+
   // Open: creates a missing file holding the empty record, and reads the record count.
   explicit DataBank(FileName name, EmptyBankPolicy empty = EmptyBankPolicy::kLeaveAsIs);
   ~DataBank();  // Close
@@ -180,8 +184,6 @@ class DataBank {
   bool SameAccount(const AccountRecord& on_disk) const;
   // The operator changed the field, and it still differs from the one read.
   bool IsOwnEdit(AccountField field) const;
-  // A record as the editor shows it: NoviceMode Y unless Y or N, the blank markers as 0.
-  static AccountRecord AsShown(AccountRecord record);
 
   TypedFile file_;
   int32_t current_index_ = 0;

@@ -77,6 +77,7 @@ PurgeCounts Count(const ScannedBank& scanned, const DateUnit& dates, int16_t day
           counts.zero += accounts;
           break;
         case RecordFate::kSorted:
+        case RecordFate::kKept:
           counts.kept += accounts;
           break;
       }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
 #include "sort/purge_record.h"
+#include "sort/restore_run.h"
 #include "sort/sort_engine.h"
 #include "sort/sort_files.h"
 #include "sort/sort_keys.h"
@@ -104,13 +106,14 @@ std::string_view KeyText(const void* element) {
 
 class SortRun {
  public:
-  SortRun(Host& host, const SortFiles& files, const SortSettings& settings)
+  SortRun(Host& host, const SortFiles& files, const SortSettings& settings, const KeepList& keep)
       : out_(host.out()),
         files_(files),
         settings_(settings),
         dates_(host.clock()),
         bank_(FileName::FromHost(files.bank)),
-        rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero}, dates_) {}
+        keep_(keep),
+        rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero, &keep}, dates_) {}
 
   // The work file the sorted records went to.
   const FileIdentity& work_made() const { return work_made_; }
@@ -124,8 +127,9 @@ class SortRun {
            "): " + std::to_string(bank_.LastIndex() + 1) + " records read, " +
            std::to_string(written_count_) + " kept, " + std::to_string(deleted_count_) +
            " deleted, " + std::to_string(old_count_) + " old and " + std::to_string(zero_count_) +
-           " zero-balance purged; the old data bank is now " +
-           FileName::FromHost(files_.backup).DisplayText();
+           " zero-balance purged" +
+           (kept_count_ > 0 ? ", " + std::to_string(kept_count_) + " kept by the keep list" : "") +
+           "; the old data bank is now " + FileName::FromHost(files_.backup).DisplayText();
   }
 
   // The settings lines, the sort and the count lines; true when the sort succeeded.
@@ -147,6 +151,9 @@ class SortRun {
       case kSortDone:
         ReportCounts();
         if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
+        if (!keep_.empty() && (settings_.list_purged || settings_.dry_run)) {
+          WriteKeptList(out_, keep_, kept_, on_keep_list_, rules_.today());
+        }
         return true;
       case kSortOutOfMemory:
         SayLine(out_, "Insufficient Memory to Perform Sort!");
@@ -167,10 +174,17 @@ class SortRun {
       bank_.ReadCurrent();
       std::string name = bank_.ReadName();
       std::string last_on = bank_.ReadLastOnDate();
-      RecordFate fate =
-          rules_.Classify(name, last_on, bank_.BalanceField(BalanceSelector::kTimeBalance),
-                          bank_.BalanceField(BalanceSelector::kByteBalance));
-      if (fate != RecordFate::kSorted && settings_.list_purged) NotePurged(fate, name, last_on);
+      const PurgeFacts facts =
+          rules_.FactsOf(name, last_on, bank_.BalanceField(BalanceSelector::kTimeBalance),
+                         bank_.BalanceField(BalanceSelector::kByteBalance));
+      RecordFate fate = rules_.Classify(facts);
+      if (facts.kept) on_keep_list_.insert(name);
+      if (fate == RecordFate::kKept) {
+        ++kept_count_;
+        kept_.push_back(Noted(rules_.RuleFor(facts), name, last_on));
+      } else if (fate != RecordFate::kSorted && settings_.list_purged) {
+        purged_.push_back(Noted(fate, name, last_on));
+      }
       if (fate == RecordFate::kOld || fate == RecordFate::kZero) {
         purged_records_.push_back(bank_.stored_record());
       }
@@ -184,7 +198,8 @@ class SortRun {
         case RecordFate::kZero:
           ++zero_count_;
           break;
-        case RecordFate::kSorted: {
+        case RecordFate::kSorted:
+        case RecordFate::kKept: {
           std::string key = BuildSortKey(settings_.sort_order, name, last_on,
                                          static_cast<int16_t>(bank_.CurrentIndex()), dates_);
           CountedKey element;
@@ -199,10 +214,10 @@ class SortRun {
     Say(out_, ", Sorting");
   }
 
-  void NotePurged(RecordFate fate, const std::string& name, const std::string& last_on) {
+  PurgedAccount Noted(RecordFate fate, const std::string& name, const std::string& last_on) {
     PurgedAccount account{bank_.CurrentIndex() + 1, name, last_on, fate, kInvalidDay};
     if (fate == RecordFate::kOld) account.last_on_day = AgeTestDayNumber(last_on, dates_);
-    purged_.push_back(std::move(account));
+    return account;
   }
 
   void WriteSorted(SortSession& session) {
@@ -229,6 +244,7 @@ class SortRun {
     if (deleted_count_ > 0) SayLine(out_, "  Records that were deleted: " + Count(deleted_count_));
     if (old_count_ > 0) SayLine(out_, "         Old Records Purged: " + Count(old_count_));
     if (zero_count_ > 0) SayLine(out_, "Zero Balance records Purged: " + Count(zero_count_));
+    if (kept_count_ > 0) SayLine(out_, " Records kept by /KEEP list: " + Count(kept_count_));
     if (!purged_records_.empty()) {
       const std::string shown =
           FileName::FromHost(std::filesystem::path(files_.purged).filename().string())
@@ -243,12 +259,16 @@ class SortRun {
   const SortSettings& settings_;
   DateUnit dates_;
   DataBank bank_;
+  const KeepList& keep_;
   PurgeRules rules_;
   std::vector<PurgedAccount> purged_;
+  std::vector<PurgedAccount> kept_;
+  std::set<std::string, std::less<>> on_keep_list_;  // names of the keep list met in the bank
   std::vector<AccountRecord> purged_records_;
   int16_t deleted_count_ = 0;
   int16_t old_count_ = 0;
   int16_t zero_count_ = 0;
+  int32_t kept_count_ = 0;
   int32_t written_count_ = 0;
   FileIdentity work_made_;
 };
@@ -308,14 +328,25 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   }
   WarnOfIgnored(host.err(), reading.ignored);
   const SortSettings& settings = reading.settings;
+  RequireRestoreAlone(settings);
+  // Read before anything is touched: a keep list that cannot be read stops the run.
+  const KeepList keep =
+      settings.keep_file.empty()
+          ? KeepList()
+          : KeepList::Read(FileName::FromHost(settings.keep_file), host.settings().cp437());
   SortFiles files = FilesOfBank(arguments[0]);
   RewriteLock lock = LockBank(files);  // held until the rotation is done
+  if (!settings.restore_name.empty()) {
+    RestoreAccount(host, files, settings);
+    return 0;
+  }
   bool sorted;
   FileIdentity work;
   std::string change;
   std::vector<AccountRecord> purged;
   {
-    SortRun run(host, files, settings);  // opens the data bank, refusing one too large to index
+    // The run opens the data bank, refusing one too large to index.
+    SortRun run(host, files, settings, keep);
     if (!settings.dry_run) EraseStaleWorkFile(files);
     sorted = run.Run();
     work = run.work_made();

@@ -35,6 +35,9 @@ struct SortSettings {
   bool purge_zero = false;
   bool dry_run = false;
   bool list_purged = false;
+  std::string restore_name;  // /RESTORE: an account name, as typed
+  std::string restore_from;  // /FROM: the file to restore from, as typed
+  std::string keep_file;     // /KEEP: the file of names never purged, as typed
 
   bool operator==(const SortSettings&) const = default;
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include "bank/account_record.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/records.h"
@@ -126,6 +128,56 @@ TEST(HordListProgramTest, CheckIsFitForCron) {
             std::string::npos);
 }
 
+// Today as a stored date, for accounts a purge must keep.
+std::string TodayStored() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  char text[8];
+  std::strftime(text, sizeof text, "%y%m%d", &local);
+  return text;
+}
+
+TEST(HordListProgramTest, DiffOfABankAndItsBackupIsWhatTheSortDropped) {
+  TempDir dir;
+  const std::string bank = dir.File("HORD.DAT");
+  AccountRecord tidied = LiveAccount("KEPT, TIDIED", TodayStored(), 5, 100);
+  tidied.SetTimeUsed(AccountRecord::kBlank16);
+  tidied.SetBytesUsed(-4);
+  tidied.SetNoviceMode('x');
+  WriteBytes(bank, BytesOf({AccountRecord::Empty(), LiveAccount("IDLE", "900101"), tidied,
+                            LiveAccount("ZERO", TodayStored(), 0, 0), AccountRecord::Empty(),
+                            LiveAccount("NO DATE", "      "), LiveAccount("KEPT", TodayStored())}));
+  ASSERT_EQ(testing::RunProgram(HORDSORT_PATH, {bank, "/DAYS:365", "/ZERO"}).exit_code, 0);
+  RunResult same = RunHordList({"--diff", bank, bank});
+  EXPECT_EQ(same.exit_code, 0);
+  EXPECT_EQ(same.output, "");
+  RunResult dropped = RunHordList({"--diff", dir.File("HORD.BAK"), bank});
+  EXPECT_EQ(dropped.exit_code, 1) << dropped.errors;
+  EXPECT_EQ(dropped.output, "- IDLE\n- ZERO\n- NO DATE\n* empty records: 2 -> 0\n");
+  EXPECT_EQ(dropped.errors, "");
+  RunResult json = RunHordList({"--json", "--diff", dir.File("HORD.BAK"), bank});
+  EXPECT_EQ(json.exit_code, 1);
+  EXPECT_EQ(json.output.substr(0, json.output.find('\n')),
+            "{\"change\":\"removed\",\"name\":\"IDLE\"}");
+}
+
+TEST(HordListProgramTest, DiffTroubleIsTwo) {
+  TempDir dir;
+  const std::string bank = dir.File("HORD.DAT");
+  WriteBytes(bank, BytesOf({LiveAccount("JOHN SMITH")}));
+  RunResult missing = RunHordList({"--diff", dir.File("HORD.BAK"), bank});
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_EQ(missing.errors,
+            "Runtime error 2 at open of " + dir.File("HORD.BAK") + " (file not found).\n");
+  RunResult folder = RunHordList({"--diff", bank, dir.path()});
+  EXPECT_EQ(folder.exit_code, 2);
+  EXPECT_EQ(folder.errors,
+            "Refused: " + dir.path() + " is not a regular file. Nothing was read.\n");
+  EXPECT_EQ(RunHordList({"--diff", bank}).exit_code, 99);
+  EXPECT_EQ(RunHordList({"--diff", "--csv", bank, bank}).exit_code, 99);
+}
+
 TEST(HordListProgramTest, CommandLineAndFileRefusals) {
   TempDir dir;
   std::string bank = dir.File("HORD.DAT");
@@ -149,11 +201,13 @@ TEST(HordListProgramTest, CommandLineAndFileRefusals) {
       {{}, 99, "HordList: no data bank named."},
       {{"--csv", "--json", bank},
        99,
-       "HordList: choose one of --csv, --json, --check and --forecast."},
-      {{"--with-passwords", bank}, 99, "HordList: --with-passwords goes with --csv or --json."},
+       "HordList: choose one of --csv, --json, --check, --forecast and --diff."},
+      {{"--with-passwords", bank},
+       99,
+       "HordList: --with-passwords goes with --csv, --json or --diff."},
       {{"--check", "--with-passwords", bank},
        99,
-       "HordList: --with-passwords goes with --csv or --json."},
+       "HordList: --with-passwords goes with --csv, --json or --diff."},
       {{dir.File("missing.dat")}, 2, "Runtime error 2 at open of " + dir.File("missing.dat")},
       {{dir.File("nodir/HORD.DAT")}, 3, "Runtime error 3 at open of " + dir.File("nodir/HORD.DAT")},
       {{dir.path()}, 1, "Refused: " + dir.path() + " is not a regular file. Nothing was read."},

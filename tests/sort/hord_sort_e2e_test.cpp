@@ -161,7 +161,7 @@ TEST(HordSortProgramTest, ATypedSwitchThatIsNoneStopsTheRunWithNothingTouched) {
   EXPECT_NE(short_form.output.find("         Old Records Purged: 1\n"), std::string::npos);
   EXPECT_EQ(short_form.errors,
             "HordSort: ignored argument extra; the switches are /DAYS:n, /ORDER:..., "
-            "/SORTBUF:n, /ZERO, /TEST, /LIST\n");
+            "/SORTBUF:n, /ZERO, /TEST, /LIST, /KEEP:file, /RESTORE:name, /FROM:file\n");
   EXPECT_EQ(testing::NamesIn(ReadBytes(bank)), (std::vector<std::string>{"B B"}));
 }
 
