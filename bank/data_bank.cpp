@@ -16,12 +16,6 @@ constexpr int64_t kLargestTotal = 2'147'483'647;
 
 int32_t Clamped(int64_t total) { return static_cast<int32_t>(std::min(total, kLargestTotal)); }
 
-Refusal TooLarge(const FileName& name, int64_t records) {
-  return Refusal("The data bank ", name.DisplayText(),
-                 " holds " + std::to_string(records) +
-                     " records, more than the 32767 that can be indexed. It was not changed.");
-}
-
 Refusal Full(const FileName& name) {
   return Refusal("The data bank ", name.DisplayText(),
                  " is full: it holds the 32767 records that can be indexed. Nothing was written.");
@@ -53,8 +47,14 @@ void CopyField(const AccountRecord& from, AccountRecord& to, AccountField field)
 
 }  // namespace
 
-DataBank::DataBank(FileName name, EmptyBankPolicy empty)
-    : file_(std::move(name), AccountRecord::kSize) {
+Refusal BankTooLarge(const FileName& name, int64_t records) {
+  return Refusal("The data bank ", name.DisplayText(),
+                 " holds " + std::to_string(records) +
+                     " records, more than the 32767 that can be indexed. It was not changed.");
+}
+
+DataBank::DataBank(FileSystem& files, FileName name, EmptyBankPolicy empty)
+    : file_(files, std::move(name), AccountRecord::kSize) {
   BlankRecord();
   bool missing = !file_.Exists();
   if (missing) {
@@ -81,7 +81,7 @@ void DataBank::OpenFile() {
   int64_t records = file_.known_records();
   if (records > kMaxRecords) {
     file_.Close();
-    throw TooLarge(file_.name(), records);
+    throw BankTooLarge(file_.name(), records);
   }
   last_index_ = static_cast<int32_t>(records) - 1;
 }

@@ -21,8 +21,9 @@
 #include "bank/account_record.h"
 #include "bank/packed_real.h"
 #include "platform/change_log.h"
-#include "platform/file_name.h"
-#include "platform/typed_file.h"
+#include "platform/files/file_name.h"
+#include "platform/files/typed_file.h"
+#include "platform/refusal.h"
 
 namespace hord {
 
@@ -55,6 +56,9 @@ struct BalanceSums {
   int32_t byte_accounts = 0;
 };
 
+// The refusal of a file of `records` records, more than can be indexed.
+Refusal BankTooLarge(const FileName& name, int64_t records);
+
 class DataBank {
  public:
   static constexpr int32_t kMaxRecords = 32767;
@@ -64,7 +68,7 @@ class DataBank {
   static AccountRecord AsShown(AccountRecord record);
 
   // Open: creates a missing file holding the empty record, and reads the record count.
-  explicit DataBank(FileName name, EmptyBankPolicy empty = EmptyBankPolicy::kLeaveAsIs);
+  DataBank(FileSystem& files, FileName name, EmptyBankPolicy empty = EmptyBankPolicy::kLeaveAsIs);
   ~DataBank();  // Close
   DataBank(const DataBank&) = delete;
   DataBank& operator=(const DataBank&) = delete;

@@ -1,7 +1,7 @@
 #include "bank/keep_list.h"
 
 #include "bank/account_names.h"
-#include "platform/text_file.h"
+#include "platform/files/text_file.h"
 
 namespace hord {
 namespace {
@@ -15,10 +15,10 @@ std::string_view Trimmed(std::string_view line) {
 
 }  // namespace
 
-KeepList KeepList::Read(const FileName& file, bool typed_in_cp437) {
+KeepList KeepList::Read(FileSystem& files, const FileName& file, bool typed_in_cp437) {
   KeepList list;
   list.shown_ = file.DisplayText();
-  TextFile text(file);
+  TextFile text(files, file);
   text.Reset();
   while (!text.Eof()) {
     const std::string line = text.ReadLine();

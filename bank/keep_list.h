@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 
 namespace hord {
 
@@ -18,7 +18,7 @@ class KeepList {
 
   // Reads the file (found as `FileName` finds names). Spaces and tabs around a name are
   // dropped, empty lines passed over. Raises the run-time error when the file cannot be read.
-  static KeepList Read(const FileName& file, bool typed_in_cp437);
+  static KeepList Read(FileSystem& files, const FileName& file, bool typed_in_cp437);
 
   // True when the stored name is one of the list's.
   bool Holds(std::string_view stored_name) const { return set_.contains(stored_name); }

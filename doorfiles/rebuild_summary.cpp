@@ -24,15 +24,15 @@ void SayOfSummary(TextSink& out, const FileName& name, std::string_view what) {
   }
 }
 
-void RequireDataBank(const ConfigFile& config) {
+void RequireDataBank(FileSystem& files, const ConfigFile& config) {
   const FileName bank = config.DoorFile(kDataBankFile);
   if (bank.empty()) {
     throw Refusal("Refused: ", config.name().DisplayText(),
                   std::string(" names no data bank (its line 2 is empty)") + kCreatesNothing);
   }
-  if (!FileExists(bank)) {
+  if (!FileExists(files, bank)) {
     // Names in the configuration start from the current folder, as the door reads them.
-    throw Refusal({"Refused: there is no data bank ", AbsoluteDisplayText(bank), " (",
+    throw Refusal({"Refused: there is no data bank ", AbsoluteDisplayText(files, bank), " (",
                    bank.DisplayText(), " in ", config.name().DisplayText(),
                    std::string(", from the current folder)") + kCreatesNothing});
   }
@@ -68,23 +68,23 @@ std::string WhyNotSaved(const SummaryTable& table) {
 }  // namespace
 
 int RunBatchRebuild(Host& host, DosFiles& files, const FileName& config_name) {
-  if (!FileExists(config_name)) {
-    throw Refusal("Refused: there is no configuration file ", AbsoluteDisplayText(config_name),
-                  kCreatesNothing);
+  if (!FileExists(host.files(), config_name)) {
+    throw Refusal("Refused: there is no configuration file ",
+                  AbsoluteDisplayText(host.files(), config_name), kCreatesNothing);
   }
   ConfigFile config(files, config_name);
   return RebuildSummary(host, config);
 }
 
 int RebuildSummary(Host& host, const ConfigFile& config) {
-  RequireDataBank(config);
+  RequireDataBank(host.files(), config);
   WriteLine(host.out(), "");
   WriteLine(host.out(), "Re-Building Sumary File Total(s), Please Wait!");
   SummaryTable table(host, config.DoorFile(kSummaryTableFile), kBatchWaitMs);
   // Saving totals that were never read would put zeros in place of the door's other totals.
   bool read = table.Load();
   for (int round = 1;; ++round) {
-    if (!read && FileExists(table.name())) {
+    if (!read && FileExists(host.files(), table.name())) {
       SayOfSummary(host.err(), table.name(), WhyNotRead(table));
       return kFailed;
     }

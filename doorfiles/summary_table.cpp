@@ -7,8 +7,8 @@
 #include "bank/data_bank.h"
 #include "dos/file_exists.h"
 #include "dos/numbers.h"
+#include "platform/files/text_lines.h"
 #include "platform/runtime_error.h"
-#include "platform/text_lines.h"
 
 namespace hord {
 namespace {
@@ -34,8 +34,11 @@ constexpr const char* kTotalLabels[SummaryTable::kTotals] = {
 }  // namespace
 
 SummaryTable::SummaryTable(Host& host, FileName name, int32_t wait_ms)
-    : change_log_(host.change_log()), name_(std::move(name)), file_(host.clock(), name_, wait_ms) {
-  if (!FileExists(name_)) Save();
+    : files_(host.files()),
+      change_log_(host.change_log()),
+      name_(std::move(name)),
+      file_(files_, host.clock(), name_, wait_ms) {
+  if (!FileExists(files_, name_)) Save();
   Load();
 }
 
@@ -113,7 +116,7 @@ void SummaryTable::RescanBalances(const FileName& data_bank) {
   totals_[kUsersWithBytes] = 0;
   BalanceSums sums;
   {
-    DataBank bank(data_bank, EmptyBankPolicy::kLeaveAsIs);
+    DataBank bank(files_, data_bank, EmptyBankPolicy::kLeaveAsIs);
     sums = bank.SumBalances();
   }
   totals_[kCurrentTimeStored] = sums.time_total;

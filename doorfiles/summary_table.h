@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "dos/door_file.h"
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 #include "platform/host.h"
 
 namespace hord {
@@ -99,6 +99,7 @@ class SummaryTable {
   // The totals as the file holds them, and whether it was read or written yet, for the log.
   std::string ChangesSince() const;
 
+  FileSystem& files_;
   ChangeLog& change_log_;
   FileName name_;
   DoorFile file_;

@@ -5,13 +5,13 @@
 #include "dos/replacing_save.h"
 #include "dos/timing.h"
 #include "dos/wait_within.h"
-#include "platform/file_locks.h"
-#include "platform/host_open.h"
-#include "platform/new_file.h"
-#include "platform/open_holders.h"
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_locks.h"
+#include "platform/files/host_open.h"
+#include "platform/files/new_file.h"
+#include "platform/files/open_holders.h"
+#include "platform/files/write_lease.h"
 #include "platform/runtime_error.h"
-#include "platform/write_lease.h"
 
 namespace hord {
 namespace {
@@ -22,15 +22,15 @@ constexpr int32_t kOpenRetryPauseMs = 5;
 constexpr size_t kReadBlock = 4096;
 
 // The file as it is now, from its start.
-bool ReadWhole(int fd, std::string& bytes) {
+bool ReadWhole(const FileDescriptor& fd, std::string& bytes) {
   bytes.clear();
   char block[kReadBlock];
   for (off_t at = 0;;) {
-    IoResult got = ReadFullyAt(fd, block, sizeof block, at);
+    FileResult got = fd.ReadFullyAt(block, sizeof block, at);
     if (got.failed()) return false;
-    bytes.append(block, got.bytes);
-    at += static_cast<off_t>(got.bytes);
-    if (got.bytes < sizeof block) return true;
+    bytes.append(block, static_cast<size_t>(got.moved));
+    at += static_cast<off_t>(got.moved);
+    if (got.moved < static_cast<int64_t>(sizeof block)) return true;
   }
 }
 
@@ -38,7 +38,7 @@ bool ReadWhole(int fd, std::string& bytes) {
 // kind gives the door none either: only a lock another program holds counts.
 class DoorLocks {
  public:
-  DoorLocks(int fd, bool exclusive) : fd_(fd) {
+  DoorLocks(const FileDescriptor& fd, bool exclusive) : fd_(fd) {
     record_ = TryRecordLock(fd_, kWholeFile, exclusive);
     if (record_ != LockTry::kBusy) flock_ = TryFlock(fd_);
   }
@@ -52,14 +52,14 @@ class DoorLocks {
   bool busy() const { return record_ == LockTry::kBusy || flock_ == LockTry::kBusy; }
 
  private:
-  int fd_;
+  const FileDescriptor& fd_;
   LockTry record_ = LockTry::kFailed;
   LockTry flock_ = LockTry::kFailed;
 };
 
-std::string HoldersOf(const FileDescriptor& fd) {
+std::string HoldersOf(FileSystem& files, const FileDescriptor& fd) {
   std::string shown;
-  for (const OpenHolder& holder : ProcessesWithFileOpen(IdentityOf(fd))) {
+  for (const OpenHolder& holder : ProcessesWithFileOpen(files, IdentityOf(fd))) {
     if (!shown.empty()) shown += ", ";
     shown += "pid " + std::to_string(holder.pid) + " " + holder.command;
   }
@@ -67,22 +67,21 @@ std::string HoldersOf(const FileDescriptor& fd) {
 }
 
 // Read and write when this user may, else read only (the locks that need writing then fail
-// and are left out).
-HostOpen OpenDoorFile(Clock& clock, const FileName& name) {
-  HostFile file(name);
-  HostOpen opened;
+// and are left out). The DOS code of the failure, 2 for a missing file.
+FileResult OpenDoorFile(FileSystem& files, Clock& clock, const FileName& name, FileDescriptor& fd) {
+  HostFile file(files, name);
   for (int left = kOpenRetries;; --left) {
-    opened = file.OpenExisting(FileAccess::kReadWrite);
-    if (opened.code == kAccessDenied) opened = file.OpenExisting(FileAccess::kRead);
-    if (opened.fd.is_open() || opened.code == kFileNotFound || left == 0) return opened;
+    FileResult opened = file.OpenExisting(FileAccess::kReadWrite, fd);
+    if (opened.code == kAccessDenied) opened = file.OpenExisting(FileAccess::kRead, fd);
+    if (opened.ok() || opened.code == kFileNotFound || left == 0) return opened;
     WaitMs(clock, kOpenRetryPauseMs);
   }
 }
 
 }  // namespace
 
-DoorFile::DoorFile(Clock& clock, FileName name, int32_t wait_ms)
-    : clock_(clock), name_(std::move(name)), wait_ms_(wait_ms) {}
+DoorFile::DoorFile(FileSystem& files, Clock& clock, FileName name, int32_t wait_ms)
+    : files_(files), clock_(clock), name_(std::move(name)), wait_ms_(wait_ms) {}
 
 template <typename Attempt>
 DoorFileOutcome DoorFile::WithinWait(Attempt attempt) {
@@ -100,29 +99,29 @@ DoorFileOutcome DoorFile::Read(std::string& bytes) {
 }
 
 DoorFileOutcome DoorFile::TryRead(std::string& bytes) {
-  HostOpen opened = OpenDoorFile(clock_, name_);
+  FileDescriptor fd;
+  FileResult opened = OpenDoorFile(files_, clock_, name_, fd);
   missing_ = opened.code == kFileNotFound;
   if (missing_) {
     bytes.clear();
     return DoorFileOutcome::kDone;
   }
-  if (!opened.fd.is_open()) {
+  if (opened.failed()) {
     code_ = opened.code;
     return DoorFileOutcome::kFailed;
   }
-  DoorLocks locks(opened.fd.get(), /*exclusive=*/false);
+  DoorLocks locks(fd, /*exclusive=*/false);
   if (locks.busy()) {
-    holders_ = HoldersOf(opened.fd);
+    holders_ = HoldersOf(files_, fd);
     return DoorFileOutcome::kBusy;
   }
-  if (!ReadWhole(opened.fd.get(), bytes)) {
+  if (!ReadWhole(fd, bytes)) {
     code_ = kDiskReadError;
     return DoorFileOutcome::kFailed;
   }
   // Empty while another program has it open: most likely a door between emptying and writing.
-  if (bytes.empty() &&
-      WriteLease(opened.fd.get()).outcome() == WriteLease::Outcome::kOpenElsewhere) {
-    holders_ = HoldersOf(opened.fd);
+  if (bytes.empty() && WriteLease(fd).outcome() == WriteLease::Outcome::kOpenElsewhere) {
+    holders_ = HoldersOf(files_, fd);
     return DoorFileOutcome::kBusy;
   }
   return DoorFileOutcome::kDone;
@@ -133,12 +132,12 @@ DoorFileOutcome DoorFile::Replace(std::string_view expected, std::string_view te
 }
 
 DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view text) {
-  HostOpen opened = OpenDoorFile(clock_, name_);
-  std::optional<DoorLocks> locks;
+  FileDescriptor fd;
+  FileResult opened = OpenDoorFile(files_, clock_, name_, fd);
   // Still what was read: under the locks, and once more under the lease.
   auto unchanged = [&](DoorFileOutcome& outcome) {
     std::string now;
-    if (!ReadWhole(opened.fd.get(), now)) {
+    if (!ReadWhole(fd, now)) {
       code_ = kDiskReadError;
       outcome = DoorFileOutcome::kFailed;
       return false;
@@ -147,10 +146,11 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
     return now == expected;
   };
   DoorFileOutcome outcome = DoorFileOutcome::kDone;
-  if (opened.fd.is_open()) {
-    locks.emplace(opened.fd.get(), /*exclusive=*/true);
+  std::optional<DoorLocks> locks;
+  if (opened.ok()) {
+    locks.emplace(fd, /*exclusive=*/true);
     if (locks->busy()) {
-      holders_ = HoldersOf(opened.fd);
+      holders_ = HoldersOf(files_, fd);
       return DoorFileOutcome::kBusy;
     }
     if (!unchanged(outcome)) return outcome;
@@ -161,19 +161,19 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
     return DoorFileOutcome::kChanged;  // removed since it was read
   }
 
-  ReplacingSave save(name_);
-  HostOpen created = save.Create();
-  if (!created.fd.is_open()) {
-    code_ = created.code;
+  ReplacingSave save(files_, name_);
+  FileDescriptor created;
+  if (FileResult made = save.Create(created); made.failed()) {
+    code_ = made.code;
     return DoorFileOutcome::kFailed;
   }
   // Written in place, the file stays the one every open has: the locks are enough. A new file
   // takes the old one's name only while nobody else has the old one open.
   std::optional<WriteLease> lease;
-  if (!save.in_place() && opened.fd.is_open()) {
-    lease.emplace(opened.fd.get());
+  if (!save.in_place() && fd.is_open()) {
+    lease.emplace(fd);
     if (lease->outcome() == WriteLease::Outcome::kOpenElsewhere) {
-      holders_ = HoldersOf(opened.fd);
+      holders_ = HoldersOf(files_, fd);
       save.Abandon();
       return DoorFileOutcome::kBusy;
     }
@@ -184,7 +184,7 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
     }
   }
   lease_unavailable_ = lease && lease->outcome() == WriteLease::Outcome::kUnavailable;
-  if (!WriteAll(created.fd.get(), text.data(), text.size()).complete(text.size())) {
+  if (!created.WriteAll(text.data(), text.size()).complete(text.size())) {
     save.Abandon();
     code_ = kDiskWriteError;
     return DoorFileOutcome::kFailed;
@@ -196,11 +196,12 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
   }
   // An open that began while the lease was held found the old file by its name: it must find
   // it there when the lease is let go.
-  const int code =
-      save.CommitBySwap(std::move(created.fd), [&] { return !(leased && lease->LetGo()); });
-  if (code == ReplacingSave::kSwappedBack) return DoorFileOutcome::kBusy;
-  if (code != 0) {
-    code_ = code;
+  bool swapped_back = false;
+  const FileResult committed = save.CommitBySwap(std::move(created), swapped_back,
+                                                 [&] { return !(leased && lease->LetGo()); });
+  if (swapped_back) return DoorFileOutcome::kBusy;
+  if (committed.failed()) {
+    code_ = committed.code;
     return DoorFileOutcome::kFailed;
   }
   return DoorFileOutcome::kDone;

@@ -23,7 +23,8 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
+#include "platform/files/file_system.h"
 
 namespace hord {
 
@@ -36,7 +37,7 @@ enum class DoorFileOutcome {
 
 class DoorFile {
  public:
-  DoorFile(Clock& clock, FileName name, int32_t wait_ms);
+  DoorFile(FileSystem& files, Clock& clock, FileName name, int32_t wait_ms);
 
   // The whole file into `bytes`. A missing file reads as nothing (kDone) and `missing` says so.
   DoorFileOutcome Read(std::string& bytes);
@@ -61,6 +62,7 @@ class DoorFile {
   template <typename Attempt>
   DoorFileOutcome WithinWait(Attempt attempt);
 
+  FileSystem& files_;
   Clock& clock_;
   FileName name_;
   int32_t wait_ms_;

@@ -18,9 +18,9 @@ struct Accounts {
   BankScan scan;
 };
 
-Accounts ReadAccounts(const std::string& bank) {
+Accounts ReadAccounts(FileSystem& files, const std::string& bank) {
   Accounts accounts;
-  accounts.scan = ScanBank(bank, [&](int32_t, const AccountRecord& stored) {
+  accounts.scan = ScanBank(files, bank, [&](int32_t, const AccountRecord& stored) {
     if (stored.NameView() == "*") {
       ++accounts.empty;
     } else {
@@ -130,10 +130,10 @@ class DiffWriter {
 
 }  // namespace
 
-BankDiff WriteBankDiff(const std::string& old_bank, const std::string& new_bank, bool json,
-                       bool with_passwords, TextSink& out) {
-  const Accounts old_accounts = ReadAccounts(old_bank);
-  const Accounts new_accounts = ReadAccounts(new_bank);
+BankDiff WriteBankDiff(FileSystem& files, const std::string& old_bank, const std::string& new_bank,
+                       bool json, bool with_passwords, TextSink& out) {
+  const Accounts old_accounts = ReadAccounts(files, old_bank);
+  const Accounts new_accounts = ReadAccounts(files, new_bank);
   // Each name's records in BANK, in file order; pairing takes them from the front.
   std::unordered_map<std::string_view, std::deque<size_t>> in_new;
   for (size_t i = 0; i < new_accounts.records.size(); ++i) {

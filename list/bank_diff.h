@@ -31,7 +31,7 @@ struct BankDiff {
 };
 
 // Reads both banks whole (raising as `ScanBank` does) and writes the differences to `out`.
-BankDiff WriteBankDiff(const std::string& old_bank, const std::string& new_bank, bool json,
-                       bool with_passwords, TextSink& out);
+BankDiff WriteBankDiff(FileSystem& files, const std::string& old_bank, const std::string& new_bank,
+                       bool json, bool with_passwords, TextSink& out);
 
 }  // namespace hord

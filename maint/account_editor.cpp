@@ -319,7 +319,7 @@ constexpr KeyAction<Console, DataBank> kAccountKeys[] = {
 
 void RunAccountEditor(Console& console, const FileName& data_bank) {
   {
-    DataBank bank(data_bank, EmptyBankPolicy::kAddEmptyRecord);
+    DataBank bank(console.host().files(), data_bank, EmptyBankPolicy::kAddEmptyRecord);
     bank.LogChangesTo(console.host().change_log());
     int16_t resume_field = 1;
     ShowTitle(console, kTitle);

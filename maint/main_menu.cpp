@@ -5,7 +5,7 @@
 #include "maint/menu.h"
 #include "maint/screen_helpers.h"
 #include "maint/screens.h"
-#include "platform/open_checks.h"
+#include "platform/files/open_checks.h"
 
 namespace hord {
 

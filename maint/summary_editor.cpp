@@ -130,7 +130,7 @@ void SummaryEditor(Console& console, ConfigFile& config) {
   table.TotalsAtStart() = table.Totals();
   const std::string shown_name = table.name().DisplayText();
   // Totals that were never read stand in for the door's own: saving them would lose those.
-  const bool unreadable = !table.WasRead() && FileExists(table.name());
+  const bool unreadable = !table.WasRead() && FileExists(console.host().files(), table.name());
   ShowTitle(console, "Edit Hoardhouse Security Table");
   ClearWorkArea(console);
   if (unreadable) {

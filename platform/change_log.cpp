@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/files/open_checks.h"
+#include "platform/files/shared_log_file.h"
 #include "platform/host.h"
-#include "platform/open_checks.h"
-#include "platform/shared_log_file.h"
 
 namespace hord {
 namespace {
@@ -60,16 +60,17 @@ std::string IsoTimeStamp(const LocalTime& time) {
 }
 
 ChangeLog::ChangeLog(ChangeLogSetup setup, Clock& clock, SystemLog& system_log,
-                     TextSink& complaints)
+                     TextSink& complaints, FileSystem& files)
     : setup_(std::move(setup)),
       clock_(&clock),
       system_log_(&system_log),
-      complaints_(&complaints) {}
+      complaints_(&complaints),
+      files_(&files) {}
 
 void ChangeLog::Note(const FileName& file, std::string_view change) {
   if (system_log_ == nullptr) return;
   const std::string line = IsoTimeStamp(clock_->Now()) + " " + setup_.user + " " + setup_.program +
-                           " " + Cp437ToUtf8(AbsoluteDisplayText(file)) + ": " +
+                           " " + Cp437ToUtf8(AbsoluteDisplayText(*files_, file)) + ": " +
                            Cp437ToUtf8(change);
   system_log_->Send(line);
   if (!setup_.log_path.empty()) AppendToFile(file, line + "\n");
@@ -77,14 +78,18 @@ void ChangeLog::Note(const FileName& file, std::string_view change) {
 
 void ChangeLog::AppendToFile(const FileName& file, const std::string& line) {
   try {
-    FileDescriptor fd = OpenSharedLog(setup_.log_path, kLogMode, GroupOf(file.HostPath()));
-    if (!fd.is_open()) return Complain(std::strerror(errno));
+    FileDescriptor fd;
+    const gid_t group = GroupOf(*files_, file.HostPath(*files_));
+    if (FileResult opened = OpenSharedLog(*files_, setup_.log_path, kLogMode, group, fd);
+        opened.failed()) {
+      return Complain(std::strerror(opened.error));
+    }
     // One write: appends of other programs never land inside the line.
-    const IoResult put = WriteAll(fd.get(), line.data(), line.size());
+    const FileResult put = fd.WriteAll(line.data(), line.size());
     if (!put.complete(line.size())) {
       return Complain(put.failed() ? std::strerror(put.error) : "the disk is full");
     }
-    if (!fd.Close()) Complain(std::strerror(errno));
+    if (FileResult closed = fd.Close(); closed.failed()) Complain(std::strerror(closed.error));
   } catch (const UnsafeFile& refused) {
     Complain(refused.StatusText());
   }
@@ -105,7 +110,7 @@ SystemChangeLog::SystemChangeLog(const std::string& program, Host& host)
       kept_(host.change_log()),
       syslog_(program),
       log_({program, RunningUser(host.settings().invoking_user), host.settings().log_path},
-           host.clock(), syslog_, host.err()) {
+           host.clock(), syslog_, host.err(), host.files()) {
   host.SetChangeLog(log_);
 }
 

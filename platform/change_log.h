@@ -20,7 +20,8 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
+#include "platform/files/file_system.h"
 #include "platform/text_sink.h"
 
 namespace hord {
@@ -64,7 +65,9 @@ class ChangeLog {
  public:
   // Records nothing: the log of a program or test that was given none.
   ChangeLog() = default;
-  ChangeLog(ChangeLogSetup setup, Clock& clock, SystemLog& system_log, TextSink& complaints);
+  // The log file, and the names of the files changed, are looked at through `files`.
+  ChangeLog(ChangeLogSetup setup, Clock& clock, SystemLog& system_log, TextSink& complaints,
+            FileSystem& files);
   ChangeLog(const ChangeLog&) = delete;
   ChangeLog& operator=(const ChangeLog&) = delete;
 
@@ -94,6 +97,7 @@ class ChangeLog {
   Clock* clock_ = nullptr;
   SystemLog* system_log_ = nullptr;
   TextSink* complaints_ = nullptr;
+  FileSystem* files_ = nullptr;
   bool complained_ = false;
 };
 

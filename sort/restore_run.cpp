@@ -9,10 +9,10 @@
 #include "bank/account_record.h"
 #include "bank/data_bank.h"
 #include "dos/strings.h"
-#include "platform/file_name.h"
-#include "platform/record_appender.h"
+#include "platform/files/file_name.h"
+#include "platform/files/record_appender.h"
+#include "platform/files/typed_file.h"
 #include "platform/refusal.h"
-#include "platform/typed_file.h"
 
 namespace hord {
 namespace {
@@ -83,7 +83,8 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
                   "it. Nothing was changed.");
   }
 
-  TypedFile source(settings.restore_from.empty() ? FileName::FromHost(files.purged)
+  TypedFile source(host.files(),
+                   settings.restore_from.empty() ? FileName::FromHost(files.purged)
                                                  : FileName::FromHost(settings.restore_from),
                    AccountRecord::kSize);
   const std::string source_shown = source.name().DisplayText();
@@ -102,7 +103,7 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
 
   // The whole bank is searched as the account editor searches it; what the door appends
   // meanwhile is looked at again under the lock.
-  DataBank bank(FileName::FromHost(files.bank));
+  DataBank bank(host.files(), FileName::FromHost(files.bank));
   auto refuse_present = [&](int64_t index) {
     throw Refusal(std::vector<std::string>{
         "Refused: ", name, " is already in ", bank_shown,
@@ -111,7 +112,7 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
   if (bank.FindByName(name)) refuse_present(bank.CurrentIndex());
   const int64_t searched = bank.LastIndex() + 1;
 
-  RecordAppender appender(files.bank, AccountRecord::kSize);
+  RecordAppender appender(host.files(), files.bank, AccountRecord::kSize);
   const int64_t index = appender.LockEnd();
   if (index < 0) {
     throw Refusal("Refused: ", bank_shown,

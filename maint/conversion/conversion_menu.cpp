@@ -183,7 +183,7 @@ class ConversionForm {
   bool Confirmed() {
     const std::string& source = NameOf(screen_.fields[0]);
     if (source.empty()) return false;
-    if (!FileExists(FileName::FromDos(source))) {
+    if (!FileExists(console_.host().files(), FileName::FromDos(source))) {
       StrikeAnyKey(console_, "Can't find (" + source + ") datafile!");
       return false;
     }

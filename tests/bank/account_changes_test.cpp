@@ -83,8 +83,9 @@ class DataBankLogTest : public ::testing::Test {
   FakeClock clock_{LocalTime{2026, 12, 25, 18, 0}};
   testing::CapturingSystemLog system_;
   testing::CapturingSink complaints_;
-  ChangeLog log_{{"HordSM", "sysop", ""}, clock_, system_, complaints_};
-  DataBank bank_{FileName::FromHost(path_)};
+  RealFileSystem files_;
+  ChangeLog log_{{"HordSM", "sysop", ""}, clock_, system_, complaints_, files_};
+  DataBank bank_{files_, FileName::FromHost(path_)};
 
   // What each line says past the file's name.
   std::vector<std::string> Changes() const {

@@ -14,6 +14,8 @@
 namespace hord {
 namespace {
 
+RealFileSystem& files = testing::RealFiles();
+
 using testing::Account;
 using testing::DoorLock;
 using testing::ReadBytes;
@@ -48,7 +50,7 @@ TEST_F(DataBankDoorTest, ARecordTheDoorHoldsLockedIsNotWritten) {
   };
   for (const Case& c : cases) {
     Store({"A", "B", "C"});
-    DataBank bank(name());
+    DataBank bank(files, name());
     bank.GoTo(1);
     bank.ReadCurrent();
     bank.SetName("EDITED");
@@ -81,7 +83,7 @@ TEST_F(DataBankDoorTest, SaveAndDeleteLeaveAnotherAccountAlone) {
   // A sort between the read and the write put another account at the index.
   for (bool deleting : {false, true}) {
     Store({"A", "B", "C"});
-    DataBank bank(name());
+    DataBank bank(files, name());
     bank.GoTo(1);
     bank.ReadCurrent();
     bank.record().SetTimeBalance(77);
@@ -94,7 +96,7 @@ TEST_F(DataBankDoorTest, SaveAndDeleteLeaveAnotherAccountAlone) {
 
 TEST_F(DataBankDoorTest, DeleteRemovesTheAccountFoundByName) {
   Store({"A", "B", "C"});
-  DataBank bank(name());
+  DataBank bank(files, name());
   ASSERT_TRUE(bank.FindByName("C"));
   EXPECT_EQ(bank.DeleteCurrent(), RecordWrite::kWritten);
   EXPECT_EQ(NameOnDisk(2), "*");
@@ -116,7 +118,7 @@ TEST_F(DataBankDoorTest, AddTakesOnlyASlotStillFreeWhenWritten) {
   };
   for (const Case& c : cases) {
     Store({"A", "B", "*", "C"});
-    DataBank bank(name());
+    DataBank bank(files, name());
     ASSERT_FALSE(bank.FindByName("NEWCOMER"));
     ASSERT_EQ(bank.first_free_slot(), 2);
     Store(c.now);
@@ -137,7 +139,7 @@ TEST_F(DataBankDoorTest, AddTakesOnlyASlotStillFreeWhenWritten) {
 
 TEST_F(DataBankDoorTest, AddRefusesAnEndOrFileTheDoorHoldsLocked) {
   Store({"A", "B"});
-  DataBank bank(name());
+  DataBank bank(files, name());
   ASSERT_FALSE(bank.FindByName("NEWCOMER"));
   const testing::Bytes before = ReadBytes(path());
   {
@@ -218,7 +220,7 @@ TEST_F(DataBankDoorTest, SaveMergesTheSysopsFieldsWithTheDoors) {
   };
   for (const MergeCase& c : cases) {
     WriteRecords(path(), {Account("A"), Stored()});
-    DataBank bank(name());
+    DataBank bank(files, name());
     bank.GoTo(1);
     bank.ReadCurrent();
     const DataBank::EditStart start = bank.StartEdit();
@@ -248,7 +250,7 @@ TEST_F(DataBankDoorTest, SaveMergesTheSysopsFieldsWithTheDoors) {
 TEST_F(DataBankDoorTest, AnsweredConflictsMergeAgainstTheDoorsRecord) {
   for (bool keep_own : {true, false}) {
     WriteRecords(path(), {Stored()});
-    DataBank bank(name());
+    DataBank bank(files, name());
     bank.ReadCurrent();
     const DataBank::EditStart start = bank.StartEdit();
     bank.record().SetTimeBalance(20);

@@ -246,5 +246,19 @@ TEST_F(RebuildSummaryTest, MissingDataBankIsRefusedBeforeAnythingIsWritten) {
   EXPECT_TRUE(NothingWritten());
 }
 
+TEST_F(SummaryTableTest, TheChangeLogGetsTheTotalsThatChanged) {
+  {
+    SummaryTable table(host_, Summary());
+    table.Totals()[kPenalizedTime] = 5;
+    table.Totals()[kUsersWithBytes] = 2;
+    EXPECT_EQ(table.Save(), DoorFileOutcome::kDone);
+    EXPECT_EQ(table.Save(), DoorFileOutcome::kDone);
+  }
+  EXPECT_EQ(LoggedChanges(),
+            (std::vector<std::string>{"summary written anew: every total 0",
+                                      "summary saved: PenalizedTime 0 -> 5, UsersWithBytes 0 -> 2",
+                                      "summary saved, no total changed"}));
+}
+
 }  // namespace
 }  // namespace hord

@@ -14,8 +14,9 @@
 
 #include "dos/wait_within.h"
 #include "platform/clock.h"
-#include "platform/posix_io.h"
-#include "platform/record_lock.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/record_lock.h"
+#include "tests/support/real_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
@@ -29,11 +30,11 @@ enum class Hold { kRecordLock, kFlock, kOpen };
 // The door's open of the file, holding it as `how` says until `Release`.
 class DoorHold {
  public:
-  DoorHold(const std::string& path, Hold how) : fd_(FileDescriptor::Open(path, O_RDWR)) {
+  DoorHold(const std::string& path, Hold how) : fd_(testing::OpenFile(path, O_RDWR)) {
     if (how == Hold::kRecordLock) {
-      lock_ = RecordLock(fd_.get(), 0, 0x7fffffff, RecordLock::Kind::kExclusive);
+      lock_ = RecordLock(fd_, 0, 0x7fffffff, RecordLock::Kind::kExclusive);
     }
-    if (how == Hold::kFlock) ::flock(fd_.get(), LOCK_EX);
+    if (how == Hold::kFlock) fd_.Lock(LOCK_EX);
   }
   void Release() {
     lock_.Release();
@@ -74,7 +75,9 @@ size_t FilesIn(const std::string& folder) {
 class DoorFileTest : public ::testing::Test {
  protected:
   std::string path() const { return dir_.File("HORD.SUM"); }
-  DoorFile File() { return DoorFile(clock_, FileName::FromHost(path()), kWaitMs); }
+  DoorFile File() {
+    return DoorFile(testing::RealFiles(), clock_, FileName::FromHost(path()), kWaitMs);
+  }
 
   testing::TempDir dir_;
   ClockWithCue clock_;

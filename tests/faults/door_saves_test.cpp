@@ -11,6 +11,7 @@
 
 #include "bank/account_record.h"
 #include "bank/data_bank.h"
+#include "tests/support/real_files.h"
 #include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -32,7 +33,7 @@ const char* const kLockKinds[] = {"--locks=record", "--locks=flock", "--locks=no
 testing::ChildProcess StartDoor(const char* locks, int pause_ms, const std::string& file,
                                 std::vector<std::string> command) {
   command.insert(command.begin(), {locks, "--pause-ms=" + std::to_string(pause_ms), file});
-  return StartProgram(HORD_TEST_DOOR_PATH, command);
+  return StartProgram(TEST_DOOR_PATH, command);
 }
 
 std::string SummaryWithFirstTotal(long first) {
@@ -102,7 +103,7 @@ TEST(DoorSavesTest, EditorSavesKeepEveryBalanceTheDoorWrites) {
     TempDir dir;
     const std::string path = dir.File("HORD.DAT");
     WriteRecords(path, {Account("A"), Account("CALLER"), Account("B")});
-    DataBank bank(FileName::FromHost(path));
+    DataBank bank(testing::RealFiles(), FileName::FromHost(path));
     bank.GoTo(1);
     testing::ChildProcess door =
         StartDoor(locks, 1, path, {"bump", "CALLER", std::to_string(kDoorSteps)});
@@ -136,7 +137,7 @@ TEST(DoorSavesTest, AddedAccountsNeverTakeACallerTheDoorAppends) {
     TempDir dir;
     const std::string path = dir.File("HORD.DAT");
     WriteRecords(path, {Account("A"), Account("*"), Account("B")});
-    DataBank bank(FileName::FromHost(path));
+    DataBank bank(testing::RealFiles(), FileName::FromHost(path));
     testing::ChildProcess door =
         StartDoor(locks, 1, path, {"append", "CALLER", std::to_string(kDoorSteps)});
     int added = 0;

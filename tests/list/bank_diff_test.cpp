@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "tests/support/real_files.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,8 +31,8 @@ class BankDiffTest : public ::testing::Test {
     WriteRecords(dir_.File("OLD.DAT"), before);
     WriteRecords(dir_.File("HORD.DAT"), after);
     Utf8Capture out;
-    const BankDiff diff =
-        WriteBankDiff(dir_.File("OLD.DAT"), dir_.File("HORD.DAT"), json, with_passwords, out);
+    const BankDiff diff = WriteBankDiff(testing::RealFiles(), dir_.File("OLD.DAT"),
+                                        dir_.File("HORD.DAT"), json, with_passwords, out);
     size_t lines = 0;
     for (char c : out.text) lines += c == '\n';
     EXPECT_EQ(static_cast<size_t>(diff.differences), lines) << out.text;

@@ -10,7 +10,7 @@
 #include "bank/account_record.h"
 #include "console/console.h"
 #include "console/key_codes.h"
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 #include "tests/support/door_lock.h"
 #include "tests/support/records.h"
 #include "tests/support/screen_fixture.h"

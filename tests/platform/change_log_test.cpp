@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_umask.h"
 #include "tests/support/temp_dir.h"
@@ -27,12 +27,13 @@ class ChangeLogTest : public ::testing::Test {
   // A log on the test's clock, writing to `log_path` (none when empty).
   ChangeLog& Log(const std::string& log_path) {
     log_.emplace(ChangeLogSetup{"HordSM", "sysop (sudo by alice)", log_path}, clock_, system_,
-                 complaints_);
+                 complaints_, files_);
     return *log_;
   }
   FileName Bank() const { return FileName::FromHost(dir_.File("HORD.DAT")); }
 
   TempDir dir_;
+  RealFileSystem files_;
   FakeClock clock_{LocalTime{2026, 12, 25, 18, 2, 11, 0, 60}};
   CapturingSystemLog system_;
   CapturingSink complaints_;

@@ -1,4 +1,4 @@
-#include "platform/record_appender.h"
+#include "platform/files/record_appender.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/runtime_error.h"
+#include "tests/support/real_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
@@ -47,7 +48,7 @@ TEST(RecordAppenderTest, WaitsForAnAppendUnderWayAndGoesBehindIt) {
     ASSERT_EQ(::pwrite(door.fd, "bbbb", kSize, kSize), static_cast<ssize_t>(kSize));
     door.Lock(F_UNLCK, kSize);
   });
-  RecordAppender appender(path, kSize);
+  RecordAppender appender(testing::RealFiles(), path, kSize);
   const int64_t index = appender.LockEnd();  // waits for the door, then finds the end moved
   finish.join();
   EXPECT_EQ(index, 2);
@@ -65,9 +66,9 @@ TEST(RecordAppenderTest, PartialRecordAtTheEndIsNoPlaceForOne) {
   TempDir dir;
   const std::string path = dir.File("RECORDS");
   WriteBytes(path, {'a', 'a', 'a', 'a', 'b'});
-  RecordAppender appender(path, kSize);
+  RecordAppender appender(testing::RealFiles(), path, kSize);
   EXPECT_EQ(appender.LockEnd(), -1);
-  EXPECT_THROW(RecordAppender(dir.File("MISSING"), kSize), RunTimeError);
+  EXPECT_THROW(RecordAppender(testing::RealFiles(), dir.File("MISSING"), kSize), RunTimeError);
 }
 
 }  // namespace

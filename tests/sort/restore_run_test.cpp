@@ -7,6 +7,7 @@
 #include "bank/account_record.h"
 #include "platform/change_log.h"
 #include "platform/clock.h"
+#include "platform/files/real_file_system.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "platform/text_sink.h"
@@ -70,8 +71,10 @@ class RestoreTest : public ::testing::Test {
   Collect output_;
   Collect errors_;
   testing::CapturingSystemLog system_log_;
-  ChangeLog change_log_{ChangeLogSetup{"HordSort", "sysop", ""}, clock_, system_log_, errors_};
-  ::hord::Host host_{clock_, output_, errors_};
+  RealFileSystem files_;
+  ChangeLog change_log_{ChangeLogSetup{"HordSort", "sysop", ""}, clock_, system_log_, errors_,
+                        files_};
+  ::hord::Host host_{clock_, output_, errors_, files_};
   void SetUp() override { host_.SetChangeLog(change_log_); }
 };
 

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "bank/account_record.h"
-#include "platform/posix_io.h"
-#include "platform/record_lock.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/record_lock.h"
+#include "tests/support/real_files.h"
 
 namespace hord::testing {
 
@@ -19,8 +20,8 @@ class DoorLock {
   // `count` records of `record_size` bytes from record `first`; 0 records: to any end.
   DoorLock(const std::string& path, int32_t first, int32_t count,
            size_t record_size = AccountRecord::kSize)
-      : fd_(FileDescriptor::Open(path, O_RDWR)),
-        lock_(fd_.get(), static_cast<off_t>(first) * static_cast<off_t>(record_size),
+      : fd_(OpenFile(path, O_RDWR)),
+        lock_(fd_, static_cast<off_t>(first) * static_cast<off_t>(record_size),
               static_cast<off_t>(count) * static_cast<off_t>(record_size),
               RecordLock::Kind::kExclusive) {}
 
@@ -35,7 +36,7 @@ class DoorLock {
 // `flock` on the whole file, as some doors take it around a write.
 class DoorFlock {
  public:
-  explicit DoorFlock(const std::string& path) : fd_(FileDescriptor::Open(path, O_RDWR)) {
+  explicit DoorFlock(const std::string& path) : fd_(OpenFile(path, O_RDWR)) {
     held_ = ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0;
   }
   bool held() const { return held_; }
