@@ -24,13 +24,6 @@ static_assert(
     }(),
     "the file holds every total on a line of its own");
 
-// The totals by the names the door gives them, in the editor's order.
-constexpr const char* kTotalLabels[SummaryTable::kTotals] = {
-    "TotalTimeStored", "TotalTimeUsed",    "CurrentTimeStored",  "UsersWithTime",
-    "PenalizedTime",   "TotalBytesStored", "TotalBytesUsed",     "CurrentBytesStored",
-    "UsersWithBytes",  "PenalizedBytes",   "TimeStorageCharges", "ByteStorageCharges",
-};
-
 }  // namespace
 
 SummaryTable::SummaryTable(Host& host, FileName name, int32_t wait_ms)
@@ -87,10 +80,11 @@ std::string SummaryTable::ChangesSince() const {
       std::all_of(totals_.begin(), totals_.end(), [](int32_t t) { return t == 0; });
   if (!file_known_ && all_zero) return "summary written anew: every total 0";
   std::string changes;
-  for (int total = 0; total < kTotals; ++total) {
+  for (const SummaryLine& line : kSummaryLines) {
+    const SummaryTotal total = line.total;
     if (file_known_ && totals_[total] == on_file_[total]) continue;
     changes += changes.empty() ? "" : ", ";
-    changes += kTotalLabels[total];
+    changes += line.label;
     if (file_known_) changes += " " + LongToText(on_file_[total]) + " ->";
     changes += " " + LongToText(totals_[total]);
   }

@@ -375,6 +375,8 @@ void ShowSortHelp(TextSink& out) {
   SayLine(out, "value, stops the run before any file is touched. The old data bank is kept with");
   SayLine(out, "the extension BAK.");
   SayLine(out, "");
+  for (std::string_view line : kChangeLogHelp) SayLine(out, line);
+  SayLine(out, "");
   SayLine(out, kAnswersLine);
 }
 

@@ -26,7 +26,6 @@
 #include "list/record_text.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/real_file_system.h"
-#include "sort/dates.h"
 #include "tests/support/real_files.h"
 #include "tests/support/test_host.h"
 
