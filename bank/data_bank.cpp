@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "bank/account_changes.h"
 #include "dos/strings.h"
 #include "platform/refusal.h"
 
@@ -14,12 +15,6 @@ constexpr size_t kScanBufferBytes = 64 * 1024;
 constexpr int64_t kLargestTotal = 2'147'483'647;
 
 int32_t Clamped(int64_t total) { return static_cast<int32_t>(std::min(total, kLargestTotal)); }
-
-Refusal TooLarge(const FileName& name, int64_t records) {
-  return Refusal("The data bank ", name.DisplayText(),
-                 " holds " + std::to_string(records) +
-                     " records, more than the 32767 that can be indexed. It was not changed.");
-}
 
 Refusal Full(const FileName& name) {
   return Refusal("The data bank ", name.DisplayText(),
@@ -36,10 +31,30 @@ class ScanBuffer {
   TypedFile& file_;
 };
 
+// The field's bytes in the two records are the same: a write of the door shows, even one that
+// the editor's comparisons would not call a change.
+bool SameBytes(const AccountRecord& a, const AccountRecord& b, AccountField field) {
+  const RecordField& f = FieldOf(field);
+  return std::equal(a.bytes().begin() + f.offset, a.bytes().begin() + f.end(),
+                    b.bytes().begin() + f.offset);
+}
+
+void CopyField(const AccountRecord& from, AccountRecord& to, AccountField field) {
+  const RecordField& f = FieldOf(field);
+  std::copy(from.bytes().begin() + f.offset, from.bytes().begin() + f.end(),
+            to.bytes().begin() + f.offset);
+}
+
 }  // namespace
 
-DataBank::DataBank(FileName name, EmptyBankPolicy empty)
-    : file_(std::move(name), AccountRecord::kSize) {
+Refusal BankTooLarge(const FileName& name, int64_t records) {
+  return Refusal("The data bank ", name.DisplayText(),
+                 " holds " + std::to_string(records) +
+                     " records, more than the 32767 that can be indexed. It was not changed.");
+}
+
+DataBank::DataBank(FileSystem& files, FileName name, EmptyBankPolicy empty)
+    : file_(files, std::move(name), AccountRecord::kSize) {
   BlankRecord();
   bool missing = !file_.Exists();
   if (missing) {
@@ -66,7 +81,7 @@ void DataBank::OpenFile() {
   int64_t records = file_.known_records();
   if (records > kMaxRecords) {
     file_.Close();
-    throw TooLarge(file_.name(), records);
+    throw BankTooLarge(file_.name(), records);
   }
   last_index_ = static_cast<int32_t>(records) - 1;
 }
@@ -85,6 +100,8 @@ void DataBank::CloseFile() {
 void DataBank::BlankRecord() {
   record_ = AccountRecord::Empty();
   compare_copy_ = record_;
+  stored_ = record_;
+  edited_.reset();
 }
 
 void DataBank::ReadCurrent() {
@@ -102,35 +119,48 @@ bool DataBank::ReadCurrentWithinFile() {
   return shrunk;
 }
 
-void DataBank::ReadOpenRecord() {
-  file_.Seek(current_index_);
-  file_.Read(stored_.bytes().data());
-  CloseFile();
-  record_ = stored_;
-  frac_time_value_ = UnpackReal(record_.FracTimeCharge());
-  frac_byte_value_ = UnpackReal(record_.FracByteCharge());
-  if (record_.NoviceMode() != 'Y' && record_.NoviceMode() != 'N') record_.SetNoviceMode('Y');
-  record_.Normalise();
-  compare_copy_ = record_;
+AccountRecord DataBank::AsShown(AccountRecord record) {
+  if (record.NoviceMode() != 'Y' && record.NoviceMode() != 'N') record.SetNoviceMode('Y');
+  record.Normalise();
+  return record;
 }
 
-template <typename Check>
-RecordWrite DataBank::WriteLocked(int32_t index, const AccountRecord& record, Check still_ours) {
+void DataBank::ReadOpenRecord() {
+  AccountRecord read;
+  file_.Seek(current_index_);
+  file_.Read(read.bytes().data());
+  CloseFile();
+  TakeAsRead(read);
+}
+
+void DataBank::TakeAsRead(const AccountRecord& read) {
+  stored_ = read;
+  frac_time_value_ = UnpackReal(stored_.FracTimeCharge());
+  frac_byte_value_ = UnpackReal(stored_.FracByteCharge());
+  record_ = AsShown(stored_);
+  compare_copy_ = record_;
+  edited_.reset();
+  conflicts_.clear();
+}
+
+template <typename Decide>
+RecordWrite DataBank::WriteLocked(int32_t index, Decide decide) {
   OpenFile();
   // Where the host has no such locks the door's emulator gets none either: written as before.
   RecordLock lock = file_.LockRecords(index, 1);
   RecordWrite outcome = RecordWrite::kLocked;
-  if (!lock.busy()) {
+  // A door that takes flock around its writes holds the whole file; the close lets it go.
+  if (!lock.busy() && file_.TryFlock() != LockTry::kBusy) {
     std::optional<AccountRecord> on_disk;
     if (index <= last_index_) {
       file_.Seek(index);
       file_.Read(on_disk.emplace().bytes().data());
     }
-    outcome = RecordWrite::kMoved;
-    if (still_ours(on_disk ? &*on_disk : nullptr)) {
+    AccountRecord to_write;
+    outcome = decide(on_disk ? &*on_disk : nullptr, to_write);
+    if (outcome == RecordWrite::kWritten) {
       file_.Seek(index);
-      file_.Write(record.bytes().data());
-      outcome = RecordWrite::kWritten;
+      file_.Write(to_write.bytes().data());
     }
   }
   lock.Release();  // before the close, whose descriptor number the next open may take
@@ -147,16 +177,90 @@ RecordWrite DataBank::WriteCurrent() {
     throw Full(file_.name());
   }
   record_.Normalise();
-  return WriteLocked(current_index_, record_, [](const AccountRecord*) { return true; });
+  return WriteLocked(current_index_, [&](const AccountRecord*, AccountRecord& to_write) {
+    to_write = record_;
+    return RecordWrite::kWritten;
+  });
 }
 
-RecordWrite DataBank::WriteCurrentIfUnmoved() {
-  record_.Normalise();
-  RecordWrite outcome = WriteLocked(current_index_, record_, [&](const AccountRecord* on_disk) {
-    return on_disk != nullptr && SameAccount(*on_disk);
-  });
-  if (outcome == RecordWrite::kWritten) compare_copy_ = record_;
+bool DataBank::IsOwnEdit(AccountField field) const {
+  return edited_[static_cast<size_t>(field)] &&
+         !SameField(record_, compare_copy_, field, Reading::kAsStored);
+}
+
+RecordWrite DataBank::SaveMerged() {
+  AccountRecord written;
+  AccountRecord replaced;  // the change log says what changed on disk
+  RecordWrite outcome =
+      WriteLocked(current_index_, [&](const AccountRecord* on_disk, AccountRecord& merged) {
+        if (on_disk == nullptr || !SameAccount(*on_disk)) return RecordWrite::kMoved;
+        conflicts_.clear();
+        merged = *on_disk;  // the reserved bytes too stay as the door has them
+        for (AccountField field : kEveryAccountField) {
+          const bool door_wrote = !SameBytes(*on_disk, stored_, field);
+          const bool own = IsOwnEdit(field);
+          if (own && door_wrote && !SameField(record_, *on_disk, field, Reading::kAsStored)) {
+            conflicts_.push_back(field);
+          } else if (own || !door_wrote) {
+            CopyField(record_, merged, field);
+          }
+        }
+        if (!conflicts_.empty()) {
+          door_record_ = *on_disk;
+          return RecordWrite::kConflict;
+        }
+        merged.Normalise();
+        written = merged;
+        replaced = *on_disk;
+        return RecordWrite::kWritten;
+      });
+  // What was written counts as read from now on; the door's fields show in the buffer.
+  if (outcome == RecordWrite::kWritten) {
+    NoteChange(written, "saved", ChangeList(ChangedFields(replaced, written), false));
+    TakeAsRead(written);
+  }
   return outcome;
+}
+
+void DataBank::NoteChange(const AccountRecord& account, std::string_view what,
+                          const std::string& fields) {
+  if (change_log_ == nullptr) return;
+  change_log_->Note(file_.name(), "account " + QuotedName(account.NameView()) + " (record " +
+                                      std::to_string(current_index_ + 1) + ") " +
+                                      std::string(what) + (fields.empty() ? "" : ": " + fields));
+}
+
+void DataBank::ResolveConflicts(const std::vector<bool>& keep_own) {
+  for (size_t i = 0; i < conflicts_.size() && i < keep_own.size(); ++i) {
+    if (!keep_own[i]) edited_.reset(static_cast<size_t>(conflicts_[i]));
+  }
+  std::bitset<kAccountFields.size()> own;
+  for (AccountField field : kEveryAccountField) own[static_cast<size_t>(field)] = IsOwnEdit(field);
+  const AccountRecord door_shown = AsShown(door_record_);
+  for (AccountField field : kEveryAccountField) {
+    if (own[static_cast<size_t>(field)]) continue;
+    CopyField(door_shown, record_, field);
+    if (field == AccountField::kFracTimeCharge) {
+      frac_time_value_ = UnpackReal(door_shown.FracTimeCharge());
+    }
+    if (field == AccountField::kFracByteCharge) {
+      frac_byte_value_ = UnpackReal(door_shown.FracByteCharge());
+    }
+  }
+  edited_ = own;
+  stored_ = door_record_;
+  compare_copy_ = door_shown;
+  conflicts_.clear();
+}
+
+void DataBank::SettleEditsSince(const EditStart& start) {
+  for (AccountField field : kEveryAccountField) {
+    bool edited = !SameField(start.record, record_, field, Reading::kAsStored);
+    if (field == AccountField::kFracTimeCharge) edited = !(start.frac_time == frac_time_value_);
+    if (field == AccountField::kFracByteCharge) edited = !(start.frac_byte == frac_byte_value_);
+    if (edited) edited_.set(static_cast<size_t>(field));
+  }
+  SettleEdits();
 }
 
 void DataBank::SettleEdits() {
@@ -227,7 +331,14 @@ RecordWrite DataBank::AddAccount(std::string_view name) {
   AccountRecord account = AccountRecord::Empty();
   account.SetName(name);
   account.Normalise();
-  OpenFile();
+  // Each open takes flock for the writes it makes; a door holding it keeps the account out.
+  auto open_locked = [&] {
+    OpenFile();
+    if (file_.TryFlock() != LockTry::kBusy) return true;
+    CloseFile();
+    return false;
+  };
+  if (!open_locked()) return RecordWrite::kLocked;
   // The door may have put a caller into the slot while the operator was asked.
   bool added = false;
   for (int32_t index = first_free_slot_; index > 0 && index <= last_index_ && !added; ++index) {
@@ -254,20 +365,34 @@ RecordWrite DataBank::AddAccount(std::string_view name) {
       added = true;
     }
     lock.Release();
-    OpenFile();  // the count as it is now
+    // The count as it is now: with the new account, or with the callers appended meanwhile.
+    if (added) {
+      OpenFile();
+    } else if (!open_locked()) {
+      return RecordWrite::kLocked;
+    }
   }
   CloseFile();
-  record_ = account;
-  compare_copy_ = record_;
+  TakeAsRead(account);
+  NoteChange(account, "added", "");
   return RecordWrite::kWritten;
 }
 
 RecordWrite DataBank::DeleteCurrent() {
-  AccountRecord empty = AccountRecord::Empty();
-  RecordWrite outcome = WriteLocked(current_index_, empty, [&](const AccountRecord* on_disk) {
-    return on_disk != nullptr && SameAccount(*on_disk);
-  });
-  if (outcome == RecordWrite::kWritten) BlankRecord();
+  AccountRecord replaced;
+  RecordWrite outcome =
+      WriteLocked(current_index_, [&](const AccountRecord* on_disk, AccountRecord& to_write) {
+        if (on_disk == nullptr || !SameAccount(*on_disk)) return RecordWrite::kMoved;
+        replaced = *on_disk;
+        to_write = AccountRecord::Empty();
+        return RecordWrite::kWritten;
+      });
+  if (outcome == RecordWrite::kWritten) {
+    // Said under the name it had, with what it held.
+    NoteChange(replaced, "deleted",
+               ChangeList(ChangedFields(replaced, AccountRecord::Empty()), false));
+    BlankRecord();
+  }
   return outcome;
 }
 

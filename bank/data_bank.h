@@ -12,14 +12,18 @@
 
 #include <sys/types.h>
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bank/account_record.h"
 #include "bank/packed_real.h"
-#include "platform/file_name.h"
-#include "platform/typed_file.h"
+#include "platform/change_log.h"
+#include "platform/files/file_name.h"
+#include "platform/files/typed_file.h"
+#include "platform/refusal.h"
 
 namespace hord {
 
@@ -40,8 +44,9 @@ enum class BalanceSelector : uint8_t {
 // What became of a write of one record.
 enum class RecordWrite {
   kWritten,
-  kLocked,  // another program holds the record locked; nothing was written
-  kMoved,   // the record no longer holds the account that was read; nothing was written
+  kLocked,    // another program holds the record locked; nothing was written
+  kMoved,     // the record no longer holds the account that was read; nothing was written
+  kConflict,  // the door changed a field the operator changed too; nothing was written
 };
 
 struct BalanceSums {
@@ -51,12 +56,19 @@ struct BalanceSums {
   int32_t byte_accounts = 0;
 };
 
+// The refusal of a file of `records` records, more than can be indexed.
+Refusal BankTooLarge(const FileName& name, int64_t records);
+
 class DataBank {
  public:
   static constexpr int32_t kMaxRecords = 32767;
 
+  // A record as the programs read it (the editor shows it, HordSort copies it): NoviceMode Y
+  // unless Y or N, the blank markers and negative counters as 0.
+  static AccountRecord AsShown(AccountRecord record);
+
   // Open: creates a missing file holding the empty record, and reads the record count.
-  explicit DataBank(FileName name, EmptyBankPolicy empty = EmptyBankPolicy::kLeaveAsIs);
+  DataBank(FileSystem& files, FileName name, EmptyBankPolicy empty = EmptyBankPolicy::kLeaveAsIs);
   ~DataBank();  // Close
   DataBank(const DataBank&) = delete;
   DataBank& operator=(const DataBank&) = delete;
@@ -70,15 +82,36 @@ class DataBank {
   // Writes the buffer at the index under a lock on that record; a record another program
   // holds locked is not written (kLocked).
   [[nodiscard]] RecordWrite WriteCurrent();
-  // The editor's save: under a lock on the record, writes the buffer at the index only while
-  // the record there still holds the account that was read (the same name); a sort or purge
-  // run meanwhile may have moved the accounts, and a record that is gone or holds another
-  // account is left as it is (kMoved).
-  [[nodiscard]] RecordWrite WriteCurrentIfUnmoved();
   // The operator's edits as they are stored: the password upper-cased, a NoviceMode other than
   // Y or N (after upper-casing) put back to the one read, the two fractional values packed
   // into the buffer.
   void SettleEdits();
+
+  // What the editor's form opened with, so that the fields the operator changed can be told
+  // from the tidying `SettleEdits` does.
+  struct EditStart {
+    AccountRecord record;
+    Real6 frac_time;
+    Real6 frac_byte;
+  };
+  EditStart StartEdit() const { return {record_, frac_time_value_, frac_byte_value_}; }
+  // Notes as the operator's own every field that now differs from `start`, then
+  // `SettleEdits`. The notes last until the next read.
+  void SettleEditsSince(const EditStart& start);
+  // The editor's save, merged with what the door wrote since the read. Under a lock on the
+  // record it reads the record again: a record that no longer holds the account read (another
+  // name: a sort or purge moved the accounts) is left alone (kMoved). Fields the operator
+  // changed are written, the others keep what the door wrote meanwhile (the tidying of
+  // `SettleEdits` applies where the door wrote nothing); a field both changed, to different
+  // values, writes nothing (kConflict) until `ResolveConflicts` has been given the answers.
+  [[nodiscard]] RecordWrite SaveMerged();
+  // The fields of the last kConflict, and the record as the door had left it then.
+  const std::vector<AccountField>& conflicts() const { return conflicts_; }
+  const AccountRecord& door_record() const { return door_record_; }
+  // One answer per conflict: true keeps the operator's value, false takes the door's. Then
+  // the door's record counts as the one read: every field the operator did not keep as his own
+  // shows the door's value, and the next `SaveMerged` merges against it.
+  void ResolveConflicts(const std::vector<bool>& keep_own);
   // The buffer against the copy taken by the last read; the fractional charges compare as
   // shown at three decimals.
   bool IsChanged() const;
@@ -128,30 +161,47 @@ class DataBank {
   const FileName& file_name() const { return file_.name(); }
   // The file's permission bits, for files made from it that hold what it holds.
   mode_t PermissionBits();
+  // From now on each account saved, added or deleted gets its line in `log`, with the fields
+  // the write changed on disk.
+  void LogChangesTo(ChangeLog& log) { change_log_ = &log; }
 
  private:
   void OpenFile();
   void CloseFile();
   // The rest of a read once the file is open at a valid count.
   void ReadOpenRecord();
+  // The change log's line on `account`, at the index.
+  void NoteChange(const AccountRecord& account, std::string_view what, const std::string& fields);
+  // `read` (its bytes as on disk) becomes the record read: the buffer, the compare copy and
+  // the fractional values; no field is the operator's own.
+  void TakeAsRead(const AccountRecord& read);
   // Writes `record` at `index` of the open file under a lock on it, when `still_ours` (given
   // the record on disk, read under the lock) allows. Closes the file.
-  template <typename Check>
-  RecordWrite WriteLocked(int32_t index, const AccountRecord& record, Check still_ours);
+  // Under a lock on the record at `index` of the file, `decide` is given the record there
+  // (null past the end) and the record to write; kWritten from it writes that record. Opens and
+  // closes the file.
+  template <typename Decide>
+  RecordWrite WriteLocked(int32_t index, Decide decide);
   // Under the lock taken, the record at `index` is a free slot: it is written there.
   bool TakeIfFree(int32_t index, const AccountRecord& record);
   // The record read last holds the same account as `on_disk`.
   bool SameAccount(const AccountRecord& on_disk) const;
+  // The operator changed the field, and it still differs from the one read.
+  bool IsOwnEdit(AccountField field) const;
 
   TypedFile file_;
   int32_t current_index_ = 0;
   int32_t last_index_ = -1;
   int32_t first_free_slot_ = 0;
   AccountRecord record_;
-  AccountRecord stored_;
+  AccountRecord stored_;  // the bytes of the last read (or write), before any tidying
   AccountRecord compare_copy_;
+  std::bitset<kAccountFields.size()> edited_;  // by AccountField: the operator's own
+  std::vector<AccountField> conflicts_;
+  AccountRecord door_record_;
   Real6 frac_time_value_;
   Real6 frac_byte_value_;
+  ChangeLog* change_log_ = nullptr;
 };
 
 }  // namespace hord

@@ -1,5 +1,6 @@
 #include "bank/packed_real.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -105,6 +106,14 @@ std::string RealToText(const Real6& value, int width, int decimals) {
   if (v < 0 && !all_zero) text.insert(text.begin(), '-');
   if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
   return text;
+}
+
+std::string RealText(const PackedReal& value) {
+  // The shortest text that reads back as this double: a float's shortest text would do for a
+  // reader that takes it as a float, but not once the value needs more than seven digits.
+  char text[64];
+  auto result = std::to_chars(text, text + sizeof text, Real6ToDouble(UnpackReal(value)));
+  return std::string(text, result.ptr);
 }
 
 }  // namespace hord

@@ -46,4 +46,7 @@ std::optional<Real6> Real6FromDouble(double value);
 // The integer exactly as a Real6.
 Real6 LongToReal6(int32_t value);
 
+// The shortest decimal that reads back as the stored value, as a double or a float.
+std::string RealText(const PackedReal& value);
+
 }  // namespace hord

@@ -40,14 +40,28 @@ bool PurgeRules::IsRecent(std::string_view date) const {
   return settings_.days == 0 || IsRecentDay(AgeTestDayNumber(date, dates_));
 }
 
+PurgeFacts PurgeRules::FactsOf(std::string_view name, std::string_view last_on_date,
+                               int32_t time_balance, int32_t byte_balance) const {
+  std::string_view date = settings_.days == 0 ? std::string_view() : last_on_date;
+  PurgeFacts facts = hord::FactsOf(name, date, time_balance, byte_balance, dates_);
+  facts.kept = settings_.keep != nullptr && settings_.keep->Holds(name);
+  return facts;
+}
+
 RecordFate PurgeRules::Classify(std::string_view name, std::string_view last_on_date,
                                 int32_t time_balance, int32_t byte_balance) const {
-  // Without /DAYS the date decides nothing, so it is not read.
-  std::string_view date = settings_.days == 0 ? std::string_view() : last_on_date;
-  return Classify(FactsOf(name, date, time_balance, byte_balance, dates_));
+  return Classify(FactsOf(name, last_on_date, time_balance, byte_balance));
 }
 
 RecordFate PurgeRules::Classify(const PurgeFacts& facts) const {
+  const RecordFate fate = RuleFor(facts);
+  if (facts.kept && (fate == RecordFate::kOld || fate == RecordFate::kZero)) {
+    return RecordFate::kKept;
+  }
+  return fate;
+}
+
+RecordFate PurgeRules::RuleFor(const PurgeFacts& facts) const {
   if (facts.deleted) return RecordFate::kDeleted;
   if (!IsRecentDay(facts.last_on_day)) return RecordFate::kOld;
   if (settings_.zero && facts.no_balances) return RecordFate::kZero;

@@ -1,23 +1,28 @@
 // Which accounts a HordSort run drops: deleted ones (name exactly "*"), with /DAYS those idle
 // longer than that many days (a blank or invalid last-on date counts as idle), and with /ZERO
-// those with neither time nor bytes. The first rule that matches wins. HordList's forecast
-// counts by the same rules.
+// those with neither time nor bytes. The first rule that matches wins. An account of the keep
+// list (/KEEP) that an age or zero rule would drop is kept. HordList's forecast counts by the
+// same rules.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "bank/dates.h"
+#include "bank/keep_list.h"
 
 namespace hord {
 
-// What the rules are set to: /DAYS (0: no age purge) and /ZERO.
+// What the rules are set to: /DAYS (0: no age purge), /ZERO and the keep list, if any (it
+// must outlive the rules).
 struct PurgeSettings {
   int16_t days = 0;
   bool zero = false;
+  const KeepList* keep = nullptr;
 };
 
-enum class RecordFate { kSorted, kDeleted, kOld, kZero };
+// kKept: an account that an age or zero rule would drop and the keep list keeps.
+enum class RecordFate { kSorted, kDeleted, kOld, kZero, kKept };
 
 // The day number the age test reads from a six-character YYMMDD last-on date; `kInvalidDay`
 // for a blank or invalid one.
@@ -29,6 +34,7 @@ struct PurgeFacts {
   bool deleted = false;               // name exactly "*"
   int32_t last_on_day = kInvalidDay;  // as `AgeTestDayNumber` reads it
   bool no_balances = false;           // neither time nor bytes
+  bool kept = false;                  // on the keep list
 };
 
 PurgeFacts FactsOf(std::string_view name, std::string_view last_on_date, int32_t time_balance,
@@ -47,9 +53,16 @@ class PurgeRules {
   // or after the cut-off (so one exactly /DAYS days back survives, and a future one too).
   bool IsRecent(std::string_view date) const;
 
+  // The facts of one account, its name looked up in the keep list. Without /DAYS the date
+  // decides nothing and is not read.
+  PurgeFacts FactsOf(std::string_view name, std::string_view last_on_date, int32_t time_balance,
+                     int32_t byte_balance) const;
+
   RecordFate Classify(std::string_view name, std::string_view last_on_date, int32_t time_balance,
                       int32_t byte_balance) const;
   RecordFate Classify(const PurgeFacts& facts) const;
+  // What the rules alone say, the keep list left aside: why a kept account would have gone.
+  RecordFate RuleFor(const PurgeFacts& facts) const;
 
   int32_t today() const { return today_; }
 

@@ -33,10 +33,6 @@ class Console {
   const ScreenBuffer& buffer() const { return screen_.buffer(); }
   ScreenBuffer& buffer() { return screen_.buffer(); }
 
-  // The code of the key that ended the last field edit or prompt; screens put a space into it
-  // when they are left.
-  uint8_t last_key = kKeySpace;
-
   // Waits for one key and returns its code; no echo.
   uint8_t GetKey();
   // The same key as the keyboard gave it, for a reader that must tell a typed character from

@@ -49,28 +49,29 @@ class KeyLoop {
         rule_(rule),
         value_(value) {}
 
-  // Reads keys until one ends the edit; its code (or Up or Down for Left and Right at the
-  // ends of the value) is left in the console's `last_key`.
-  void Run() {
-    uint8_t& last_key = console_.last_key;
-    last_key = kEditGoesOn;
-    while (last_key == kEditGoesOn) {
+  // Reads keys until one ends the edit; answers its code, or Up or Down for Left and Right
+  // at the ends of the value.
+  uint8_t Run() {
+    uint8_t ending = kEditGoesOn;
+    while (ending == kEditGoesOn) {
       console_.GotoXY(x_ + static_cast<int>(pos_), y_);
       const KeyStroke stroke = console_.GetKeyStroke();
       const uint8_t key = KeyCodeOf(stroke);
       if (IsHighCharacter(stroke)) {
         Type(key);
       } else if (EndsTheEdit(key)) {
-        last_key = key;
-      } else if (!Move(key, last_key) && !Change(key)) {
+        ending = key;
+      } else if (!Move(key, ending) && !Change(key)) {
         Type(key);
       }
     }
+    return ending;
   }
 
  private:
-  // Home, End, Left and Right; false for any other key.
-  bool Move(uint8_t key, uint8_t& last_key) {
+  // Home, End, Left and Right; false for any other key. Left and Right past the value's
+  // ends set `ending`.
+  bool Move(uint8_t key, uint8_t& ending) {
     switch (key) {
       case kKeyHome:
         pos_ = 0;
@@ -82,14 +83,14 @@ class KeyLoop {
         if (pos_ > 0) {
           --pos_;
         } else {
-          last_key = kKeyUp;
+          ending = kKeyUp;
         }
         return true;
       case kKeyRight:
         if (pos_ < value_.size()) {
           ++pos_;
         } else {
-          last_key = kKeyDown;
+          ending = kKeyDown;
         }
         return true;
       default:
@@ -164,23 +165,23 @@ class KeyLoop {
   size_t pos_ = 0;
 };
 
-void EditTextField(Console& console, FieldMode mode, const FieldLayout& field, const CharRule& rule,
-                   std::string& value) {
+uint8_t EditTextField(Console& console, FieldMode mode, const FieldLayout& field,
+                      const CharRule& rule, std::string& value) {
   if (field.long_value == LongValue::kCut || value.size() <= FieldWidth(field.width)) {
-    EditField(console, mode, field, rule, value);
-    return;
+    return EditField(console, mode, field, rule, value);
   }
   std::string shown = value.substr(0, FieldWidth(field.width));
   if (rule.upper_case) UpperCase(shown);
   std::string edited = shown;
-  EditField(console, mode, field, rule, edited);
+  const uint8_t key = EditField(console, mode, field, rule, edited);
   if (edited != shown) value = edited;
+  return key;
 }
 
 }  // namespace
 
-void EditField(Console& console, FieldMode mode, const FieldLayout& field, const CharRule& rule,
-               std::string& value) {
+uint8_t EditField(Console& console, FieldMode mode, const FieldLayout& field, const CharRule& rule,
+                  std::string& value) {
   const size_t w = FieldWidth(field.width);
   if (value.size() > w) value.resize(w);
   if (rule.upper_case) UpperCase(value);
@@ -194,45 +195,47 @@ void EditField(Console& console, FieldMode mode, const FieldLayout& field, const
       RepeatChar(mode == FieldMode::kShow ? '_' : kShade, static_cast<int>(w - value.size())) +
       " ");
   console.HighVideo();
-  if (mode == FieldMode::kShow) return;
-  KeyLoop(console, field, rule, value).Run();
+  if (mode == FieldMode::kShow) return kNoKey;
+  const uint8_t key = KeyLoop(console, field, rule, value).Run();
   DrawFinalValue(console, field, value);
+  return key;
 }
 
-void EditText(Console& console, FieldMode mode, const FieldLayout& field, std::string& value) {
-  EditTextField(console, mode, field, {PrintableSet()}, value);
+uint8_t EditText(Console& console, FieldMode mode, const FieldLayout& field, std::string& value) {
+  return EditTextField(console, mode, field, {PrintableSet()}, value);
 }
 
-void EditPath(Console& console, FieldMode mode, const FieldLayout& field, std::string& value) {
-  EditTextField(console, mode, field, {FileNameSet(), true}, value);
+uint8_t EditPath(Console& console, FieldMode mode, const FieldLayout& field, std::string& value) {
+  return EditTextField(console, mode, field, {FileNameSet(), true}, value);
 }
 
-void EditChars(Console& console, FieldMode mode, const FieldLayout& field, std::string& chars) {
+uint8_t EditChars(Console& console, FieldMode mode, const FieldLayout& field, std::string& chars) {
   std::string text = PadRight(chars, field.width);
   text.erase(text.find_last_not_of(' ') + 1);  // npos + 1 is 0: all spaces
-  EditField(console, mode, field, {PrintableSet()}, text);
+  const uint8_t key = EditField(console, mode, field, {PrintableSet()}, text);
   chars = PadRight(text, field.width);
+  return key;
 }
 
-void StepField(FieldMode mode, int16_t& field, int16_t count, uint8_t& last_key) {
+void StepField(FieldMode mode, int16_t& field, int16_t count, uint8_t& key) {
   if (mode == FieldMode::kShow) return;
-  switch (last_key) {
+  switch (key) {
     case kKeyTab:
     case kKeyEnter:
     case kKeyDown:
       field = field >= count ? 1 : static_cast<int16_t>(field + 1);
-      last_key = kKeyDown;
+      key = kKeyDown;
       break;
     case kKeyUp:
       field = field <= 1 ? count : static_cast<int16_t>(field - 1);
       break;
     case kKeyCtrlHome:
       field = 1;
-      last_key = kKeyDown;
+      key = kKeyDown;
       break;
     case kKeyCtrlEnd:
       field = count;
-      last_key = kKeyUp;
+      key = kKeyUp;
       break;
     default:
       break;

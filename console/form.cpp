@@ -11,13 +11,19 @@ class FieldEditor {
   FieldEditor(Console& console, FieldMode mode, const FieldLayout& layout)
       : console_(console), mode_(mode), layout_(layout) {}
 
-  void operator()(TextValue value) const { EditText(console_, mode_, layout_, *value.text); }
-  void operator()(PathValue value) const { EditPath(console_, mode_, layout_, *value.text); }
-  void operator()(CharsValue value) const { EditChars(console_, mode_, layout_, *value.chars); }
-  void operator()(int16_t* value) const { EditInteger(console_, mode_, layout_, *value); }
-  void operator()(int32_t* value) const { EditLongInt(console_, mode_, layout_, *value); }
-  void operator()(uint16_t* value) const { EditWord(console_, mode_, layout_, *value); }
-  void operator()(Real6* value) const { EditReal(console_, mode_, layout_, *value); }
+  uint8_t operator()(TextValue value) const {
+    return EditText(console_, mode_, layout_, *value.text);
+  }
+  uint8_t operator()(PathValue value) const {
+    return EditPath(console_, mode_, layout_, *value.text);
+  }
+  uint8_t operator()(CharsValue value) const {
+    return EditChars(console_, mode_, layout_, *value.chars);
+  }
+  uint8_t operator()(int16_t* value) const { return EditInteger(console_, mode_, layout_, *value); }
+  uint8_t operator()(int32_t* value) const { return EditLongInt(console_, mode_, layout_, *value); }
+  uint8_t operator()(uint16_t* value) const { return EditWord(console_, mode_, layout_, *value); }
+  uint8_t operator()(Real6* value) const { return EditReal(console_, mode_, layout_, *value); }
 
  private:
   Console& console_;
@@ -27,10 +33,10 @@ class FieldEditor {
 
 }  // namespace
 
-void EditFormField(Console& console, FieldMode mode, const Form& form, int16_t field) {
+uint8_t EditFormField(Console& console, FieldMode mode, const Form& form, int16_t field) {
   const FormField& f = form.fields[static_cast<size_t>(field - 1)];
   console.SetTextColour(form.colour);
-  std::visit(FieldEditor(console, mode, f.layout), f.value);
+  return std::visit(FieldEditor(console, mode, f.layout), f.value);
 }
 
 void ShowForm(Console& console, const Form& form) {
@@ -40,17 +46,16 @@ void ShowForm(Console& console, const Form& form) {
 }
 
 uint8_t RunForm(Console& console, const Form& form, int16_t& field) {
-  const auto edit = [&] { EditFormField(console, FieldMode::kEdit, form, field); };
-  uint8_t& last_key = console.last_key;
-  do {
-    if (form.around_edit) {
-      form.around_edit(field, edit);
-    } else {
-      edit();
-    }
-    StepField(FieldMode::kEdit, field, static_cast<int16_t>(form.fields.size()), last_key);
-  } while (last_key == kKeyUp || last_key == kKeyDown);
-  return last_key;
+  const std::function<uint8_t()> edit = [&] {
+    return EditFormField(console, FieldMode::kEdit, form, field);
+  };
+  uint8_t key = kNoKey;
+  for (int16_t done = 1;; ++done) {
+    key = form.around_edit ? form.around_edit(field, edit) : edit();
+    StepField(FieldMode::kEdit, field, static_cast<int16_t>(form.fields.size()), key);
+    const bool more = form.edits > 0 ? done < form.edits : key == kKeyUp || key == kKeyDown;
+    if (!more) return key;
+  }
 }
 
 }  // namespace hord

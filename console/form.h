@@ -36,21 +36,27 @@ struct FormField {
   FieldValue value;
 };
 
-// A screen's own step around the edit of its field `field`; it runs `edit` once.
-using EditStep = std::function<void(int16_t field, const std::function<void()>& edit)>;
+// A screen's own step around the edit of its field `field`; it runs `edit` once and answers
+// the key that ended the edit.
+using EditStep = std::function<uint8_t(int16_t field, const std::function<uint8_t()>& edit)>;
 
 struct Form {
   std::span<const FormField> fields;  // field 1 first
   Colour colour;
   EditStep around_edit = nullptr;  // none: the plain edit
+  // A form of this many edits, each followed by StepField whatever key ended it; 0 for a form
+  // that goes on while the ending keys move between the fields.
+  int16_t edits = 0;
 };
 
-// Shows or edits field `field` (from 1) in the form's colour, the ending key in `last_key`.
-void EditFormField(Console& console, FieldMode mode, const Form& form, int16_t field);
+// Shows or edits field `field` (from 1) in the form's colour; answers the ending key
+// (`kNoKey` for a show).
+uint8_t EditFormField(Console& console, FieldMode mode, const Form& form, int16_t field);
 // Every field in show mode.
 void ShowForm(Console& console, const Form& form);
-// Edits from field `field` on until an ending key does not move to another field, and returns
-// that key (it is also in `last_key`). `field` is left at the field the form ended on.
+// Edits from field `field` on until an ending key does not move to another field (or the
+// form's number of edits is done), and answers that key as StepField left it. `field` is left
+// at the field the form ended on.
 uint8_t RunForm(Console& console, const Form& form, int16_t& field);
 
 }  // namespace hord

@@ -18,6 +18,8 @@ constexpr uint8_t KeyCodeOf(KeyStroke key) {
 // that moves or ends an edit.
 constexpr bool IsHighCharacter(KeyStroke key) { return key.character >= 128; }
 
+// What a field that was only shown answers: no key ended it.
+constexpr uint8_t kNoKey = 0;
 constexpr uint8_t kKeyCtrlEnd = 3;
 constexpr uint8_t kKeyCtrlPgDn = 4;
 constexpr uint8_t kKeyCtrlHome = 5;

@@ -53,41 +53,41 @@ std::optional<Number> NumberOf(const std::string& text, const FieldLayout& field
 
 // Edits the text of a number until it is unchanged, a valid number, or left with F1-F10.
 template <typename Number>
-void EditNumber(Console& console, FieldMode mode, const FieldLayout& field, Number& value) {
+uint8_t EditNumber(Console& console, FieldMode mode, const FieldLayout& field, Number& value) {
   const std::string text_of_value = TextOf(value, field);
   const std::string shown = text_of_value.substr(0, FieldWidth(field.width));
   for (;;) {
     std::string text = text_of_value;
-    EditField(console, mode, field, RuleFor<Number>(), text);
-    if (mode == FieldMode::kShow || text == shown) return;
+    const uint8_t key = EditField(console, mode, field, RuleFor<Number>(), text);
+    if (mode == FieldMode::kShow || text == shown) return key;
     if (std::optional<Number> number = NumberOf<Number>(text, field)) {
       value = *number;
-      return;
+      return key;
     }
     console.Beep();
-    if (IsFunctionKey(console.last_key)) {
+    if (IsFunctionKey(key)) {
       DrawFinalValue(console, field, shown);
-      return;
+      return key;
     }
   }
 }
 
 }  // namespace
 
-void EditInteger(Console& console, FieldMode mode, const FieldLayout& field, int16_t& value) {
-  EditNumber(console, mode, field, value);
+uint8_t EditInteger(Console& console, FieldMode mode, const FieldLayout& field, int16_t& value) {
+  return EditNumber(console, mode, field, value);
 }
 
-void EditLongInt(Console& console, FieldMode mode, const FieldLayout& field, int32_t& value) {
-  EditNumber(console, mode, field, value);
+uint8_t EditLongInt(Console& console, FieldMode mode, const FieldLayout& field, int32_t& value) {
+  return EditNumber(console, mode, field, value);
 }
 
-void EditWord(Console& console, FieldMode mode, const FieldLayout& field, uint16_t& value) {
-  EditNumber(console, mode, field, value);
+uint8_t EditWord(Console& console, FieldMode mode, const FieldLayout& field, uint16_t& value) {
+  return EditNumber(console, mode, field, value);
 }
 
-void EditReal(Console& console, FieldMode mode, const FieldLayout& field, Real6& value) {
-  EditNumber(console, mode, field, value);
+uint8_t EditReal(Console& console, FieldMode mode, const FieldLayout& field, Real6& value) {
+  return EditNumber(console, mode, field, value);
 }
 
 }  // namespace hord

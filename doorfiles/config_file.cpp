@@ -14,6 +14,11 @@ namespace {
 constexpr std::array<std::string_view, ConfigLines::kCount> kDefaultValues = {
     "HANDSHAKE", "HORD.DAT", "HORD.TBL", "HORDW", "HORDC", "HORDHLP", "Y", "Y", "Y", "HORD.SUM"};
 
+// The lines by the names the door gives them.
+constexpr std::array<std::string_view, ConfigLines::kCount> kLineLabels = {
+    "CommDriver", "DataBankFile", "SecurityTableFile", "WelcomeFile", "ClosingFile",
+    "HelpFile",   "TimePenalty",  "BytePenalty",       "CallersLog",  "SummaryTableFile"};
+
 ConfigLines Defaults() {
   ConfigLines d;
   for (int line = 1; line <= ConfigLines::kCount; ++line) {
@@ -25,8 +30,8 @@ ConfigLines Defaults() {
 }  // namespace
 
 ConfigFile::ConfigFile(DosFiles& files, FileName name)
-    : name_(std::move(name)), text_(files, name_) {
-  if (!FileExists(name_)) WriteDefaults();
+    : name_(std::move(name)), text_(files, name_), change_log_(files.host().change_log()) {
+  if (!FileExists(files.file_system(), name_)) WriteDefaults();
   Load();
 }
 
@@ -40,6 +45,8 @@ void ConfigFile::Load() {
     Check(text_.ReadLine(lines_[line], kMaxLineLength), "read");
   }
   Check(text_.Close(), "close");
+  on_file_ = lines_;
+  file_known_ = true;
   NormaliseLines();
 }
 
@@ -76,6 +83,22 @@ void ConfigFile::WriteFile(const ConfigLines& values) {
   for (int line = 1; line <= ConfigLines::kCount; ++line) text_.WriteLine(values[line]);
   for (int line = ConfigLines::kCount + 1; line <= kFileLines; ++line) text_.WriteLine("");
   Check(text_.Close(), "write");
+  const std::string changes = ChangesFrom(values);
+  if (!changes.empty()) change_log_.Note(name_, changes);
+  on_file_ = values;
+  file_known_ = true;
+}
+
+std::string ConfigFile::ChangesFrom(const ConfigLines& values) const {
+  if (!file_known_) return "configuration written anew";
+  std::string changes;
+  for (int line = 1; line <= ConfigLines::kCount; ++line) {
+    if (values[line] == on_file_[line]) continue;
+    changes += changes.empty() ? "configuration saved: " : ", ";
+    changes += std::string(kLineLabels[static_cast<size_t>(line - 1)]) + " \"" + on_file_[line] +
+               "\" -> \"" + values[line] + "\"";
+  }
+  return changes;
 }
 
 }  // namespace hord

@@ -17,7 +17,8 @@
 
 #include "dos/dos_files.h"
 #include "dos/retry_text.h"
-#include "platform/file_name.h"
+#include "platform/change_log.h"
+#include "platform/files/file_name.h"
 
 namespace hord {
 
@@ -67,7 +68,8 @@ class ConfigFile {
   // CommDriver becomes INTERUPT or PCBTRAP by its first letter, else HANDSHAKE.
   void ChooseDriverKeyword();
   // NormaliseLines, ChooseDriverKeyword, then the whole file written anew. The old file is
-  // replaced only when every byte of the new one was written.
+  // replaced only when every byte of the new one was written. The change log gets the lines
+  // that changed.
   void Save();
   void WriteDefaults();
 
@@ -83,9 +85,15 @@ class ConfigFile {
   // Ends the program with the run-time error of a failed step.
   void Check(int code, const char* operation) const;
 
+  // The lines that differ from the file as last read or written, for the change log.
+  std::string ChangesFrom(const ConfigLines& values) const;
+
   FileName name_;
   RetryText text_;
+  ChangeLog& change_log_;
   ConfigLines lines_;
+  ConfigLines on_file_;  // as last read or written
+  bool file_known_ = false;
 };
 
 }  // namespace hord

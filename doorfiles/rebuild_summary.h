@@ -8,7 +8,7 @@
 
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 #include "platform/host.h"
 
 namespace hord {

@@ -1,5 +1,6 @@
 #include "doorfiles/security_table.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,11 +9,11 @@
 #include "dos/line_output.h"
 #include "dos/numbers.h"
 #include "dos/strings.h"
-#include "platform/file_ops.h"
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/replacement_file.h"
+#include "platform/files/rewrite_lock.h"
 #include "platform/refusal.h"
-#include "platform/replacement_file.h"
-#include "platform/rewrite_lock.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -39,8 +40,8 @@ struct TableStart {
   int64_t bytes = 0;
 };
 
-TableStart StartOf(const FileName& name) {
-  TypedFile probe(name, 1);
+TableStart StartOf(FileSystem& files, const FileName& name) {
+  TypedFile probe(files, name, 1);
   probe.Reset(FileAccess::kRead);
   TableStart start;
   start.bytes = probe.Size();
@@ -57,9 +58,9 @@ TableStart StartOf(const RewriteLock& lock, const FileName& name) {
   TableStart start;
   start.bytes = static_cast<int64_t>(lock.info().st_size);
   uint8_t byte;
-  IoResult got = ReadFullyAt(lock.fd().get(), &byte, 1, 0);
+  FileResult got = lock.fd().ReadFullyAt(&byte, 1, 0);
   if (got.failed()) RaiseRunTimeError(kDiskReadError, "read", name.DisplayText());
-  if (got.bytes == 1) start.marker = byte;
+  if (got.moved == 1) start.marker = byte;
   return start;
 }
 
@@ -77,8 +78,8 @@ void RefuseTooLarge(const FileName& name, const TableStart& start) {
 }
 
 // Held while an old table is converted, so a second run does not convert it too.
-RewriteLock LockForConversion(const FileName& name) {
-  RewriteLock lock(name.HostPath());
+RewriteLock LockForConversion(FileSystem& files, const FileName& name) {
+  RewriteLock lock(files, name.HostPath(files));
   switch (lock.outcome()) {
     case RewriteLock::Outcome::kLocked:
       break;
@@ -95,29 +96,76 @@ RewriteLock LockForConversion(const FileName& name) {
   return lock;
 }
 
-void Rename(const std::string& from, const std::string& to, const FileName& shown) {
-  if (int code = TryRename(from, to); code != 0) {
-    RaiseRunTimeError(code, "rename", shown.DisplayText());
+void Rename(FileSystem& files, const std::string& from, const std::string& to,
+            const FileName& shown) {
+  if (FileResult renamed = TryRename(files, from, to); renamed.failed()) {
+    RaiseRunTimeError(renamed.code, "rename", shown.DisplayText());
   }
+}
+
+// A field's value as text for the change log: a count in decimal, a real to three decimals.
+std::string FieldValueText(const SecurityRecord& record, const RecordField& field) {
+  const uint8_t* at = &record.bytes()[field.offset];
+  if (field.kind != FieldKind::kReal6) return std::to_string(Load16(at));
+  Real6 value;
+  std::copy(at, at + value.bytes.size(), value.bytes.begin());
+  return TrimBoth(RealToText(value, 0, 3));
+}
+
+// The fields that matter to a sysop, skipping the layout marker.
+bool Shown(const RecordField& field) { return field.kind != FieldKind::kMarker; }
+
+// "Level 10, MaxTimeBalance 100, ...".
+std::string FieldsHeld(const SecurityRecord& record) {
+  std::string held;
+  for (const RecordField& field : kSecurityFields) {
+    if (!Shown(field)) continue;
+    if (!held.empty()) held += ", ";
+    held += std::string(field.label) + " " + FieldValueText(record, field);
+  }
+  return held;
+}
+
+// "MaxTimeBalance 100 -> 200, ..." for each field that differs.
+std::string ChangedFields(const SecurityRecord& before, const SecurityRecord& after) {
+  std::string changes;
+  for (const RecordField& field : kSecurityFields) {
+    if (!Shown(field)) continue;
+    const std::string old_text = FieldValueText(before, field);
+    const std::string new_text = FieldValueText(after, field);
+    if (old_text == new_text) continue;
+    if (!changes.empty()) changes += ", ";
+    changes += std::string(field.label) + " " + old_text + " -> " + new_text;
+  }
+  return changes;
 }
 
 }  // namespace
 
 SecurityTable::SecurityTable(Host& host, FileName name)
-    : file_name_(name), file_(std::move(name), SecurityRecord::kSize) {
+    : files_(host.files()),
+      file_name_(name),
+      file_(files_, std::move(name), SecurityRecord::kSize),
+      change_log_(host.change_log()) {
   ClearRecord();
   bool empty = true;
-  if (FileExists(file_name_)) {
-    TableStart start = StartOf(file_name_);
+  if (FileExists(files_, file_name_)) {
+    TableStart start = StartOf(files_, file_name_);
     std::optional<RewriteLock> lock;
     if (start.marker && *start.marker != SecurityRecord::kMarker) {
-      lock.emplace(LockForConversion(file_name_));
+      lock.emplace(LockForConversion(files_, file_name_));
       start = StartOf(*lock, file_name_);  // another run may have converted it meanwhile
     }
     if (start.marker) {
       RefuseTooLarge(file_name_, start);
-      empty = *start.marker != SecurityRecord::kMarker &&
-              ConvertOldTable(host.out(), *start.marker, lock->info()) == 0;
+      if (*start.marker != SecurityRecord::kMarker) {
+        const int64_t converted = ConvertOldTable(host.out(), *start.marker, lock->info());
+        change_log_.Note(file_name_, "security table converted to layout 2.2A: " +
+                                         std::to_string(converted) + " entries");
+        empty = converted == 0;
+      } else {
+        empty = false;
+      }
     }
   }
   if (empty) {
@@ -132,11 +180,13 @@ SecurityTable::~SecurityTable() { CloseFile(); }
 void SecurityTable::WriteFirstEntry() {
   file_.Rewrite();
   file_.Close();
+  const SecurityRecord cleared = record_;
   record_.SetMaxTimeBalance(100);
   record_.SetMaxTimePerDay(50);
   record_.SetMaxByteBalance(LongToReal6(200));
   record_.SetMaxBytesPerDay(LongToReal6(100));
   RecordToEntry();
+  record_ = cleared;  // the change log says what the entry got
   WriteCurrent();
   OpenFile();  // the record count now includes it
   CloseFile();
@@ -144,24 +194,26 @@ void SecurityTable::WriteFirstEntry() {
 
 int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker,
                                        const struct stat& old_table) {
-  const std::string table_path = file_name_.HostPath();
+  const std::string table_path = file_name_.HostPath(files_);
   const FileName work = file_name_.WithText(SetExtension(file_name_.text(), "T$$"));
   const FileName backup = file_name_.WithText(SetExtension(file_name_.text(), "TB$"));
-  if (work.HostPath() == table_path || backup.HostPath() == table_path) {
+  if (work.HostPath(files_) == table_path || backup.HostPath(files_) == table_path) {
     throw Refusal("The security table ", file_name_.DisplayText(),
                   " is in an old layout, and its name is the one its conversion would use for "
                   "its work file or backup. Rename it; nothing was changed.");
   }
-  const std::string work_path = work.HostPath();
+  const std::string work_path = work.HostPath(files_);
   // A work file left by a conversion that stopped; the lock keeps a live one from being here.
-  if (int code = TryErase(work_path); code != 0 && code != kFileNotFound) {
-    RaiseRunTimeError(code, "erase", work.DisplayText());
+  if (FileResult erased = TryErase(files_, work_path);
+      erased.failed() && erased.code != kFileNotFound) {
+    RaiseRunTimeError(erased.code, "erase", work.DisplayText());
   }
   // The new table gets the old one's permissions, owner and group before it holds anything.
-  ReplacementFile work_file(work_path, old_table, file_name_.DisplayText(), "HordSM");
+  ReplacementFile work_file(files_, work_path, old_table, file_name_.DisplayText(), "HordSM");
   WriteLine(out, "");
   const bool layout22 = marker == SecurityRecord::kMarker22;
-  TypedFile old_file(file_name_, layout22 ? SecurityRecord::kSize22 : SecurityRecord::kSizeOld);
+  TypedFile old_file(files_, file_name_,
+                     layout22 ? SecurityRecord::kSize22 : SecurityRecord::kSizeOld);
   old_file.Reset(FileAccess::kRead);
   WriteLine(out, layout22 ? "Converting Security Table 2.2 to 2.2A, Please Wait ..."
                           : "Converting Old Security Table to 2.2A, Please Wait ...");
@@ -179,11 +231,11 @@ int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker,
   WriteLine(out, "Original Table Renamed To " + backup.DisplayText());
   WriteLine(out, "");
 
-  RequireAtName(work_path, work_file.identity());
-  if (FileExists(backup)) EraseFile(backup);
-  Rename(table_path, backup.HostPath(), file_name_);
-  Rename(work_path, table_path, work);
-  SyncFolderOf(table_path);
+  RequireAtName(files_, work_path, work_file.identity());
+  if (FileExists(files_, backup)) EraseFile(files_, backup);
+  Rename(files_, table_path, backup.HostPath(files_), file_name_);
+  Rename(files_, work_path, table_path, work);
+  SyncFolderOf(files_, table_path);
   return records;
 }
 
@@ -207,11 +259,19 @@ void SecurityTable::ReadCurrent() {
 }
 
 void SecurityTable::WriteCurrent() {
+  const SecurityRecord before = record_;
   EntryToRecord();
   OpenFile();
   file_.Write(record_.bytes().data());
   CloseFile();
   modified_ = true;
+  const std::string changes = ChangedFields(before, record_);
+  NoteChange("saved" + (changes.empty() ? std::string() : ": " + changes));
+}
+
+void SecurityTable::NoteChange(const std::string& what) {
+  change_log_.Note(file_name_, "security entry " + std::to_string(current_index_ + 1) + " (level " +
+                                   std::to_string(record_.Level()) + ") " + what);
 }
 
 void SecurityTable::RecordToEntry() {
@@ -286,6 +346,7 @@ void SecurityTable::AddEntry() {
   file_.Write(record_.bytes().data());
   current_index_ = last_index_;
   CloseFile();
+  NoteChange("added");
 }
 
 bool SecurityTable::DeleteEntry() {
@@ -296,6 +357,7 @@ bool SecurityTable::DeleteEntry() {
   }
   const int32_t kept = current_index_;
   const int32_t old_last = last_index_;
+  NoteChange("deleted: " + FieldsHeld(record_));  // the entry as last read
   for (int32_t i = kept; i < old_last; ++i) {
     file_.Seek(i + 1);
     file_.Read(record_.bytes().data());
@@ -333,6 +395,7 @@ void SecurityTable::SortByLevel() {
   }
   modified_ = false;
   CloseFile();
+  change_log_.Note(file_name_, "security table sorted by level, highest first");
   FindLevel(level);
 }
 

@@ -1,14 +1,13 @@
 #include "dos/dos_files.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "dos/numbers.h"
 #include "dos/timing.h"
@@ -45,20 +44,13 @@ const char* OperationName(DosOperation operation) {
   return "";
 }
 
-bool AnyEntryMatches(const std::string& folder, const std::string& pattern) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return false;
-  bool found = false;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (MatchesWildcard(pattern, name)) {
-      found = true;
-      break;
-    }
+bool AnyEntryMatches(FileSystem& files, const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  if (files.ListFolder(folder, names).failed()) return false;
+  for (const std::string& name : names) {
+    if (MatchesWildcard(pattern, name)) return true;
   }
-  ::closedir(dir);
-  return found;
+  return false;
 }
 
 }  // namespace
@@ -108,118 +100,104 @@ void DosFiles::ReportDosError(DosOperation operation, int code) {
   WaitMs(host_.clock(), kErrorPauseMs);
 }
 
-DosOpen DosFiles::RetryOpen(HostFile& file, FileAccess access) {
-  DosOpen result;
-  if (Named(file.name()).empty()) return result;
+FileResult DosFiles::RetryOpen(HostFile& file, FileAccess access, FileDescriptor& handle) {
+  handle.Close();
+  FileResult opened;
+  if (Named(file.name()).empty()) return opened;
   for (int attempt = 1; attempt <= retry_count_; ++attempt) {
-    HostOpen opened = file.OpenExisting(access);
-    result.dos_code = opened.code;
-    if (opened.fd.is_open()) {
-      result.handle = std::move(opened.fd);
-      return result;
-    }
-    if (opened.code == kFileNotFound) return result;
+    opened = file.OpenExisting(access, handle);
+    if (handle.is_open()) return opened;
+    if (opened.code == kFileNotFound) return opened;
     ReportDosError(DosOperation::kOpen, opened.code);
     if (opened.code == kPathNotFound) break;
   }
-  return result;
+  return opened;
 }
 
-DosOpen DosFiles::RetryOpen(const FileName& name, FileAccess access) {
-  HostFile file(DosName(name));
-  return RetryOpen(file, access);
+FileResult DosFiles::RetryOpen(const FileName& name, FileAccess access, FileDescriptor& handle) {
+  HostFile file(file_system(), DosName(name));
+  return RetryOpen(file, access, handle);
 }
 
-DosOpen DosFiles::Created(HostOpen created) {
-  DosOpen result;
-  result.dos_code = created.code;
-  if (created.fd.is_open()) {
-    result.handle = std::move(created.fd);
-  } else {
-    ReportDosError(DosOperation::kCreate, created.code);
-  }
-  return result;
+FileResult DosFiles::Created(FileResult created) {
+  if (created.failed()) ReportDosError(DosOperation::kCreate, created.code);
+  return created;
 }
 
-DosOpen DosFiles::DosCreate(HostFile& file, mode_t new_file_mode) {
-  if (Named(file.name()).empty()) return DosOpen();
-  return Created(file.CreateOrEmpty(FileAccess::kReadWrite, new_file_mode));
+FileResult DosFiles::DosCreate(HostFile& file, mode_t new_file_mode, FileDescriptor& handle) {
+  handle.Close();
+  if (Named(file.name()).empty()) return {};
+  return Created(file.CreateOrEmpty(FileAccess::kReadWrite, new_file_mode, handle));
 }
 
-DosOpen DosFiles::DosCreate(const FileName& name, mode_t new_file_mode) {
-  HostFile file(DosName(name));
-  return DosCreate(file, new_file_mode);
+FileResult DosFiles::DosCreate(const FileName& name, mode_t new_file_mode, FileDescriptor& handle) {
+  HostFile file(file_system(), DosName(name));
+  return DosCreate(file, new_file_mode, handle);
 }
 
-DosOpen DosFiles::DosCreated(const FileName& shown, HostOpen created) {
-  if (Named(shown).empty()) return DosOpen();
-  return Created(std::move(created));
+FileResult DosFiles::DosCreated(const FileName& shown, FileResult created) {
+  if (Named(shown).empty()) return {};
+  return Created(created);
 }
 
-DosResult DosFiles::RetryRead(const FileDescriptor& handle, void* buffer, uint16_t count) {
-  DosResult result;
+FileResult DosFiles::RetryRead(const FileDescriptor& handle, void* buffer, uint16_t count) {
+  FileResult got;
   for (int attempt = 1; attempt <= retry_count_; ++attempt) {
     // Read on to the count, so that a short answer always means the end of the file.
-    IoResult got = ReadFully(handle.get(), buffer, count);
-    if (!got.failed()) {
-      result.bytes = static_cast<int32_t>(got.bytes);
-      result.dos_code = 0;
-      return result;
-    }
-    result.bytes = -1;
-    result.dos_code = CallErrorCode(got.error);
-    ReportDosError(DosOperation::kRead, result.dos_code);
-    if (result.dos_code != kAccessDenied) break;
+    got = handle.ReadFully(buffer, count);
+    if (got.ok()) return got;
+    got.moved = 0;
+    got.code = CallErrorCode(got.error);
+    ReportDosError(DosOperation::kRead, got.code);
+    if (got.code != kAccessDenied) break;
   }
-  return result;
+  return got;
 }
 
-DosResult DosFiles::DosWrite(const FileDescriptor& handle, const void* buffer, uint16_t count) {
-  IoResult put = WriteAll(handle.get(), buffer, count);
-  DosResult result;
-  result.bytes = static_cast<int32_t>(put.bytes);
-  result.short_write = !put.complete(count);
+FileResult DosFiles::DosWrite(const FileDescriptor& handle, const void* buffer, uint16_t count) {
+  FileResult put = handle.WriteAll(buffer, count);
   if (put.failed()) {
-    result.dos_code = CallErrorCode(put.error);
-    ReportDosError(DosOperation::kWrite, result.dos_code);
+    put.code = CallErrorCode(put.error);
+    ReportDosError(DosOperation::kWrite, put.code);
   }
-  return result;
+  return put;
 }
 
-int64_t DosFiles::SeekTo(const FileDescriptor& handle, int64_t offset, SeekMethod method,
-                         DosOperation operation) {
-  off_t reached = ::lseek(handle.get(), static_cast<off_t>(offset), static_cast<int>(method));
-  if (reached < 0) {
-    ReportDosError(operation, CallErrorCode(errno));
-    return -1;
+FileResult DosFiles::SeekTo(const FileDescriptor& handle, int64_t offset, SeekMethod method,
+                            DosOperation operation) {
+  FileResult reached = handle.Seek(static_cast<off_t>(offset), static_cast<int>(method));
+  if (reached.failed()) {
+    reached.code = CallErrorCode(reached.error);
+    ReportDosError(operation, reached.code);
   }
   return reached;
 }
 
-int64_t DosFiles::DosSeek(const FileDescriptor& handle, int64_t offset, SeekMethod method) {
+FileResult DosFiles::DosSeek(const FileDescriptor& handle, int64_t offset, SeekMethod method) {
   return SeekTo(handle, offset, method, DosOperation::kSeek);
 }
 
-int64_t DosFiles::SeekRecord(const FileDescriptor& handle, uint32_t record, uint16_t record_size,
-                             SeekMethod method) {
+FileResult DosFiles::SeekRecord(const FileDescriptor& handle, uint32_t record, uint16_t record_size,
+                                SeekMethod method) {
   return SeekTo(handle, static_cast<int64_t>(record) * record_size, method,
                 DosOperation::kRecordSeek);
 }
 
 void DosFiles::SeekTextEnd(const FileDescriptor& handle) {
-  const int64_t length = DosSeek(handle, 0, SeekMethod::kFromEnd);
-  if (length <= 0) return;
+  FileResult end = DosSeek(handle, 0, SeekMethod::kFromEnd);
+  if (end.failed() || end.moved <= 0) return;
+  const int64_t length = end.moved;
   const int64_t block = (length - 1) / kTextBlock * kTextBlock;
   DosSeek(handle, block, SeekMethod::kFromStart);
   char bytes[kTextBlock];
-  DosResult got = RetryRead(handle, bytes, kTextBlock);
-  if (got.bytes < 0) {
+  FileResult got = RetryRead(handle, bytes, kTextBlock);
+  if (got.failed()) {
     // Nothing was read: append after everything rather than over bytes never seen.
     DosSeek(handle, length, SeekMethod::kFromStart);
     return;
   }
-  const void* mark = std::memchr(bytes, kEndOfText, static_cast<size_t>(got.bytes));
-  int64_t text_end = mark != nullptr ? static_cast<const char*>(mark) - bytes : got.bytes;
+  const void* mark = std::memchr(bytes, kEndOfText, static_cast<size_t>(got.moved));
+  int64_t text_end = mark != nullptr ? static_cast<const char*>(mark) - bytes : got.moved;
   DosSeek(handle, block + text_end, SeekMethod::kFromStart);
 }
 
@@ -229,12 +207,13 @@ bool DosFiles::DosExists(const FileName& name) {
   std::string literal = named.LiteralPath();
   std::string::size_type slash = literal.rfind('/');
   std::string last = slash == std::string::npos ? literal : literal.substr(slash + 1);
+  FileSystem& files = file_system();
   if (!HasWildcard(last)) {
     struct stat info;
-    return ::stat(named.HostPath().c_str(), &info) == 0;
+    return files.PathStatus(named.HostPath(files), info).ok();
   }
   std::string folder = slash == std::string::npos ? "." : literal.substr(0, slash == 0 ? 1 : slash);
-  return AnyEntryMatches(ResolveHostPath(folder), last);
+  return AnyEntryMatches(files, ResolveHostPath(files, folder), last);
 }
 
 }  // namespace hord

@@ -16,10 +16,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_name.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_name.h"
+#include "platform/files/host_open.h"
 #include "platform/host.h"
-#include "platform/host_open.h"
-#include "platform/posix_io.h"
 
 namespace hord {
 
@@ -32,20 +32,6 @@ int16_t ParseRetryCount(const char* value);
 
 // A name as the layer takes it: trailing characters with codes 0 to 32 dropped.
 FileName DosName(const FileName& name);
-
-// What a read or a write did.
-struct DosResult {
-  int32_t bytes = 0;  // bytes moved; -1 after a failed read
-  int dos_code = 0;   // 0, or the DOS code of the failure
-  // Fewer bytes written than asked, a failed write included.
-  bool short_write = false;
-};
-
-// An open or a create: the handle closes itself.
-struct DosOpen {
-  FileDescriptor handle;  // not open when the call failed
-  int dos_code = 0;       // 0, or the DOS code of the failure (0 for an empty name too)
-};
 
 enum class DosOperation { kOpen, kCreate, kRead, kWrite, kRecordSeek, kSeek };
 enum class SeekMethod { kFromStart = 0, kFromCurrent = 1, kFromEnd = 2 };
@@ -61,30 +47,39 @@ class DosFiles {
   DosFiles(const DosFiles&) = delete;
   DosFiles& operator=(const DosFiles&) = delete;
 
+  // The file system every call of the layer goes through: the host's.
+  FileSystem& file_system() { return host_.files(); }
+
   // Makes the name the one error lines show (AssignRetry binding a text file to it).
   void NameFile(const FileName& name);
 
-  // RetryOpen. The file's name must come from `DosName`; it remembers where it was found.
-  DosOpen RetryOpen(HostFile& file, FileAccess access);
-  DosOpen RetryOpen(const FileName& name, FileAccess access);
+  // Every call answers with the DOS code of a failure in `code` (0 for a missing file on open
+  // and for an empty name too, which pass silently).
+
+  // RetryOpen, into `handle` (not open after a failure). The file's name must come from
+  // `DosName`; it remembers where it was found.
+  FileResult RetryOpen(HostFile& file, FileAccess access, FileDescriptor& handle);
+  FileResult RetryOpen(const FileName& name, FileAccess access, FileDescriptor& handle);
   // DosCreate: creates the file, or empties an existing plain one, for reading and writing.
   // One attempt. A new file gets `new_file_mode` (see new_file.h); a symbolic link at the name
   // is refused.
-  DosOpen DosCreate(HostFile& file, mode_t new_file_mode);
-  DosOpen DosCreate(const FileName& name, mode_t new_file_mode);
+  FileResult DosCreate(HostFile& file, mode_t new_file_mode, FileDescriptor& handle);
+  FileResult DosCreate(const FileName& name, mode_t new_file_mode, FileDescriptor& handle);
   // A create made elsewhere (the temporary file of a save), reported as DosCreate reports,
   // with error lines naming `shown`.
-  DosOpen DosCreated(const FileName& shown, HostOpen created);
+  FileResult DosCreated(const FileName& shown, FileResult created);
 
-  // RetryRead: bytes read (0 at the end of the file; fewer than asked only at the end), or -1.
-  DosResult RetryRead(const FileDescriptor& handle, void* buffer, uint16_t count);
-  // DosWrite: one attempt.
-  DosResult DosWrite(const FileDescriptor& handle, const void* buffer, uint16_t count);
+  // RetryRead: the bytes read in `moved` (0 at the end of the file; fewer than asked only at
+  // the end), none after a failure.
+  FileResult RetryRead(const FileDescriptor& handle, void* buffer, uint16_t count);
+  // DosWrite: one attempt. Fewer bytes moved than asked is a short write, a failed one
+  // included.
+  FileResult DosWrite(const FileDescriptor& handle, const void* buffer, uint16_t count);
 
-  // DosSeek and SeekRecord (to record number x record size): the position reached, or -1.
-  int64_t DosSeek(const FileDescriptor& handle, int64_t offset, SeekMethod method);
-  int64_t SeekRecord(const FileDescriptor& handle, uint32_t record, uint16_t record_size,
-                     SeekMethod method);
+  // DosSeek and SeekRecord (to record number x record size): the position reached in `moved`.
+  FileResult DosSeek(const FileDescriptor& handle, int64_t offset, SeekMethod method);
+  FileResult SeekRecord(const FileDescriptor& handle, uint32_t record, uint16_t record_size,
+                        SeekMethod method);
   // Moves a file open for reading and writing to the end of its text: before the first code 26
   // of its last 128-byte block, or to its very end when that block holds none.
   void SeekTextEnd(const FileDescriptor& handle);
@@ -101,9 +96,9 @@ class DosFiles {
  private:
   // The name without its trailing blanks and controls, made the current name.
   FileName Named(const FileName& name);
-  DosOpen Created(HostOpen created);
-  int64_t SeekTo(const FileDescriptor& handle, int64_t offset, SeekMethod method,
-                 DosOperation operation);
+  FileResult Created(FileResult created);
+  FileResult SeekTo(const FileDescriptor& handle, int64_t offset, SeekMethod method,
+                    DosOperation operation);
 
   Host& host_;
   const int16_t retry_count_;

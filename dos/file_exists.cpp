@@ -4,11 +4,10 @@
 
 namespace hord {
 
-bool FileExists(const FileName& name) {
+bool FileExists(FileSystem& files, const FileName& name) {
   if (name.empty()) return false;
   struct stat info;
-  std::string path = name.HostPath();
-  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+  return files.PathStatus(name.HostPath(files), info).ok() && !S_ISDIR(info.st_mode);
 }
 
 }  // namespace hord

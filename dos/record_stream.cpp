@@ -8,10 +8,19 @@
 
 namespace hord {
 
+namespace {
+
+FileDescriptor OpenForStream(DosFiles& files, const FileName& name) {
+  FileDescriptor handle;
+  files.RetryOpen(name, FileAccess::kReadWrite, handle);
+  return handle;
+}
+
+}  // namespace
+
 RecordStream::RecordStream(DosFiles& files, const FileName& name, uint16_t capacity,
                            uint16_t record_size)
-    : RecordStream(files, files.RetryOpen(name, FileAccess::kReadWrite).handle, capacity,
-                   record_size) {}
+    : RecordStream(files, OpenForStream(files, name), capacity, record_size) {}
 
 RecordStream::RecordStream(DosFiles& files, FileDescriptor handle, uint16_t capacity,
                            uint16_t record_size)
@@ -31,15 +40,16 @@ RecordStream::RecordStream(DosFiles& files, FileDescriptor handle, uint16_t capa
 RecordStream::~RecordStream() { Close(); }
 
 uint32_t RecordStream::ReadBlock() {
-  DosResult got = files_.RetryRead(handle_, buffer_, static_cast<uint16_t>(buffer_bytes_));
-  return got.bytes > 0 ? static_cast<uint32_t>(got.bytes) / record_size_ : 0;
+  FileResult got = files_.RetryRead(handle_, buffer_, static_cast<uint16_t>(buffer_bytes_));
+  return got.moved > 0 ? static_cast<uint32_t>(got.moved) / record_size_ : 0;
 }
 
 void RecordStream::Flush() {
   if (dirty_) {
     files_.SeekRecord(handle_, first_, record_size_, SeekMethod::kFromStart);
-    DosResult put = files_.DosWrite(handle_, buffer_, static_cast<uint16_t>(count_ * record_size_));
-    had_short_write_ = had_short_write_ || put.short_write;
+    const auto bytes = static_cast<uint16_t>(count_ * record_size_);
+    FileResult put = files_.DosWrite(handle_, buffer_, bytes);
+    had_short_write_ = had_short_write_ || !put.complete(bytes);
     dirty_ = false;
   }
   first_ += slot_;
@@ -106,7 +116,9 @@ void RecordStream::Close() {
 }
 
 FileDescriptor MakeEmptyFile(DosFiles& files, const FileName& name, mode_t new_file_mode) {
-  return files.DosCreate(name, new_file_mode).handle;
+  FileDescriptor handle;
+  files.DosCreate(name, new_file_mode, handle);
+  return handle;
 }
 
 }  // namespace hord

@@ -15,8 +15,8 @@
 #include <cstdint>
 
 #include "dos/dos_files.h"
-#include "platform/file_name.h"
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_name.h"
 
 namespace hord {
 

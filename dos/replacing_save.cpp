@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "platform/file_ops.h"
+#include "platform/files/file_ops.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -15,97 +15,128 @@ namespace {
 
 // A file this user may not write is not replaced behind its back: the write in place then
 // fails as it always did.
-bool MayWrite(const std::string& path) {
-  return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT;
+bool MayWrite(FileSystem& files, const std::string& path) {
+  FileResult allowed = files.Access(path, W_OK);
+  return allowed.ok() || allowed.error == ENOENT;
 }
 
-HostOpen Failed(const std::string& path, int error_number) {
-  HostOpen result;
-  result.path = path;
+FileResult Failed(const std::string& path, int error_number) {
   int code = path.empty() ? kPathNotFound : DosCodeForErrno(error_number);
-  result.code = code == kFileNotFound ? kPathNotFound : code;
-  return result;
+  return {0, error_number, code == kFileNotFound ? kPathNotFound : code};
 }
+
+FileResult Failed(int code) { return {0, 0, code}; }
 
 }  // namespace
 
-ReplacingSave::ReplacingSave(const FileName& name)
-    : final_path_(name.HostPath()),
-      in_place_(final_path_.empty() || !CanReplaceByRename(final_path_) || !MayWrite(final_path_)) {
-}
+ReplacingSave::ReplacingSave(FileSystem& files, const FileName& name)
+    : files_(files),
+      final_path_(name.HostPath(files)),
+      in_place_(final_path_.empty() || !CanReplaceByRename(files, final_path_) ||
+                !MayWrite(files, final_path_)) {}
 
 ReplacingSave::~ReplacingSave() { Abandon(); }
 
-HostOpen ReplacingSave::Create() {
+FileResult ReplacingSave::Create(FileDescriptor& file) {
   Abandon();
   if (!in_place_) {
-    RemoveLeftTemporaries(final_path_);
-    if (std::optional<HostOpen> created = CreateTemporary()) return std::move(*created);
+    RemoveLeftTemporaries(files_, final_path_);
+    if (std::optional<FileResult> created = CreateTemporary(file)) return *created;
     in_place_ = true;  // a rename would hand the file to another owner or group
   }
-  return CreateInPlace();
+  return CreateInPlace(file);
 }
 
-std::optional<HostOpen> ReplacingSave::CreateTemporary() {
-  TemporaryFile temporary = CreateTemporaryBeside(final_path_, O_WRONLY);
-  if (!temporary.fd.is_open()) return Failed(final_path_, errno);
+std::optional<FileResult> ReplacingSave::CreateTemporary(FileDescriptor& file) {
+  TemporaryFile temporary;
+  if (FileResult created = CreateTemporaryBeside(files_, final_path_, O_WRONLY, temporary);
+      created.failed()) {
+    return Failed(final_path_, created.error);
+  }
   write_path_ = temporary.path;
   temporary_ = IdentityOf(temporary.fd);
   pending_ = true;
   // Tells the saves of other runs that this one is alive: they leave the file alone.
-  (void)!::flock(temporary.fd.get(), LOCK_EX | LOCK_NB);
+  temporary.fd.Lock(LOCK_EX | LOCK_NB);
   struct stat old_file;
-  if (::stat(final_path_.c_str(), &old_file) != 0) {
-    (void)!::fchmod(temporary.fd.get(), UmaskMode());  // a new file: it holds no passwords
+  if (files_.PathStatus(final_path_, old_file).failed()) {
+    temporary.fd.ChangeMode(UmaskMode());  // a new file: it holds no passwords
   } else if (!GiveAttributesOf(temporary.fd, old_file).all()) {
     Abandon();
     return std::nullopt;
   }
-  HostOpen created;
-  created.path = write_path_;
-  created.fd = std::move(temporary.fd);
-  return created;
+  file = std::move(temporary.fd);
+  return FileResult{};
 }
 
-HostOpen ReplacingSave::CreateInPlace() {
+FileResult ReplacingSave::CreateInPlace(FileDescriptor& file) {
   write_path_ = final_path_;
   if (final_path_.empty()) return Failed(final_path_, ENOENT);
   // The old file is written where it is, through the link the door relies on too (one of this
   // user or root); only a missing one is made anew.
-  HostOpen created = EmptyInPlace(final_path_);
+  FileResult created = EmptyInPlace(files_, final_path_, file);
   if (created.code != kFileNotFound) return created;
-  created.fd = CreateNewFile(final_path_, O_WRONLY, UmaskMode());
-  if (!created.fd.is_open()) return Failed(final_path_, errno);
-  created.code = 0;
-  return created;
+  created = CreateNewFile(files_, final_path_, O_WRONLY, file, UmaskMode());
+  return created.failed() ? Failed(final_path_, created.error) : created;
 }
 
-int ReplacingSave::Commit(FileDescriptor written) {
-  if (in_place_) return written.Close() ? 0 : kDiskWriteError;
+FileResult ReplacingSave::Prepare(FileDescriptor& written) {
   if (!written.is_open() || !pending_) {
     Abandon();
-    return kFileNotOpen;
+    return Failed(kFileNotOpen);
   }
-  if (::fsync(written.get()) != 0) {
+  if (FileResult synced = written.Sync(); synced.failed()) {
     Abandon();
-    return kDiskWriteError;
+    return {0, synced.error, kDiskWriteError};
   }
   // A temporary file swapped for another file or a link is never put in the old one's place.
-  if (!NameLeadsTo(write_path_, temporary_)) {
+  if (!NameLeadsTo(files_, write_path_, temporary_)) {
     Abandon();
-    return kAccessDenied;
+    return Failed(kAccessDenied);
   }
-  if (int code = TryRename(write_path_, final_path_); code != 0) {
+  return {};
+}
+
+FileResult ReplacingSave::Commit(FileDescriptor written) {
+  if (in_place_) return written.Close().failed() ? Failed(kDiskWriteError) : FileResult{};
+  if (FileResult prepared = Prepare(written); prepared.failed()) return prepared;
+  if (FileResult renamed = TryRename(files_, write_path_, final_path_); renamed.failed()) {
     Abandon();
-    return code;
+    return renamed;
   }
   pending_ = false;
-  SyncFolderOf(final_path_);
-  return 0;  // `written` closes only now: its lock covered the file up to the rename
+  SyncFolderOf(files_, final_path_);
+  return {};  // `written` closes only now: its lock covered the file up to the rename
+}
+
+FileResult ReplacingSave::CommitSwapping(FileDescriptor written, bool& swapped_back,
+                                         const std::function<bool()>& keep) {
+  swapped_back = false;
+  if (in_place_) return Commit(std::move(written));
+  if (FileResult prepared = Prepare(written); prepared.failed()) return prepared;
+  if (TryExchange(files_, write_path_, final_path_).failed()) {
+    swapped_back = !keep();
+    if (!swapped_back) return Commit(std::move(written));
+    Abandon();
+    return {};
+  }
+  if (!keep()) {
+    // Put back at once: the new file goes with the temporary name.
+    if (FileResult back = TryExchange(files_, write_path_, final_path_); back.failed()) {
+      return back;
+    }
+    swapped_back = true;
+    Abandon();
+    return {};
+  }
+  pending_ = false;
+  TryErase(files_, write_path_);  // the old file, which nobody holds open
+  SyncFolderOf(files_, final_path_);
+  return {};
 }
 
 void ReplacingSave::Abandon() {
-  if (pending_ && NameLeadsTo(write_path_, temporary_)) TryErase(write_path_);
+  if (pending_ && NameLeadsTo(files_, write_path_, temporary_)) TryErase(files_, write_path_);
   pending_ = false;
 }
 

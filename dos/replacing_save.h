@@ -15,40 +15,60 @@
 // (its own pattern only, plain files of this user only, none that a live save holds).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
-#include "platform/file_name.h"
-#include "platform/host_open.h"
-#include "platform/new_file.h"
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_name.h"
+#include "platform/files/host_open.h"
+#include "platform/files/new_file.h"
 
 namespace hord {
 
 class ReplacingSave {
  public:
-  explicit ReplacingSave(const FileName& name);
+  ReplacingSave(FileSystem& files, const FileName& name);
   ~ReplacingSave();  // a temporary file that was not committed is removed
   ReplacingSave(const ReplacingSave&) = delete;
   ReplacingSave& operator=(const ReplacingSave&) = delete;
 
   bool in_place() const { return in_place_; }
+  // Where the file `Create` opened is: the temporary file, or the old file itself in place.
+  const std::string& write_path() const { return write_path_; }
 
-  // Opens the file the new contents are to be written to, for writing: the open descriptor,
-  // or the DOS code of the failure. Each call starts afresh.
-  HostOpen Create();
+  // Opens the file the new contents are to be written to, for writing, into `file`; the DOS
+  // code of a failure in `code`. Each call starts afresh.
+  FileResult Create(FileDescriptor& file);
   // Puts the file written through `written` (what `Create` opened) in the old one's place and
-  // closes it: 0, or the DOS error code of the step that failed, the old file then left as it
-  // was.
-  int Commit(FileDescriptor written);
+  // closes it; the DOS error code of the step that failed in `code`, the old file then left
+  // as it was.
+  FileResult Commit(FileDescriptor written);
+  // As `Commit`, for an old file that another program may begin to open meanwhile: the new file
+  // and the old one swap names in one step, and `keep` is asked right after. False swaps them
+  // back, so that an open that had found the old file by its name finds it there still, and
+  // drops the new one: `swapped_back` then. True removes the old file, now at the temporary
+  // name. Where names cannot be swapped (a missing old file, a file system without the swap)
+  // `keep` is asked before a plain rename instead.
+  template <typename Keep>
+  FileResult CommitBySwap(FileDescriptor written, bool& swapped_back, Keep keep) {
+    return CommitSwapping(std::move(written), swapped_back,
+                          [&] { return static_cast<bool>(keep()); });
+  }
   // Drops the temporary file; the old file stays as it was.
   void Abandon();
 
  private:
   // Empty when the new file could not keep the old owner and group.
-  std::optional<HostOpen> CreateTemporary();
-  HostOpen CreateInPlace();
+  std::optional<FileResult> CreateTemporary(FileDescriptor& file);
+  FileResult CreateInPlace(FileDescriptor& file);
+  // Up to the rename: puts the written file on the disk and checks that it is at its name; the
+  // temporary file is dropped when that fails.
+  FileResult Prepare(FileDescriptor& written);
+  FileResult CommitSwapping(FileDescriptor written, bool& swapped_back,
+                            const std::function<bool()>& keep);
 
+  FileSystem& files_;
   std::string final_path_;
   std::string write_path_;
   bool in_place_;

@@ -1,6 +1,6 @@
 #include "dos/retry_text.h"
 
-#include "platform/new_file.h"
+#include "platform/files/new_file.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -8,7 +8,7 @@ namespace hord {
 RetryText::RetryText(DosFiles& files, const FileName& name)
     : files_(files),
       name_(name),
-      file_(DosName(name)),
+      file_(files.file_system(), DosName(name)),
       lines_(kBufferSize,
              [this](char* buffer, size_t capacity) { return ReadBlock(buffer, capacity); }) {
   files_.NameFile(file_.name());
@@ -16,15 +16,14 @@ RetryText::RetryText(DosFiles& files, const FileName& name)
 
 RetryText::~RetryText() = default;
 
-int RetryText::Opened(DosOpen opened, Mode mode, int code_without_handle) {
-  handle_ = std::move(opened.handle);
+int RetryText::Opened(FileResult opened, Mode mode, int code_without_handle) {
   buffer_pos_ = 0;
   lines_.Restart();
   read_failed_ = write_failed_ = false;
   if (!handle_.is_open()) {
     mode_ = Mode::kClosed;
     save_.reset();
-    return opened.dos_code != 0 ? opened.dos_code : code_without_handle;
+    return opened.code != 0 ? opened.code : code_without_handle;
   }
   mode_ = mode;
   return 0;
@@ -33,31 +32,35 @@ int RetryText::Opened(DosOpen opened, Mode mode, int code_without_handle) {
 int RetryText::Reset() {
   handle_.Close();
   save_.reset();
-  return Opened(files_.RetryOpen(file_, FileAccess::kRead), Mode::kInput, kFileNotFound);
+  FileResult opened = files_.RetryOpen(file_, FileAccess::kRead, handle_);
+  return Opened(opened, Mode::kInput, kFileNotFound);
 }
 
 int RetryText::Rewrite() {
   handle_.Close();
   save_.reset();
-  return Opened(files_.DosCreate(file_, UmaskMode()), Mode::kOutput, kPathNotFound);
+  FileResult created = files_.DosCreate(file_, UmaskMode(), handle_);
+  return Opened(created, Mode::kOutput, kPathNotFound);
 }
 
 int RetryText::RewriteReplacing() {
   handle_.Close();
-  save_ = std::make_unique<ReplacingSave>(name_);
-  if (DosName(name_).empty()) return Opened(DosOpen(), Mode::kOutput, kPathNotFound);
-  return Opened(files_.DosCreated(name_, save_->Create()), Mode::kOutput, kPathNotFound);
+  save_ = std::make_unique<ReplacingSave>(files_.file_system(), name_);
+  if (DosName(name_).empty()) return Opened(FileResult{}, Mode::kOutput, kPathNotFound);
+  FileResult created = files_.DosCreated(name_, save_->Create(handle_));
+  return Opened(created, Mode::kOutput, kPathNotFound);
 }
 
 int RetryText::Append() {
   handle_.Close();
   save_.reset();
   if (!files_.DosExists(file_.name())) {
-    return Opened(files_.DosCreate(file_, UmaskMode()), Mode::kOutput, kPathNotFound);
+    FileResult created = files_.DosCreate(file_, UmaskMode(), handle_);
+    return Opened(created, Mode::kOutput, kPathNotFound);
   }
-  DosOpen opened = files_.RetryOpen(file_, FileAccess::kReadWrite);
-  if (opened.handle.is_open()) files_.SeekTextEnd(opened.handle);
-  return Opened(std::move(opened), Mode::kOutput, kFileNotFound);
+  FileResult opened = files_.RetryOpen(file_, FileAccess::kReadWrite, handle_);
+  if (handle_.is_open()) files_.SeekTextEnd(handle_);
+  return Opened(opened, Mode::kOutput, kFileNotFound);
 }
 
 int RetryText::Close() {
@@ -74,14 +77,14 @@ int RetryText::Close() {
     handle_.Close();
     return kDiskWriteError;  // the old file stays; the temporary one goes
   }
-  return save->Commit(std::move(handle_));
+  return save->Commit(std::move(handle_)).code;
 }
 
 size_t RetryText::ReadBlock(char* buffer, size_t capacity) {
-  DosResult got = files_.RetryRead(handle_, buffer, static_cast<uint16_t>(capacity));
+  FileResult got = files_.RetryRead(handle_, buffer, static_cast<uint16_t>(capacity));
   // A failed read has shown its line; it delivers no bytes, and the text ends there.
-  if (got.bytes < 0) read_failed_ = true;
-  return got.bytes > 0 ? static_cast<size_t>(got.bytes) : 0;
+  if (got.failed()) read_failed_ = true;
+  return static_cast<size_t>(got.moved);
 }
 
 bool RetryText::Eof() {
@@ -111,8 +114,8 @@ void RetryText::WriteLine(std::string_view text) {
 
 void RetryText::WriteBlock() {
   if (buffer_pos_ > 0) {
-    DosResult put = files_.DosWrite(handle_, buffer_.data(), static_cast<uint16_t>(buffer_pos_));
-    if (put.short_write) write_failed_ = true;
+    FileResult put = files_.DosWrite(handle_, buffer_.data(), static_cast<uint16_t>(buffer_pos_));
+    if (!put.complete(buffer_pos_)) write_failed_ = true;
   }
   buffer_pos_ = 0;
 }

@@ -16,10 +16,10 @@
 
 #include "dos/dos_files.h"
 #include "dos/replacing_save.h"
-#include "platform/file_name.h"
-#include "platform/host_open.h"
-#include "platform/posix_io.h"
-#include "platform/text_lines.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_name.h"
+#include "platform/files/host_open.h"
+#include "platform/files/text_lines.h"
 
 namespace hord {
 
@@ -60,7 +60,7 @@ class RetryText {
 
  private:
   enum class Mode { kClosed, kInput, kOutput };
-  int Opened(DosOpen opened, Mode mode, int code_without_handle);
+  int Opened(FileResult opened, Mode mode, int code_without_handle);
   size_t ReadBlock(char* buffer, size_t capacity);
   void WriteBlock();
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bank/data_bank.h"
+#include "platform/files/real_file_system.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
@@ -15,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data, 1, size, file);
   std::fclose(file);
   try {
-    hord::DataBank bank(hord::FileName::FromHost(path), hord::EmptyBankPolicy::kAddEmptyRecord);
+    hord::RealFileSystem files;
+    hord::DataBank bank(files, hord::FileName::FromHost(path),
+                        hord::EmptyBankPolicy::kAddEmptyRecord);
     for (int32_t i = 0; i <= bank.LastIndex() && i < 64; ++i) {
       bank.GoTo(i);
       bank.ReadCurrent();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/files/real_file_system.h"
 #include "platform/host.h"
 #include "platform/text_sink.h"
 
@@ -26,7 +27,8 @@ class QuietHost {
   };
   FakeClock clock_;
   Discard sink_;
-  Host host_{clock_, sink_, sink_};
+  RealFileSystem files_;
+  Host host_{clock_, sink_, sink_, files_};
 };
 
 // A path of this process's own, filled with the input (any previous companions removed).

@@ -39,11 +39,12 @@ void AppendRow(std::string& out, int32_t number, const AccountRecord& stored, Da
 
 }  // namespace
 
-BankScan WriteAccountTable(const std::string& bank, DateReader& dates, TextSink& out) {
+BankScan WriteAccountTable(FileSystem& files, const std::string& bank, DateReader& dates,
+                           TextSink& out) {
   BufferedWriter writer(out);
   writer.buffer() += " Record  " + PadRight("Name", kNameWidth) +
                      "    Time        Bytes  Last On     TimeChg  ByteChg  Novice\n";
-  BankScan scan = ScanBank(bank, [&](int32_t number, const AccountRecord& record) {
+  BankScan scan = ScanBank(files, bank, [&](int32_t number, const AccountRecord& record) {
     AppendRow(writer.buffer(), number, record, dates);
     writer.MaybeFlush();
   });

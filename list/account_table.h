@@ -8,6 +8,7 @@
 
 namespace hord {
 
-BankScan WriteAccountTable(const std::string& bank, DateReader& dates, TextSink& out);
+BankScan WriteAccountTable(FileSystem& files, const std::string& bank, DateReader& dates,
+                           TextSink& out);
 
 }  // namespace hord

@@ -186,11 +186,12 @@ std::string Plural(int64_t count, const char* word) {
 
 }  // namespace
 
-int32_t CheckBank(const std::string& bank, DateReader& dates, int32_t today, TextSink& out) {
+int32_t CheckBank(FileSystem& files, const std::string& bank, DateReader& dates, int32_t today,
+                  TextSink& out) {
   BufferedWriter writer(out);
   Checker checker(dates, today, writer);
   BankScan scan = ScanBankBlocks(
-      bank, [&](int32_t records) { checker.Reserve(records); },
+      files, bank, [&](int32_t records) { checker.Reserve(records); },
       [&](int32_t first, const AccountRecord* records, size_t count) {
         checker.Block(first, records, count);
       });

@@ -19,6 +19,7 @@ namespace hord {
 inline constexpr int32_t kNearFullRecords = 29'491;  // 90 % of 32,767
 
 // The number of findings.
-int32_t CheckBank(const std::string& bank, DateReader& dates, int32_t today, TextSink& out);
+int32_t CheckBank(FileSystem& files, const std::string& bank, DateReader& dates, int32_t today,
+                  TextSink& out);
 
 }  // namespace hord

@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <type_traits>
 #include <vector>
 
 #include "bank/data_bank.h"
-#include "platform/file_name.h"
-#include "platform/host_open.h"
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_name.h"
+#include "platform/files/host_open.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
@@ -22,16 +21,21 @@ constexpr size_t kRecordsPerBlock = 64 * 1024 / AccountRecord::kSize;
 
 class ReadOnlyFile {
  public:
-  ReadOnlyFile(const std::string& path, const std::string& shown)
-      // O_NONBLOCK: a FIFO put in the bank's place must not hang the run before it is refused.
-      : shown_(shown), fd_(FileDescriptor::Open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
-    if (!fd_.is_open()) RaiseRunTimeError(OpenFailureCode(path, errno), "open", shown_);
+  ReadOnlyFile(FileSystem& files, const std::string& path, const std::string& shown)
+      : shown_(shown) {
+    // O_NONBLOCK: a FIFO put in the bank's place must not hang the run before it is refused.
+    if (FileResult opened = files.Open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, fd_);
+        opened.failed()) {
+      RaiseRunTimeError(OpenFailureCode(files, path, opened.error), "open", shown_);
+    }
   }
 
   // The size of a regular file; anything else is refused.
   int64_t RegularSize() const {
     struct stat info;
-    if (::fstat(fd_.get(), &info) != 0) RaiseRunTimeError(DosCodeForErrno(errno), "open", shown_);
+    if (FileResult looked = fd_.Status(info); looked.failed()) {
+      RaiseRunTimeError(DosCodeForErrno(looked.error), "open", shown_);
+    }
     if (!S_ISREG(info.st_mode)) {
       throw Refusal("Refused: " + shown_ + " is not a regular file. Nothing was read.");
     }
@@ -40,9 +44,9 @@ class ReadOnlyFile {
 
   // Fills the buffer unless the file ends first; the bytes read.
   size_t Read(uint8_t* buffer, size_t size) const {
-    IoResult got = ReadFully(fd_.get(), buffer, size);
+    FileResult got = fd_.ReadFully(buffer, size);
     if (got.failed()) RaiseRunTimeError(kDiskReadError, "read", shown_);
-    return got.bytes;
+    return static_cast<size_t>(got.moved);
   }
 
  private:
@@ -52,12 +56,12 @@ class ReadOnlyFile {
 
 }  // namespace
 
-BankScan ScanBankBlocks(const std::string& typed_name, const std::function<void(int32_t)>& expected,
-                        const BlockVisitor& visit) {
+BankScan ScanBankBlocks(FileSystem& files, const std::string& typed_name,
+                        const std::function<void(int32_t)>& expected, const BlockVisitor& visit) {
   FileName name = FileName::FromHost(typed_name);
   BankScan scan;
   scan.display_name = name.DisplayText();
-  ReadOnlyFile file(name.HostPath(), scan.display_name);
+  ReadOnlyFile file(files, name.HostPath(files), scan.display_name);
   const int64_t size = file.RegularSize();
   const int64_t count = size / static_cast<int64_t>(AccountRecord::kSize);
   if (count > DataBank::kMaxRecords) {
@@ -84,9 +88,9 @@ BankScan ScanBankBlocks(const std::string& typed_name, const std::function<void(
   return scan;
 }
 
-BankScan ScanBank(const std::string& typed_name, const RecordVisitor& visit) {
+BankScan ScanBank(FileSystem& files, const std::string& typed_name, const RecordVisitor& visit) {
   return ScanBankBlocks(
-      typed_name, [](int32_t) {},
+      files, typed_name, [](int32_t) {},
       [&](int32_t first, const AccountRecord* records, size_t count) {
         for (size_t i = 0; i < count; ++i) visit(first + static_cast<int32_t>(i), records[i]);
       });

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bank/account_record.h"
+#include "platform/files/file_system.h"
 
 namespace hord {
 
@@ -24,12 +25,12 @@ struct BankScan {
 // run-time error when the file cannot be opened or read; refuses (`Refusal`) a special file
 // and a bank of more than 32,767 records before reading any record.
 using RecordVisitor = std::function<void(int32_t number, const AccountRecord& record)>;
-BankScan ScanBank(const std::string& typed_name, const RecordVisitor& visit);
+BankScan ScanBank(FileSystem& files, const std::string& typed_name, const RecordVisitor& visit);
 
 // The same, a block of `count` records at a time, the first numbered `first`, so a visitor can
 // look ahead within it. `expected` is told the record count before any block is read.
 using BlockVisitor = std::function<void(int32_t first, const AccountRecord* records, size_t count)>;
-BankScan ScanBankBlocks(const std::string& typed_name, const std::function<void(int32_t)>& expected,
-                        const BlockVisitor& visit);
+BankScan ScanBankBlocks(FileSystem& files, const std::string& typed_name,
+                        const std::function<void(int32_t)>& expected, const BlockVisitor& visit);
 
 }  // namespace hord

@@ -170,8 +170,8 @@ void AppendRow(std::string& out, char* room, const AccountRecord& record, int32_
 
 }  // namespace
 
-BankScan WriteExport(ExportFormat format, const std::string& bank, bool with_passwords,
-                     DateReader& dates, TextSink& out) {
+BankScan WriteExport(FileSystem& files, ExportFormat format, const std::string& bank,
+                     bool with_passwords, DateReader& dates, TextSink& out) {
   FieldTexts texts(dates);
   BufferedWriter writer(out);
   std::array<char, kMaxRow> room;
@@ -179,7 +179,7 @@ BankScan WriteExport(ExportFormat format, const std::string& bank, bool with_pas
     AppendRow<CsvHeader>(writer.buffer(), room.data(), AccountRecord::Empty(), 0, with_passwords,
                          texts);
   }
-  BankScan scan = ScanBank(bank, [&](int32_t number, const AccountRecord& stored) {
+  BankScan scan = ScanBank(files, bank, [&](int32_t number, const AccountRecord& stored) {
     AccountRecord record = stored;
     record.Normalise();
     if (format == ExportFormat::kCsv) {

@@ -11,7 +11,7 @@ namespace hord {
 
 enum class ExportFormat { kCsv, kJson };
 
-BankScan WriteExport(ExportFormat format, const std::string& bank, bool with_passwords,
-                     DateReader& dates, TextSink& out);
+BankScan WriteExport(FileSystem& files, ExportFormat format, const std::string& bank,
+                     bool with_passwords, DateReader& dates, TextSink& out);
 
 }  // namespace hord

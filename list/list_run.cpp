@@ -5,41 +5,52 @@
 #include "bank/dates.h"
 #include "list/account_table.h"
 #include "list/bank_check.h"
+#include "list/bank_diff.h"
 #include "list/bank_scan.h"
 #include "list/exports.h"
 #include "list/purge_forecast.h"
 #include "list/record_text.h"
 #include "platform/cp437.h"
 #include "platform/program_answers.h"
+#include "platform/refusal.h"
+#include "platform/runtime_error.h"
 
 namespace hord {
 namespace {
 
 constexpr char kUsage[] =
     "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] | --check |\n"
-    "                --forecast] DATABANK\n"
+    "                --forecast [--keep FILE]] DATABANK\n"
+    "       HordList --diff [--json] [--with-passwords] OLD DATABANK\n"
     "Lists the accounts of a Hoardhouse data bank. The data bank is only read.\n"
     "\n"
     "  (no option)       one line per account\n"
     "  --csv             every field of every account as CSV (RFC 4180, UTF-8)\n"
     "  --json            the same as JSON, one object per line\n"
-    "  --with-passwords  puts the passwords into --csv and --json\n"
+    "  --with-passwords  puts the passwords into --csv, --json and --diff\n"
     "  --check           an integrity report; exit code 1 when anything is found\n"
     "  --forecast        what HordSort /DAYS and /ZERO would purge, and accounts by month\n"
+    "  --keep FILE       with --forecast: as HordSort /KEEP:FILE, never purging the\n"
+    "                    accounts named in FILE, one a line\n"
+    "  --diff            what changed from OLD to DATABANK, account by account (- only in\n"
+    "                    OLD, + only in DATABANK, ~ a changed field, * the empty records);\n"
+    "                    exit code 0 the same, 1 different, 2 trouble\n"
     "  -h, --help        this text\n"
     "  -V, --version     the version\n";
 
 constexpr char kNotice[] =
     "Hoardhouse tools: read-only listing, export and check of the Hoardhouse account data bank";
 
-enum class Mode { kTable, kCsv, kJson, kCheck, kForecast };
+enum class Mode { kTable, kCsv, kJson, kCheck, kForecast, kDiff };
 
 struct Command {
   Mode mode = Mode::kTable;
   bool with_passwords = false;
+  bool json = false;                     // --diff --json
+  std::optional<std::string> keep_file;  // --forecast --keep FILE
   bool help = false;
   bool version = false;
-  std::string bank;
+  std::vector<std::string> banks;  // OLD and the data bank for --diff
 };
 
 std::optional<Mode> ModeOption(const std::string& argument) {
@@ -47,46 +58,71 @@ std::optional<Mode> ModeOption(const std::string& argument) {
   if (argument == "--json") return Mode::kJson;
   if (argument == "--check") return Mode::kCheck;
   if (argument == "--forecast") return Mode::kForecast;
+  if (argument == "--diff") return Mode::kDiff;
   return std::nullopt;
+}
+
+// --diff with --json, in either order: the differences as JSON. False for any other pair.
+bool TakeJsonIntoDiff(Command& command, Mode given) {
+  const bool pair = (command.mode == Mode::kDiff && given == Mode::kJson) ||
+                    (command.mode == Mode::kJson && given == Mode::kDiff);
+  if (pair) {
+    command.mode = Mode::kDiff;
+    command.json = true;
+  }
+  return pair;
 }
 
 // Nothing when the command line is wrong, after saying why.
 std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, TextSink& err) {
   Command command;
   bool mode_given = false;
-  for (const std::string& argument : arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (AsksForHelp(argument)) {
       command.help = true;
     } else if (AsksForVersion(argument)) {
       command.version = true;
     } else if (argument == "--with-passwords") {
       command.with_passwords = true;
-    } else if (std::optional<Mode> mode = ModeOption(argument)) {
-      if (mode_given && *mode != command.mode) {
-        err.Write("HordList: choose one of --csv, --json, --check and --forecast.\n");
+    } else if (argument == "--keep") {
+      if (i + 1 == arguments.size()) {
+        err.Write("HordList: --keep names the file of names to keep: --keep FILE.\n");
         return std::nullopt;
       }
-      command.mode = *mode;
+      command.keep_file = arguments[++i];
+    } else if (std::optional<Mode> mode = ModeOption(argument)) {
+      if (mode_given && *mode != command.mode && !TakeJsonIntoDiff(command, *mode)) {
+        err.Write("HordList: choose one of --csv, --json, --check, --forecast and --diff.\n");
+        return std::nullopt;
+      }
+      if (!command.json) command.mode = *mode;
       mode_given = true;
     } else if (argument.size() > 1 && argument[0] == '-') {
       err.Write("HordList: unknown option ");
       err.WriteGlyphs(Utf8ToCp437(argument));
       err.Write(".\n");
       return std::nullopt;
-    } else if (!command.bank.empty()) {
-      err.Write("HordList: one data bank at a time.\n");
-      return std::nullopt;
     } else {
-      command.bank = argument;
+      command.banks.push_back(argument);
     }
   }
   if (command.help || command.version) return command;
-  if (command.with_passwords && command.mode != Mode::kCsv && command.mode != Mode::kJson) {
-    err.Write("HordList: --with-passwords goes with --csv or --json.\n");
+  if (command.with_passwords && command.mode != Mode::kCsv && command.mode != Mode::kJson &&
+      command.mode != Mode::kDiff) {
+    err.Write("HordList: --with-passwords goes with --csv, --json or --diff.\n");
     return std::nullopt;
   }
-  if (command.bank.empty()) {
-    err.Write("HordList: no data bank named.\n");
+  if (command.keep_file && command.mode != Mode::kForecast) {
+    err.Write("HordList: --keep goes with --forecast.\n");
+    return std::nullopt;
+  }
+  const size_t wanted = command.mode == Mode::kDiff ? 2 : 1;
+  if (command.banks.size() != wanted) {
+    err.Write(command.mode == Mode::kDiff
+                  ? "HordList: --diff compares two data banks, OLD and the data bank.\n"
+                  : (command.banks.empty() ? "HordList: no data bank named.\n"
+                                           : "HordList: one data bank at a time.\n"));
     return std::nullopt;
   }
   return command;
@@ -100,12 +136,33 @@ void NotePartialRecord(const BankScan& scan, TextSink& err) {
             " bytes, which was not read.\n");
 }
 
-int Run(const Command& command, Clock& clock, TextSink& out, TextSink& err) {
-  DateUnit dates(clock);
+// The differences; as diff(1), 0 for none, 1 for some, 2 when a bank could not be read.
+int Diff(const Command& command, FileSystem& files, TextSink& out, TextSink& err) {
+  try {
+    const BankDiff diff = WriteBankDiff(files, command.banks[0], command.banks[1], command.json,
+                                        command.with_passwords, out);
+    NotePartialRecord(diff.old_scan, err);
+    NotePartialRecord(diff.new_scan, err);
+    return diff.differences > 0 ? kDiffFoundExitCode : 0;
+  } catch (const RunTimeError& error) {
+    WriteRunTimeErrorLine(err, error);
+  } catch (const Refusal& refusal) {
+    refusal.WriteTo(err);
+    err.Write("\n");
+  }
+  return kDiffTroubleExitCode;
+}
+
+int Run(const Command& command, Host& host, TextSink& out) {
+  FileSystem& files = host.files();
+  TextSink& err = host.err();
+  if (command.mode == Mode::kDiff) return Diff(command, files, out, err);
+  DateUnit dates(host.clock());
   DateReader reader(dates);
+  const std::string& bank = command.banks[0];
   switch (command.mode) {
     case Mode::kTable:
-      NotePartialRecord(WriteAccountTable(command.bank, reader, out), err);
+      NotePartialRecord(WriteAccountTable(files, bank, reader, out), err);
       return 0;
     case Mode::kCsv:
     case Mode::kJson:
@@ -113,16 +170,22 @@ int Run(const Command& command, Clock& clock, TextSink& out, TextSink& err) {
         err.Write("HordList: warning: the export holds the passwords; keep it private.\n");
       }
       NotePartialRecord(
-          WriteExport(command.mode == Mode::kCsv ? ExportFormat::kCsv : ExportFormat::kJson,
-                      command.bank, command.with_passwords, reader, out),
+          WriteExport(files, command.mode == Mode::kCsv ? ExportFormat::kCsv : ExportFormat::kJson,
+                      bank, command.with_passwords, reader, out),
           err);
       return 0;
     case Mode::kCheck:  // reports the partial record as a finding
-      return CheckBank(command.bank, reader, dates.TodayNumber(), out) > 0 ? kCheckFoundExitCode
-                                                                           : 0;
-    case Mode::kForecast:
-      NotePartialRecord(WriteForecast(command.bank, dates, out), err);
+      return CheckBank(files, bank, reader, dates.TodayNumber(), out) > 0 ? kCheckFoundExitCode : 0;
+    case Mode::kForecast: {
+      const KeepList keep = command.keep_file
+                                ? KeepList::Read(files, FileName::FromHost(*command.keep_file),
+                                                 host.settings().cp437())
+                                : KeepList();
+      NotePartialRecord(WriteForecast(files, bank, dates, keep, out), err);
       return 0;
+    }
+    case Mode::kDiff:
+      break;
   }
   return 0;
 }
@@ -143,7 +206,7 @@ int RunHordList(Host& host, const std::vector<std::string>& arguments, TextSink&
     out.WriteUtf8(VersionLine("HordList") + "\n" + kNotice + "\n");
     return 0;
   }
-  return Run(*command, host.clock(), out, host.err());
+  return Run(*command, host, out);
 }
 
 }  // namespace hord

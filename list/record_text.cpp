@@ -1,6 +1,5 @@
 #include "list/record_text.h"
 
-#include <charconv>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -56,14 +55,6 @@ std::string RecordText(std::string_view cp437) {
   std::string out;
   AppendRecordText(out, cp437);
   return out;
-}
-
-std::string RealText(const PackedReal& value) {
-  // The shortest text that reads back as this double: a float's shortest text would do for a
-  // reader that takes it as a float, but not once the value needs more than seven digits.
-  char text[64];
-  auto result = std::to_chars(text, text + sizeof text, Real6ToDouble(UnpackReal(value)));
-  return std::string(text, result.ptr);
 }
 
 IsoDate IsoDateOf(int32_t day_number) {

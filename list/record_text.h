@@ -24,9 +24,6 @@ char* PutRecordText(char* out, std::string_view cp437);
 void AppendRecordText(std::string& out, std::string_view cp437);
 std::string RecordText(std::string_view cp437);
 
-// The shortest decimal that reads back as the stored value.
-std::string RealText(const PackedReal& value);
-
 // "YYYY-MM-DD" of a valid day number.
 struct IsoDate {
   std::array<char, 10> text{};

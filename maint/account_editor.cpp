@@ -1,15 +1,19 @@
 #include "maint/account_editor.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 #include "bank/data_bank.h"
 #include "console/console.h"
 #include "console/field_editor.h"
 #include "console/form.h"
 #include "console/key_codes.h"
+#include "console/key_table.h"
 #include "dos/strings.h"
 #include "maint/screen_helpers.h"
 #include "maint/screens.h"
@@ -18,8 +22,6 @@ namespace hord {
 namespace {
 
 constexpr char kTitle[] = "The Hoardhouse User Editor Main Menu";
-constexpr char kKeyHelp[] =
-    "   F2 - Find/Add Acct, F5 - Delete, F7 - Go Top, F8 - Bott or (ESC) to Exit   ";
 constexpr char kEditPrompt[] =
     "Edit Entries, (Up, Dn, PgUp, PgDn, CTRL+PgUp, CTRL+PgDn), (ESC) to Exit";
 constexpr char kAccountMoved[] =
@@ -31,6 +33,10 @@ constexpr char kRecordLocked[] =
 constexpr char kDeleteLocked[] = "Another Program Has This Account Locked, Not Deleted!";
 constexpr char kDeleteMoved[] = "The Record No Longer Holds This Account, Not Deleted!";
 constexpr char kAddLocked[] = "Another Program Is Adding Accounts, Not Added! Try Again.";
+constexpr char kMerged[] =
+    "The Door's Changes Are Shown, Not Saved Yet! Leave The Account To Save.";
+// The status line between the box's borders.
+constexpr size_t kStatusWidth = 78;
 
 // Where the form shows each field of the record, in the order the operator steps through
 // them. A text field takes the record's width; the numbers' widths and bounds are the form's.
@@ -149,13 +155,45 @@ std::array<FormField, kAccountForm.size()> AccountForm(AccountValues& values, Da
   return fields;
 }
 
+// The question about a field the door changed as well, its value shown as the door left it:
+// "Door Changed TimeBalance To (120): (K)eep Yours Or (T)ake Door's? ( )". A value too long
+// for the status line is cut.
+std::string ConflictQuestion(AccountField field, const AccountRecord& door) {
+  std::string value = FieldText(door, field);
+  value.erase(value.find_last_not_of(' ') + 1);
+  const std::string head = "Door Changed " + std::string(FieldOf(field).label) + " To (";
+  const std::string tail = "): (K)eep Yours Or (T)ake Door's? ( )";
+  value.resize(std::min(value.size(), kStatusWidth - head.size() - tail.size()));
+  return head + value + tail;
+}
+
+// The answers of the question about a field both changed: whether the operator's value stays.
+struct ConflictAnswer {
+  uint8_t key;
+  bool keep_own;
+};
+constexpr ConflictAnswer kConflictAnswers[] = {{'K', true}, {'T', false}};
+
+// K or T for each field both the operator and the door changed; the answers go to the data
+// bank, which then shows the door's values beside the operator's.
+void AskAboutConflicts(Console& console, DataBank& bank) {
+  std::vector<bool> keep_own;
+  for (AccountField field : bank.conflicts()) {
+    const std::string question = ConflictQuestion(field, bank.door_record());
+    ShowPrompt(console, "");
+    const int16_t column = static_cast<int16_t>((80 - static_cast<int>(question.size())) / 2);
+    keep_own.push_back(AskFor(console, {column, 23, question}, kConflictAnswers).keep_own);
+  }
+  bank.ResolveConflicts(keep_own);
+}
+
 // Asks whether to save and writes on Y. False when the account must stay on screen with the
-// edits kept: another program held it locked, and the sysop may try again.
+// edits kept: another program held it locked, or the door changed a field the operator
+// changed too; the operator may look and try again.
 bool ConfirmSave(Console& console, DataBank& bank) {
   ShowPrompt(console, "");
-  AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
-  if (console.last_key != 'Y') return true;
-  switch (bank.WriteCurrentIfUnmoved()) {
+  if (!AskYesNo(console, {28, 23, "Save Change's (y/n)? ( )"})) return true;
+  switch (bank.SaveMerged()) {
     case RecordWrite::kWritten:
       return true;
     case RecordWrite::kMoved:
@@ -163,6 +201,10 @@ bool ConfirmSave(Console& console, DataBank& bank) {
       return true;
     case RecordWrite::kLocked:
       ShowError(console, kRecordLocked);
+      return false;
+    case RecordWrite::kConflict:
+      AskAboutConflicts(console, bank);
+      ShowError(console, kMerged);
       return false;
   }
   return true;
@@ -183,9 +225,8 @@ void FindOrAddAccount(Console& console, DataBank& bank) {
     if (!bank.FindByName(name)) {
       ShowPrompt(console, "");
       const int16_t column = static_cast<int16_t>((80 - (static_cast<int>(name.size()) + 31)) / 2);
-      AskChoice(console, column, 23, "(" + name + ") Not Found, Add It (y/n)? ( )", "YN",
-                console.last_key);
-      if (console.last_key == 'Y') {
+      const std::string question = "(" + name + ") Not Found, Add It (y/n)? ( )";
+      if (AskYesNo(console, {column, 23, question})) {
         // The search counted the records and met no free slot: nothing can be appended.
         if (bank.first_free_slot() == 0 && bank.IsFull()) {
           ShowError(console, kBankFull);
@@ -195,15 +236,14 @@ void FindOrAddAccount(Console& console, DataBank& bank) {
       }
     }
   }
-  console.last_key = kKeySpace;
 }
 
 // F5.
 void ConfirmDelete(Console& console, DataBank& bank) {
   ShowPrompt(console, "");
-  AskChoice(console, 12, 23, "Are You Sure You Want To 'DELETE' This Account (y/n)? ( )", "YN",
-            console.last_key);
-  if (console.last_key != 'Y') return;
+  if (!AskYesNo(console, {12, 23, "Are You Sure You Want To 'DELETE' This Account (y/n)? ( )"})) {
+    return;
+  }
   switch (bank.DeleteCurrent()) {
     case RecordWrite::kWritten:
       break;
@@ -211,6 +251,7 @@ void ConfirmDelete(Console& console, DataBank& bank) {
       ShowError(console, kDeleteLocked);
       break;
     case RecordWrite::kMoved:
+    case RecordWrite::kConflict:  // a delete asks about no field
       ShowError(console, kDeleteMoved);
       break;
   }
@@ -251,69 +292,66 @@ AccountPass EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume
   ShowForm(console, form);
   if (shrunk) ShowError(console, kBankShrunk);
   ShowPrompt(console, kEditPrompt);
+  const DataBank::EditStart start = bank.StartEdit();
   const uint8_t key = RunForm(console, form, resume_field);
   StoreValues(values, bank.record());
-  bank.SettleEdits();
+  bank.SettleEditsSince(start);
   const bool stay = bank.IsChanged() && !ConfirmSave(console, bank);
   return {key, stay};
 }
 
-void ActOnKey(Console& console, uint8_t key, DataBank& bank) {
-  switch (key) {
-    case kKeyPgDn:
-      bank.NextRecord();
-      break;
-    case kKeyPgUp:
-      bank.PriorRecord();
-      break;
-    case kKeyCtrlPgDn:
-      bank.NextTen();
-      break;
-    case kKeyCtrlPgUp:
-      bank.PriorTen();
-      break;
-    case kKeyF7:
-      bank.GoTo(0);
-      break;
-    case kKeyF8:
-      bank.GoTo(bank.LastIndex());
-      break;
-    case kKeyF2:
-      FindOrAddAccount(console, bank);
-      break;
-    case kKeyF5:
-      ConfirmDelete(console, bank);
-      break;
-    default:
-      break;  // the same account is read and shown again
+// The keys that end the form and what each does once the account is left (Esc leaves the
+// editor); any other ending key reads and shows the same account again. The key help of row
+// 25 is made of the rows' help, in this order.
+constexpr KeyAction<Console, DataBank> kAccountKeys[] = {
+    {kKeyF2, FindOrAddAccount, "F2 - Find/Add Acct"},
+    {kKeyF5, ConfirmDelete, "F5 - Delete"},
+    {kKeyF7, [](Console&, DataBank& bank) { bank.GoTo(0); }, "F7 - Go Top"},
+    {kKeyF8, [](Console&, DataBank& bank) { bank.GoTo(bank.LastIndex()); }, "F8 - Bott"},
+    {kKeyPgDn, [](Console&, DataBank& bank) { bank.NextRecord(); }},
+    {kKeyPgUp, [](Console&, DataBank& bank) { bank.PriorRecord(); }},
+    {kKeyCtrlPgDn, [](Console&, DataBank& bank) { bank.NextTen(); }},
+    {kKeyCtrlPgUp, [](Console&, DataBank& bank) { bank.PriorTen(); }},
+    {kKeyEsc, nullptr, "(ESC) to Exit"},
+};
+
+// "F2 - Find/Add Acct, F5 - Delete, ... or (ESC) to Exit", three spaces on either side.
+std::string KeyHelp() {
+  std::vector<std::string_view> parts;
+  for (const auto& row : kAccountKeys) {
+    if (!row.help.empty()) parts.push_back(row.help);
   }
+  std::string help = "   ";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) help += i + 1 == parts.size() ? " or " : ", ";
+    help += parts[i];
+  }
+  return help + "   ";
 }
 
 }  // namespace
 
 void RunAccountEditor(Console& console, const FileName& data_bank) {
   {
-    DataBank bank(data_bank, EmptyBankPolicy::kAddEmptyRecord);
+    DataBank bank(console.host().files(), data_bank, EmptyBankPolicy::kAddEmptyRecord);
+    bank.LogChangesTo(console.host().change_log());
     int16_t resume_field = 1;
     ShowTitle(console, kTitle);
     ClearWorkArea(console);
     console.GotoXY(2, 25);
     console.SetTextColour(Colour::kLightCyan);
     console.SetTextBackground(Colour::kBlue);
-    console.WriteStr(kKeyHelp);
+    console.WriteStr(KeyHelp());
     console.SetTextBackground(Colour::kBlack);
-    AccountPass pass{kKeySpace, false};
-    while (pass.stay || pass.key != kKeyEsc) {
-      pass = EditCurrentAccount(console, bank, resume_field, !pass.stay);
+    for (bool stay = false;;) {
+      const AccountPass pass = EditCurrentAccount(console, bank, resume_field, !stay);
       // Staying on the account, the key's action waits for a save that succeeds.
-      if (pass.stay) continue;
-      console.last_key = pass.key;
-      ActOnKey(console, pass.key, bank);
+      stay = pass.stay;
+      if (!stay && !DoKey(kAccountKeys, pass.key, console, bank)) break;
     }
   }
   console.GotoXY(1, 25);
   WriteSpaces(console, 79);
-  console.last_key = kKeySpace;
 }
 
 void AccountEditor(Console& console, ConfigFile& config) {

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "console/console.h"
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 
 namespace hord {
 

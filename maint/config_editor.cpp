@@ -70,28 +70,28 @@ std::array<FormField, kFieldCount> ConfigForm(ConfigLines& lines) {
 
 // A file name longer than its field would lose its tail if the cut text were stored, so the
 // cut applies only to what is shown and edited, and an edit of such a name replaces it only
-// when the operator says so. The key that ended the edit is kept for the form.
+// when the operator says so.
 void KeepLongName(Console& console, const ConfigField& f, const std::string& before,
                   std::string& value) {
   if (before.size() <= static_cast<size_t>(f.width) || value == before) return;
-  uint8_t answer = 0;
   ShowPrompt(console, "");
-  AskChoice(console, static_cast<int16_t>((80 - static_cast<int>(kLongNamePrompt.size())) / 2), 23,
-            kLongNamePrompt, "YN", answer);
-  if (answer == 'N') value = before;
+  const int16_t column = static_cast<int16_t>((80 - static_cast<int>(kLongNamePrompt.size())) / 2);
+  if (!AskYesNo(console, {column, 23, kLongNamePrompt})) value = before;
   ShowPrompt(console, kEditPrompt);
   console.SetTextColour(Colour::kGreen);
   EditText(console, FieldMode::kShow, LayoutOf(f), value);
 }
 
-// The edit of field `field`, followed by the question for a long file name it shortened.
-void EditKeepingLongNames(Console& console, ConfigLines& lines, int16_t field,
-                          const std::function<void()>& edit) {
+// The edit of field `field`, followed by the question for a long file name it shortened;
+// answers the key that ended the edit.
+uint8_t EditKeepingLongNames(Console& console, ConfigLines& lines, int16_t field,
+                             const std::function<uint8_t()>& edit) {
   const ConfigField& f = kFieldTable[static_cast<size_t>(field - 1)];
   std::string& value = lines[f.line];
   const std::string before = value;
-  edit();
+  const uint8_t key = edit();
   if (LayoutOf(f).long_value == LongValue::kKeep) KeepLongName(console, f, before, value);
+  return key;
 }
 
 bool Fault(Console& console, std::string_view message, ConfigLine line, int16_t& field) {
@@ -134,20 +134,19 @@ bool CheckConfiguration(Console& console, ConfigFile& config, DosFiles& files, i
 void ConfigEditor(Console& console, ConfigFile& config, DosFiles& files) {
   ConfigLines& lines = config.lines();
   const std::array<FormField, kFieldCount> fields = ConfigForm(lines);
-  const Form form{fields, Colour::kGreen, [&](int16_t field, const std::function<void()>& edit) {
-                    EditKeepingLongNames(console, lines, field, edit);
+  const Form form{fields, Colour::kGreen, [&](int16_t field, const std::function<uint8_t()>& edit) {
+                    return EditKeepingLongNames(console, lines, field, edit);
                   }};
-  bool passed = true;
   ShowTitle(console, "Edit Hoardhouse Configuration");
   ClearWorkArea(console);
   ShowForm(console, form);
   int16_t field = 1;
+  // Every key that ends the form leaves the editor; PgDn only once the configuration passes.
+  uint8_t key;
   do {
     ShowPrompt(console, kEditPrompt);
-    RunForm(console, form, field);
-    if (console.last_key == kKeyPgDn) passed = CheckConfiguration(console, config, files, field);
-  } while (!passed && console.last_key == kKeyPgDn);
-  console.last_key = kKeySpace;
+    key = RunForm(console, form, field);
+  } while (key == kKeyPgDn && !CheckConfiguration(console, config, files, field));
 }
 
 }  // namespace hord

@@ -9,6 +9,7 @@
 #include "maint/banner.h"
 #include "maint/frame.h"
 #include "maint/main_menu.h"
+#include "maint/screen_helpers.h"
 #include "platform/refusal.h"
 #include "platform/screen/curses_terminal.h"
 
@@ -32,6 +33,8 @@ bool RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files) {
     return false;
   }
   Console console(host, *terminal);
+  StatusLineSink status_line(console);
+  ChangeLog::ScopedComplaints complaints(host.change_log(), status_line);
   console.SetTextBackground(Colour::kBlack);
   console.SetTextColour(Colour::kWhite);
   DrawFrame(console);

@@ -67,6 +67,17 @@ void ShowError(Console& console, std::string_view message) {
   ShowPrompt(console, "");
 }
 
+void StatusLineSink::Write(std::string_view cp437) {
+  for (char c : cp437) {
+    if (c != '\n') {
+      if (c != '\r') line_ += c;
+      continue;
+    }
+    ShowError(console_, line_);
+    line_.clear();
+  }
+}
+
 void StrikeAnyKey(Console& console, std::string_view message) {
   constexpr std::string_view kStrike = "Strike Any Key To Continue!";
   ShowPrompt(console, message.empty() ? std::string(kStrike)
@@ -75,26 +86,25 @@ void StrikeAnyKey(Console& console, std::string_view message) {
   ShowPrompt(console, "");
 }
 
-void AskChoice(Console& console, int16_t column, int16_t row, std::string_view prompt,
-               std::string_view letters, uint8_t& result) {
-  console.GotoXY(column, row);
+uint8_t AskChoice(Console& console, const Question& question, std::string_view letters) {
+  console.GotoXY(question.column, question.row);
   console.SetTextColour(Colour::kLightGreen);
-  console.WriteStr(prompt);
+  console.WriteStr(question.text);
   console.SetTextColour(Colour::kYellow);
   console.SetTextBackground(Colour::kRed);
-  const int answer_column = column + static_cast<int>(prompt.size()) - 2;
-  console.GotoXY(answer_column, row);
+  const int answer_column = question.column + static_cast<int>(question.text.size()) - 2;
+  console.GotoXY(answer_column, question.row);
   console.WriteStr(" ");
-  console.GotoXY(answer_column, row);
+  console.GotoXY(answer_column, question.row);
   uint8_t answer;
   do {
-    result = console.GetKey();
-    answer = result >= 'a' && result <= 'z' ? static_cast<uint8_t>(result - 'a' + 'A') : result;
+    const uint8_t key = console.GetKey();
+    answer = key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
   } while (letters.find(static_cast<char>(answer)) == std::string_view::npos);
-  result = answer;
   console.WriteStr(std::string(1, static_cast<char>(answer)));
   console.SetTextColour(Colour::kWhite);
   console.SetTextBackground(Colour::kBlack);
+  return answer;
 }
 
 void ShowRecordNumber(Console& console, int16_t column, int16_t row, int32_t current_index,

@@ -2,11 +2,13 @@
 // `Entry`; every change the operator agrees to is in the file at once.
 #include <array>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "console/console.h"
 #include "console/form.h"
 #include "console/key_codes.h"
+#include "console/key_table.h"
 #include "doorfiles/security_table.h"
 #include "dos/line_output.h"
 #include "maint/screen_helpers.h"
@@ -37,21 +39,6 @@ void DrawFixedTexts(Console& console) {
     console.GotoXY(kTextColumn, t.row);
     console.WriteStr(t.text);
   }
-}
-
-void DrawKeyBar(Console& console) {
-  console.SetTextBackground(Colour::kBlue);
-  console.SetTextColour(Colour::kLightCyan);
-  console.GotoXY(2, kKeyBarRow);
-  console.WriteStr(
-      "F1-    F2-     F3-     F4-     F5-     F6-     F7-     F8-     F9-     F0-    ");
-  console.SetTextColour(Colour::kYellow);
-  for (auto [column, name] : {std::pair{20, "Add"}, {28, "Sort"}, {36, "Del"}}) {
-    console.GotoXY(column, kKeyBarRow);
-    console.WriteStr(name);
-  }
-  console.SetTextColour(Colour::kWhite);
-  console.SetTextBackground(Colour::kBlack);
 }
 
 // The form of one entry, edited in the table's `Entry` but for the maximum bytes per day,
@@ -96,8 +83,7 @@ uint8_t EditCurrentEntry(Console& console, SecurityTable& table, int16_t& resume
   }
   if (table.IsChanged()) {
     ShowPrompt(console, "");
-    AskChoice(console, 28, 23, "Save Change's (y/n)? ( )", "YN", console.last_key);
-    if (console.last_key == 'Y') table.WriteCurrent();
+    if (AskYesNo(console, {28, 23, "Save Change's (y/n)? ( )"})) table.WriteCurrent();
   }
   return key;
 }
@@ -106,6 +92,53 @@ void SortTable(Console& console, SecurityTable& table) {
   ShowPrompt(console, "Sorting Table, Please Wait ...");
   console.Show();  // a large table on a slow disk takes a moment
   table.SortByLevel();
+}
+
+void AddEntry(Console& console, SecurityTable& table) {
+  if (table.LastIndex() >= kHighestIndex) {
+    StrikeAnyKey(console, "Maximum Records Possible Is (110)");
+  } else {
+    table.AddEntry();
+  }
+}
+
+void DeleteEntry(Console& console, SecurityTable& table) {
+  // The table keeps at least one entry: the door needs one to read.
+  if (!table.DeleteEntry()) ShowError(console, "The Only Entry In The Table Can't Be Deleted!");
+}
+
+// The keys that end the form and what each does once the entry is left (Esc leaves the
+// editor); any other ending key reads and shows the same entry again. A function key's help
+// is shown on the key bar.
+constexpr KeyAction<Console, SecurityTable> kSecurityKeys[] = {
+    {kKeyPgUp,
+     [](Console&, SecurityTable& table) { table.SetCurrentIndex(table.CurrentIndex() - 1); }},
+    {kKeyPgDn,
+     [](Console&, SecurityTable& table) { table.SetCurrentIndex(table.CurrentIndex() + 1); }},
+    {kKeyF3, AddEntry, "Add"},
+    {kKeyF4, SortTable, "Sort"},
+    {kKeyF5, DeleteEntry, "Del"},
+    {kKeyEsc, nullptr},
+};
+
+// The bar of the ten function keys on row 25, each key's help from the table after its name.
+void DrawKeyBar(Console& console) {
+  constexpr std::string_view kBar =
+      "F1-    F2-     F3-     F4-     F5-     F6-     F7-     F8-     F9-     F0-    ";
+  console.SetTextBackground(Colour::kBlue);
+  console.SetTextColour(Colour::kLightCyan);
+  console.GotoXY(2, kKeyBarRow);
+  console.WriteStr(kBar);
+  console.SetTextColour(Colour::kYellow);
+  for (const auto& row : kSecurityKeys) {
+    if (row.help.empty()) continue;
+    const int number = row.key - kKeyF1 + 1;  // F10 is "F0" on the bar
+    const char name[] = {'F', static_cast<char>('0' + number % 10), '-'};
+    console.GotoXY(2 + static_cast<int>(kBar.find(std::string_view(name, 3)) + 3), kKeyBarRow);
+    console.WriteStr(row.help);
+  }
+  console.SetTextColour(Colour::kWhite);
+  console.SetTextBackground(Colour::kBlack);
 }
 
 // The table, or none when another run is converting it: said on the status line.
@@ -129,39 +162,11 @@ void SecurityEditor(Console& console, ConfigFile& config) {
   DrawFixedTexts(console);
   DrawKeyBar(console);
   int16_t resume_field = 1;
-  uint8_t key;
-  do {
-    key = EditCurrentEntry(console, table, resume_field);
-    switch (key) {
-      case kKeyPgUp:
-        table.SetCurrentIndex(table.CurrentIndex() - 1);
-        break;
-      case kKeyPgDn:
-        table.SetCurrentIndex(table.CurrentIndex() + 1);
-        break;
-      case kKeyF3:
-        if (table.LastIndex() >= kHighestIndex) {
-          StrikeAnyKey(console, "Maximum Records Possible Is (110)");
-        } else {
-          table.AddEntry();
-        }
-        break;
-      case kKeyF4:
-        SortTable(console, table);
-        break;
-      case kKeyF5:
-        // The table keeps at least one entry: the door needs one to read.
-        if (!table.DeleteEntry())
-          ShowError(console, "The Only Entry In The Table Can't Be Deleted!");
-        break;
-      default:
-        break;
-    }
-  } while (key != kKeyEsc);
+  while (DoKey(kSecurityKeys, EditCurrentEntry(console, table, resume_field), console, table)) {
+  }
   if (table.Modified()) SortTable(console, table);
   console.GotoXY(1, kKeyBarRow);
   WriteSpaces(console, 79);
-  console.last_key = kKeySpace;
 }
 
 }  // namespace hord

@@ -27,7 +27,8 @@ LocalTime SystemClock::Now() {
                    local.tm_hour,
                    local.tm_min,
                    local.tm_sec,
-                   static_cast<int>(now.tv_nsec / 10'000'000)};
+                   static_cast<int>(now.tv_nsec / 10'000'000),
+                   static_cast<int>(local.tm_gmtoff / 60)};
 }
 
 void SystemClock::Sleep(int32_t ms) {

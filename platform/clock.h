@@ -15,6 +15,7 @@ struct LocalTime {
   int minute = 0;
   int second = 0;
   int hundredths = 0;
+  int utc_offset_minutes = 0;  // east of UTC; for time stamps that others read
 };
 
 class Clock {

@@ -1,4 +1,4 @@
-// What the programs ask of the machine they run on besides files: the time of day and sleeps,
+// What the programs ask of the machine they run on: the file system, the time of day and sleeps,
 // where line output goes, and the settings read at start-up (see startup.h). One `Host` is built
 // in each program's main and passed down to whatever needs it; tests build their own around a
 // FakeClock and sinks of their own.
@@ -8,7 +8,9 @@
 // `Host::ScopedRedirect`.
 #pragma once
 
+#include "platform/change_log.h"
 #include "platform/clock.h"
+#include "platform/files/file_system.h"
 #include "platform/startup.h"
 #include "platform/text_sink.h"
 
@@ -16,19 +18,24 @@ namespace hord {
 
 class Host {
  public:
-  Host(Clock& clock, TextSink& out, TextSink& err,
+  Host(Clock& clock, TextSink& out, TextSink& err, FileSystem& files,
        const StartupSettings& settings = DefaultStartupSettings())
-      : clock_(&clock), out_(&out), err_(&err), settings_(&settings) {}
+      : clock_(&clock), out_(&out), err_(&err), files_(&files), settings_(&settings) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
 
   Clock& clock() { return *clock_; }
+  // Every call on files and folders goes through it.
+  FileSystem& files() { return *files_; }
   // Text written at the cursor: reports, progress, the usage text.
   TextSink& out() { return *out_; }
   // Errors, refusals and DOS error lines.
   TextSink& err() { return *err_; }
   // The command line's start-up options and the environment, as the program found them.
   const StartupSettings& settings() const { return *settings_; }
+  // Where every change to a door file is recorded; records nothing until a main sets one.
+  ChangeLog& change_log() { return *change_log_; }
+  void SetChangeLog(ChangeLog& log) { change_log_ = &log; }
 
   // Puts other sinks and another clock in place for the lifetime of this object.
   class ScopedRedirect {
@@ -58,7 +65,10 @@ class Host {
   Clock* clock_;
   TextSink* out_;
   TextSink* err_;
+  FileSystem* files_;
   const StartupSettings* settings_;
+  ChangeLog quiet_log_;
+  ChangeLog* change_log_ = &quiet_log_;
 };
 
 }  // namespace hord

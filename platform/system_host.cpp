@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/posix_io.h"
+#include "platform/files/standard_streams.h"
 
 namespace hord {
 namespace {
@@ -30,6 +30,6 @@ StdoutSink SinkFor(int fd, const char* stream_name, const StartupSettings& setti
 SystemHost::SystemHost(const StartupSettings& settings)
     : out_(SinkFor(STDOUT_FILENO, "standard output", settings)),
       err_(SinkFor(STDERR_FILENO, "standard error", settings)),
-      host_(clock_, out_, err_, settings) {}
+      host_(clock_, out_, err_, files_, settings) {}
 
 }  // namespace hord

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/cp437.h"
-#include "platform/posix_io.h"
+#include "platform/files/standard_streams.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -84,7 +84,7 @@ void StdoutSink::AppendGlyph(std::string& out, unsigned char byte) const {
 }
 
 void StdoutSink::Put(std::string_view out) {
-  IoResult put = WriteAll(fd_, out.data(), out.size());
+  FileResult put = WriteAll(fd_, out.data(), out.size());
   if (!put.complete(out.size())) {
     RaiseRunTimeError(kDiskWriteError, "write", stream_name_);
   }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/change_log.h"
 #include "platform/program_answers.h"
 #include "platform/run_main.h"
 #include "platform/startup.h"
@@ -12,7 +13,7 @@ namespace {
 
 const hord::ProgramAbout kAbout = {
     "HordSort", "Hoardhouse tools: sort and purge of the Hoardhouse door's account data bank",
-    hord::ShowSortHelp};
+    hord::ShowSortHelp, std::string("its report says ") + hord::kSortReportVersion};
 
 int RunProgram(hord::Host& host, const std::vector<std::string>& arguments) {
   // Not `? "" : arguments[0]`: that would make a temporary string for the view to outlive.
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
   const hord::Startup startup(argc, argv);
   hord::SystemHost system(startup.settings());
   hord::Host& host = system.host();
+  hord::SystemChangeLog change_log("HordSort", host);
   return hord::RunMain(host, [&] { return RunProgram(host, startup.arguments()); });
 }

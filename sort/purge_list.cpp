@@ -17,6 +17,25 @@ std::string NumberColumn(int32_t number) {
 
 bool IsBlank(std::string_view date) { return date.find_first_not_of(' ') == date.npos; }
 
+void WriteAccountLines(TextSink& out, std::string_view title, std::string_view why,
+                       const std::vector<PurgedAccount>& accounts, int32_t today) {
+  if (accounts.empty()) {
+    out.Write(std::string(title) + " none");
+    out.Write(kLineEnd);
+    return;
+  }
+  out.Write(title);
+  out.Write(kLineEnd);
+  out.Write(" Record  " + PadRight("Name", kNameWidth) + "  Last On  " + std::string(why));
+  out.Write(kLineEnd);
+  for (const PurgedAccount& account : accounts) {
+    out.Write(NumberColumn(account.record_number) + "  ");
+    out.WriteGlyphs(PadRight(account.name, kNameWidth) + "  " + PadRight(account.last_on_date, 6));
+    out.Write("   " + PurgeReason(account, today));
+    out.Write(kLineEnd);
+  }
+}
+
 }  // namespace
 
 std::string PurgeReason(const PurgedAccount& account, int32_t today) {
@@ -31,25 +50,23 @@ std::string PurgeReason(const PurgedAccount& account, int32_t today) {
       }
       return IsBlank(account.last_on_date) ? "blank date" : "invalid date";
     case RecordFate::kSorted:
+    case RecordFate::kKept:
       break;
   }
   return {};
 }
 
 void WritePurgeList(TextSink& out, const std::vector<PurgedAccount>& accounts, int32_t today) {
-  if (accounts.empty()) {
-    out.Write("Accounts purged: none");
-    out.Write(kLineEnd);
-    return;
-  }
-  out.Write("Accounts purged:");
-  out.Write(kLineEnd);
-  out.Write(" Record  " + PadRight("Name", kNameWidth) + "  Last On  Why");
-  out.Write(kLineEnd);
-  for (const PurgedAccount& account : accounts) {
-    out.Write(NumberColumn(account.record_number) + "  ");
-    out.WriteGlyphs(PadRight(account.name, kNameWidth) + "  " + PadRight(account.last_on_date, 6));
-    out.Write("   " + PurgeReason(account, today));
+  WriteAccountLines(out, "Accounts purged:", "Why", accounts, today);
+}
+
+void WriteKeptList(TextSink& out, const KeepList& keep, const std::vector<PurgedAccount>& kept,
+                   const std::set<std::string, std::less<>>& met, int32_t today) {
+  WriteAccountLines(out, "Accounts kept by " + keep.shown() + ":", "Would go as", kept, today);
+  for (const std::string& name : keep.names()) {
+    if (met.contains(name)) continue;
+    out.Write("Not in the data bank: ");
+    out.WriteGlyphs(name);
     out.Write(kLineEnd);
   }
 }

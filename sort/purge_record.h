@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bank/account_record.h"
-#include "platform/append_file.h"
+#include "platform/files/append_file.h"
 
 namespace hord {
 
@@ -24,7 +24,7 @@ class PurgeRecord {
  public:
   // The record at `path`, beside the data bank whose owner, group and permission bits
   // `bank_info` holds. Nothing is opened or made until there is something to append.
-  PurgeRecord(std::string path, const struct stat& bank_info);
+  PurgeRecord(FileSystem& files, std::string path, const struct stat& bank_info);
   // Cuts the file back to its old length unless `Keep` was called.
   ~PurgeRecord();
   PurgeRecord(const PurgeRecord&) = delete;
@@ -41,6 +41,7 @@ class PurgeRecord {
   const std::string& path() const { return path_; }
 
  private:
+  FileSystem& files_;
   std::string path_;
   const struct stat& bank_info_;
   std::optional<AppendFile> file_;

@@ -1,15 +1,15 @@
 #include "sort/sort_files.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #include "dos/strings.h"
-#include "platform/file_name.h"
-#include "platform/file_ops.h"
-#include "platform/open_checks.h"
+#include "platform/files/file_name.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/open_checks.h"
+#include "platform/files/replacement_file.h"
 #include "platform/refusal.h"
-#include "platform/replacement_file.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -24,13 +24,13 @@ std::string Display(const std::string& path) { return FileName::FromHost(path).D
 // The data bank's own file: a symbolic link is followed, so that the link keeps leading to
 // the data bank and the backup and work file sit beside the file itself; but only a link of
 // this user or root.
-std::string BankFile(const std::string& typed_name) {
-  std::string found = FileName::FromHost(typed_name).HostPath();
-  CheckEntry(found);
-  std::error_code error;
-  if (!std::filesystem::is_symlink(found, error)) return found;
-  std::filesystem::path target = std::filesystem::canonical(found, error);
-  return error ? found : target.string();
+std::string BankFile(FileSystem& files, const std::string& typed_name) {
+  std::string found = FileName::FromHost(typed_name).HostPath(files);
+  CheckEntry(files, found);
+  struct stat entry;
+  if (files.EntryStatus(found, entry).failed() || !S_ISLNK(entry.st_mode)) return found;
+  std::string target;
+  return files.RealPath(found, target).ok() ? target : found;
 }
 
 // The extension as this host sees it, not cut to three characters.
@@ -41,9 +41,9 @@ std::string WholeExtension(const std::string& path) {
 
 }  // namespace
 
-SortFiles FilesOfBank(const std::string& typed_name) {
+SortFiles FilesOfBank(FileSystem& file_system, const std::string& typed_name) {
   SortFiles files;
-  files.bank = BankFile(typed_name);
+  files.bank = BankFile(file_system, typed_name);
   std::string extension = UpperString(WholeExtension(files.bank));
   const char* own = extension == "BAK"   ? "backup"
                     : extension == "$$$" ? "work file"
@@ -55,48 +55,18 @@ SortFiles FilesOfBank(const std::string& typed_name) {
                       ". Rename the data bank first. Nothing was changed.");
   }
   // An existing backup or work file is found without regard to case, as DOS found it.
-  files.work = ResolveHostPath(SetExtension(files.bank, "$$$"));
-  files.backup = ResolveHostPath(SetExtension(files.bank, "BAK"));
-  files.purged = ResolveHostPath(SetExtension(files.bank, "PRG"));
+  files.work = ResolveHostPath(file_system, SetExtension(files.bank, "$$$"));
+  files.backup = ResolveHostPath(file_system, SetExtension(files.bank, "BAK"));
+  files.purged = ResolveHostPath(file_system, SetExtension(files.bank, "PRG"));
   return files;
 }
 
-void EraseStaleWorkFile(const SortFiles& files) {
-  std::error_code error;
-  std::filesystem::file_status status = std::filesystem::symlink_status(files.work, error);
-  if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) return;
-  if (int code = TryErase(files.work); code != 0) Fail(code, "erase", files.work);
-}
-
-RewriteLock LockBank(const SortFiles& files) {
-  RewriteLock lock(files.bank);
-  switch (lock.outcome()) {
-    case RewriteLock::Outcome::kLocked:
-      break;
-    case RewriteLock::Outcome::kBusy:
-    case RewriteLock::Outcome::kReplaced:
-      throw Refusal("Refused: " + Display(files.bank) +
-                    " is being sorted by another run of HordSort. Run it again when that one "
-                    "has ended. Nothing was changed.");
-    case RewriteLock::Outcome::kHeldElsewhere:
-      throw Refusal("Refused: another program holds " + Display(files.bank) +
-                    " locked as a whole. Nothing was changed.");
-    case RewriteLock::Outcome::kFailed:
-      Fail(DosCodeForErrno(lock.error()), "open", files.bank);
+void EraseStaleWorkFile(FileSystem& file_system, const SortFiles& files) {
+  struct stat entry;
+  if (file_system.EntryStatus(files.work, entry).failed() || S_ISDIR(entry.st_mode)) return;
+  if (FileResult erased = TryErase(file_system, files.work); erased.failed()) {
+    Fail(erased.code, "erase", files.work);
   }
-  return lock;
-}
-
-void RotateFiles(const SortFiles& files, const FileIdentity& work) {
-  RequireAtName(files.work, work);
-  std::string second_name = TemporaryNameBeside(files.backup);
-  if (!LinkOrCopy(files.bank, second_name)) Fail(DosCodeForErrno(errno), "copy", files.bank);
-  if (int code = TryRename(second_name, files.backup); code != 0) {
-    TryErase(second_name);
-    Fail(code, "rename", files.backup);
-  }
-  if (int code = TryRename(files.work, files.bank); code != 0) Fail(code, "rename", files.work);
-  SyncFolderOf(files.bank);
 }
 
 }  // namespace hord

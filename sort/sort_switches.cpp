@@ -42,16 +42,16 @@ constexpr SwitchRow Flag(std::string_view name, std::string_view help, ApplySwit
   return {name, ValueKind::kNone, name, apply, help};
 }
 constexpr SwitchRow Number(std::string_view name, std::string_view written, int32_t most,
-                           std::string_view unit, ApplySwitch apply) {
-  return {name, ValueKind::kNumber, written, apply, {}, most, unit};
+                           std::string_view unit, ApplySwitch apply, std::string_view help = {}) {
+  return {name, ValueKind::kNumber, written, apply, help, most, unit};
 }
 constexpr SwitchRow Word(std::string_view name, std::string_view written,
                          std::span<const std::string_view> words, ApplySwitch apply) {
   return {name, ValueKind::kWord, written, apply, {}, 0, {}, words};
 }
 // For a switch that names a file or an account: `help` says what it does.
-[[maybe_unused]] constexpr SwitchRow AsTyped(std::string_view name, std::string_view written,
-                                             std::string_view help, ApplySwitch apply) {
+constexpr SwitchRow AsTyped(std::string_view name, std::string_view written, std::string_view help,
+                            ApplySwitch apply) {
   return {name, ValueKind::kAsTyped, written, apply, help};
 }
 
@@ -81,6 +81,19 @@ constexpr std::array kSwitches = {
          [](SortSettings& s, const SwitchValue&) { s.dry_run = true; }),
     Flag("/LIST", " /LIST     = After the report, one line for each account purged.",
          [](SortSettings& s, const SwitchValue&) { s.list_purged = true; }),
+    AsTyped("/KEEP", "/KEEP:file",
+            " /KEEP:file = Never purge the accounts named in the file, one name a line.",
+            [](SortSettings& s, const SwitchValue& v) { s.keep_file = v.text; }),
+    AsTyped("/RESTORE", "/RESTORE:name",
+            " /RESTORE:name = Only put the account back: its latest copy in the .PRG file.",
+            [](SortSettings& s, const SwitchValue& v) { s.restore_name = v.text; }),
+    AsTyped("/FROM", "/FROM:file",
+            " /FROM:file = The file /RESTORE takes the account from instead (the .BAK, say).",
+            [](SortSettings& s, const SwitchValue& v) { s.restore_from = v.text; }),
+    Number(
+        "/WAIT", "/WAIT:n", kMostWaitSeconds, "seconds",
+        [](SortSettings& s, const SwitchValue& v) { s.wait_seconds = v.number; },
+        " /WAIT:n   = Seconds to wait for the door to let go of the data bank. Default=60"),
 };
 
 // The slash and the first letter must tell the switches apart, since cron lines use them alone.

@@ -2,26 +2,26 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
 namespace {
 
-struct stat BankInfo(const std::string& bank_path) {
+struct stat BankInfo(FileSystem& files, const std::string& bank_path) {
   struct stat info;
-  if (::stat(bank_path.c_str(), &info) != 0) {
-    RaiseRunTimeError(DosCodeForErrno(errno), "open", FileName::FromHost(bank_path).DisplayText());
+  if (FileResult looked = files.PathStatus(bank_path, info); looked.failed()) {
+    RaiseRunTimeError(DosCodeForErrno(looked.error), "open",
+                      FileName::FromHost(bank_path).DisplayText());
   }
   return info;
 }
 
 }  // namespace
 
-WorkFile::WorkFile(const std::string& path, const std::string& bank_path)
-    : file_(path, BankInfo(bank_path), FileName::FromHost(bank_path).DisplayText(), "HordSort") {}
+WorkFile::WorkFile(FileSystem& files, const std::string& path, const std::string& bank_path)
+    : file_(files, path, BankInfo(files, bank_path), FileName::FromHost(bank_path).DisplayText(),
+            "HordSort") {}
 
 void WorkFile::Append(const AccountRecord& record) {
   if (batch_count_ == kBatchSize) WriteBatch();

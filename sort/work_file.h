@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bank/account_record.h"
-#include "platform/replacement_file.h"
+#include "platform/files/replacement_file.h"
 
 namespace hord {
 
@@ -19,7 +19,7 @@ class WorkFile {
   // Creates the file anew with the permission bits, owner and group of the data bank at
   // `bank_path`, before any record is in it. Refused (`Refusal`) when the name is taken or the
   // data bank's owner and group cannot be kept.
-  WorkFile(const std::string& path, const std::string& bank_path);
+  WorkFile(FileSystem& files, const std::string& path, const std::string& bank_path);
   WorkFile(const WorkFile&) = delete;
   WorkFile& operator=(const WorkFile&) = delete;
 

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "bank/data_bank.h"
+#include "platform/files/real_file_system.h"
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 const std::string& BankPath() {
   static const std::string path = [] {
@@ -44,13 +47,13 @@ void BM_SequentialRead64K(benchmark::State& state) {
 BENCHMARK(BM_SequentialRead64K);
 
 void BM_SumBalances(benchmark::State& state) {
-  DataBank bank(FileName::FromHost(BankPath()));
+  DataBank bank(files, FileName::FromHost(BankPath()));
   for (auto _ : state) benchmark::DoNotOptimize(bank.SumBalances());
 }
 BENCHMARK(BM_SumBalances);
 
 void BM_FindByNameMissing(benchmark::State& state) {
-  DataBank bank(FileName::FromHost(BankPath()));
+  DataBank bank(files, FileName::FromHost(BankPath()));
   for (auto _ : state) benchmark::DoNotOptimize(bank.FindByName("NOBODY AT ALL"));
 }
 BENCHMARK(BM_FindByNameMissing);

@@ -132,10 +132,7 @@ BENCHMARK(BM_IdleMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kMil
 
 void BM_IdlePrompt(benchmark::State& state) {
   MeasureIdle(state, [] {
-    OnFullScreen([](Console& console) {
-      uint8_t answer;
-      AskChoice(console, 2, 23, "Save Change's (y/n)? ( )", "YN", answer);
-    });
+    OnFullScreen([](Console& console) { AskYesNo(console, {2, 23, "Save Change's (y/n)? ( )"}); });
   });
 }
 BENCHMARK(BM_IdlePrompt)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -15,8 +15,9 @@
 #include "dos/record_stream.h"
 #include "dos/timing.h"
 #include "platform/clock.h"
+#include "platform/files/new_file.h"
+#include "platform/files/real_file_system.h"
 #include "platform/host.h"
-#include "platform/new_file.h"
 #include "platform/text_sink.h"
 
 namespace hord {
@@ -49,7 +50,8 @@ void MeasureIdleCost(benchmark::State& state, Wait wait) {
 void BM_ReportDosErrorPause(benchmark::State& state) {
   SystemClock clock;
   NullSink quiet;
-  Host host(clock, quiet, quiet);
+  RealFileSystem file_system;
+  Host host(clock, quiet, quiet, file_system);
   DosFiles files(host);
   MeasureIdleCost(state, [&] { files.ReportDosError(DosOperation::kOpen, 5); });
 }
@@ -117,7 +119,8 @@ void BM_RecordStreamCopy(benchmark::State& state) {
   uint8_t record[kRecordSize];
   SystemClock clock;
   NullSink quiet;
-  Host host(clock, quiet, quiet);
+  RealFileSystem file_system;
+  Host host(clock, quiet, quiet, file_system);
   DosFiles files(host);
   for (auto _ : state) {
     RemoveTarget(state, target_path);

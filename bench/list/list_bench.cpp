@@ -24,11 +24,15 @@
 #include "list/exports.h"
 #include "list/purge_forecast.h"
 #include "list/record_text.h"
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/real_file_system.h"
+#include "tests/support/real_files.h"
 #include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 constexpr int kRecords = 32767;
 
@@ -115,11 +119,11 @@ class CountingSink : public TextSink {
 };
 
 size_t ReadInBlocks(const std::string& path) {
-  FileDescriptor file = FileDescriptor::Open(path, O_RDONLY | O_CLOEXEC);
+  FileDescriptor file = testing::OpenFile(path, O_RDONLY | O_CLOEXEC);
   std::vector<char> block(64 * 1024);
   size_t total = 0;
-  for (IoResult got; (got = ReadFully(file.get(), block.data(), block.size())).bytes > 0;) {
-    total += got.bytes;
+  for (FileResult got; (got = file.ReadFully(block.data(), block.size())).moved > 0;) {
+    total += static_cast<size_t>(got.moved);
   }
   return total;
 }
@@ -129,11 +133,11 @@ void RunMode(const std::string& mode, const std::string& bank, TextSink& out) {
   DateUnit dates(test.clock);
   DateReader reader(dates);
   if (mode == "--csv") {
-    WriteExport(ExportFormat::kCsv, bank, false, reader, out);
+    WriteExport(files, ExportFormat::kCsv, bank, false, reader, out);
   } else if (mode == "--check") {
-    CheckBank(bank, reader, dates.TodayNumber(), out);
+    CheckBank(files, bank, reader, dates.TodayNumber(), out);
   } else {
-    WriteForecast(bank, dates, out);
+    WriteForecast(files, bank, dates, KeepList(), out);
   }
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix_io.h"
+#include "platform/files/file_descriptor.h"
 #include "platform/run_main.h"
 #include "platform/startup.h"
 #include "platform/system_host.h"
@@ -17,15 +17,15 @@ int main(int argc, char** argv) {
   const std::vector<std::string>& arguments = startup.arguments();
   return hord::RunMain(system.host(), [&] {
     if (arguments.size() != 1) return 2;
-    hord::FileDescriptor file = hord::FileDescriptor::Open(arguments[0], O_RDONLY | O_CLOEXEC);
-    if (!file.is_open()) return 1;
+    hord::FileDescriptor file;
+    if (system.host().files().Open(arguments[0], O_RDONLY | O_CLOEXEC, file).failed()) return 1;
     std::vector<char> block(64 * 1024);
     size_t total = 0;
     for (;;) {
-      hord::IoResult got = hord::ReadFully(file.get(), block.data(), block.size());
+      hord::FileResult got = file.ReadFully(block.data(), block.size());
       if (got.failed()) return 1;
-      total += got.bytes;
-      if (got.bytes < block.size()) break;
+      total += static_cast<size_t>(got.moved);
+      if (!got.complete(block.size())) break;
     }
     return total > 0 ? 0 : 1;
   });

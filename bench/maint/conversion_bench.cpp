@@ -22,6 +22,7 @@
 #include "maint/conversion/record_conversion.h"
 #include "maint/screens.h"
 #include "platform/clock.h"
+#include "platform/files/real_file_system.h"
 #include "platform/host.h"
 #include "platform/system_host.h"
 #include "tests/support/scripted_terminal.h"
@@ -31,6 +32,8 @@ extern char** environ;
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 constexpr int32_t kAccounts = DataBank::kMaxRecords - 1;
 
@@ -158,7 +161,7 @@ void BM_ImportVaultexOnScreen(benchmark::State& state) {
   std::filesystem::current_path(Files().File(""));
   SystemClock clock;
   testing::CapturingSink lines;
-  Host host(clock, lines, lines);
+  Host host(clock, lines, lines, files);
   DosFiles files(host);
   ConfigFile config(files, FileName::FromHost("HORD.CFG"));
   size_t updates = 0;
@@ -174,7 +177,7 @@ void BM_ImportVaultexOnScreen(benchmark::State& state) {
     } catch (const ScriptExhausted&) {
     }
     updates = terminal.frames().size();
-    if (DataBank(FileName::FromHost(bank)).LastIndex() != kAccounts) {
+    if (DataBank(host.files(), FileName::FromHost(bank)).LastIndex() != kAccounts) {
       state.SkipWithError("the import stopped short");
     }
   }

@@ -16,6 +16,7 @@
 #include "console/key_codes.h"
 #include "maint/account_editor.h"
 #include "platform/clock.h"
+#include "platform/files/real_file_system.h"
 #include "platform/host.h"
 #include "tests/support/scripted_terminal.h"
 #include "tests/support/test_host.h"
@@ -54,7 +55,8 @@ const FullBank& Bank() {
 void RunUntilTheKeysAreUsed(const std::vector<KeyStroke>& keys) {
   SystemClock clock;
   testing::CapturingSink lines;
-  Host host(clock, lines, lines);
+  RealFileSystem files;
+  Host host(clock, lines, lines, files);
   ScriptedTerminal terminal;
   for (const KeyStroke& key : keys) terminal.Push(key);
   Console console(host, terminal);

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/field_editor.h"
-#include "console/key_codes.h"
+#include "console/form.h"
 #include "dos/file_exists.h"
 #include "dos/line_output.h"
 #include "dos/numbers.h"
 #include "maint/conversion/record_conversion.h"
+#include "maint/menu.h"
 #include "maint/screen_helpers.h"
 #include "maint/screens.h"
 
@@ -128,7 +128,6 @@ class ConversionForm {
         hord_name_(config.lines()[kDataBankFile]) {}
 
   void Run() {
-    console_.last_key = kKeySpace;
     ShowTitle(console_, screen_.title);
     ClearWorkArea(console_);
     if (screen_.warning[0] != nullptr) {
@@ -138,15 +137,14 @@ class ConversionForm {
         console_.WriteStr(screen_.warning[i]);
       }
     }
-    int16_t field = 1;
-    ConversionFields(FieldMode::kShow, field);
-    field = 2;
-    ConversionFields(FieldMode::kShow, field);
-    field = 1;
+    // Two edits in a row, whatever keys end them: only a blank name cancels.
+    const std::array<FormField, 2> fields = {FormFieldOf(screen_.fields[0]),
+                                             FormFieldOf(screen_.fields[1])};
+    const Form form{.fields = fields, .colour = Colour::kGreen, .edits = 2};
+    ShowForm(console_, form);
     ShowPrompt(console_, "Please Enter File Names, BLANK to Cancel!");
-    console_.SetTextColour(Colour::kGreen);
-    ConversionFields(FieldMode::kEdit, field);
-    ConversionFields(FieldMode::kEdit, field);
+    int16_t field = 1;
+    RunForm(console_, form, field);
     if (!Confirmed()) return;
 
     CountOnScreen progress(console_, screen_);
@@ -170,17 +168,13 @@ class ConversionForm {
     return place.is_foreign ? foreign_name_ : hord_name_;
   }
 
-  // Field `field` (1 or 2) shown or edited, then the field to go to next.
-  void ConversionFields(FieldMode mode, int16_t& field) {
-    const FieldPlace& place = screen_.fields[static_cast<size_t>(field - 1)];
-    console_.SetTextColour(Colour::kGreen);
-    const FieldLayout layout{.x = kFieldColumn,
-                             .y = place.row,
-                             .label = place.label,
-                             .width = kFieldWidth,
-                             .long_value = LongValue::kKeep};
-    EditPath(console_, mode, layout, NameOf(place));
-    StepField(mode, field, 2, console_.last_key);
+  FormField FormFieldOf(const FieldPlace& place) {
+    return {{.x = kFieldColumn,
+             .y = place.row,
+             .label = place.label,
+             .width = kFieldWidth,
+             .long_value = LongValue::kKeep},
+            PathValue{&NameOf(place)}};
   }
 
   // The checks, in order: a blank source (always the first field) cancels, a missing one is
@@ -189,14 +183,12 @@ class ConversionForm {
   bool Confirmed() {
     const std::string& source = NameOf(screen_.fields[0]);
     if (source.empty()) return false;
-    if (!FileExists(FileName::FromDos(source))) {
+    if (!FileExists(console_.host().files(), FileName::FromDos(source))) {
       StrikeAnyKey(console_, "Can't find (" + source + ") datafile!");
       return false;
     }
     if (NameOf(screen_.fields[1]).empty()) return false;
-    AskChoice(console_, kFieldColumn, screen_.ask_row, "Continue (y/n)? ( )", "YN",
-              console_.last_key);
-    return console_.last_key == 'Y';
+    return AskYesNo(console_, {kFieldColumn, screen_.ask_row, "Continue (y/n)? ( )"});
   }
 
   Console& console_;
@@ -206,30 +198,40 @@ class ConversionForm {
   std::string hord_name_;
 };
 
+template <ConversionKind kKind>
+void RunConversion(Console& console, ConfigFile& config, DosFiles& files) {
+  for (const ConversionScreen& screen : kScreens) {
+    if (screen.kind == kKind) ConversionForm(console, screen, config, files).Run();
+  }
+}
+
+constexpr MenuEntry kEntries[] = {
+    {'A', "(A) - Vaultex 1.6 to Hord 2.2 Conversion.",
+     RunConversion<ConversionKind::kImportVaultex>},
+    {'B', "(B) - Hord 2.2 To Vaultex 1.6 Conversion.",
+     RunConversion<ConversionKind::kExportVaultex>},
+    {'C', "(C) - Hord 2.a To Hord 2.2 Conversion.", RunConversion<ConversionKind::kImportHord2a>},
+    {'D', "(D) - Hord 2.2 To Hord 2.a Conversion.", RunConversion<ConversionKind::kExportHord2a>},
+    {'Q', "(Q) - Quit, Return To Calling Program.", nullptr},
+};
+
+constexpr Menu kConversionMenu = {
+    .title = "The Hoardhouse Conversion Menu",
+    .entries = kEntries,
+    .column = 23,
+    .prompt = "Please Make A Selection (A,B,C,D, Q=Quit)",
+    .choice_column = 33,
+    .choice_row = 13,
+};
+
 }  // namespace
 
 void ConversionMenu(Console& console, ConfigFile& config, DosFiles& files) {
-  static constexpr const char* kEntries[] = {
-      "(A) - Vaultex 1.6 to Hord 2.2 Conversion.", "(B) - Hord 2.2 To Vaultex 1.6 Conversion.",
-      "(C) - Hord 2.a To Hord 2.2 Conversion.",    "(D) - Hord 2.2 To Hord 2.a Conversion.",
-      "(Q) - Quit, Return To Calling Program.",
-  };
   for (;;) {
-    ClearWorkArea(console);
-    console.last_key = kKeySpace;
-    ShowTitle(console, "The Hoardhouse Conversion Menu");
-    console.SetTextColour(Colour::kLightCyan);
-    int16_t row = 7;
-    for (const char* entry : kEntries) {
-      console.GotoXY(23, row++);
-      console.WriteStr(entry);
-    }
-    ShowPrompt(console, "Please Make A Selection (A,B,C,D, Q=Quit)");
-    AskChoice(console, 33, 13, "Choice? ( )", "ABCDQ", console.last_key);
-    if (console.last_key == 'Q') break;
-    ConversionForm(console, kScreens[console.last_key - 'A'], config, files).Run();
+    const MenuEntry& chosen = AskMenu(console, kConversionMenu);
+    if (chosen.open == nullptr) return;
+    chosen.open(console, config, files);
   }
-  console.last_key = kKeySpace;
 }
 
 }  // namespace hord

@@ -16,9 +16,9 @@ constexpr int32_t kLastBankIndex = DataBank::kMaxRecords - 1;
 
 // Whole records in the foreign file before the import reads it, so that a read that fails
 // part-way is told from the end of the file.
-int64_t RecordsInFile(const FileName& name, uint16_t record_size) {
+int64_t RecordsInFile(FileSystem& files, const FileName& name, uint16_t record_size) {
   struct stat info;
-  if (::stat(name.HostPath().c_str(), &info) != 0) return 0;
+  if (files.PathStatus(name.HostPath(files), info).failed()) return 0;
   return static_cast<int64_t>(info.st_size) / record_size;
 }
 
@@ -30,11 +30,12 @@ class Converter {
         kind_(kind),
         foreign_name_(foreign_name),
         progress_(progress),
-        bank_(bank_name, EmptyBankPolicy::kAddEmptyRecord) {}
+        bank_(files.file_system(), bank_name, EmptyBankPolicy::kAddEmptyRecord) {}
 
   ConversionResult Run() {
     const uint16_t record_size = IsVaultex() ? VaultexRecord::kSize : Hord2aRecord::kSize;
-    const int64_t expected = IsExport(kind_) ? 0 : RecordsInFile(foreign_name_, record_size);
+    const int64_t expected =
+        IsExport(kind_) ? 0 : RecordsInFile(files_.file_system(), foreign_name_, record_size);
     // An export's foreign file holds what the data bank holds (the Hord 2.a one its passwords
     // too): a new one gets the data bank's permission bits, not the umask's.
     RecordStream stream =
@@ -56,11 +57,31 @@ class Converter {
       result_.foreign_file_failed =
           !result_.bank_full && result_.locked_record < 0 && result_.converted < expected;
     }
+    if (opened) NoteChange();
     return result_;
   }
 
  private:
   using RecordStep = void (Converter::*)(RecordStream&);
+
+  // The change log's line: what the conversion wrote, and why it stopped short.
+  void NoteChange() {
+    const std::string format = IsVaultex() ? "Vaultex 1.6" : "Hord 2.a";
+    const std::string count = std::to_string(result_.converted) + " records";
+    std::string change =
+        IsExport(kind_)
+            ? format + " file written: " + count + " exported from the data bank " +
+                  bank_.file_name().DisplayText()
+            : "imported " + count + " from the " + format + " file " + foreign_name_.DisplayText();
+    if (result_.locked_record >= 0) {
+      change += "; stopped at record " + std::to_string(result_.locked_record + 1) + ", locked";
+    } else if (result_.bank_full) {
+      change += "; stopped, the data bank is full";
+    } else if (result_.foreign_file_failed) {
+      change += "; not completed, file error";
+    }
+    files_.host().change_log().Note(IsExport(kind_) ? foreign_name_ : bank_.file_name(), change);
+  }
 
   bool IsVaultex() const {
     return kind_ == ConversionKind::kImportVaultex || kind_ == ConversionKind::kExportVaultex;

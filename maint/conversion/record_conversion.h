@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "dos/dos_files.h"
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 
 namespace hord {
 

@@ -13,8 +13,8 @@
 #include "dos/file_exists.h"
 #include "dos/numbers.h"
 #include "platform/clock.h"
+#include "platform/files/text_file.h"
 #include "platform/refusal.h"
-#include "platform/text_file.h"
 
 namespace hord {
 namespace {
@@ -86,8 +86,9 @@ FileName In(const std::string& folder, const char* name) {
 }
 
 // The demo folder is new and no door runs in it, so no record is ever locked here.
-void MakeAccounts(Clock& clock, const FileName& name) {
-  DataBank bank(name);
+void MakeAccounts(Host& host, const FileName& name) {
+  Clock& clock = host.clock();
+  DataBank bank(host.files(), name);
   Sequence random;
   int index = 0;
   for (const char* account_name : kNames) {
@@ -179,19 +180,19 @@ void MakeSummary(Host& host, const FileName& name, const FileName& data_bank) {
 }  // namespace
 
 void MakeDemoFolder(Host& host, DosFiles& files, const std::string& folder) {
-  ::mkdir(folder.c_str(), 0777);
+  host.files().MakeFolder(folder, 0777);
   for (const char* file : kFiles) {
-    if (FileExists(In(folder, file))) {
+    if (FileExists(host.files(), In(folder, file))) {
       throw Refusal("The folder " + folder + " already holds " + file +
                     "; the demo is made only where none of its files is.");
     }
   }
   ConfigFile config(files, In(folder, "HORD.CFG"));  // the door's defaults
-  MakeAccounts(host.clock(), In(folder, "HORD.DAT"));
+  MakeAccounts(host, In(folder, "HORD.DAT"));
   MakeSecurityTable(host, In(folder, "HORD.TBL"));
   MakeSummary(host, In(folder, "HORD.SUM"), In(folder, "HORD.DAT"));
   for (const DoorText& text : kDoorTexts) {
-    TextFile file(In(folder, text.file));
+    TextFile file(host.files(), In(folder, text.file));
     file.Rewrite();
     for (const char* line : text.lines) {
       if (*line != '\0') file.WriteLine(line);

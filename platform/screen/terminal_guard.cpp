@@ -9,7 +9,7 @@
 #include <cstring>
 #include <exception>
 
-#include "platform/posix_io.h"
+#include "platform/files/standard_streams.h"
 
 namespace hord {
 namespace {

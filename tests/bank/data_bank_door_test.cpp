@@ -1,6 +1,5 @@
 // The data bank's writes beside a door that holds records locked, moves accounts or fills free
 // slots between the editor's read and its write.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,31 +7,19 @@
 #include <vector>
 
 #include "bank/data_bank.h"
-#include "platform/posix_io.h"
-#include "platform/record_lock.h"
+#include "tests/support/door_lock.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
 
+RealFileSystem& files = testing::RealFiles();
+
 using testing::Account;
+using testing::DoorLock;
 using testing::ReadBytes;
 using testing::WriteRecords;
-
-// A lock of the door's kind, held on an open file of its own as the door's emulator holds it.
-class DoorLock {
- public:
-  DoorLock(const std::string& path, int32_t first, int32_t count)
-      : fd_(FileDescriptor::Open(path, O_RDWR)),
-        lock_(fd_.get(), static_cast<off_t>(first) * AccountRecord::kSize,
-              static_cast<off_t>(count) * AccountRecord::kSize, RecordLock::Kind::kExclusive) {}
-  bool held() const { return lock_.held(); }
-
- private:
-  FileDescriptor fd_;
-  RecordLock lock_;
-};
 
 class DataBankDoorTest : public ::testing::Test {
  protected:
@@ -57,13 +44,13 @@ TEST_F(DataBankDoorTest, ARecordTheDoorHoldsLockedIsNotWritten) {
     RecordWrite (*write)(DataBank&);
     std::string written_name;
   } cases[] = {
-      {"save", [](DataBank& b) { return b.WriteCurrentIfUnmoved(); }, "EDITED"},
+      {"save", [](DataBank& b) { return b.SaveMerged(); }, "EDITED"},
       {"plain write", [](DataBank& b) { return b.WriteCurrent(); }, "EDITED"},
       {"delete", [](DataBank& b) { return b.DeleteCurrent(); }, "*"},
   };
   for (const Case& c : cases) {
     Store({"A", "B", "C"});
-    DataBank bank(name());
+    DataBank bank(files, name());
     bank.GoTo(1);
     bank.ReadCurrent();
     bank.SetName("EDITED");
@@ -74,6 +61,12 @@ TEST_F(DataBankDoorTest, ARecordTheDoorHoldsLockedIsNotWritten) {
       EXPECT_EQ(c.write(bank), RecordWrite::kLocked) << c.what;
       EXPECT_EQ(ReadBytes(path()), before) << c.what;
       EXPECT_EQ(bank.ReadName(), "EDITED") << c.what << ": the edits stay in the buffer";
+    }
+    {
+      testing::DoorFlock door(path());  // a door that locks the whole file
+      ASSERT_TRUE(door.held());
+      EXPECT_EQ(c.write(bank), RecordWrite::kLocked) << c.what;
+      EXPECT_EQ(ReadBytes(path()), before) << c.what;
     }
     {
       DoorLock neighbours(path(), 0, 1);  // the door's lock on another record is no bar
@@ -90,21 +83,20 @@ TEST_F(DataBankDoorTest, SaveAndDeleteLeaveAnotherAccountAlone) {
   // A sort between the read and the write put another account at the index.
   for (bool deleting : {false, true}) {
     Store({"A", "B", "C"});
-    DataBank bank(name());
+    DataBank bank(files, name());
     bank.GoTo(1);
     bank.ReadCurrent();
     bank.record().SetTimeBalance(77);
     Store({"A", "C", "B"});
     const testing::Bytes sorted = ReadBytes(path());
-    EXPECT_EQ(deleting ? bank.DeleteCurrent() : bank.WriteCurrentIfUnmoved(), RecordWrite::kMoved)
-        << deleting;
+    EXPECT_EQ(deleting ? bank.DeleteCurrent() : bank.SaveMerged(), RecordWrite::kMoved) << deleting;
     EXPECT_EQ(ReadBytes(path()), sorted) << deleting;
   }
 }
 
 TEST_F(DataBankDoorTest, DeleteRemovesTheAccountFoundByName) {
   Store({"A", "B", "C"});
-  DataBank bank(name());
+  DataBank bank(files, name());
   ASSERT_TRUE(bank.FindByName("C"));
   EXPECT_EQ(bank.DeleteCurrent(), RecordWrite::kWritten);
   EXPECT_EQ(NameOnDisk(2), "*");
@@ -126,7 +118,7 @@ TEST_F(DataBankDoorTest, AddTakesOnlyASlotStillFreeWhenWritten) {
   };
   for (const Case& c : cases) {
     Store({"A", "B", "*", "C"});
-    DataBank bank(name());
+    DataBank bank(files, name());
     ASSERT_FALSE(bank.FindByName("NEWCOMER"));
     ASSERT_EQ(bank.first_free_slot(), 2);
     Store(c.now);
@@ -145,9 +137,9 @@ TEST_F(DataBankDoorTest, AddTakesOnlyASlotStillFreeWhenWritten) {
   }
 }
 
-TEST_F(DataBankDoorTest, AddRefusesAnEndTheDoorHoldsLocked) {
+TEST_F(DataBankDoorTest, AddRefusesAnEndOrFileTheDoorHoldsLocked) {
   Store({"A", "B"});
-  DataBank bank(name());
+  DataBank bank(files, name());
   ASSERT_FALSE(bank.FindByName("NEWCOMER"));
   const testing::Bytes before = ReadBytes(path());
   {
@@ -155,8 +147,141 @@ TEST_F(DataBankDoorTest, AddRefusesAnEndTheDoorHoldsLocked) {
     EXPECT_EQ(bank.AddAccount("NEWCOMER"), RecordWrite::kLocked);
     EXPECT_EQ(ReadBytes(path()), before);
   }
+  {
+    testing::DoorFlock appending(path());
+    EXPECT_EQ(bank.AddAccount("NEWCOMER"), RecordWrite::kLocked);
+    EXPECT_EQ(ReadBytes(path()), before);
+  }
   EXPECT_EQ(bank.AddAccount("NEWCOMER"), RecordWrite::kWritten);
   EXPECT_EQ(NameOnDisk(2), "NEWCOMER");
+}
+
+// The sysop's edit and the door's write of one account between the editor's read and its save.
+struct MergeCase {
+  const char* what;
+  void (*sysop)(AccountRecord&);
+  void (*door)(AccountRecord&);
+  std::vector<AccountField> conflicts;
+  void (*expected)(AccountRecord&);  // applied to the stored account; none when in conflict
+};
+
+AccountRecord Stored() {
+  AccountRecord a = Account("CALLER", 10, 500);
+  a.SetPassword("secret");  // as a door may store it: the save's upper-casing is no edit
+  a.bytes()[103] = 0x41;    // a reserved byte the door uses
+  return a;
+}
+
+TEST_F(DataBankDoorTest, SaveMergesTheSysopsFieldsWithTheDoors) {
+  using F = AccountField;
+  const MergeCase cases[] = {
+      {"different fields",
+       [](AccountRecord& r) { r.SetDateField(AccountRecord::Date::kLastOn, "261224"); },
+       [](AccountRecord& r) {
+         r.SetTimeBalance(55);
+         r.SetPassword("other");
+         r.bytes()[103] = 0x42;
+       },
+       {},
+       [](AccountRecord& r) {
+         r.SetDateField(AccountRecord::Date::kLastOn, "261224");
+         r.SetTimeBalance(55);
+         r.SetPassword("other");
+         r.bytes()[103] = 0x42;
+       }},
+      {"the door wrote nothing: the tidying is saved",
+       [](AccountRecord& r) { r.SetByteBalance(600); },
+       [](AccountRecord&) {},
+       {},
+       [](AccountRecord& r) {
+         r.SetByteBalance(600);
+         r.SetPassword("SECRET");
+       }},
+      {"the same field to the same value",
+       [](AccountRecord& r) { r.SetTimeBalance(20); },
+       [](AccountRecord& r) { r.SetTimeBalance(20); },
+       {},
+       [](AccountRecord& r) {
+         r.SetTimeBalance(20);
+         r.SetPassword("SECRET");
+       }},
+      {"the same fields to other values",
+       [](AccountRecord& r) {
+         r.SetTimeBalance(20);
+         r.SetByteBalance(600);
+         r.SetTimeCharges(3);
+       },
+       [](AccountRecord& r) {
+         r.SetTimeBalance(30);
+         r.SetByteBalance(700);
+       },
+       {F::kTimeBalance, F::kByteBalance},
+       nullptr},
+  };
+  for (const MergeCase& c : cases) {
+    WriteRecords(path(), {Account("A"), Stored()});
+    DataBank bank(files, name());
+    bank.GoTo(1);
+    bank.ReadCurrent();
+    const DataBank::EditStart start = bank.StartEdit();
+    c.sysop(bank.record());
+    bank.SettleEditsSince(start);
+    AccountRecord by_door = Stored();
+    c.door(by_door);
+    WriteRecords(path(), {Account("A"), by_door});
+
+    const RecordWrite outcome = bank.SaveMerged();
+
+    if (c.expected == nullptr) {
+      EXPECT_EQ(outcome, RecordWrite::kConflict) << c.what;
+      EXPECT_EQ(bank.conflicts(), c.conflicts) << c.what;
+      EXPECT_EQ(bank.door_record(), by_door) << c.what;
+      EXPECT_EQ(testing::ReadRecords<AccountRecord>(path()).at(1), by_door) << c.what;
+      continue;
+    }
+    EXPECT_EQ(outcome, RecordWrite::kWritten) << c.what;
+    AccountRecord expected = Stored();
+    c.expected(expected);
+    EXPECT_EQ(testing::ReadRecords<AccountRecord>(path()).at(1), expected) << c.what;
+    EXPECT_FALSE(bank.IsChanged()) << c.what << ": what was written counts as read";
+  }
+}
+
+TEST_F(DataBankDoorTest, AnsweredConflictsMergeAgainstTheDoorsRecord) {
+  for (bool keep_own : {true, false}) {
+    WriteRecords(path(), {Stored()});
+    DataBank bank(files, name());
+    bank.ReadCurrent();
+    const DataBank::EditStart start = bank.StartEdit();
+    bank.record().SetTimeBalance(20);
+    bank.frac_time_value() = *Real6FromDouble(0.25);
+    bank.SettleEditsSince(start);
+    AccountRecord by_door = Stored();
+    by_door.SetTimeBalance(30);
+    by_door.SetBytesUsed(9);
+    WriteRecords(path(), {by_door});
+    ASSERT_EQ(bank.SaveMerged(), RecordWrite::kConflict);
+
+    bank.ResolveConflicts({keep_own});
+
+    // The door's other field shows at once; the answered one as chosen; the unasked edit stays.
+    EXPECT_EQ(bank.record().BytesUsed(), 9) << keep_own;
+    EXPECT_EQ(bank.record().TimeBalance(), keep_own ? 20 : 30) << keep_own;
+    EXPECT_EQ(RealToText(bank.frac_time_value(), 6, 3), " 0.250") << keep_own;
+    EXPECT_TRUE(bank.IsChanged()) << keep_own;
+    // The door writes once more, another field: merged again, without a question.
+    by_door.SetTimeUsed(4);
+    WriteRecords(path(), {by_door});
+    bank.SettleEdits();
+    ASSERT_EQ(bank.SaveMerged(), RecordWrite::kWritten) << keep_own;
+    AccountRecord expected = by_door;
+    expected.SetTimeBalance(keep_own ? 20 : 30);
+    expected.SetPassword("SECRET");
+    PackedReal packed;
+    PackReal(*Real6FromDouble(0.25), packed);
+    expected.SetFracTimeCharge(packed);
+    EXPECT_EQ(testing::ReadRecords<AccountRecord>(path()).at(0), expected) << keep_own;
+  }
 }
 
 }  // namespace

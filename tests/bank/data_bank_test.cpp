@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/files/real_file_system.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "tests/support/records.h"
@@ -12,6 +13,8 @@
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 using testing::Account;
 using testing::ReadBytes;
@@ -40,7 +43,7 @@ class DataBankTest : public ::testing::Test {
 };
 
 TEST_F(DataBankTest, MissingFileIsCreatedWithTheEmptyRecord) {
-  DataBank bank(name());
+  DataBank bank(files, name());
   EXPECT_EQ(bank.LastIndex(), 0);
   EXPECT_EQ(bank.CurrentIndex(), 0);
   EXPECT_EQ(RecordOnDisk(0), AccountRecord::Empty());
@@ -50,11 +53,11 @@ TEST_F(DataBankTest, MissingFileIsCreatedWithTheEmptyRecord) {
 TEST_F(DataBankTest, ZeroLengthFileGetsTheEmptyRecordOnlyWhenAsked) {
   WriteBytes(path(), {});
   {
-    DataBank bank(name(), EmptyBankPolicy::kLeaveAsIs);
+    DataBank bank(files, name(), EmptyBankPolicy::kLeaveAsIs);
     EXPECT_EQ(bank.LastIndex(), -1);
   }
   EXPECT_TRUE(ReadBytes(path()).empty());
-  DataBank bank(name(), EmptyBankPolicy::kAddEmptyRecord);
+  DataBank bank(files, name(), EmptyBankPolicy::kAddEmptyRecord);
   EXPECT_EQ(bank.LastIndex(), 0);
   EXPECT_EQ(RecordOnDisk(0), AccountRecord::Empty());
 }
@@ -62,7 +65,7 @@ TEST_F(DataBankTest, ZeroLengthFileGetsTheEmptyRecordOnlyWhenAsked) {
 TEST_F(DataBankTest, FileIsClosedBetweenOperations) {
   WriteRecords(path(), {Account("A"), Account("B")});
   int before = OpenDescriptors();
-  DataBank bank(name());
+  DataBank bank(files, name());
   bank.ReadCurrent();
   bank.FindByName("B");
   bank.SumBalances();
@@ -76,7 +79,7 @@ TEST_F(DataBankTest, ReadNormalisesAndWriteKeepsReservedBytes) {
   stored.SetTimeBalance(AccountRecord::kBlank16);
   stored.SetNoviceMode('n');
   WriteRecords(path(), {stored});
-  DataBank bank(name());
+  DataBank bank(files, name());
   bank.ReadCurrent();
   EXPECT_EQ(bank.record().TimeBalance(), 0);
   EXPECT_EQ(bank.record().NoviceMode(), 'Y');  // small n counts as neither
@@ -99,7 +102,7 @@ TEST_F(DataBankTest, LowerCasePasswordIsAChangeUntilSaved) {
   AccountRecord stored = Account("A");
   stored.SetPassword("secret");
   WriteRecords(path(), {stored});
-  DataBank bank(name());
+  DataBank bank(files, name());
   for (int i = 0; i < 2; ++i) {
     bank.ReadCurrent();
     bank.SettleEdits();
@@ -123,7 +126,7 @@ TEST_F(DataBankTest, FractionalChargesCompareAsShownAtThreeDecimals) {
     PackReal(*Real6FromDouble(c.before), packed);
     stored.SetFracByteCharge(packed);
     WriteRecords(path(), {stored});
-    DataBank bank(name());
+    DataBank bank(files, name());
     bank.ReadCurrent();
     bank.frac_byte_value() = *Real6FromDouble(c.after);
     EXPECT_FALSE(bank.IsChanged()) << "the charges are compared as packed";
@@ -134,7 +137,7 @@ TEST_F(DataBankTest, FractionalChargesCompareAsShownAtThreeDecimals) {
 
 TEST_F(DataBankTest, FindByName) {
   WriteRecords(path(), {Account("*"), Account("ALICE"), Account("BOB")});
-  DataBank bank(name());
+  DataBank bank(files, name());
   bank.ReadCurrent();
   EXPECT_TRUE(bank.FindByName("BOB"));
   EXPECT_EQ(bank.CurrentIndex(), 2);
@@ -159,7 +162,7 @@ TEST_F(DataBankTest, AddAccountReusesTheFirstFreeSlotAfterZero) {
     std::vector<AccountRecord> records;
     for (const std::string& n : c.names) records.push_back(Account(n));
     WriteRecords(path(), records);
-    DataBank bank(name());
+    DataBank bank(files, name());
     ASSERT_FALSE(bank.FindByName("NEW ACCOUNT"));
     EXPECT_EQ(bank.AddAccount("NEW ACCOUNT"), RecordWrite::kWritten);
     EXPECT_EQ(bank.CurrentIndex(), c.expected_index);
@@ -173,7 +176,7 @@ TEST_F(DataBankTest, AddAccountReusesTheFirstFreeSlotAfterZero) {
 
 TEST_F(DataBankTest, DeleteWritesTheEmptyRecordInPlace) {
   WriteRecords(path(), {Account("A"), Account("B", 5)});
-  DataBank bank(name());
+  DataBank bank(files, name());
   bank.GoTo(1);
   bank.ReadCurrent();
   EXPECT_EQ(bank.DeleteCurrent(), RecordWrite::kWritten);
@@ -186,7 +189,7 @@ TEST_F(DataBankTest, SumBalancesSkipsBlanksAndClampsInsteadOfWrapping) {
   AccountRecord blank_bytes = Account("BLANK", 30);
   blank_bytes.SetByteBalance(AccountRecord::kBlank32);
   WriteRecords(path(), {Account("*"), blank_bytes, Account("B", 0, 500), Account("C", 0, 700)});
-  DataBank bank(name());
+  DataBank bank(files, name());
   bank.GoTo(2);
   BalanceSums sums = bank.SumBalances();
   EXPECT_EQ(sums.time_total, 30);
@@ -197,7 +200,7 @@ TEST_F(DataBankTest, SumBalancesSkipsBlanksAndClampsInsteadOfWrapping) {
 
   WriteRecords(
       path(), {Account("A", 0, 999999999), Account("B", 0, 999999999), Account("C", 0, 999999999)});
-  DataBank big(name());
+  DataBank big(files, name());
   EXPECT_EQ(big.SumBalances().byte_total, 2147483647);
 }
 
@@ -205,7 +208,7 @@ TEST_F(DataBankTest, BalanceFieldsAndAddingStepsOverTheBlankMarker) {
   AccountRecord r = Account("A", 8124, 40000);
   r.SetBytesStored(-3);
   WriteRecords(path(), {r});
-  DataBank bank(name());
+  DataBank bank(files, name());
   bank.ReadCurrent();
   EXPECT_EQ(bank.BalanceField(BalanceSelector::kByteBalance), 40000);
   EXPECT_EQ(bank.BalanceField(BalanceSelector::kBytesStored), 0);  // normalised
@@ -221,7 +224,7 @@ TEST_F(DataBankTest, BalanceFieldsAndAddingStepsOverTheBlankMarker) {
 
 TEST_F(DataBankTest, IndexOperations) {
   WriteRecords(path(), {Account("A"), Account("B"), Account("C")});
-  DataBank bank(name());
+  DataBank bank(files, name());
   bank.GoTo(-5);
   EXPECT_EQ(bank.CurrentIndex(), 0);
   bank.PriorRecord();
@@ -245,7 +248,7 @@ TEST_F(DataBankTest, PartialTrailingRecordIsNotARecord) {
   std::vector<uint8_t> bytes = ReadBytes(path());
   bytes.resize(bytes.size() + 60, 0x41);
   WriteBytes(path(), bytes);
-  DataBank bank(name());
+  DataBank bank(files, name());
   EXPECT_EQ(bank.LastIndex(), 0);
   EXPECT_FALSE(bank.FindByName("NOBODY"));
   EXPECT_EQ(bank.SumBalances().time_accounts, 0);
@@ -255,7 +258,7 @@ TEST_F(DataBankTest, BankTooLargeToIndexIsRefusedUntouched) {
   std::vector<uint8_t> bytes(121u * 32768u, 0x20);
   WriteBytes(path(), bytes);
   try {
-    DataBank bank(name());
+    DataBank bank(files, name());
     FAIL() << "no refusal";
   } catch (const Refusal& refusal) {
     EXPECT_NE(std::string(refusal.what()).find("32768 records"), std::string::npos);
@@ -267,7 +270,7 @@ TEST_F(DataBankTest, FullBankRefusesToAppend) {
   const testing::Bytes bytes =
       testing::BytesOf(std::vector<AccountRecord>(DataBank::kMaxRecords, Account("X")));
   WriteBytes(path(), bytes);
-  DataBank bank(name());
+  DataBank bank(files, name());
   ASSERT_FALSE(bank.FindByName("NEW"));
   EXPECT_TRUE(bank.IsFull());
   EXPECT_THROW((void)bank.AddAccount("NEW"), Refusal);
@@ -276,14 +279,14 @@ TEST_F(DataBankTest, FullBankRefusesToAppend) {
 
 TEST_F(DataBankTest, ReadPastTheEndIsRunTimeError100) {
   WriteRecords(path(), {Account("A")});
-  DataBank bank(name());
+  DataBank bank(files, name());
   bank.NextTen();
   EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.ReadCurrent(); }), kDiskReadError);
 }
 
 TEST_F(DataBankTest, EditorReadAfterTheFileShrankTakesTheNewLastRecord) {
   WriteRecords(path(), {Account("A"), Account("B"), Account("C")});
-  DataBank bank(name());
+  DataBank bank(files, name());
   bank.GoTo(2);
   EXPECT_FALSE(bank.ReadCurrentWithinFile());
   EXPECT_EQ(bank.ReadName(), "C");

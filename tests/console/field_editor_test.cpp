@@ -25,19 +25,20 @@ class FieldEditorTest : public testing::ScreenTest {
  protected:
   FieldEditorTest() { console_.SetTextColour(Colour::kLightCyan); }
 
-  // Edits `value` in an 8-column text field with the keys queued so far.
+  // Edits `value` in an 8-column text field with the keys queued so far; the key that ended
+  // the edit is left in `ending_`.
   std::string EditedText(std::string value) {
-    EditText(console_, FieldMode::kEdit, Layout(8), value);
+    ending_ = EditText(console_, FieldMode::kEdit, Layout(8), value);
     EXPECT_EQ(terminal_.keys_left(), 0u);
     return value;
   }
+  uint8_t ending_ = kNoKey;
   bool Bright(int column) const { return (AttributeAt(column, kY) & kIntensityBit) != 0; }
 };
 
 TEST_F(FieldEditorTest, ShowModeDrawsDimLabelBrightValueAndUnderscores) {
   std::string value = "abc";
-  console_.last_key = 77;
-  EditText(console_, FieldMode::kShow, Layout(8), value);
+  EXPECT_EQ(EditText(console_, FieldMode::kShow, Layout(8), value), kNoKey);
   EXPECT_EQ(Text(kX, kY, 15), "Name: abc_____ ");
   EXPECT_FALSE(Bright(kX));
   EXPECT_TRUE(Bright(kValueX));
@@ -45,7 +46,6 @@ TEST_F(FieldEditorTest, ShowModeDrawsDimLabelBrightValueAndUnderscores) {
   EXPECT_FALSE(Bright(kValueX + 8));
   EXPECT_EQ(ForegroundOf(AttributeAt(kValueX, kY)), Colour::kLightCyan);
   EXPECT_EQ(cells().attribute() & kIntensityBit, kIntensityBit);  // left bright
-  EXPECT_EQ(console_.last_key, 77);
   EXPECT_EQ(terminal_.frames().size(), 0u);  // nothing read, nothing waited for
 }
 
@@ -74,7 +74,7 @@ TEST_F(FieldEditorTest, TypingOverwritesAndTheFinalRedrawIsDim) {
   Type("XY");
   Press({kKeyEnter});
   EXPECT_EQ(EditedText("abc"), "XYc");
-  EXPECT_EQ(console_.last_key, kKeyEnter);
+  EXPECT_EQ(ending_, kKeyEnter);
   EXPECT_TRUE(terminal_.Showed(kX, kY, "Name: abc" + kShades.substr(3) + " "));
   EXPECT_TRUE(terminal_.Showed(kValueX, kY, "XYc"));
   EXPECT_EQ(Text(kValueX, kY, 8), "XYc_____");
@@ -105,10 +105,10 @@ TEST_F(FieldEditorTest, CursorKeysMoveWithinTheValue) {
 TEST_F(FieldEditorTest, LeftAtTheStartEndsAsUpAndRightAtTheEndAsDown) {
   Press({kKeyLeft});
   EXPECT_EQ(EditedText("ab"), "ab");
-  EXPECT_EQ(console_.last_key, kKeyUp);
+  EXPECT_EQ(ending_, kKeyUp);
   Press({kKeyRight, kKeyRight, kKeyRight});
   EXPECT_EQ(EditedText("ab"), "ab");
-  EXPECT_EQ(console_.last_key, kKeyDown);
+  EXPECT_EQ(ending_, kKeyDown);
 }
 
 TEST_F(FieldEditorTest, DelRemovesTheCharacterAfterTheCursor) {
@@ -165,14 +165,14 @@ TEST_F(FieldEditorTest, EveryCharacterAbove127IsTypedEvenWhereItsCodeIsAKeys) {
     Type(typed);
     Press({kKeyEnter});
     EXPECT_EQ(EditedText(""), typed);
-    EXPECT_EQ(console_.last_key, kKeyEnter);
+    EXPECT_EQ(ending_, kKeyEnter);
   }
   Type(
       "JOS\x90 NU\xA5"
       "EZ");
   Press({kKeyEnter});
   std::string name;
-  EditText(console_, FieldMode::kEdit, Layout(25), name);
+  EXPECT_EQ(EditText(console_, FieldMode::kEdit, Layout(25), name), kKeyEnter);
   EXPECT_EQ(name,
             "JOS\x90 NU\xA5"
             "EZ");
@@ -186,7 +186,7 @@ TEST_F(FieldEditorTest, EveryEndingKeyEndsTheEditWithItsCode) {
   for (uint8_t key : ending) {
     Press({key});
     EXPECT_EQ(EditedText("abc"), "abc");
-    EXPECT_EQ(console_.last_key, key);
+    EXPECT_EQ(ending_, key);
   }
   EXPECT_EQ(terminal_.bells(), 0);
 }

@@ -39,9 +39,10 @@ TEST_F(FormTest, ShowFormDrawsEveryFieldWithItsEditorInTheFormsColour) {
 
 TEST_F(FormTest, RunFormMovesWhileTheKeysStepAndEndsOnAnyOther) {
   std::vector<int16_t> edited;
-  const Form form{fields_, Colour::kGreen, [&](int16_t field, const std::function<void()>& edit) {
+  const Form form{fields_, Colour::kGreen,
+                  [&](int16_t field, const std::function<uint8_t()>& edit) {
                     edited.push_back(field);
-                    edit();
+                    return edit();
                   }};
   Type("X");
   Press({kKeyEnter});  // to Level
@@ -56,13 +57,44 @@ TEST_F(FormTest, RunFormMovesWhileTheKeysStepAndEndsOnAnyOther) {
   int16_t field = 1;
   EXPECT_EQ(RunForm(console_, form, field), kKeyF2);
   EXPECT_EQ(terminal_.keys_left(), 0u);
-  EXPECT_EQ(console_.last_key, kKeyF2);
   EXPECT_EQ(field, 3);  // where the form ended
   EXPECT_EQ(edited, (std::vector<int16_t>{1, 2, 1, 4, 1, 4, 3}));
   EXPECT_EQ(name_, "Xbc");
   EXPECT_EQ(level_, 42);
   EXPECT_EQ(date_, "910131");
   EXPECT_EQ(Real6ToDouble(charge_), 0.5);
+}
+
+// A form of a fixed number of edits goes on whatever key ends an edit; the keys still move
+// between the fields.
+TEST_F(FormTest, AFormOfTwoEditsEditsTwiceWhateverKeysEndThem) {
+  struct Case {
+    uint8_t first;
+    uint8_t second;
+    std::vector<int16_t> edited;
+  };
+  const Case cases[] = {
+      {kKeyEnter, kKeyEsc, {1, 2}},
+      {kKeyEsc, kKeyEsc, {1, 1}},  // Esc does not end the form: the same field again
+      {kKeyUp, kKeyF2, {1, 4}},
+      {kKeyPgDn, kKeyEnter, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int16_t> edited;
+    const Form form{.fields = fields_,
+                    .colour = Colour::kGreen,
+                    .around_edit =
+                        [&](int16_t field, const std::function<uint8_t()>& edit) {
+                          edited.push_back(field);
+                          return edit();
+                        },
+                    .edits = 2};
+    Press({c.first, c.second});
+    int16_t field = 1;
+    RunForm(console_, form, field);
+    EXPECT_EQ(terminal_.keys_left(), 0u);
+    EXPECT_EQ(edited, c.edited) << int{c.first};
+  }
 }
 
 }  // namespace

@@ -25,11 +25,13 @@ class NumberFieldTest : public testing::ScreenTest {
     for (int i = 0; i < length; ++i) Press({kKeyBackspace});
     Type(text);
   }
+  // The key that ended the edit is left in `ending_`.
   int16_t EditedInteger(int16_t value) {
-    EditInteger(console_, FieldMode::kEdit, Layout(6, 0, 32000), value);
+    ending_ = EditInteger(console_, FieldMode::kEdit, Layout(6, 0, 32000), value);
     EXPECT_EQ(terminal_.keys_left(), 0u);
     return value;
   }
+  uint8_t ending_ = kNoKey;
 };
 
 TEST_F(NumberFieldTest, BadNumbersBeepAndComeBackWithTheOldValue) {
@@ -40,7 +42,7 @@ TEST_F(NumberFieldTest, BadNumbersBeepAndComeBackWithTheOldValue) {
     EXPECT_EQ(EditedInteger(100), 100) << bad;
     EXPECT_EQ(terminal_.bells(), bells + 1) << bad;
     EXPECT_EQ(Text(kValueX, kY, 6), "100___") << bad;
-    EXPECT_EQ(console_.last_key, kKeyEnter);
+    EXPECT_EQ(ending_, kKeyEnter);
   }
 }
 
@@ -49,7 +51,7 @@ TEST_F(NumberFieldTest, GoodNumbersAreStoredWithinTheirBounds) {
     Retype(3, typed);
     Press({kKeyDown});
     EXPECT_EQ(EditedInteger(100), stored) << typed;
-    EXPECT_EQ(console_.last_key, kKeyDown);
+    EXPECT_EQ(ending_, kKeyDown);
   }
   int16_t negative = 0;
   Retype(1, "-32768");
@@ -62,7 +64,7 @@ TEST_F(NumberFieldTest, AFunctionKeyLeavesABadNumberAtOnceWithTheOldValue) {
   Retype(3, "99999");
   Press({kKeyF2});
   EXPECT_EQ(EditedInteger(100), 100);
-  EXPECT_EQ(console_.last_key, kKeyF2);
+  EXPECT_EQ(ending_, kKeyF2);
   EXPECT_EQ(terminal_.bells(), 1);
   EXPECT_EQ(Text(kValueX, kY, 6), "100___");
 }
@@ -70,9 +72,8 @@ TEST_F(NumberFieldTest, AFunctionKeyLeavesABadNumberAtOnceWithTheOldValue) {
 TEST_F(NumberFieldTest, AnUnchangedValueOutsideTheBoundsIsNeverBad) {
   uint16_t charges = 65535;
   Press({kKeyDown});
-  EditWord(console_, FieldMode::kEdit, Layout(5, 0, 1000), charges);
+  EXPECT_EQ(EditWord(console_, FieldMode::kEdit, Layout(5, 0, 1000), charges), kKeyDown);
   EXPECT_EQ(charges, 65535);
-  EXPECT_EQ(console_.last_key, kKeyDown);
   EXPECT_EQ(terminal_.bells(), 0);
   // Typed back as it was, it is still unchanged.
   Press({kKeyEnd, kKeyBackspace});

@@ -180,5 +180,17 @@ TEST_F(ConfigFileTest, SaveThatCannotWriteKeepsTheOldFile) {
   EXPECT_EQ(ReadText(Path("HORD.CFG")), kDefaultFile);
 }
 
+TEST_F(ConfigFileTest, TheChangeLogGetsTheLinesThatChanged) {
+  ConfigFile config(files(), Host("HORD.CFG"));
+  config.lines()[kDataBankFile] = "bank.dat";
+  config.lines()[kCallersLog] = "N";
+  config.Save();
+  config.Save();  // nothing changed since
+  EXPECT_EQ(LoggedChanges(),
+            (std::vector<std::string>{"configuration written anew",
+                                      "configuration saved: DataBankFile \"HORD.DAT\" -> "
+                                      "\"BANK.DAT\", CallersLog \"Y\" -> \"N\""}));
+}
+
 }  // namespace
 }  // namespace hord

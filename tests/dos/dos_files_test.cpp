@@ -5,7 +5,7 @@
 
 #include "dos/line_output.h"
 #include "dos/wildcard.h"
-#include "platform/new_file.h"
+#include "platform/files/new_file.h"
 #include "tests/support/layer_fixture.h"
 
 namespace hord {
@@ -47,7 +47,7 @@ TEST_F(DosFilesTest, RefusedOpenIsRetriedWithALineAndAPauseEachTime) {
     SetRetryCountVariable(c.variable);
     err_sink_.text.clear();
     int64_t paused_before = PausedMs();
-    DosOpen opened = files().RetryOpen(Host("HORD.DAT"), FileAccess::kRead);
+    Opened opened = RetryOpen(Host("HORD.DAT"), FileAccess::kRead);
     EXPECT_FALSE(opened.handle.is_open());
     std::vector<std::string> lines = ErrLines();
     ASSERT_EQ(static_cast<int>(lines.size()), c.attempts) << c.variable;
@@ -57,18 +57,18 @@ TEST_F(DosFilesTest, RefusedOpenIsRetriedWithALineAndAPauseEachTime) {
     int64_t paused = PausedMs() - paused_before;
     EXPECT_GE(paused, 3000 * c.attempts);
     EXPECT_LT(paused, 3100 * c.attempts);
-    EXPECT_EQ(opened.dos_code, 5);
+    EXPECT_EQ(opened.result.code, 5);
   }
 }
 
 TEST_F(DosFilesTest, MissingFileFailsAtOnceAndMissingFolderOnce) {
-  DosOpen missing = files().RetryOpen(Host("NONE.DAT"), FileAccess::kRead);
+  Opened missing = RetryOpen(Host("NONE.DAT"), FileAccess::kRead);
   EXPECT_FALSE(missing.handle.is_open());
-  EXPECT_EQ(missing.dos_code, 2);
+  EXPECT_EQ(missing.result.code, 2);
   EXPECT_TRUE(NothingWritten());
   EXPECT_EQ(PausedMs(), 0);
 
-  EXPECT_FALSE(files().RetryOpen(Host("NODIR/NONE.DAT"), FileAccess::kReadWrite).handle.is_open());
+  EXPECT_FALSE(RetryOpen(Host("NODIR/NONE.DAT"), FileAccess::kReadWrite).handle.is_open());
   EXPECT_EQ(ErrLines(), std::vector<std::string>{
                             DosErrorLine("DIR NOT FOUND", Path("NODIR/NONE.DAT"), "OPEN")});
   EXPECT_GE(PausedMs(), 3000);
@@ -77,7 +77,7 @@ TEST_F(DosFilesTest, MissingFileFailsAtOnceAndMissingFolderOnce) {
 
 // The error line names the file as data: a BEL or BS in the name is shown, not rung or acted on.
 TEST_F(DosFilesTest, ErrorLineShowsControlBytesOfTheNameAsGlyphs) {
-  files().RetryOpen(Host("NO\aDIR/NO\bNE.DAT"), FileAccess::kRead);
+  RetryOpen(Host("NO\aDIR/NO\bNE.DAT"), FileAccess::kRead);
   EXPECT_EQ(ErrLines(), std::vector<std::string>{DosErrorLine(
                             "DIR NOT FOUND", Path("NO\u2022DIR/NO\u25D8NE.DAT"), "OPEN")});
 }
@@ -85,10 +85,10 @@ TEST_F(DosFilesTest, ErrorLineShowsControlBytesOfTheNameAsGlyphs) {
 TEST_F(DosFilesTest, EmptyNamesFailWithoutAWord) {
   for (const char* text : {"", "   ", " \t\r"}) {
     FileName name = FileName::FromDos(text);
-    DosOpen opened = files().RetryOpen(name, FileAccess::kRead);
+    Opened opened = RetryOpen(name, FileAccess::kRead);
     EXPECT_FALSE(opened.handle.is_open());
-    EXPECT_EQ(opened.dos_code, 0);
-    EXPECT_FALSE(files().DosCreate(name, kPrivateMode).handle.is_open());
+    EXPECT_EQ(opened.result.code, 0);
+    EXPECT_FALSE(DosCreate(name, kPrivateMode).handle.is_open());
     EXPECT_FALSE(files().DosExists(name));
   }
   EXPECT_TRUE(NothingWritten());
@@ -97,9 +97,8 @@ TEST_F(DosFilesTest, EmptyNamesFailWithoutAWord) {
 
 TEST_F(DosFilesTest, TrailingBlanksAndControlsAreDroppedFromNames) {
   WriteText(Path("HORD.CFG"), "x");
-  EXPECT_TRUE(files()
-                  .RetryOpen(FileName::FromHost(Path("HORD.CFG") + "  \t"), FileAccess::kRead)
-                  .handle.is_open());
+  EXPECT_TRUE(
+      RetryOpen(FileName::FromHost(Path("HORD.CFG") + "  \t"), FileAccess::kRead).handle.is_open());
   files().ReportDosError(DosOperation::kRead, 5);  // shows the name as the layer took it
   EXPECT_EQ(ErrLines(),
             std::vector<std::string>{DosErrorLine("ACCESS DENIED", Path("HORD.CFG"), "READ")});
@@ -109,29 +108,30 @@ TEST_F(DosFilesTest, DosNamesFindFilesWhateverTheirCase) {
   ::mkdir(Path("bbs").c_str(), 0755);
   WriteText(Path("bbs/hord.dat"), "x");
   FileName name = FileName::FromDos(Path("BBS") + "\\HORD.DAT");
-  EXPECT_TRUE(files().RetryOpen(name, FileAccess::kRead).handle.is_open());
+  EXPECT_TRUE(RetryOpen(name, FileAccess::kRead).handle.is_open());
   EXPECT_TRUE(files().DosExists(name));
 }
 
 TEST_F(DosFilesTest, ErrorLineNamesTheFileLastNamedNotTheFailingHandle) {
   ::mkdir(Path("FOLDER").c_str(), 0755);
-  FileDescriptor folder = FileDescriptor::Open(Path("FOLDER"), O_RDONLY | O_DIRECTORY);
+  FileDescriptor folder;
+  real_files_.Open(Path("FOLDER"), O_RDONLY | O_DIRECTORY, folder);
   ASSERT_TRUE(folder.is_open());
   WriteText(Path("OTHER.DAT"), "x");
   SetRetryCountVariable("2");
-  DosOpen other = files().RetryOpen(Host("OTHER.DAT"), FileAccess::kRead);
+  Opened other = RetryOpen(Host("OTHER.DAT"), FileAccess::kRead);
   ASSERT_TRUE(other.handle.is_open());
   char byte;
-  DosResult read = files().RetryRead(folder, &byte, 1);  // a folder refuses reads: retried
-  EXPECT_EQ(read.bytes, -1);
-  EXPECT_EQ(read.dos_code, 5);
+  FileResult read = files().RetryRead(folder, &byte, 1);  // a folder refuses reads: retried
+  EXPECT_TRUE(read.failed());
+  EXPECT_EQ(read.code, 5);
   EXPECT_EQ(ErrLines(),
             std::vector<std::string>(2, DosErrorLine("ACCESS DENIED", Path("OTHER.DAT"), "READ")));
 }
 
 TEST_F(DosFilesTest, ReadOfAHandleNotOpenFailsOnceWithItsCode) {
   char byte;
-  EXPECT_EQ(files().RetryRead(FileDescriptor(), &byte, 1).bytes, -1);
+  EXPECT_TRUE(files().RetryRead(FileDescriptor(), &byte, 1).failed());
   ASSERT_EQ(ErrorLines(), 1);
   EXPECT_NE(ErrLines()[0].find("[6]"), std::string::npos);
   EXPECT_NE(ErrLines()[0].find("during [READ]"), std::string::npos);
@@ -139,56 +139,57 @@ TEST_F(DosFilesTest, ReadOfAHandleNotOpenFailsOnceWithItsCode) {
 
 TEST_F(DosFilesTest, ReadsUpToTheCountAndZeroAtTheEnd) {
   WriteText(Path("F"), "abcdef");
-  DosOpen opened = files().RetryOpen(Host("F"), FileAccess::kRead);
+  Opened opened = RetryOpen(Host("F"), FileAccess::kRead);
   char bytes[8] = {};
-  EXPECT_EQ(files().RetryRead(opened.handle, bytes, 4).bytes, 4);
-  EXPECT_EQ(files().RetryRead(opened.handle, bytes, 8).bytes, 2);
+  EXPECT_EQ(files().RetryRead(opened.handle, bytes, 4).moved, 4);
+  EXPECT_EQ(files().RetryRead(opened.handle, bytes, 8).moved, 2);
   EXPECT_EQ(std::string(bytes, 2), "ef");
-  EXPECT_EQ(files().RetryRead(opened.handle, bytes, 8).bytes, 0);
+  EXPECT_EQ(files().RetryRead(opened.handle, bytes, 8).moved, 0);
   EXPECT_TRUE(NothingWritten());
 }
 
 TEST_F(DosFilesTest, CreateEmptiesAnExistingFileAndReportsAMissingFolder) {
   WriteText(Path("F"), "old contents");
   {
-    DosOpen created = files().DosCreate(Host("F"), kPrivateMode);
+    Opened created = DosCreate(Host("F"), kPrivateMode);
     ASSERT_TRUE(created.handle.is_open());
-    DosResult put = files().DosWrite(created.handle, "new", 3);
-    EXPECT_EQ(put.bytes, 3);
-    EXPECT_FALSE(put.short_write);
+    FileResult put = files().DosWrite(created.handle, "new", 3);
+    EXPECT_EQ(put.moved, 3);
+    EXPECT_TRUE(put.complete(3));
   }
   EXPECT_EQ(::hord::testing::ReadText(Path("F")), "new");
 
-  DosOpen failed = files().DosCreate(Host("NODIR/F"), kPrivateMode);
+  Opened failed = DosCreate(Host("NODIR/F"), kPrivateMode);
   EXPECT_FALSE(failed.handle.is_open());
-  EXPECT_EQ(failed.dos_code, 3);
+  EXPECT_EQ(failed.result.code, 3);
   EXPECT_EQ(ErrLines(),
             std::vector<std::string>{DosErrorLine("DIR NOT FOUND", Path("NODIR/F"), "CREAT")});
 }
 
 TEST_F(DosFilesTest, FailedWriteSetsShortWriteAndShowsItsLine) {
   WriteText(Path("F"), "x");
-  DosOpen opened = files().RetryOpen(Host("F"), FileAccess::kRead);
-  DosResult put = files().DosWrite(opened.handle, "abc", 3);
-  EXPECT_TRUE(put.short_write);
-  EXPECT_NE(put.dos_code, 0);
+  Opened opened = RetryOpen(Host("F"), FileAccess::kRead);
+  FileResult put = files().DosWrite(opened.handle, "abc", 3);
+  EXPECT_FALSE(put.complete(3));
+  EXPECT_NE(put.code, 0);
   ASSERT_EQ(ErrorLines(), 1);
   EXPECT_NE(ErrLines()[0].find("during [WRITE]"), std::string::npos);
 }
 
 TEST_F(DosFilesTest, SeeksMoveAndReportTheirPosition) {
   WriteBytes(Path("F"), std::vector<uint8_t>(1000, 'x'));
-  DosOpen opened = files().RetryOpen(Host("F"), FileAccess::kReadWrite);
+  Opened opened = RetryOpen(Host("F"), FileAccess::kReadWrite);
   const FileDescriptor& handle = opened.handle;
-  EXPECT_EQ(files().DosSeek(handle, 0, SeekMethod::kFromEnd), 1000);
-  EXPECT_EQ(files().SeekRecord(handle, 3, 121, SeekMethod::kFromStart), 363);
-  EXPECT_EQ(files().DosSeek(handle, 10, SeekMethod::kFromCurrent), 373);
+  EXPECT_EQ(files().DosSeek(handle, 0, SeekMethod::kFromEnd).moved, 1000);
+  EXPECT_EQ(files().SeekRecord(handle, 3, 121, SeekMethod::kFromStart).moved, 363);
+  EXPECT_EQ(files().DosSeek(handle, 10, SeekMethod::kFromCurrent).moved, 373);
   // beyond 32 bits signed
-  EXPECT_EQ(files().SeekRecord(handle, 65535, 65535, SeekMethod::kFromStart), 65535LL * 65535);
+  EXPECT_EQ(files().SeekRecord(handle, 65535, 65535, SeekMethod::kFromStart).moved,
+            65535LL * 65535);
   EXPECT_TRUE(NothingWritten());
 
-  EXPECT_EQ(files().DosSeek(FileDescriptor(), 0, SeekMethod::kFromStart), -1);
-  EXPECT_EQ(files().SeekRecord(FileDescriptor(), 1, 10, SeekMethod::kFromStart), -1);
+  EXPECT_TRUE(files().DosSeek(FileDescriptor(), 0, SeekMethod::kFromStart).failed());
+  EXPECT_TRUE(files().SeekRecord(FileDescriptor(), 1, 10, SeekMethod::kFromStart).failed());
   ASSERT_EQ(ErrorLines(), 2);
   EXPECT_NE(ErrLines()[0].find("during [LSEEK]"), std::string::npos);
   EXPECT_NE(ErrLines()[1].find("during [RSEEK]"), std::string::npos);
@@ -207,9 +208,10 @@ TEST_F(DosFilesTest, SeekTextEndStopsAtTheMarkOfTheLastBlock) {
     std::vector<uint8_t> bytes(c.length, 'a');
     for (size_t at : c.marks) bytes[at] = 26;
     WriteBytes(Path("T"), bytes);
-    DosOpen opened = files().RetryOpen(Host("T"), FileAccess::kReadWrite);
+    Opened opened = RetryOpen(Host("T"), FileAccess::kReadWrite);
     files().SeekTextEnd(opened.handle);
-    EXPECT_EQ(files().DosSeek(opened.handle, 0, SeekMethod::kFromCurrent), c.expected) << c.length;
+    EXPECT_EQ(files().DosSeek(opened.handle, 0, SeekMethod::kFromCurrent).moved, c.expected)
+        << c.length;
   }
   EXPECT_TRUE(NothingWritten());
 }
@@ -217,9 +219,10 @@ TEST_F(DosFilesTest, SeekTextEndStopsAtTheMarkOfTheLastBlock) {
 TEST_F(DosFilesTest, SeekTextEndAfterAFailedReadStaysAtTheEnd) {
   WriteText(Path("T"), std::string(200, 'a'));
   // Reads fail on a write-only handle.
-  FileDescriptor handle = FileDescriptor::Open(Path("T"), O_WRONLY);
+  FileDescriptor handle;
+  real_files_.Open(Path("T"), O_WRONLY, handle);
   files().SeekTextEnd(handle);
-  EXPECT_EQ(files().DosSeek(handle, 0, SeekMethod::kFromCurrent), 200);
+  EXPECT_EQ(files().DosSeek(handle, 0, SeekMethod::kFromCurrent).moved, 200);
   EXPECT_EQ(ErrorLines(), 1);
 }
 

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "dos/dos_files.h"
-#include "platform/new_file.h"
+#include "platform/files/new_file.h"
 #include "tests/support/layer_fixture.h"
 
 namespace hord {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "bank/data_bank.h"
+#include "platform/files/real_file_system.h"
 #include "platform/runtime_error.h"
 #include "tests/support/records.h"
 #include "tests/support/run_time_code.h"
@@ -11,6 +12,8 @@
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 using testing::BytesOf;
 using testing::ManyAccounts;
@@ -22,7 +25,7 @@ TEST(ChangingFilesTest, ShortenedBankRefusesToReadOrWritePastItsEnd) {
   TempDir dir;
   std::vector<uint8_t> ten = BytesOf(ManyAccounts(10));
   WriteBytes(dir.File("HORD.DAT"), ten);
-  DataBank bank(FileName::FromHost(dir.File("HORD.DAT")));
+  DataBank bank(files, FileName::FromHost(dir.File("HORD.DAT")));
   bank.GoTo(8);
   bank.ReadCurrent();
   std::vector<uint8_t> three(ten.begin(), ten.begin() + 3 * AccountRecord::kSize);
@@ -35,7 +38,7 @@ TEST(ChangingFilesTest, ShortenedBankRefusesToReadOrWritePastItsEnd) {
 TEST(ChangingFilesTest, RemovedBankIsFileNotFoundAndGrownBankIsSeen) {
   TempDir dir;
   WriteBytes(dir.File("HORD.DAT"), BytesOf(ManyAccounts(3)));
-  DataBank bank(FileName::FromHost(dir.File("HORD.DAT")));
+  DataBank bank(files, FileName::FromHost(dir.File("HORD.DAT")));
   ::unlink(dir.File("HORD.DAT").c_str());
   EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.ReadCurrent(); }), kFileNotFound);
   WriteBytes(dir.File("HORD.DAT"), BytesOf(ManyAccounts(12)));

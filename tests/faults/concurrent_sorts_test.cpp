@@ -8,8 +8,9 @@
 #include <set>
 
 #include "bank/account_record.h"
+#include "platform/files/real_file_system.h"
+#include "platform/files/rewrite_lock.h"
 #include "platform/refusal.h"
-#include "platform/rewrite_lock.h"
 #include "sort/work_file.h"
 #include "tests/faults/shared_host.h"
 #include "tests/support/records.h"
@@ -18,6 +19,8 @@
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 using testing::BytesOf;
 using testing::Entries;
@@ -80,7 +83,7 @@ TEST(ConcurrentSortsTest, RunOnALockedBankTouchesNothing) {
   WriteBytes(bank, original);
   WriteText(dir.File("HORD.$$$"), "left by a killed run");
   {
-    RewriteLock held(bank);
+    RewriteLock held(files, bank);
     ASSERT_TRUE(held.locked());
     EXPECT_EQ(RunProgram(HORDSORT_PATH, {bank}).exit_code, 1);
     EXPECT_EQ(ReadBytes(bank), original);
@@ -119,7 +122,7 @@ TEST(ConcurrentSortsTest, WorkFileNameTakenByAnotherUserIsNeverWrittenThrough) {
   for (const Case& c : cases) {
     ASSERT_EQ(RunUnprivileged(c.plant), 0) << c.what;
     const testing::Owner planted = OwnerOf(work);
-    EXPECT_THROW(WorkFile(work, bank), Refusal) << c.what;
+    EXPECT_THROW(WorkFile(files, work, bank), Refusal) << c.what;
     EXPECT_EQ(OwnerOf(work), planted) << c.what;
     EXPECT_EQ(planted.uid, testing::kNobody) << c.what;
     EXPECT_EQ(ReadText(secret), "root only") << c.what;
@@ -137,13 +140,18 @@ TEST(ConcurrentSortsTest, SortByAUserOutsideTheBanksGroupIsRefused) {
   SKIP_UNLESS_ROOT();
   TempDir dir;
   testing::OpenToEveryone(dir.path());
+  if (std::string closed = testing::ClosedToOthers(dir.path()); !closed.empty()) {
+    GTEST_SKIP() << "nobody cannot reach the test's folder: " << closed;
+  }
+  const testing::ProgramForOthers sort(HORDSORT_PATH);
+  if (sort.path().empty()) GTEST_SKIP() << "nobody cannot run HordSort: " << sort.why_not();
   const std::string bank = dir.File("HORD.DAT");
   const std::vector<uint8_t> original = BytesOf(ManyAccounts(40));
   WriteBytes(bank, original);
   testing::Own(bank, testing::kNobody, testing::kForeignGroup, 0660);
   const testing::Owner before = OwnerOf(bank);
 
-  testing::RunResult run = RunProgram(HORDSORT_PATH, {bank, "/SORTBUF:0"}, {.unprivileged = true});
+  testing::RunResult run = RunProgram(sort.path(), {bank, "/SORTBUF:0"}, {.unprivileged = true});
   EXPECT_EQ(run.exit_code, 1);
   const std::string& said = run.errors;
   EXPECT_NE(said.find("could not keep the group group 4242"), std::string::npos) << said;

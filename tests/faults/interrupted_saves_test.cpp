@@ -11,6 +11,7 @@
 #include "doorfiles/summary_table.h"
 #include "dos/dos_files.h"
 #include "platform/clock.h"
+#include "platform/files/real_file_system.h"
 #include "platform/host.h"
 #include "platform/runtime_error.h"
 #include "platform/system_host.h"
@@ -21,6 +22,8 @@
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 using testing::ReadText;
 using testing::TempDir;
@@ -35,7 +38,7 @@ int InChild(const std::function<void(Host&)>& work, const testing::RunOptions& o
                  void Write(std::string_view) override {}
                } discard;
                FakeClock no_pauses;
-               Host host(no_pauses, discard, discard);
+               Host host(no_pauses, discard, discard, files);
                return testing::RunTimeCodeOf([&] { work(host); });
              },
              options)
@@ -119,7 +122,7 @@ TEST(InterruptedSavesTest, FullDiskKeepsTheOldSummary) {
       [&](Host& host) {
         SummaryTable summary(host, FileName::FromHost(name));
         summary.Totals().fill(2147483647);
-        if (summary.Save()) _exit(0);
+        if (summary.Save() == DoorFileOutcome::kDone) _exit(0);
         _exit(1);
       },
       {.file_size_limit = 30});
@@ -129,11 +132,11 @@ TEST(InterruptedSavesTest, FullDiskKeepsTheOldSummary) {
 TEST(InterruptedSavesTest, FullDiskWhileRecordsAreAppendedLeavesOnlyWholeRecords) {
   TempDir dir;
   std::string name = dir.File("HORD.DAT");
-  InChild([&](Host&) { DataBank bank(FileName::FromHost(name)); });  // the empty record
+  InChild([&](Host&) { DataBank bank(files, FileName::FromHost(name)); });  // the empty record
   const off_t limit = 121 * 5 + 60;  // room for four more accounts and half of a fifth
   int code = InChild(
       [&](Host&) {
-        DataBank bank(FileName::FromHost(name));
+        DataBank bank(files, FileName::FromHost(name));
         for (int i = 1; i <= 10; ++i) {
           ASSERT_FALSE(bank.FindByName("CALLER " + std::to_string(i)));
           (void)bank.AddAccount("CALLER " + std::to_string(i));
@@ -143,7 +146,7 @@ TEST(InterruptedSavesTest, FullDiskWhileRecordsAreAppendedLeavesOnlyWholeRecords
   EXPECT_EQ(code, kDiskWriteError);
   std::vector<uint8_t> bytes = testing::ReadBytes(name);
   ASSERT_EQ(bytes.size(), 121u * 5);  // the half-written sixth record is gone
-  DataBank bank(FileName::FromHost(name));
+  DataBank bank(files, FileName::FromHost(name));
   bank.GoTo(4);
   bank.ReadCurrent();
   EXPECT_EQ(bank.ReadName(), "CALLER 4");

@@ -16,10 +16,11 @@
 #include "dos/dos_files.h"
 #include "dos/replacing_save.h"
 #include "platform/clock.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/real_file_system.h"
+#include "platform/files/rewrite_lock.h"
 #include "platform/host.h"
-#include "platform/posix_io.h"
 #include "platform/refusal.h"
-#include "platform/rewrite_lock.h"
 #include "platform/text_sink.h"
 #include "tests/faults/shared_host.h"
 #include "tests/support/run_program.h"
@@ -28,6 +29,8 @@
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 using testing::Entries;
 using testing::OwnerOf;
@@ -49,7 +52,7 @@ class SharedFolderTest : public ::testing::Test {
   TempDir dir_;
   FakeClock clock_;
   Discard discard_;
-  Host host_{clock_, discard_, discard_};
+  Host host_{clock_, discard_, discard_, files};
 };
 
 const std::string kSummaryText = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n";
@@ -64,11 +67,12 @@ TEST_F(SharedFolderTest, SaveTemporaryIsNeverWiderThanTheFileItReplaces) {
   ScopedUmask open_to_all(0);
   WriteText(dir_.File("HORD.SUM"), kSummaryText);
   ::chmod(dir_.File("HORD.SUM").c_str(), 0600);
-  ReplacingSave save(Name("HORD.SUM"));
-  HostOpen created = save.Create();
-  ASSERT_TRUE(created.fd.is_open());
-  EXPECT_NE(created.path, dir_.File("HORD.SUM"));
-  EXPECT_EQ(OwnerOf(created.path).mode, 0600u);
+  ReplacingSave save(files, Name("HORD.SUM"));
+  FileDescriptor created;
+  ASSERT_TRUE(save.Create(created).ok());
+  ASSERT_TRUE(created.is_open());
+  EXPECT_NE(save.write_path(), dir_.File("HORD.SUM"));
+  EXPECT_EQ(OwnerOf(save.write_path()).mode, 0600u);
 }
 
 // In a folder others may write, another user renames the temporary file away and puts a link
@@ -83,16 +87,17 @@ TEST_F(SharedFolderTest, SaveWhoseTemporaryFileIsSwappedForALinkKeepsTheOldFile)
   WriteText(summary, kSummaryText);
   WriteText(secret, "root only");
   ::chmod(secret.c_str(), 0600);
-  ReplacingSave save(Name("HORD.SUM"));
-  HostOpen created = save.Create();
-  ASSERT_TRUE(created.fd.is_open());
-  ASSERT_TRUE(WriteAll(created.fd.get(), "new", 3).complete(3));
+  ReplacingSave save(files, Name("HORD.SUM"));
+  FileDescriptor created;
+  ASSERT_TRUE(save.Create(created).ok());
+  ASSERT_TRUE(created.WriteAll("new", 3).complete(3));
+  const std::string temporary = save.write_path();
   ASSERT_EQ(RunUnprivileged([&] {
-              return ::rename(created.path.c_str(), (created.path + ".moved").c_str()) ||
-                     ::symlink(secret.c_str(), created.path.c_str());
+              return ::rename(temporary.c_str(), (temporary + ".moved").c_str()) ||
+                     ::symlink(secret.c_str(), temporary.c_str());
             }),
             0);
-  EXPECT_NE(save.Commit(std::move(created.fd)), 0);
+  EXPECT_TRUE(save.Commit(std::move(created)).failed());
   EXPECT_EQ(ReadText(summary), kSummaryText);
   EXPECT_FALSE(std::filesystem::is_symlink(summary));
   EXPECT_EQ(ReadText(secret), "root only");
@@ -112,7 +117,7 @@ TEST_F(SharedFolderTest, SaveByAUserOutsideTheFilesGroupWritesInPlace) {
   ASSERT_EQ(RunUnprivileged([&] {
               SummaryTable table(host_, Name("HORD.SUM"));
               table.Totals()[0] = 99;
-              return table.Save() ? 0 : 1;
+              return table.Save() == DoorFileOutcome::kDone ? 0 : 1;
             }),
             0);
   EXPECT_EQ(OwnerOf(summary), before);
@@ -145,11 +150,12 @@ TEST_F(SharedFolderTest, SaveRemovesOnlyTheTemporaryFilesInterruptedSavesOfItLef
   }
   WriteText(dir_.File("HORD.SUM.0a1b2c.tmp"), "left");
   WriteText(dir_.File("HORD.SUM.999999.tmp"), "left");
-  FileDescriptor live = FileDescriptor::Open(dir_.File("HORD.SUM.00aa11.tmp"), O_RDONLY);
+  FileDescriptor live;
+  files.Open(dir_.File("HORD.SUM.00aa11.tmp"), O_RDONLY, live);
   ASSERT_EQ(::flock(live.get(), LOCK_EX), 0);
 
   SummaryTable table(host_, Name("HORD.SUM"));
-  ASSERT_TRUE(table.Save());
+  ASSERT_EQ(table.Save(), DoorFileOutcome::kDone);
   EXPECT_EQ(Entries(dir_.path()), expected);
   EXPECT_EQ(ReadText(dir_.File("SECRET")), "kept");
 }
@@ -203,7 +209,7 @@ TEST_F(SharedFolderTest, SecurityTableTooLongToIndexIsRefusedUntouched) {
 TEST_F(SharedFolderTest, SecurityTableAnotherRunIsConvertingIsRefusedUntouched) {
   const std::vector<uint8_t> old = OldTable(3, SecurityRecord::kSize22, SecurityRecord::kMarker22);
   WriteBytes(dir_.File("HORD.TBL"), old);
-  RewriteLock held(dir_.File("HORD.TBL"));
+  RewriteLock held(files, dir_.File("HORD.TBL"));
   ASSERT_TRUE(held.locked());
   EXPECT_THROW(SecurityTable(host_, Name("HORD.TBL")), FileInUse);
   EXPECT_EQ(ReadBytes(dir_.File("HORD.TBL")), old);
@@ -214,9 +220,9 @@ TEST_F(SharedFolderTest, SecurityTableAnotherRunIsConvertingIsRefusedUntouched) 
 // passwords: it stays private whatever the umask.
 TEST_F(SharedFolderTest, NewDefaultFilesGetTheModeOfWhatTheyHold) {
   ScopedUmask usual(022);
-  DosFiles files(host_);
-  { ConfigFile config(files, Name("HORD.CFG")); }
-  { DataBank bank(Name("HORD.DAT")); }
+  DosFiles dos_files(host_);
+  { ConfigFile config(dos_files, Name("HORD.CFG")); }
+  { DataBank bank(files, Name("HORD.DAT")); }
   { SecurityTable table(host_, Name("HORD.TBL")); }
   { SummaryTable summary(host_, Name("HORD.SUM")); }
   EXPECT_EQ(OwnerOf(dir_.File("HORD.CFG")).mode, 0644u);

@@ -2,11 +2,14 @@
 
 #include "list/exports.h"
 #include "platform/clock.h"
+#include "platform/files/real_file_system.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 using testing::LiveAccount;
 
@@ -26,7 +29,7 @@ std::string Exported(ExportFormat format, const std::string& name, const std::st
   DateUnit dates(clock);
   DateReader reader(dates);
   Collect out;
-  WriteExport(format, dir.File("hord.dat"), true, reader, out);
+  WriteExport(files, format, dir.File("hord.dat"), true, reader, out);
   std::string row = out.text.substr(format == ExportFormat::kCsv ? out.text.find('\n') + 1 : 0);
   if (format == ExportFormat::kJson) {
     size_t from = row.find("\"name\":");

@@ -10,7 +10,10 @@
 #include "bank/account_record.h"
 #include "console/console.h"
 #include "console/key_codes.h"
-#include "platform/file_name.h"
+#include "maint/screen_helpers.h"
+#include "platform/change_log.h"
+#include "platform/files/file_name.h"
+#include "tests/support/door_lock.h"
 #include "tests/support/records.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -144,9 +147,8 @@ TEST_F(AccountEditorTest, NewDataBankShowsTheEmptyRecordInTheWholeForm) {
   EXPECT_EQ(shown.cursor_column(), 18);
   EXPECT_EQ(shown.cursor_row(), 7);
 
-  // Leaving wipes the key-help line but its last column, and gives the key back as a space.
+  // Leaving wipes the key-help line but its last column.
   EXPECT_EQ(Text(1, 25, 80), std::string(80, ' '));
-  EXPECT_EQ(console_.last_key, kKeySpace);
 }
 
 TEST_F(AccountEditorTest, ZeroLengthDataBankGetsTheEmptyRecordFirst) {
@@ -225,6 +227,32 @@ TEST_F(AccountEditorTest, ChangeAnsweredYesIsWrittenAndTheEditorMovesOn) {
   EXPECT_EQ(Counter(), "Record #2/2");
 }
 
+TEST_F(AccountEditorTest, AnUnwritableChangeLogIsSaidOnTheStatusLineAndTheSaveStands) {
+  WriteRecords(bank_path_, NumberedAccounts(2));
+  testing::CapturingSystemLog system;
+  ChangeLog log({"HordSM", "sysop", dir_.File("nodir/hord.log")}, clock_, system, lines_, files_);
+  host_.SetChangeLog(log);
+  StatusLineSink status_line(console_);
+  ChangeLog::ScopedComplaints complaints(log, status_line);
+  Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown});
+  Type("123");
+  Press({kKeyPgDn});
+  Type("y");
+  Press({kKeyPgUp});  // back on the balance: the form resumes at the field it was left at
+  Type("456");
+  Press({kKeyPgDn});
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  std::vector<AccountRecord> expected = NumberedAccounts(2);
+  expected[0].SetTimeBalance(456);
+  EXPECT_EQ(BankBytes(), BytesOf(expected));
+  EXPECT_TRUE(StatusShowed("HordSM: change log " + dir_.File("nodir/hord.log") + " not written"));
+  ASSERT_EQ(system.lines.size(), 2u);  // syslog has both saves; the status line said it once
+  EXPECT_NE(system.lines[1].find("TimeBalance 123 -> 456"), std::string::npos) << system.lines[1];
+  EXPECT_EQ(lines_.text, "");
+}
+
 // HordSort may purge or reorder the bank, and the door rewrite a record, while an account is on
 // the screen: the save then checks that the record at its index still holds the account read.
 struct BankChange {
@@ -258,8 +286,7 @@ TEST_P(AccountSaveAfterChangeTest, WritesOnlyOverTheSameAccount) {
   Run();
   std::vector<AccountRecord> expected = changed;
   if (c.saved) {
-    AccountRecord& edited = expected[c.index];
-    edited = NumberedAccounts(c.accounts)[c.index];  // the last writer wins
+    AccountRecord& edited = expected[c.index];  // what the door wrote stays, his edits join it
     if (c.rename) edited.SetName("B" + edited.Name().substr(1));
     edited.SetTimeBalance(123);
   }
@@ -553,6 +580,126 @@ TEST_F(AccountEditorTest, F5AnsweredNoKeepsTheAccount) {
   Run();
   EXPECT_EQ(BankBytes(), BytesOf(NumberedAccounts(3)));
   EXPECT_EQ(NameShown(), "A02");
+}
+
+// Beside the door: it writes the account on the screen, holds it locked, or fills the free slot
+// while the sysop edits or is asked.
+class AccountEditorDoorTest : public AccountEditorTest {
+ protected:
+  // Three accounts; the first has a time balance of 10 and bytes of 500.
+  void StoreAccounts() { WriteRecords(bank_path_, stored_); }
+  // The door rewrites the first account.
+  void DoorWritesFirst(void (*change)(AccountRecord&)) {
+    std::vector<AccountRecord> now = stored_;
+    change(now[0]);
+    WriteRecords(bank_path_, now);
+    stored_ = now;
+  }
+  AccountRecord First() const { return testing::ReadRecords<AccountRecord>(bank_path_).at(0); }
+  // From field 1 to Time Balance, typed over.
+  void TypeTimeBalance(std::string_view value) {
+    Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown});
+    Type(value);
+  }
+
+  std::vector<AccountRecord> stored_ = {Account("A01", 10, 500), Account("A02"), Account("A03")};
+};
+
+TEST_F(AccountEditorDoorTest, SaveKeepsWhatTheDoorWroteMeanwhile) {
+  StoreAccounts();
+  Press({kKeyDown});
+  Type("261224");  // Last On
+  Press({kKeyPgDn});
+  terminal_.BeforeNextKey([&] { DoorWritesFirst([](AccountRecord& r) { r.SetTimeBalance(55); }); });
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  AccountRecord expected = stored_[0];
+  expected.SetDateField(AccountRecord::Date::kLastOn, "261224");
+  EXPECT_EQ(First(), expected);
+  EXPECT_FALSE(StatusShowed("Door Changed"));
+  EXPECT_EQ(Counter(), "Record #2/3");
+}
+
+TEST_F(AccountEditorDoorTest, AFieldBothChangedIsAskedAboutAndTheAccountStays) {
+  for (char answer : {'K', 'T'}) {
+    stored_[0] = Account("A01", 10, 500);
+    StoreAccounts();
+    TypeTimeBalance("50");
+    Press({kKeyPgDn});
+    terminal_.BeforeNextKey([&] {
+      DoorWritesFirst([](AccountRecord& r) {
+        r.SetTimeBalance(120);
+        r.SetByteBalance(999);
+      });
+    });
+    Type("y");
+    Type(std::string(1, answer));
+    const char* question = "Door Changed TimeBalance To (120): (K)eep Yours Or (T)ake Door's? ( )";
+    // Still on the first account, the door's bytes shown beside the answered field.
+    terminal_.BeforeNextKey([&, answer] {
+      EXPECT_TRUE(StatusShowed(question)) << answer;
+      EXPECT_EQ(Counter(), "Record #1/3") << answer;
+      EXPECT_EQ(Text(41, 11, 3), "999") << answer;
+      EXPECT_EQ(Text(17, 11, 3).substr(0, 2), answer == 'K' ? "50" : "12") << answer;
+    });
+    Press({kKeyPgDn});
+    if (answer == 'K') Type("y");  // taking the door's value left nothing to save
+    Press({kKeyEsc});
+    Run();
+    AccountRecord expected = stored_[0];
+    if (answer == 'K') expected.SetTimeBalance(50);
+    EXPECT_EQ(First(), expected) << answer;
+    EXPECT_EQ(Counter(), "Record #2/3") << answer;
+    EXPECT_TRUE(StatusShowed("The Door's Changes Are Shown, Not Saved Yet!")) << answer;
+  }
+}
+
+TEST_F(AccountEditorDoorTest, AnAccountTheDoorHoldsLockedIsNotSavedAndStays) {
+  StoreAccounts();
+  testing::DoorLock door(bank_path_, 0, 1);
+  ASSERT_TRUE(door.held());
+  TypeTimeBalance("50");
+  Press({kKeyPgDn});
+  Type("y");
+  terminal_.BeforeNextKey([&] {
+    EXPECT_EQ(First(), stored_[0]);
+    EXPECT_EQ(Counter(), "Record #1/3");
+    EXPECT_EQ(Text(17, 11, 2), "50");  // the edit kept
+    door.Release();
+  });
+  Press({kKeyPgDn});
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  EXPECT_TRUE(StatusShowed("Another Program Has This Account Locked, Not Saved!"));
+  EXPECT_EQ(First().TimeBalance(), 50);
+  EXPECT_EQ(Counter(), "Record #2/3");
+}
+
+TEST_F(AccountEditorDoorTest, DeleteRefusesARecordThatNowHoldsAnotherAccount) {
+  StoreAccounts();
+  Press({kKeyPgDn, kKeyF5});
+  const std::vector<AccountRecord> sorted = {stored_[0], stored_[2], stored_[1]};
+  terminal_.BeforeNextKey([&] { WriteRecords(bank_path_, sorted); });
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  EXPECT_EQ(BankBytes(), BytesOf(sorted));
+  EXPECT_TRUE(StatusShowed("The Record No Longer Holds This Account, Not Deleted!"));
+}
+
+TEST_F(AccountEditorDoorTest, AddLeavesTheCallerTheDoorPutInTheFreeSlot) {
+  WriteRecords(bank_path_, Accounts({"A01", "*", "A02"}));
+  Press({kKeyF2});
+  Type("NEW");
+  Press({kKeyEnter});
+  terminal_.BeforeNextKey([&] { WriteRecords(bank_path_, Accounts({"A01", "CALLER", "A02"})); });
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  EXPECT_EQ(BankBytes(), BytesOf(Accounts({"A01", "CALLER", "A02", "NEW"})));
+  EXPECT_EQ(Counter(), "Record #4/4");
 }
 
 }  // namespace

@@ -41,7 +41,6 @@ class ConfigEditorTest : public testing::ScreenTest {
   void Run() {
     ConfigEditor(console_, *config_, files_);
     EXPECT_EQ(terminal_.keys_left(), 0u);
-    EXPECT_EQ(console_.last_key, kKeySpace);
   }
 
   std::filesystem::path previous_directory_ = std::filesystem::current_path();

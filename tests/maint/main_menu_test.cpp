@@ -41,7 +41,6 @@ TEST_F(MainMenuTest, DrawsTheMenuAndWaitsForAChoice) {
   EXPECT_EQ(waiting.cursor_column(), 44);
   EXPECT_EQ(waiting.cursor_row(), 16);
   EXPECT_EQ(Text(35, 16, 11), "Choice? (Q)");
-  EXPECT_EQ(console_.last_key, 'Q');
 }
 
 TEST_F(MainMenuTest, AnEntryComesBackToTheMenuAndOtherKeysAreIgnored) {
@@ -55,7 +54,6 @@ TEST_F(MainMenuTest, AnEntryComesBackToTheMenuAndOtherKeysAreIgnored) {
   MainMenu(console_, config_, files_);
   EXPECT_EQ(terminal_.keys_left(), 0u);
   EXPECT_EQ(terminal_.bells(), 0);
-  EXPECT_EQ(console_.last_key, 'Q');
 }
 
 TEST_F(MainMenuTest, TheMenuRedrawsWhatAScreenLeftInTheWorkArea) {
@@ -91,7 +89,6 @@ TEST_F(MainMenuTest, ScreenOnAFifoIsRefusedOnTheStatusLineAndTheMenuComesBack) {
     struct stat info;
     ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    EXPECT_EQ(console_.last_key, 'Q');
   }
 }
 

@@ -114,9 +114,7 @@ TEST_F(FrameTest, StrikeAnyKeyLeavesItsKeyForTheNextPrompt) {
   EXPECT_TRUE(terminal_.Showed(20, 23, "Record Saved, Strike Any Key To Continue!"));
   EXPECT_EQ(StatusLine(), std::string(78, ' '));
   EXPECT_EQ(terminal_.keys_left(), 1u);
-  uint8_t answer = 0;
-  AskChoice(console_, 2, 23, "Save Change's (y/n)? ( )", "YN", answer);
-  EXPECT_EQ(answer, 'Y');
+  EXPECT_TRUE(AskYesNo(console_, {2, 23, "Save Change's (y/n)? ( )"}));
   Type("n");
   StrikeAnyKey(console_, "");
   EXPECT_TRUE(terminal_.Showed(27, 23, "Strike Any Key To Continue!"));
@@ -126,9 +124,7 @@ TEST_F(FrameTest, AskChoiceIgnoresUnlistedKeysAndShowsTheCapital) {
   Press({kKeyEsc, kKeyEnter, kKeyF1, kKeyUp});
   Type("xq");
   Type("y");
-  uint8_t answer = 0;
-  AskChoice(console_, 30, 20, "Delete Record (y/n)? ( )", "YN", answer);
-  EXPECT_EQ(answer, 'Y');
+  EXPECT_EQ(AskChoice(console_, {30, 20, "Delete Record (y/n)? ( )"}, "YN"), 'Y');
   EXPECT_EQ(terminal_.keys_left(), 0u);
   EXPECT_EQ(terminal_.bells(), 0);
   EXPECT_EQ(Text(30, 20, 24), "Delete Record (y/n)? (Y)");

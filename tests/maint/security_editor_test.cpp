@@ -45,7 +45,6 @@ class SecurityEditorTest : public testing::MaintScreenTest {
   void Edit() {
     SecurityEditor(console_, config());
     EXPECT_EQ(terminal_.keys_left(), 0u);
-    EXPECT_EQ(console_.last_key, kKeySpace);
   }
   // The record counters shown, in the order they were shown.
   std::vector<std::string> RecordNumbers() const {

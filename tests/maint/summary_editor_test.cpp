@@ -42,7 +42,6 @@ class SummaryEditorTest : public testing::MaintScreenTest {
   void Edit() {
     SummaryEditor(console_, config());
     EXPECT_EQ(terminal_.keys_left(), 0u);
-    EXPECT_EQ(console_.last_key, kKeySpace);
   }
 };
 

@@ -10,22 +10,25 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/file_locks.h"
-#include "platform/file_ops.h"
-#include "platform/open_holders.h"
-#include "platform/rewrite_lock.h"
-#include "platform/write_lease.h"
+#include "platform/files/file_locks.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/open_holders.h"
+#include "platform/files/rewrite_lock.h"
+#include "platform/files/write_lease.h"
+#include "tests/support/real_files.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
+
+RealFileSystem& files = testing::RealFiles();
 
 using testing::ReadText;
 using testing::TempDir;
 using testing::WriteText;
 
 FileDescriptor OpenRw(const std::string& path) {
-  return FileDescriptor::Open(path, O_RDWR | O_CLOEXEC);
+  return testing::OpenFile(path, O_RDWR | O_CLOEXEC);
 }
 
 // Runs `body` in a child process and gives its exit code.
@@ -55,12 +58,12 @@ TEST(WriteLeaseTest, IsHeldOnlyByTheFilesOnlyOpen) {
   WriteText(dir.File("bank"), "records");
   FileDescriptor fd = OpenRw(dir.File("bank"));
   {
-    FileDescriptor other = FileDescriptor::Open(dir.File("bank"), O_RDONLY | O_CLOEXEC);
-    WriteLease refused(fd.get());
+    FileDescriptor other = testing::OpenFile(dir.File("bank"), O_RDONLY | O_CLOEXEC);
+    WriteLease refused(fd);
     EXPECT_EQ(refused.outcome(), WriteLease::Outcome::kOpenElsewhere);
     EXPECT_FALSE(refused.held());
   }
-  WriteLease lease(fd.get());
+  WriteLease lease(fd);
   ASSERT_EQ(lease.outcome(), WriteLease::Outcome::kHeld);
   EXPECT_FALSE(lease.broken());
   EXPECT_FALSE(lease.LetGo());
@@ -74,7 +77,7 @@ TEST(WriteLeaseTest, AnotherProgramsOpenBreaksItAndWaitsUntilItIsLetGo) {
   const std::string bank = dir.File("bank");
   WriteText(bank, "old");
   FileDescriptor fd = OpenRw(bank);
-  WriteLease lease(fd.get());
+  WriteLease lease(fd);
   ASSERT_TRUE(lease.held());
   pid_t door = StartChild([&] {
     int opened = ::open(bank.c_str(), O_WRONLY | O_APPEND);
@@ -93,7 +96,7 @@ TEST(WriteLeaseTest, AnOpenThatWillNotWaitIsToldSoAndStillCountsAsABreak) {
   TempDir dir;
   WriteText(dir.File("bank"), "old");
   FileDescriptor fd = OpenRw(dir.File("bank"));
-  WriteLease lease(fd.get());
+  WriteLease lease(fd);
   ASSERT_TRUE(lease.held());
   pid_t door = StartChild([&] {
     int opened = ::open(dir.File("bank").c_str(), O_RDONLY | O_NONBLOCK);
@@ -112,20 +115,20 @@ TEST(RewriteLockTest, TellsAnotherRunFromADoorsLocks) {
   const std::string bank = dir.File("bank");
   WriteText(bank, std::string(121 * 3, 'x'));
   FileDescriptor door = OpenRw(bank);
-  ASSERT_EQ(TryRecordLock(door.get(), {121, 121}), LockTry::kTaken);
-  ASSERT_EQ(TryFlock(door.get()), LockTry::kTaken);
+  ASSERT_EQ(TryRecordLock(door, {121, 121}), LockTry::kTaken);
+  ASSERT_EQ(TryFlock(door), LockTry::kTaken);
   {
-    RewriteLock run(bank);
+    RewriteLock run(files, bank);
     ASSERT_TRUE(run.locked());
-    EXPECT_EQ(RewriteLock(bank).outcome(), RewriteLock::Outcome::kBusy);
+    EXPECT_EQ(RewriteLock(files, bank).outcome(), RewriteLock::Outcome::kBusy);
     // The run's lock on every byte the door uses meets the door's record lock, not its own.
-    EXPECT_EQ(TryRecordLock(run.fd().get(), kWholeFile), LockTry::kBusy);
-    EXPECT_EQ(ConflictingRecordLock(run.fd().get(), kWholeFile), (ByteRange{121, 121}));
-    EXPECT_EQ(TryFlock(run.fd().get()), LockTry::kBusy);
+    EXPECT_EQ(TryRecordLock(run.fd(), kWholeFile), LockTry::kBusy);
+    EXPECT_EQ(ConflictingRecordLock(run.fd(), kWholeFile), (ByteRange{121, 121}));
+    EXPECT_EQ(TryFlock(run.fd()), LockTry::kBusy);
   }
-  ReleaseRecordLock(door.get(), {121, 121});
-  ASSERT_EQ(TryRecordLock(door.get(), {0, 0}), LockTry::kTaken);
-  EXPECT_EQ(RewriteLock(bank).outcome(), RewriteLock::Outcome::kHeldElsewhere);
+  ReleaseRecordLock(door, {121, 121});
+  ASSERT_EQ(TryRecordLock(door, {0, 0}), LockTry::kTaken);
+  EXPECT_EQ(RewriteLock(files, bank).outcome(), RewriteLock::Outcome::kHeldElsewhere);
 }
 
 // Letting go of the lock on the whole bank keeps the own-run lock on the same descriptor.
@@ -133,26 +136,26 @@ TEST(FileLocksTest, WholeFileLockLetGoLeavesTheOwnRunLock) {
   TempDir dir;
   const std::string bank = dir.File("bank");
   WriteText(bank, "records");
-  RewriteLock run(bank);
+  RewriteLock run(files, bank);
   ASSERT_TRUE(run.locked());
-  ASSERT_EQ(TryRecordLock(run.fd().get(), kWholeFile), LockTry::kTaken);
+  ASSERT_EQ(TryRecordLock(run.fd(), kWholeFile), LockTry::kTaken);
   FileDescriptor door = OpenRw(bank);
-  EXPECT_EQ(TryRecordLock(door.get(), {0, 121}), LockTry::kBusy);
-  ReleaseRecordLock(run.fd().get(), kWholeFile);
-  EXPECT_EQ(TryRecordLock(door.get(), {0, 121}), LockTry::kTaken);
-  EXPECT_EQ(RewriteLock(bank).outcome(), RewriteLock::Outcome::kBusy);
+  EXPECT_EQ(TryRecordLock(door, {0, 121}), LockTry::kBusy);
+  ReleaseRecordLock(run.fd(), kWholeFile);
+  EXPECT_EQ(TryRecordLock(door, {0, 121}), LockTry::kTaken);
+  EXPECT_EQ(RewriteLock(files, bank).outcome(), RewriteLock::Outcome::kBusy);
 }
 
 TEST(FileOpsTest, ExchangeSwapsTwoFilesAndSwapsThemBack) {
   TempDir dir;
   WriteText(dir.File("bank"), "old");
   WriteText(dir.File("work"), "new");
-  ASSERT_EQ(TryExchange(dir.File("work"), dir.File("bank")), 0);
+  ASSERT_TRUE(TryExchange(files, dir.File("work"), dir.File("bank")).ok());
   EXPECT_EQ(ReadText(dir.File("bank")), "new");
   EXPECT_EQ(ReadText(dir.File("work")), "old");
-  ASSERT_EQ(TryExchange(dir.File("work"), dir.File("bank")), 0);
+  ASSERT_TRUE(TryExchange(files, dir.File("work"), dir.File("bank")).ok());
   EXPECT_EQ(ReadText(dir.File("bank")), "old");
-  EXPECT_EQ(TryExchange(dir.File("missing"), dir.File("bank")), 2);
+  EXPECT_EQ(TryExchange(files, dir.File("missing"), dir.File("bank")).code, 2);
 }
 
 TEST(OpenHoldersTest, NamesTheOtherProcessesWithTheFileOpen) {
@@ -161,7 +164,7 @@ TEST(OpenHoldersTest, NamesTheOtherProcessesWithTheFileOpen) {
   WriteText(bank, "records");
   FileDescriptor own = OpenRw(bank);
   const FileIdentity file = IdentityOf(own);
-  EXPECT_TRUE(ProcessesWithFileOpen(file).empty());  // our own descriptor does not count
+  EXPECT_TRUE(ProcessesWithFileOpen(files, file).empty());  // our own descriptor does not count
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   pid_t door = StartChild([&] {
@@ -173,7 +176,7 @@ TEST(OpenHoldersTest, NamesTheOtherProcessesWithTheFileOpen) {
   });
   char byte;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-  std::vector<OpenHolder> holders = ProcessesWithFileOpen(file);
+  std::vector<OpenHolder> holders = ProcessesWithFileOpen(files, file);
   ::kill(door, SIGKILL);
   ExitCodeOf(door);
   ::close(ready[0]);

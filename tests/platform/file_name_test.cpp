@@ -1,12 +1,15 @@
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/files/real_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 using testing::TempDir;
 using testing::WriteText;
@@ -38,24 +41,25 @@ TEST(FileNameTest, ExistingSpellingIsFoundWhateverTheCase) {
   TempDir dir;
   ::mkdir(dir.File("Data").c_str(), 0777);
   WriteText(dir.File("Data/hord.dat"), "x");
-  EXPECT_EQ(FileName::FromHost(dir.File("DATA/HORD.DAT")).HostPath(), dir.File("Data/hord.dat"));
-  EXPECT_EQ(FileName::FromDos(dir.path() + "\\data\\Hord.Dat").HostPath(),
+  EXPECT_EQ(FileName::FromHost(dir.File("DATA/HORD.DAT")).HostPath(files),
+            dir.File("Data/hord.dat"));
+  EXPECT_EQ(FileName::FromDos(dir.path() + "\\data\\Hord.Dat").HostPath(files),
             dir.File("Data/hord.dat"));
 }
 
 TEST(FileNameTest, NewFilesKeepTheirNameInTheMatchedFolder) {
   TempDir dir;
   ::mkdir(dir.File("Data").c_str(), 0777);
-  EXPECT_EQ(FileName::FromHost(dir.File("DATA/New.Sum")).HostPath(), dir.File("Data/New.Sum"));
-  EXPECT_EQ(FileName::FromHost(dir.File("nowhere/x/y")).HostPath(), dir.File("nowhere/x/y"));
+  EXPECT_EQ(FileName::FromHost(dir.File("DATA/New.Sum")).HostPath(files), dir.File("Data/New.Sum"));
+  EXPECT_EQ(FileName::FromHost(dir.File("nowhere/x/y")).HostPath(files), dir.File("nowhere/x/y"));
 }
 
 TEST(FileNameTest, ExactMatchWinsOverOtherSpellings) {
   TempDir dir;
   WriteText(dir.File("hord.dat"), "a");
   WriteText(dir.File("HORD.DAT"), "b");
-  EXPECT_EQ(FileName::FromHost(dir.File("HORD.DAT")).HostPath(), dir.File("HORD.DAT"));
-  EXPECT_EQ(FileName::FromHost(dir.File("hord.dat")).HostPath(), dir.File("hord.dat"));
+  EXPECT_EQ(FileName::FromHost(dir.File("HORD.DAT")).HostPath(files), dir.File("HORD.DAT"));
+  EXPECT_EQ(FileName::FromHost(dir.File("hord.dat")).HostPath(files), dir.File("hord.dat"));
 }
 
 }  // namespace

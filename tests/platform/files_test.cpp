@@ -3,17 +3,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/file_ops.h"
-#include "platform/open_checks.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/open_checks.h"
+#include "platform/files/real_file_system.h"
+#include "platform/files/text_file.h"
+#include "platform/files/typed_file.h"
 #include "platform/runtime_error.h"
-#include "platform/text_file.h"
-#include "platform/typed_file.h"
 #include "tests/support/run_program.h"
 #include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 using testing::ReadBytes;
 using testing::ReadText;
@@ -35,22 +38,22 @@ TEST(TypedFileTest, OpenFailuresCarryTheirDosCodes) {
       {dir.File("folder"), kAccessDenied},
   };
   for (const Case& c : cases) {
-    TypedFile file(FileName::FromHost(c.name), 121);
+    TypedFile file(files, FileName::FromHost(c.name), 121);
     EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Reset(); }), c.code) << c.name;
   }
   testing::OpenToEveryone(dir.path());
   EXPECT_EQ(testing::RunUnprivileged([&] {
-              TypedFile locked(FileName::FromHost(dir.File("locked")), 121);
+              TypedFile locked(files, FileName::FromHost(dir.File("locked")), 121);
               return testing::RunTimeCodeOf([&] { locked.Reset(); });
             }),
             kAccessDenied);
-  TypedFile create(FileName::FromHost(dir.File("nodir/new.dat")), 121);
+  TypedFile create(files, FileName::FromHost(dir.File("nodir/new.dat")), 121);
   EXPECT_EQ(testing::RunTimeCodeOf([&] { create.Rewrite(); }), kPathNotFound);
 }
 
 TEST(TypedFileTest, RecordsAreReadAndWrittenInPlace) {
   TempDir dir;
-  TypedFile file(FileName::FromHost(dir.File("r.dat")), 3);
+  TypedFile file(files, FileName::FromHost(dir.File("r.dat")), 3);
   file.Rewrite();
   for (uint8_t i = 0; i < 4; ++i) {
     uint8_t record[3] = {i, i, i};
@@ -69,7 +72,7 @@ TEST(TypedFileTest, RecordsAreReadAndWrittenInPlace) {
 TEST(TypedFileTest, PartialTrailingRecordIsNeverRead) {
   TempDir dir;
   WriteBytes(dir.File("p.dat"), {1, 2, 3, 4, 5});
-  TypedFile file(FileName::FromHost(dir.File("p.dat")), 3);
+  TypedFile file(files, FileName::FromHost(dir.File("p.dat")), 3);
   file.Reset();
   EXPECT_EQ(file.Size(), 1);
   uint8_t record[3];
@@ -83,7 +86,7 @@ TEST(TypedFileTest, ReadAheadServesTheSameBytesAndDropsOnWrite) {
   std::vector<uint8_t> bytes;
   for (int i = 0; i < 100; ++i) bytes.push_back(static_cast<uint8_t>(i));
   WriteBytes(dir.File("s.dat"), bytes);
-  TypedFile file(FileName::FromHost(dir.File("s.dat")), 10);
+  TypedFile file(files, FileName::FromHost(dir.File("s.dat")), 10);
   file.Reset();
   file.SetReadAhead(30);
   uint8_t record[10];
@@ -101,7 +104,7 @@ TEST(TypedFileTest, ReadAheadServesTheSameBytesAndDropsOnWrite) {
 }
 
 TEST(TypedFileTest, UseWhenNotOpenIs103) {
-  TypedFile file(FileName::FromHost("/nonexistent"), 1);
+  TypedFile file(files, FileName::FromHost("/nonexistent"), 1);
   uint8_t byte;
   EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Read(&byte); }), kFileNotOpen);
   EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Close(); }), kFileNotOpen);
@@ -113,7 +116,7 @@ TEST(TypedFileTest, UseWhenNotOpenIs103) {
 TEST(TypedFileTest, RemembersWhereItsNameLedUntilThatFails) {
   TempDir dir;
   WriteBytes(dir.File("hord.dat"), {1, 2});
-  TypedFile file(FileName::FromDos(dir.File("HORD.DAT")), 1);
+  TypedFile file(files, FileName::FromDos(dir.File("HORD.DAT")), 1);
   file.Reset(FileAccess::kRead);
   file.Close();
   WriteBytes(dir.File("HORD.DAT"), {3, 4, 5});  // what a lookup at every open would find
@@ -122,13 +125,13 @@ TEST(TypedFileTest, RemembersWhereItsNameLedUntilThatFails) {
     EXPECT_EQ(file.Size(), 2) << i;
     file.Close();
   }
-  ASSERT_EQ(TryErase(dir.File("HORD.DAT")), 0);
+  ASSERT_TRUE(TryErase(files, dir.File("HORD.DAT")).ok());
 
-  ASSERT_EQ(TryRename(dir.File("hord.dat"), dir.File("Hord.Dat")), 0);
+  ASSERT_TRUE(TryRename(files, dir.File("hord.dat"), dir.File("Hord.Dat")).ok());
   file.Reset(FileAccess::kRead);
   EXPECT_EQ(file.Size(), 2);
   file.Close();
-  ASSERT_EQ(TryErase(dir.File("Hord.Dat")), 0);
+  ASSERT_TRUE(TryErase(files, dir.File("Hord.Dat")).ok());
   EXPECT_EQ(testing::RunTimeCodeOf([&] { file.Reset(); }), kFileNotFound);
 }
 
@@ -140,7 +143,7 @@ TEST(TypedFileTest, LinkPutInPlaceOfARememberedFileIsCheckedAtTheNextOpen) {
   TempDir elsewhere;
   WriteBytes(dir.File("HORD.DAT"), {1, 2});
   WriteBytes(elsewhere.File("other"), {3, 4, 5});
-  TypedFile file(FileName::FromHost(dir.File("HORD.DAT")), 1);
+  TypedFile file(files, FileName::FromHost(dir.File("HORD.DAT")), 1);
   for (int i = 0; i < 3; ++i) {
     file.Reset(FileAccess::kRead);
     EXPECT_EQ(file.Size(), 2);
@@ -181,7 +184,7 @@ TEST(TypedFileTest, LinkPutInPlaceOfARememberedFileIsCheckedAtTheNextOpen) {
 TEST(TypedFileTest, FifoPutInPlaceOfARememberedFileIsRefused) {
   TempDir dir;
   WriteBytes(dir.File("HORD.DAT"), {1, 2});
-  TypedFile file(FileName::FromHost(dir.File("HORD.DAT")), 1);
+  TypedFile file(files, FileName::FromHost(dir.File("HORD.DAT")), 1);
   file.Reset(FileAccess::kRead);
   file.Close();
   ASSERT_EQ(::unlink(dir.File("HORD.DAT").c_str()), 0);
@@ -195,7 +198,7 @@ TEST(TextFileTest, AcceptsEveryLineEndAndStopsAtCode26) {
   WriteText(dir.File("t.txt"), std::string("one\r\ntwo\nthree\rfour\x1A"
                                            "after\r\n",
                                            27));
-  TextFile file(FileName::FromHost(dir.File("t.txt")));
+  TextFile file(files, FileName::FromHost(dir.File("t.txt")));
   file.Reset();
   std::vector<std::string> lines;
   while (!file.Eof()) lines.push_back(file.ReadLine());
@@ -206,7 +209,7 @@ TEST(TextFileTest, AcceptsEveryLineEndAndStopsAtCode26) {
 TEST(TextFileTest, LongLinesAreCutAndTheRestSkipped) {
   TempDir dir;
   WriteText(dir.File("t.txt"), std::string(300, 'x') + "\r\nnext\r\n");
-  TextFile file(FileName::FromHost(dir.File("t.txt")));
+  TextFile file(files, FileName::FromHost(dir.File("t.txt")));
   file.Reset();
   EXPECT_EQ(file.ReadLine(), std::string(255, 'x'));
   EXPECT_EQ(file.ReadLine(), "next");
@@ -214,25 +217,25 @@ TEST(TextFileTest, LongLinesAreCutAndTheRestSkipped) {
 
 TEST(TextFileTest, WritesCrLf) {
   TempDir dir;
-  TextFile file(FileName::FromHost(dir.File("w.txt")));
+  TextFile file(files, FileName::FromHost(dir.File("w.txt")));
   file.Rewrite();
   file.WriteLine("a");
   file.WriteLine("");
   file.Close();
   EXPECT_EQ(ReadText(dir.File("w.txt")), "a\r\n\r\n");
   EXPECT_EQ(file.TryReset(), 0);
-  EXPECT_EQ(TextFile(FileName::FromHost(dir.File("missing"))).TryReset(), kFileNotFound);
-  EXPECT_EQ(TextFile(FileName::FromHost(dir.File("no/such"))).TryReset(), kPathNotFound);
-  EXPECT_EQ(TextFile(FileName::FromHost(dir.File("no/such"))).TryRewrite(), kPathNotFound);
+  EXPECT_EQ(TextFile(files, FileName::FromHost(dir.File("missing"))).TryReset(), kFileNotFound);
+  EXPECT_EQ(TextFile(files, FileName::FromHost(dir.File("no/such"))).TryReset(), kPathNotFound);
+  EXPECT_EQ(TextFile(files, FileName::FromHost(dir.File("no/such"))).TryRewrite(), kPathNotFound);
 }
 
 TEST(FileOpsTest, RenameReplacesAndEraseReportsMissing) {
   TempDir dir;
   WriteText(dir.File("a"), "new");
   WriteText(dir.File("b"), "old");
-  EXPECT_EQ(TryRename(dir.File("a"), dir.File("b")), 0);
+  EXPECT_TRUE(TryRename(files, dir.File("a"), dir.File("b")).ok());
   EXPECT_EQ(ReadText(dir.File("b")), "new");
-  EXPECT_EQ(testing::RunTimeCodeOf([&] { EraseFile(FileName::FromHost(dir.File("a"))); }),
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { EraseFile(files, FileName::FromHost(dir.File("a"))); }),
             kFileNotFound);
 }
 
@@ -242,10 +245,10 @@ TEST(FileOpsTest, ReplaceByRenameOnlyForPlainSingleLinkFiles) {
   WriteText(dir.File("linked"), "x");
   ASSERT_EQ(::link(dir.File("linked").c_str(), dir.File("second").c_str()), 0);
   ASSERT_EQ(::symlink(dir.File("plain").c_str(), dir.File("symbolic").c_str()), 0);
-  EXPECT_TRUE(CanReplaceByRename(dir.File("plain")));
-  EXPECT_TRUE(CanReplaceByRename(dir.File("missing")));
-  EXPECT_FALSE(CanReplaceByRename(dir.File("linked")));
-  EXPECT_FALSE(CanReplaceByRename(dir.File("symbolic")));
+  EXPECT_TRUE(CanReplaceByRename(files, dir.File("plain")));
+  EXPECT_TRUE(CanReplaceByRename(files, dir.File("missing")));
+  EXPECT_FALSE(CanReplaceByRename(files, dir.File("linked")));
+  EXPECT_FALSE(CanReplaceByRename(files, dir.File("symbolic")));
 }
 
 TEST(RunTimeErrorTest, LineNamesNumberOperationAndFile) {

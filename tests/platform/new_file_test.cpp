@@ -1,20 +1,23 @@
 // Files made on a shared host: exclusive and private from their creation, never through a
 // name someone else put there; and the lock that keeps two rewrites of one file apart.
-#include "platform/new_file.h"
+#include "platform/files/new_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host_open.h"
-#include "platform/rewrite_lock.h"
+#include "platform/files/host_open.h"
+#include "platform/files/real_file_system.h"
+#include "platform/files/rewrite_lock.h"
 #include "platform/runtime_error.h"
 #include "tests/support/scoped_umask.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 using testing::ReadText;
 using testing::ScopedUmask;
@@ -29,7 +32,8 @@ mode_t ModeOf(const std::string& path) {
 TEST(NewFileTest, IsPrivateFromItsCreationWhateverTheUmask) {
   TempDir dir;
   ScopedUmask open_to_all(0);
-  FileDescriptor fd = CreateNewFile(dir.File("new"), O_WRONLY);
+  FileDescriptor fd;
+  ASSERT_TRUE(CreateNewFile(files, dir.File("new"), O_WRONLY, fd).ok());
   ASSERT_TRUE(fd.is_open());
   EXPECT_EQ(ModeOf(dir.File("new")), 0600u);
   EXPECT_EQ(UmaskMode(), 0666u);
@@ -39,7 +43,9 @@ TEST(NewFileTest, TakesItsFinalModeThroughTheDescriptor) {
   TempDir dir;
   ScopedUmask usual(022);
   EXPECT_EQ(UmaskMode(), 0644u);
-  ASSERT_TRUE(CreateNewFile(dir.File("new"), O_WRONLY, UmaskMode()).is_open());
+  FileDescriptor fd;
+  ASSERT_TRUE(CreateNewFile(files, dir.File("new"), O_WRONLY, fd, UmaskMode()).ok());
+  ASSERT_TRUE(fd.is_open());
   EXPECT_EQ(ModeOf(dir.File("new")), 0644u);
 }
 
@@ -51,9 +57,9 @@ TEST(NewFileTest, NeverWritesThroughANameThatIsTaken) {
   ASSERT_EQ(::symlink(dir.File("victim").c_str(), dir.File("link").c_str()), 0);
   ASSERT_EQ(::symlink(dir.File("nothing").c_str(), dir.File("dangling").c_str()), 0);
   for (const char* name : {"squatter", "link", "dangling"}) {
-    FileDescriptor fd = CreateNewFile(dir.File(name), O_WRONLY);
+    FileDescriptor fd;
+    EXPECT_EQ(CreateNewFile(files, dir.File(name), O_WRONLY, fd).error, EEXIST) << name;
     EXPECT_FALSE(fd.is_open()) << name;
-    EXPECT_EQ(errno, EEXIST) << name;
   }
   EXPECT_EQ(ReadText(dir.File("victim")), "secret");
   EXPECT_EQ(ReadText(dir.File("squatter")), "theirs");
@@ -71,19 +77,23 @@ TEST(NewFileTest, CreateOrEmptyEmptiesPlainFilesOnly) {
   ASSERT_EQ(::symlink(dir.File("victim").c_str(), dir.File("link").c_str()), 0);
   ASSERT_EQ(::symlink(dir.File("nothing").c_str(), dir.File("dangling").c_str()), 0);
 
-  HostOpen old = CreateOrEmpty(dir.File("old"), FileAccess::kWrite, kPrivateMode);
-  EXPECT_TRUE(old.fd.is_open());
+  FileDescriptor old;
+  EXPECT_TRUE(CreateOrEmpty(files, dir.File("old"), FileAccess::kWrite, kPrivateMode, old).ok());
+  EXPECT_TRUE(old.is_open());
   EXPECT_EQ(ReadText(dir.File("old")), "");
   EXPECT_EQ(ModeOf(dir.File("old")), 0640u);
 
-  HostOpen fresh = CreateOrEmpty(dir.File("fresh"), FileAccess::kWrite, 0644);
-  EXPECT_TRUE(fresh.fd.is_open());
+  FileDescriptor fresh;
+  EXPECT_TRUE(CreateOrEmpty(files, dir.File("fresh"), FileAccess::kWrite, 0644, fresh).ok());
+  EXPECT_TRUE(fresh.is_open());
   EXPECT_EQ(ModeOf(dir.File("fresh")), 0644u);
 
   for (const char* name : {"link", "dangling"}) {
-    HostOpen refused = CreateOrEmpty(dir.File(name), FileAccess::kWrite, kPrivateMode);
-    EXPECT_FALSE(refused.fd.is_open()) << name;
-    EXPECT_EQ(refused.code, kAccessDenied) << name;
+    FileDescriptor refused;
+    EXPECT_EQ(CreateOrEmpty(files, dir.File(name), FileAccess::kWrite, kPrivateMode, refused).code,
+              kAccessDenied)
+        << name;
+    EXPECT_FALSE(refused.is_open()) << name;
   }
   EXPECT_EQ(ReadText(dir.File("victim")), "secret");
   EXPECT_FALSE(testing::PathExists(dir.File("nothing")));
@@ -93,19 +103,19 @@ TEST(RewriteLockTest, SecondLockOnTheSameFileIsBusyUntilTheFirstIsDropped) {
   TempDir dir;
   WriteText(dir.File("bank"), "records");
   {
-    RewriteLock first(dir.File("bank"));
+    RewriteLock first(files, dir.File("bank"));
     ASSERT_TRUE(first.locked());
-    RewriteLock second(dir.File("bank"));
+    RewriteLock second(files, dir.File("bank"));
     EXPECT_EQ(second.outcome(), RewriteLock::Outcome::kBusy);
     EXPECT_FALSE(second.fd().is_open());
   }
-  EXPECT_TRUE(RewriteLock(dir.File("bank")).locked());
+  EXPECT_TRUE(RewriteLock(files, dir.File("bank")).locked());
   EXPECT_EQ(ReadText(dir.File("bank")), "records");
 }
 
 TEST(RewriteLockTest, MissingFileFailsWithItsError) {
   TempDir dir;
-  RewriteLock lock(dir.File("missing"));
+  RewriteLock lock(files, dir.File("missing"));
   EXPECT_EQ(lock.outcome(), RewriteLock::Outcome::kFailed);
   EXPECT_EQ(lock.error(), ENOENT);
   EXPECT_FALSE(testing::PathExists(dir.File("missing")));

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/files/real_file_system.h"
 #include "platform/out_of_memory.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
@@ -24,7 +25,8 @@ struct Outcome {
 Outcome RunBody(const std::function<int()>& body) {
   FakeClock clock;
   testing::CapturingSink out, err;
-  Host host(clock, out, err);
+  RealFileSystem files;
+  Host host(clock, out, err, files);
   int code = RunMain(host, body);
   return {code, out.text, err.text};
 }

@@ -9,6 +9,7 @@
 
 #include "bank/account_record.h"
 #include "platform/clock.h"
+#include "platform/files/real_file_system.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "platform/text_sink.h"
@@ -59,7 +60,8 @@ class SortRunTest : public ::testing::Test {
   FakeClock clock_{LocalTime{2024, 3, 15, 2, 30}};
   Collect output_;
   Collect errors_;
-  ::hord::Host host_{clock_, output_, errors_};
+  RealFileSystem files_;
+  ::hord::Host host_{clock_, output_, errors_, files_};
 };
 
 TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
@@ -95,7 +97,7 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
                 "Purged records kept in hord.PRG: 4\r\n");
   EXPECT_EQ(errors_.text,
             "HordSort: ignored argument whatever; the switches are /DAYS:n, /ORDER:..., "
-            "/SORTBUF:n, /ZERO, /TEST, /LIST\r\n");
+            "/SORTBUF:n, /ZERO, /TEST, /LIST, /KEEP:file, /RESTORE:name, /FROM:file, /WAIT:n\r\n");
 
   Bytes after = ReadBytes(bank());
   EXPECT_EQ(NamesIn(after), (std::vector<std::string>{"BOB JONES", "JOHN SMITH", "SMITH"}));
@@ -326,6 +328,10 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBankOrAfterAnUnknownSwitch) {
       " /ZERO     = Delete Accounts with Zero balances for both TIME & BYTEs.\r\n"
       " /TEST     = Read and report all, write nothing: what a run would do.\r\n"
       " /LIST     = After the report, one line for each account purged.\r\n"
+      " /KEEP:file = Never purge the accounts named in the file, one name a line.\r\n"
+      " /RESTORE:name = Only put the account back: its latest copy in the .PRG file.\r\n"
+      " /FROM:file = The file /RESTORE takes the account from instead (the .BAK, say).\r\n"
+      " /WAIT:n   = Seconds to wait for the door to let go of the data bank. Default=60\r\n"
       "\r\n";
   EXPECT_EQ(Run({}), kUsageExitCode);
   EXPECT_EQ(output_.text, kBanner);

@@ -9,7 +9,14 @@ namespace {
 
 SortSettings With(uint16_t sort_buf, int16_t days, SortOrder order, bool zero, bool dry_run = false,
                   bool list = false) {
-  return SortSettings{sort_buf, days, order, zero, dry_run, list};
+  SortSettings settings;
+  settings.sort_buf = sort_buf;
+  settings.purge_days = days;
+  settings.sort_order = order;
+  settings.purge_zero = zero;
+  settings.dry_run = dry_run;
+  settings.list_purged = list;
+  return settings;
 }
 
 SortSettings Parsed(const std::vector<std::string>& switches) {
@@ -89,12 +96,25 @@ TEST(ParseSwitchesTest, WhatLooksLikeASwitchButIsNoneIsRefused) {
       {"/o:name--", "Unknown switch value: /o:name-- (NAME, NAME+, NAME-, DATE, DATE+ or DATE-)"},
       {"/ZERO:YES", "Switch takes no value: /ZERO:YES (write /ZERO)"},
       {"/T:", "Switch takes no value: /T: (write /TEST)"},
+      {"/RESTORE", "Switch without its value: /RESTORE (write /RESTORE:name)"},
+      {"/k:", "Switch without its value: /k: (write /KEEP:file)"},
+      {"/FR", "Switch without its value: /FR (write /FROM:file)"},
   };
   for (const Case& c : cases) {
     SwitchReading reading = ParseSwitches({"/DAYS:30", c.argument, "/ZERO"});
     ASSERT_TRUE(reading.refusal) << c.argument;
     EXPECT_STREQ(reading.refusal->what(), c.message);
   }
+}
+
+// Names of accounts and files are taken as typed: their case, colons and slashes kept.
+TEST(ParseSwitchesTest, NamesAreTakenAsTyped) {
+  SortSettings settings = Parsed({"/restore:john smith", "/F:Old/Hord.Bak", "/TEST"});
+  EXPECT_EQ(settings.restore_name, "john smith");
+  EXPECT_EQ(settings.restore_from, "Old/Hord.Bak");
+  EXPECT_TRUE(settings.dry_run);
+  EXPECT_EQ(Parsed({"/R:Mary: the Second"}).restore_name, "Mary: the Second");
+  EXPECT_EQ(Parsed({"/KEEP:c:keep.txt", "/Keep:/srv/bbs/Keep.Txt"}).keep_file, "/srv/bbs/Keep.Txt");
 }
 
 TEST(ParseSwitchesTest, ValuesThatAreNoWholeNumberAreRefused) {

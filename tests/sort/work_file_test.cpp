@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "platform/files/real_file_system.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 using testing::LiveAccount;
 using testing::NamesIn;
@@ -26,7 +29,7 @@ class WorkFileTest : public ::testing::Test {
 TEST_F(WorkFileTest, IsMadeWithTheDataBanksPermissionsBeforeAnyRecordIsInIt) {
   WriteBytes(bank(), {});
   ASSERT_EQ(::chmod(bank().c_str(), 0600), 0);
-  WorkFile file(work(), bank());
+  WorkFile file(files, work(), bank());
   struct stat info;
   ASSERT_EQ(::stat(work().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
@@ -37,7 +40,7 @@ TEST_F(WorkFileTest, WritesEveryRecordInOrderAcrossBatches) {
   WriteBytes(bank(), {});
   std::vector<std::string> names;
   {
-    WorkFile file(work(), bank());
+    WorkFile file(files, work(), bank());
     for (size_t i = 0; i < 2 * WorkFile::kBatchSize + 1; ++i) {
       names.push_back("USER " + std::to_string(i));
       file.Append(LiveAccount(names.back()));
@@ -50,7 +53,7 @@ TEST_F(WorkFileTest, WritesEveryRecordInOrderAcrossBatches) {
 TEST_F(WorkFileTest, UnfinishedWorkFileIsErased) {
   WriteBytes(bank(), {});
   {
-    WorkFile file(work(), bank());
+    WorkFile file(files, work(), bank());
     file.Append(LiveAccount("A A"));
   }
   EXPECT_FALSE(PathExists(work()));

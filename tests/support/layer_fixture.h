@@ -12,7 +12,8 @@
 
 #include "dos/dos_files.h"
 #include "platform/clock.h"
-#include "platform/file_name.h"
+#include "platform/files/file_name.h"
+#include "platform/files/real_file_system.h"
 #include "platform/host.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_host.h"
@@ -27,6 +28,13 @@ class LayerTest : public ::testing::Test {
   // which takes it from there. The layer's current name starts empty again.
   void SetRetryCountVariable(const char* value);
   DosFiles& files() { return *files_; }
+  // An open through the layer: the handle, and what the layer answered.
+  struct Opened {
+    FileDescriptor handle;
+    FileResult result;
+  };
+  Opened RetryOpen(const FileName& name, FileAccess access);
+  Opened DosCreate(const FileName& name, mode_t new_file_mode);
   std::string Path(const std::string& name) const { return dir_.File(name); }
   FileName Host(const std::string& name) const { return FileName::FromHost(Path(name)); }
   // The lines written to the host's out sink (reports) and to its err sink (errors).
@@ -41,8 +49,13 @@ class LayerTest : public ::testing::Test {
   FakeClock clock_{LocalTime{1991, 1, 7, 12, 0, 0, 0}};
   CapturingSink sink_;
   CapturingSink err_sink_;
+  RealFileSystem real_files_;
   StartupSettings settings_;
-  ::hord::Host host_{clock_, sink_, err_sink_, settings_};
+  ::hord::Host host_{clock_, sink_, err_sink_, real_files_, settings_};
+  // The host's change log; `LoggedChanges` gives what each line says past the file's name.
+  CapturingSystemLog system_log_;
+  ChangeLog change_log_{{"HordSM", "sysop", ""}, clock_, system_log_, err_sink_, real_files_};
+  std::vector<std::string> LoggedChanges() const;
 
  private:
   std::optional<DosFiles> files_;

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
 
 #include "tests/support/file_size_limit.h"
@@ -163,5 +164,45 @@ int RunUnprivileged(const std::function<int()>& work) {
 }
 
 void OpenToEveryone(const std::string& path) { ::chmod(path.c_str(), 0777); }
+
+std::string ClosedToOthers(const std::string& path) {
+  std::string folder = path;
+  while (!folder.empty()) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0) return folder + " cannot be looked at";
+    if (S_ISDIR(info.st_mode) && (info.st_mode & S_IXOTH) == 0) {
+      return folder + " is closed to other users";
+    }
+    if (folder == "/") break;
+    std::string::size_type slash = folder.rfind('/');
+    folder = slash == 0 ? "/" : folder.substr(0, slash);
+  }
+  return {};
+}
+
+ProgramForOthers::ProgramForOthers(const std::string& program) {
+  const char* base = std::getenv("TMPDIR");
+  folder_ = std::string(base != nullptr && *base ? base : "/tmp") + "/hord-program-XXXXXX";
+  if (::mkdtemp(folder_.data()) == nullptr) {
+    why_not_ = "no folder could be made for a copy of " + program;
+    folder_.clear();
+    return;
+  }
+  ::chmod(folder_.c_str(), 0755);
+  const std::string copy = folder_ + program.substr(program.rfind('/'));
+  std::error_code failed;
+  std::filesystem::copy_file(program, copy, failed);
+  if (failed || ::chmod(copy.c_str(), 0755) != 0) {
+    why_not_ = program + " could not be copied to " + folder_;
+    return;
+  }
+  why_not_ = ClosedToOthers(folder_);
+  if (why_not_.empty()) path_ = copy;
+}
+
+ProgramForOthers::~ProgramForOthers() {
+  std::error_code ignored;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
 
 }  // namespace hord::testing

@@ -69,4 +69,28 @@ int RunUnprivileged(const std::function<int()>& work);
 // Opens `path` (a test's own folder) to every user, so an unprivileged child can reach it.
 void OpenToEveryone(const std::string& path);
 
+// Why another user could not reach `path`: the first folder on the way that others may not
+// enter, said in a line; empty when nothing stops them.
+std::string ClosedToOthers(const std::string& path);
+
+// A copy of a built program that another user can run. The build folder may sit where only
+// its owner can enter (a clone in a folder of mode 0700, root's home), so a program run as
+// "nobody" is copied to a folder of its own, open to everyone, and removed with it.
+class ProgramForOthers {
+ public:
+  explicit ProgramForOthers(const std::string& program);
+  ~ProgramForOthers();
+  ProgramForOthers(const ProgramForOthers&) = delete;
+  ProgramForOthers& operator=(const ProgramForOthers&) = delete;
+
+  // The copy's path; empty when none could be made or reached, and `why_not` says why.
+  const std::string& path() const { return path_; }
+  const std::string& why_not() const { return why_not_; }
+
+ private:
+  std::string folder_;
+  std::string path_;
+  std::string why_not_;
+};
+
 }  // namespace hord::testing

@@ -66,7 +66,8 @@ class ScreenTest : public ::testing::Test {
   FakeClock clock_{LocalTime{1991, 1, 7, 10, 30, 0, 0}};
   // What the host's sinks take while no screen is up.
   CapturingSink lines_;
-  ::hord::Host host_{clock_, lines_, lines_};
+  RealFileSystem files_;
+  ::hord::Host host_{clock_, lines_, lines_, files_};
   ScriptedTerminal terminal_;
   Console console_{host_, terminal_};
 };

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/change_log.h"
 #include "platform/clock.h"
+#include "platform/files/real_file_system.h"
 #include "platform/host.h"
 #include "platform/text_sink.h"
 
@@ -26,7 +28,15 @@ class CapturingSink : public TextSink {
   std::string text;
 };
 
-// Out and err both land in `lines`, in the order they were written, as on a terminal.
+// The system log's lines, kept instead of sent.
+class CapturingSystemLog : public SystemLog {
+ public:
+  void Send(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
+};
+
+// Out and err both land in `lines`, in the order they were written, as on a terminal. Files are
+// this host's.
 struct TestHost {
   explicit TestHost(LocalTime start = LocalTime{1991, 1, 7, 12, 0, 0, 0}) : clock(start) {}
   TestHost(const TestHost&) = delete;
@@ -34,7 +44,8 @@ struct TestHost {
 
   FakeClock clock;
   CapturingSink lines;
-  Host host{clock, lines, lines};
+  RealFileSystem files;
+  Host host{clock, lines, lines, files};
 };
 
 }  // namespace hord::testing

@@ -36,7 +36,6 @@ class ConversionMenuTest : public testing::MaintScreenTest {
     Type("Q");
     ConversionMenu(console_, config(), files());
     EXPECT_EQ(terminal_.keys_left(), 0u);
-    EXPECT_EQ(console_.last_key, kKeySpace);
   }
 
   std::vector<AccountRecord> Bank(const std::string& name = "HORD.DAT") const {

@@ -1,6 +1,5 @@
 #include "maint/conversion/record_conversion.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,14 +11,18 @@
 #include "bank/data_bank.h"
 #include "dos/dos_files.h"
 #include "platform/clock.h"
-#include "platform/file_name.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_name.h"
+#include "platform/files/real_file_system.h"
+#include "platform/files/record_lock.h"
 #include "platform/host.h"
-#include "platform/posix_io.h"
-#include "platform/record_lock.h"
 #include "platform/text_sink.h"
 #include "tests/maint/conversion/foreign_accounts.h"
+#include "tests/support/door_lock.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/real_files.h"
 #include "tests/support/records.h"
+#include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
@@ -62,7 +65,8 @@ class RecordConversionTest : public ::testing::Test {
   FakeClock clock_;
   DiscardingSink lines_;
   DiscardingSink errors_;
-  Host host_{clock_, lines_, errors_};
+  RealFileSystem real_files_;
+  Host host_{clock_, lines_, errors_, real_files_};
   DosFiles files_{host_};
   Recorder progress_;
 };
@@ -111,10 +115,7 @@ TEST_F(RecordConversionTest, ImportReplacesOnlyTheRecordsItWrites) {
 class DoorHoldingRecord : public FakeClock {
  public:
   DoorHoldingRecord(const std::string& bank, int32_t index, int release_after)
-      : fd_(FileDescriptor::Open(bank, O_RDWR)),
-        lock_(fd_.get(), static_cast<off_t>(index) * AccountRecord::kSize, AccountRecord::kSize,
-              RecordLock::Kind::kExclusive),
-        release_after_(release_after) {}
+      : lock_(bank, index, 1), release_after_(release_after) {}
   void Sleep(int32_t ms) override {
     FakeClock::Sleep(ms);
     if (sleeps() == release_after_) lock_.Release();
@@ -122,8 +123,7 @@ class DoorHoldingRecord : public FakeClock {
   bool held() const { return lock_.held(); }
 
  private:
-  FileDescriptor fd_;
-  RecordLock lock_;
+  testing::DoorLock lock_;
   int release_after_;
 };
 
@@ -135,7 +135,7 @@ TEST_F(RecordConversionTest, ImportWaitsForARecordTheDoorHoldsLocked) {
     WriteRecords(ForeignPath(), old);
     DoorHoldingRecord door(BankPath(), 2, release_after);
     ASSERT_TRUE(door.held());
-    Host host(door, lines_, errors_);
+    Host host(door, lines_, errors_, real_files_);
     DosFiles files(host);
     Recorder progress;
 
@@ -337,6 +337,31 @@ TEST_F(RecordConversionTest, ExportsWriteEveryRecordDeletedOnesIncluded) {
   expected.SetTimeUsed(3);
   EXPECT_EQ(hord2a[1].bytes(), expected.bytes());
   EXPECT_EQ(hord2a[2].Name(), "*");
+}
+
+TEST_F(RecordConversionTest, TheChangeLogGetsEachConversionWithItsCount) {
+  testing::CapturingSystemLog system;
+  ChangeLog log({"HordSM", "sysop", ""}, clock_, system, errors_, real_files_);
+  host_.SetChangeLog(log);
+  WriteRecords(ForeignPath(), std::vector<VaultexRecord>{Vaultex("A", 1), Vaultex("B", 2)});
+  Convert(ConversionKind::kImportVaultex);
+  Convert(ConversionKind::kExportHord2a);
+  std::remove(ForeignPath().c_str());
+  ::mkdir(ForeignPath().c_str(), 0700);  // cannot be opened: nothing converted, nothing said
+  Convert(ConversionKind::kImportHord2a);
+  ASSERT_EQ(system.lines.size(), 2u);
+  EXPECT_NE(system.lines[0].find(" " + BankPath() +
+                                 ": imported 2 records from the Vaultex 1.6 "
+                                 "file " +
+                                 ForeignPath()),
+            std::string::npos)
+      << system.lines[0];
+  EXPECT_NE(system.lines[1].find(" " + ForeignPath() +
+                                 ": Hord 2.a file written: 3 records "
+                                 "exported from the data bank " +
+                                 BankPath()),
+            std::string::npos)
+      << system.lines[1];
 }
 
 TEST_F(RecordConversionTest, ExportEmptiesAnExistingForeignFile) {

@@ -7,12 +7,15 @@
 #include "doorfiles/security_table.h"
 #include "doorfiles/summary_table.h"
 #include "dos/dos_files.h"
+#include "platform/files/real_file_system.h"
 #include "platform/refusal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
+
+RealFileSystem files;  // this host's: it holds no state
 
 TEST(DemoFolderTest, MakesEveryFileTheMenuOpens) {
   testing::TempDir dir;
@@ -25,7 +28,7 @@ TEST(DemoFolderTest, MakesEveryFileTheMenuOpens) {
   ConfigFile config(files, in("HORD.CFG"));
   EXPECT_EQ(config.lines()[kDataBankFile], "HORD.DAT");
 
-  DataBank bank(in("HORD.DAT"));
+  DataBank bank(test.host.files(), in("HORD.DAT"));
   EXPECT_EQ(bank.LastIndex(), 36);  // the empty first record and 36 accounts
   EXPECT_TRUE(bank.FindByName("JOHN SMITH"));
   EXPECT_FALSE(bank.FindByName("GARY GARCIA"));  // deleted

@@ -1,0 +1,119 @@
+#include "platform/change_log.h"
+
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/files/open_checks.h"
+#include "platform/files/shared_log_file.h"
+#include "platform/host.h"
+
+namespace hord {
+namespace {
+
+// Every sysop in the door's group adds to the one log.
+constexpr mode_t kLogMode = 0660;
+
+// A name from the environment or the password database, with nothing in it that acts on a
+// terminal.
+std::string Tame(std::string_view text) {
+  std::string tame(text);
+  for (char& c : tame) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return tame;
+}
+
+}  // namespace
+
+Syslog::Syslog(std::string ident) : ident_(std::move(ident)) {
+  ::openlog(ident_.c_str(), LOG_PID, LOG_USER);
+}
+
+Syslog::~Syslog() { ::closelog(); }
+
+void Syslog::Send(std::string_view line) {
+  ::syslog(LOG_USER | LOG_NOTICE, "%.*s", static_cast<int>(line.size()), line.data());
+}
+
+std::string RunningUser(std::string_view invoking_user) {
+  std::string user = Tame(UserName(::getuid()));
+  if (!invoking_user.empty() && invoking_user != user) {
+    user += " (sudo by " + Tame(invoking_user) + ")";
+  }
+  return user;
+}
+
+std::string IsoTimeStamp(const LocalTime& time) {
+  const int offset = time.utc_offset_minutes;
+  const int away = offset < 0 ? -offset : offset;
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", time.year,
+                time.month, time.day, time.hour, time.minute, time.second, offset < 0 ? '-' : '+',
+                away / 60 % 100, away % 60);
+  return text;
+}
+
+ChangeLog::ChangeLog(ChangeLogSetup setup, Clock& clock, SystemLog& system_log,
+                     TextSink& complaints, FileSystem& files)
+    : setup_(std::move(setup)),
+      clock_(&clock),
+      system_log_(&system_log),
+      complaints_(&complaints),
+      files_(&files) {}
+
+void ChangeLog::Note(const FileName& file, std::string_view change) {
+  if (system_log_ == nullptr) return;
+  const std::string line = IsoTimeStamp(clock_->Now()) + " " + setup_.user + " " + setup_.program +
+                           " " + Cp437ToUtf8(AbsoluteDisplayText(*files_, file)) + ": " +
+                           Cp437ToUtf8(change);
+  system_log_->Send(line);
+  if (!setup_.log_path.empty()) AppendToFile(file, line + "\n");
+}
+
+void ChangeLog::AppendToFile(const FileName& file, const std::string& line) {
+  try {
+    FileDescriptor fd;
+    const gid_t group = GroupOf(*files_, file.HostPath(*files_));
+    if (FileResult opened = OpenSharedLog(*files_, setup_.log_path, kLogMode, group, fd);
+        opened.failed()) {
+      return Complain(std::strerror(opened.error));
+    }
+    // One write: appends of other programs never land inside the line.
+    const FileResult put = fd.WriteAll(line.data(), line.size());
+    if (!put.complete(line.size())) {
+      return Complain(put.failed() ? std::strerror(put.error) : "the disk is full");
+    }
+    if (FileResult closed = fd.Close(); closed.failed()) Complain(std::strerror(closed.error));
+  } catch (const UnsafeFile& refused) {
+    Complain(refused.StatusText());
+  }
+}
+
+void ChangeLog::Complain(const std::string& reason) {
+  if (complained_ || complaints_ == nullptr) return;
+  complained_ = true;
+  complaints_->Write(setup_.program + ": change log ");
+  complaints_->WriteGlyphs(Utf8ToCp437(setup_.log_path));
+  complaints_->Write(" not written (");
+  complaints_->WriteGlyphs(Utf8ToCp437(reason));
+  complaints_->Write("); the change stands.\n");
+}
+
+SystemChangeLog::SystemChangeLog(const std::string& program, Host& host)
+    : host_(host),
+      kept_(host.change_log()),
+      syslog_(program),
+      log_({program, RunningUser(host.settings().invoking_user), host.settings().log_path},
+           host.clock(), syslog_, host.err(), host.files()) {
+  host.SetChangeLog(log_);
+}
+
+SystemChangeLog::~SystemChangeLog() { host_.SetChangeLog(kept_); }
+
+}  // namespace hord

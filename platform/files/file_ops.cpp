@@ -1,0 +1,163 @@
+#include "platform/files/file_ops.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+#include <string_view>
+#include <vector>
+
+#include "platform/files/file_descriptor.h"
+#include "platform/files/new_file.h"
+#include "platform/runtime_error.h"
+
+namespace hord {
+namespace {
+
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr size_t kTemporaryDigits = 6;
+
+FileResult CopyContents(FileSystem& files, const std::string& from, const std::string& to) {
+  FileDescriptor in;
+  if (FileResult opened = files.Open(from, O_RDONLY | O_CLOEXEC, in); opened.failed()) {
+    return opened;
+  }
+  FileDescriptor out;
+  if (FileResult created = CreateNewFile(files, to, O_WRONLY, out); created.failed()) {
+    return created;
+  }
+  char buffer[65536];
+  FileResult copied;
+  for (;;) {
+    FileResult got = in.ReadFully(buffer, sizeof buffer);
+    FileResult put = out.WriteAll(buffer, static_cast<size_t>(got.moved));
+    if (got.failed() || !put.complete(static_cast<size_t>(got.moved))) {
+      copied = FileResult::Failed(got.failed() ? got.error : put.failed() ? put.error : EIO);
+      break;
+    }
+    if (got.moved < static_cast<int64_t>(sizeof buffer)) break;  // the end of the file
+  }
+  struct stat info;
+  if (copied.ok() && in.Status(info).ok()) GiveAttributesOf(out, info);
+  if (copied.ok()) copied = out.Sync();
+  if (FileResult closed = out.Close(); copied.ok()) copied = closed;
+  if (copied.failed()) files.Erase(to);
+  return copied;
+}
+
+// True for the name of a temporary file beside the file named `base` in the same folder.
+bool IsTemporaryOf(std::string_view entry, std::string_view base) {
+  if (entry.size() != base.size() + 1 + kTemporaryDigits + kTemporaryEnd.size()) return false;
+  if (entry.substr(0, base.size()) != base || entry[base.size()] != '.') return false;
+  for (size_t i = 0; i < kTemporaryDigits; ++i) {
+    char c = entry[base.size() + 1 + i];
+    if (!std::isdigit(static_cast<unsigned char>(c)) && (c < 'a' || c > 'f')) return false;
+  }
+  return entry.substr(entry.size() - kTemporaryEnd.size()) == kTemporaryEnd;
+}
+
+// Removes one left temporary file, unless it is not this user's plain file or a live save
+// holds it. The lock is taken on the file that is removed, so no save can take it meanwhile.
+void RemoveIfLeft(FileSystem& files, const std::string& path) {
+  FileDescriptor fd;
+  files.Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, fd);
+  struct stat info;
+  if (!fd.is_open() || fd.Status(info).failed()) return;
+  if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1) return;
+  if (fd.Lock(LOCK_EX | LOCK_NB).failed()) return;
+  if (NameLeadsTo(files, path, FileIdentity::Of(info))) files.Erase(path);
+}
+
+// The host's error of a failed call on a name, with its DOS code.
+FileResult WithDosCode(FileResult result) {
+  if (result.failed()) result.code = DosCodeForErrno(result.error);
+  return result;
+}
+
+}  // namespace
+
+FileResult TryErase(FileSystem& files, const std::string& path) {
+  return WithDosCode(files.Erase(path));
+}
+
+FileResult TryExchange(FileSystem& files, const std::string& one, const std::string& other) {
+  return WithDosCode(files.Exchange(one, other));
+}
+
+FileResult TryRename(FileSystem& files, const std::string& from, const std::string& to) {
+  return WithDosCode(files.Rename(from, to));
+}
+
+void EraseFile(FileSystem& files, const FileName& name) {
+  if (FileResult erased = TryErase(files, name.HostPath(files)); erased.failed()) {
+    RaiseRunTimeError(erased.code, "erase", name.DisplayText());
+  }
+}
+
+bool CanReplaceByRename(FileSystem& files, const std::string& path) {
+  struct stat info;
+  if (FileResult looked = files.EntryStatus(path, info); looked.failed()) {
+    return looked.error == ENOENT;
+  }
+  if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return false;
+  return files.Access(FolderOf(path), W_OK | X_OK).ok();
+}
+
+std::string TemporaryNameBeside(FileSystem& files, const std::string& path) {
+  std::mt19937 generator(std::random_device{}());
+  constexpr int kTries = 1000;
+  std::string candidate;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".%06x.tmp",
+                  static_cast<unsigned>(generator() & 0xFFFFFF));
+    candidate = path + suffix;
+    // A name that cannot even be looked up (a missing folder, a name too long) is as good as
+    // free: the create that follows reports why it fails.
+    struct stat info;
+    if (files.EntryStatus(candidate, info).failed()) return candidate;
+  }
+  return candidate;
+}
+
+FileResult LinkOrCopy(FileSystem& files, const std::string& from, const std::string& to) {
+  FileResult linked = files.Link(from, to);
+  if (linked.ok() || linked.error == EEXIST) return linked;
+  return CopyContents(files, from, to);
+}
+
+FileResult SyncFolderOf(FileSystem& files, const std::string& path) {
+  FileDescriptor folder;
+  FileResult opened = files.Open(FolderOf(path), O_RDONLY | O_DIRECTORY | O_CLOEXEC, folder);
+  return opened.failed() ? opened : folder.Sync();
+}
+
+FileResult CreateTemporaryBeside(FileSystem& files, const std::string& path, int access_flags,
+                                 TemporaryFile& temporary) {
+  constexpr int kTries = 100;
+  FileResult created;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    temporary.path = TemporaryNameBeside(files, path);
+    created = CreateNewFile(files, temporary.path, access_flags, temporary.fd);
+    if (created.error != EEXIST) break;  // taken meanwhile: another name
+  }
+  return created;
+}
+
+void RemoveLeftTemporaries(FileSystem& files, const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const size_t slash = path.find_last_of('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::vector<std::string> names;
+  if (files.ListFolder(folder, names).failed()) return;
+  for (const std::string& name : names) {
+    if (IsTemporaryOf(name, base)) RemoveIfLeft(files, folder + "/" + name);
+  }
+}
+
+}  // namespace hord

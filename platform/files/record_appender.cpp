@@ -1,0 +1,92 @@
+#include "platform/files/record_appender.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/files/file_name.h"
+#include "platform/files/host_open.h"
+#include "platform/runtime_error.h"
+
+namespace hord {
+namespace {
+
+// Waits for the lock (or lets it go, F_UNLCK).
+FileResult SetWaitingLock(const FileDescriptor& fd, short type, off_t start, off_t length) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = start;
+  range.l_len = length;
+  range.l_pid = 0;  // open-file-description locks name no process
+  FileResult result;
+  do {
+    result = fd.LockRange(F_OFD_SETLKW, range);
+  } while (result.error == EINTR);
+  return result;
+}
+
+}  // namespace
+
+RecordAppender::RecordAppender(FileSystem& files, const std::string& path, size_t record_size)
+    : shown_(FileName::FromHost(path).DisplayText()), record_size_(record_size) {
+  HostFile file(files, FileName::FromHost(path));
+  FileResult opened = file.OpenExisting(FileAccess::kReadWrite, fd_);
+  if (!fd_.is_open()) RaiseRunTimeError(opened.code, "open", shown_);
+}
+
+RecordAppender::~RecordAppender() { Unlock(); }
+
+void RecordAppender::Unlock() {
+  if (locked_at_ < 0) return;
+  SetWaitingLock(fd_, F_UNLCK, locked_at_, static_cast<off_t>(record_size_));
+  locked_at_ = -1;
+}
+
+int64_t RecordAppender::LockEnd() {
+  const off_t size = static_cast<off_t>(record_size_);
+  for (;;) {
+    struct stat before;
+    if (FileResult looked = fd_.Status(before); looked.failed()) {
+      RaiseRunTimeError(DosCodeForErrno(looked.error), "open", shown_);
+    }
+    if (before.st_size % size != 0) return -1;
+    if (FileResult locked = SetWaitingLock(fd_, F_WRLCK, before.st_size, size); locked.failed()) {
+      RaiseRunTimeError(DosCodeForErrno(locked.error), "lock", shown_);
+    }
+    locked_at_ = before.st_size;
+    struct stat after;
+    if (FileResult looked = fd_.Status(after); looked.failed()) {
+      RaiseRunTimeError(DosCodeForErrno(looked.error), "open", shown_);
+    }
+    if (after.st_size == before.st_size) return before.st_size / size;
+    Unlock();  // it grew while we waited: the end is further on
+  }
+}
+
+void RecordAppender::Read(int64_t index, void* record) {
+  const off_t at = static_cast<off_t>(index) * static_cast<off_t>(record_size_);
+  if (!fd_.ReadFullyAt(record, record_size_, at).complete(record_size_)) {
+    RaiseRunTimeError(kDiskReadError, "read", shown_);
+  }
+}
+
+void RecordAppender::WriteAtEnd(const void* record) {
+  const bool written =
+      fd_.WriteAllAt(record, record_size_, locked_at_).complete(record_size_) && fd_.Sync().ok();
+  if (!written) {
+    // No torn record is left for the door to read; but a record someone appended behind it
+    // meanwhile stays.
+    struct stat now;
+    if (fd_.Status(now).ok() && now.st_size <= locked_at_ + static_cast<off_t>(record_size_) &&
+        fd_.Truncate(locked_at_).ok()) {
+      fd_.Sync();
+    }
+    Unlock();
+    RaiseRunTimeError(kDiskWriteError, "write", shown_);
+  }
+  Unlock();
+}
+
+}  // namespace hord

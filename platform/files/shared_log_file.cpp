@@ -1,0 +1,58 @@
+#include "platform/files/shared_log_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "platform/files/new_file.h"
+#include "platform/files/open_checks.h"
+
+namespace hord {
+namespace {
+
+constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The existing entry `before` found, opened and known to be that plain file.
+FileResult OpenExisting(FileSystem& files, const std::string& path, const EntryBeforeOpen& before,
+                        FileDescriptor& log) {
+  FileResult opened = files.Open(path, kAppendFlags, log);
+  if (opened.failed()) return opened;
+  struct stat info;
+  FileResult looked = log.Status(info);
+  if (looked.ok() && (!S_ISREG(info.st_mode) || !SameFile(before, info))) {
+    looked = FileResult::Failed(EINVAL);
+  }
+  if (looked.failed()) log.Close();
+  return looked;
+}
+
+}  // namespace
+
+FileResult OpenSharedLog(FileSystem& files, const std::string& path, mode_t new_mode,
+                         gid_t new_group, FileDescriptor& log) {
+  // Two programs may create it at once: the one that loses the race opens the winner's file.
+  FileResult created;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const EntryBeforeOpen before = CheckEntry(files, path);
+    if (before.exists) return OpenExisting(files, path, before, log);
+    // A link to nothing: the file would be made where the link points.
+    if (before.is_link) return FileResult::Failed(ELOOP);
+    created = CreateNewFile(files, path, O_WRONLY | O_APPEND, log, new_mode);
+    if (created.ok()) {
+      // A group this user is not in is not ours to give; the file keeps ours then.
+      if (new_group != static_cast<gid_t>(-1)) log.ChangeOwner(static_cast<uid_t>(-1), new_group);
+      return created;
+    }
+    if (created.error != EEXIST) return created;
+  }
+  return created;
+}
+
+gid_t GroupOf(FileSystem& files, const std::string& path) {
+  struct stat info;
+  if (files.PathStatus(path, info).failed()) return static_cast<gid_t>(-1);
+  return info.st_gid;
+}
+
+}  // namespace hord

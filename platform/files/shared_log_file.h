@@ -1,0 +1,25 @@
+// A file that several programs and users add lines to at once, the change log, on a host shared
+// with other users. Each open appends (O_APPEND), so lines of two programs never overlap.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "platform/files/file_descriptor.h"
+#include "platform/files/file_system.h"
+
+namespace hord {
+
+// Opens the plain file at `path` for appending; when there is none, creates it exclusively
+// (see new_file.h) with `new_mode` and, as far as this user may give it, `new_group` (-1 keeps
+// this user's). A link is followed only when it belongs to this user or root (else
+// `UnsafeFile`), nothing blocks, and what is not a plain file is refused with EINVAL. The
+// host's error, `log` not open, when the host refused.
+FileResult OpenSharedLog(FileSystem& files, const std::string& path, mode_t new_mode,
+                         gid_t new_group, FileDescriptor& log);
+
+// The group of the file at `path`; -1 when there is none to ask.
+gid_t GroupOf(FileSystem& files, const std::string& path);
+
+}  // namespace hord

@@ -1,0 +1,88 @@
+// A file of fixed-size records, as the old language's typed files were.
+//
+// Every failure raises the numbered run-time error at the failing call: an open that finds no
+// file (2), no directory on the way (3) or no access (5), a read past the end (100), a failed
+// or short write (101), any use of a file that is not open (103).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files/file_locks.h"
+#include "platform/files/file_name.h"
+#include "platform/files/host_open.h"
+#include "platform/files/new_file.h"
+#include "platform/files/record_lock.h"
+
+namespace hord {
+
+class TypedFile {
+ public:
+  TypedFile(FileSystem& files, FileName name, uint32_t record_size);
+  ~TypedFile();  // closes a file left open, silently
+  TypedFile(const TypedFile&) = delete;
+  TypedFile& operator=(const TypedFile&) = delete;
+
+  // True when the name leads to an existing file that is not a folder; asked without raising.
+  bool Exists() { return file_.IsFile(); }
+  // Opens the existing file and positions at record 0.
+  void Reset(FileAccess access = FileAccess::kReadWrite);
+  // Creates the file, or empties an existing plain one, and opens it for reading and writing.
+  // A new file gets `new_file_mode` (see new_file.h).
+  void Rewrite(mode_t new_file_mode = UmaskMode());
+  void Close();
+  bool is_open() const { return fd_.is_open(); }
+
+  // The permission bits of the open file (rwx for owner, group and others).
+  mode_t PermissionBits();
+  // Whole records in the file; a trailing partial record is not counted.
+  int64_t Size();
+  // The same as of the open, the last size query or the last write, without asking the host.
+  int64_t known_records() const { return known_records_; }
+  int64_t Position() const;
+  void Seek(int64_t record);
+  bool Eof();
+
+  // Reads the record at the position into `record` (record_size bytes) and moves on.
+  void Read(void* record);
+  // Writes the record at the position and moves on; the file grows when the position is at
+  // its end.
+  void Write(const void* record);
+  // Cuts the file after the records before the position.
+  void Truncate();
+
+  // Locks `count` records from `first` (0: from `first` on, however far the file grows)
+  // without waiting; see record_lock.h.
+  RecordLock LockRecords(int64_t first, int64_t count,
+                         RecordLock::Kind kind = RecordLock::Kind::kExclusive);
+  // `flock` on the open file, the lock some doors take around a write; held until the close.
+  LockTry TryFlock();
+
+  // Reads of consecutive records may be served from a buffer of this many bytes (0 turns it
+  // off). A seek elsewhere, a write or a truncate drops it. For whole-file scans.
+  void SetReadAhead(size_t bytes);
+
+  const FileName& name() const { return file_.name(); }
+  uint32_t record_size() const { return record_size_; }
+
+ private:
+  void RequireOpen(const char* operation) const;
+  [[noreturn]] void Fail(int code, const char* operation) const;
+  void DropReadAhead();
+
+  HostFile file_;
+  uint32_t record_size_;
+  FileDescriptor fd_;
+  int64_t position_ = 0;  // in records
+  // Whole records as of the last size query; a seek within them needs no new query. Writes
+  // that grow the file raise it; the file may have grown further behind our back, so a seek
+  // beyond it asks again.
+  int64_t known_records_ = 0;
+  size_t read_ahead_bytes_ = 0;
+  std::vector<unsigned char> cache_;
+  int64_t cache_first_ = 0;  // record number of the first record in cache_
+  int64_t cache_records_ = 0;
+};
+
+}  // namespace hord

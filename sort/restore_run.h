@@ -1,0 +1,26 @@
+// HordSort's /RESTORE:NAME: one purged account put back into the data bank, and nothing else.
+//
+// The account is found as the account editor's search finds a typed name; its latest copy is
+// taken from the purge record (HORD.PRG), or from the bank-format file that /FROM names (the
+// backup, say), and appended to the data bank whole, byte for byte, at its real end under the
+// record lock the door and the account editor respect, for the door may be appending too.
+// Refused, with nothing changed, when the name is in the data bank already, when the source
+// holds no such account, and when the data bank cannot take another record. /TEST tells which
+// record it would become and writes nothing.
+#pragma once
+
+#include "platform/host.h"
+#include "sort/sort_files.h"
+#include "sort/sort_switches.h"
+
+namespace hord {
+
+// Other switches than /FROM and /TEST beside /RESTORE, and /FROM without it, are refused
+// (`Refusal`): a restore does nothing else, and a /FROM alone would be passed over.
+void RequireRestoreAlone(const SortSettings& settings);
+
+// The restore; raises `Refusal` for each reason it refuses, the run-time error when a file
+// fails.
+void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& settings);
+
+}  // namespace hord

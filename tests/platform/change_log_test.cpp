@@ -1,0 +1,147 @@
+// The change log: its lines, the log file beside the system log, and a log that cannot be
+// written, which is said once and stops nothing.
+#include "platform/change_log.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/files/file_name.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scoped_umask.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
+
+namespace hord {
+namespace {
+
+using testing::CapturingSink;
+using testing::CapturingSystemLog;
+using testing::ReadText;
+using testing::TempDir;
+
+class ChangeLogTest : public ::testing::Test {
+ protected:
+  // A log on the test's clock, writing to `log_path` (none when empty).
+  ChangeLog& Log(const std::string& log_path) {
+    log_.emplace(ChangeLogSetup{"HordSM", "sysop (sudo by alice)", log_path}, clock_, system_,
+                 complaints_, files_);
+    return *log_;
+  }
+  FileName Bank() const { return FileName::FromHost(dir_.File("HORD.DAT")); }
+
+  TempDir dir_;
+  RealFileSystem files_;
+  FakeClock clock_{LocalTime{2026, 12, 25, 18, 2, 11, 0, 60}};
+  CapturingSystemLog system_;
+  CapturingSink complaints_;
+  std::optional<ChangeLog> log_;
+};
+
+TEST_F(ChangeLogTest, OneLineWithTimeUserProgramFileAndChange) {
+  Log("").Note(Bank(), "account \"JOHN SMITH\" (record 2) saved: TimeBalance 100 -> 600");
+  ASSERT_EQ(system_.lines.size(), 1u);
+  EXPECT_EQ(system_.lines[0], "2026-12-25T18:02:11+01:00 sysop (sudo by alice) HordSM " +
+                                  dir_.File("HORD.DAT") +
+                                  ": account \"JOHN SMITH\" (record 2) saved: "
+                                  "TimeBalance 100 -> 600");
+  EXPECT_EQ(complaints_.text, "");
+}
+
+TEST_F(ChangeLogTest, ControlBytesOfANameLeaveAsGlyphsAndCodePage437AsUtf8) {
+  Log("").Note(Bank(), "account \"\x1B[2J\x8E\r\n\x07\" added");
+  ASSERT_EQ(system_.lines.size(), 1u);
+  const std::string& line = system_.lines[0];
+  for (unsigned char c : line) EXPECT_GE(c, 0x20) << line;
+  EXPECT_NE(line.find("account \"\u2190[2J\u00C4\u266A\u25D9\u2022\" added"), std::string::npos)
+      << line;
+}
+
+TEST_F(ChangeLogTest, TimeStampsCarryTheirOffset) {
+  struct Case {
+    int offset_minutes;
+    const char* text;
+  } cases[] = {{0, "2026-01-02T03:04:05+00:00"},
+               {60, "2026-01-02T03:04:05+01:00"},
+               {-330, "2026-01-02T03:04:05-05:30"},
+               {345, "2026-01-02T03:04:05+05:45"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsoTimeStamp(LocalTime{2026, 1, 2, 3, 4, 5, 99, c.offset_minutes}), c.text);
+  }
+}
+
+TEST_F(ChangeLogTest, RunningUserNamesTheSudoUserAndTamesControlBytes) {
+  const std::string me = RunningUser("");
+  EXPECT_FALSE(me.empty());
+  EXPECT_EQ(RunningUser(me), me);  // no sudo in between
+  EXPECT_EQ(RunningUser("alice"), me + " (sudo by alice)");
+  EXPECT_EQ(RunningUser("a\x1B[31m"), me + " (sudo by a?[31m)");
+}
+
+TEST_F(ChangeLogTest, LogFileIsMadeForTheGroupAndAppendedTo) {
+  testing::ScopedUmask strict(077);  // the log's mode is its own, not the umask's
+  const std::string path = dir_.File("hord.log");
+  ChangeLog& log = Log(path);
+  log.Note(Bank(), "first");
+  log.Note(Bank(), "second");
+  EXPECT_EQ(ReadText(path), system_.lines[0] + "\n" + system_.lines[1] + "\n");
+  struct stat info;
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0660u);
+  EXPECT_EQ(complaints_.text, "");
+}
+
+TEST_F(ChangeLogTest, ALogThatCannotBeWrittenIsSaidOnceAndStopsNothing) {
+  ASSERT_EQ(::mkfifo(dir_.File("fifo.log").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(dir_.File("nowhere").c_str(), dir_.File("dangling.log").c_str()), 0);
+  const std::string cases[] = {dir_.File("nodir/hord.log"), dir_.File("fifo.log"),
+                               dir_.File("dangling.log"), dir_.path()};
+  for (const std::string& path : cases) {
+    system_.lines.clear();
+    complaints_.text.clear();
+    ChangeLog& log = Log(path);
+    log.Note(Bank(), "first");
+    log.Note(Bank(), "second");
+    EXPECT_EQ(system_.lines.size(), 2u) << path;
+    EXPECT_EQ(complaints_.text.rfind("HordSM: change log " + path + " not written (", 0), 0u)
+        << complaints_.text;
+    EXPECT_EQ(complaints_.Lines().size(), 1u) << complaints_.text;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("nowhere")));  // made through no link
+}
+
+TEST_F(ChangeLogTest, ALinkOfAnotherUserIsNeverFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a link of another user";
+  testing::OpenToEveryone(dir_.path());
+  const std::string path = dir_.File("hord.log");
+  ASSERT_EQ(testing::RunUnprivileged(
+                [&] { return ::symlink(dir_.File("target").c_str(), path.c_str()); }),
+            0);
+  Log(path).Note(Bank(), "first");
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("target")));
+  EXPECT_NE(complaints_.text.find("is a symbolic link owned by"), std::string::npos)
+      << complaints_.text;
+  EXPECT_EQ(system_.lines.size(), 1u);
+}
+
+TEST_F(ChangeLogTest, ComplaintsGoWhereTheScreenSaysWhileItIsUp) {
+  ChangeLog& log = Log(dir_.File("nodir/hord.log"));
+  CapturingSink status_line;
+  {
+    ChangeLog::ScopedComplaints on_status(log, status_line);
+    log.Note(Bank(), "first");
+  }
+  EXPECT_NE(status_line.text.find("not written"), std::string::npos);
+  EXPECT_EQ(complaints_.text, "");
+}
+
+TEST_F(ChangeLogTest, ADefaultLogRecordsNothing) {
+  ChangeLog quiet;
+  quiet.Note(Bank(), "nothing");
+  EXPECT_TRUE(system_.lines.empty());
+}
+
+}  // namespace
+}  // namespace hord

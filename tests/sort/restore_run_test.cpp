@@ -1,0 +1,212 @@
+// HordSort /RESTORE and /KEEP on real files in a folder of their own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "bank/account_record.h"
+#include "platform/change_log.h"
+#include "platform/clock.h"
+#include "platform/files/real_file_system.h"
+#include "platform/refusal.h"
+#include "platform/runtime_error.h"
+#include "platform/text_sink.h"
+#include "sort/sort_run.h"
+#include "tests/support/folder_snapshot.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
+
+namespace hord {
+namespace {
+
+using testing::Bytes;
+using testing::BytesOf;
+using testing::LiveAccount;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+struct Collect : TextSink {
+  std::string text;
+  void Write(std::string_view t) override { text += t; }
+};
+
+constexpr char kBanner[] =
+    "HordSort V1.3 (11-28-90), sort and purge of the Hoardhouse account data bank.\r\n";
+
+class RestoreTest : public ::testing::Test {
+ protected:
+  std::string bank() const { return dir_.File("HORD.DAT"); }
+  std::string purged() const { return dir_.File("HORD.PRG"); }
+
+  int Run(std::vector<std::string> switches) {
+    output_.text.clear();
+    switches.insert(switches.begin(), bank());
+    return RunHordSort(host_, switches);
+  }
+  // The folder left out of the names a message shows.
+  std::string Short(std::string text) const {
+    const std::string folder = dir_.path() + "/";
+    for (size_t at; (at = text.find(folder)) != std::string::npos;) text.erase(at, folder.size());
+    return text;
+  }
+  // What the run said after the banner.
+  std::string Said() const { return Short(output_.text.substr(sizeof kBanner - 1)); }
+  // The refusal's words, with the files as they were.
+  std::string Refused(const std::vector<std::string>& switches) {
+    testing::FolderSnapshot before = testing::SnapshotFolder(dir_.path());
+    try {
+      Run(switches);
+    } catch (const Refusal& refusal) {
+      EXPECT_EQ(testing::SnapshotFolder(dir_.path()), before);
+      return Short(refusal.what());
+    }
+    ADD_FAILURE() << "not refused: " << switches[0];
+    return {};
+  }
+
+  TempDir dir_;
+  FakeClock clock_{LocalTime{2024, 3, 15, 2, 30}};
+  Collect output_;
+  Collect errors_;
+  testing::CapturingSystemLog system_log_;
+  RealFileSystem files_;
+  ChangeLog change_log_{ChangeLogSetup{"HordSort", "sysop", ""}, clock_, system_log_, errors_,
+                        files_};
+  ::hord::Host host_{clock_, output_, errors_, files_};
+  void SetUp() override { host_.SetChangeLog(change_log_); }
+};
+
+TEST_F(RestoreTest, PurgedAccountComesBackByteForByteAtTheEndAndOnlyOnce) {
+  AccountRecord idle = LiveAccount("JOHN SMITH", "230101", 77, 4096);
+  idle.SetTimeStored(AccountRecord::kBlank16);  // as the door left it, not as a read tidies it
+  idle.bytes()[26] = 0xAB;
+  const AccountRecord stays = LiveAccount("MARY JONES", "240310");
+  WriteBytes(bank(), BytesOf({idle, AccountRecord::Empty(), stays}));
+  ASSERT_EQ(Run({"/DAYS:30"}), 0);
+  ASSERT_EQ(ReadBytes(purged()), BytesOf({idle}));
+
+  // A later copy of the same account is the one that comes back.
+  AccountRecord later = idle;
+  later.SetTimeBalance(99);
+  Bytes record = ReadBytes(purged());
+  Bytes more = BytesOf({LiveAccount("OTHER ONE", "230101"), later});
+  record.insert(record.end(), more.begin(), more.end());
+  WriteBytes(purged(), record);
+
+  testing::FolderSnapshot before = testing::SnapshotFolder(dir_.path());
+  EXPECT_EQ(Run({"/restore:john smith", "/T"}), 0);
+  EXPECT_EQ(Said(),
+            "Test run (/TEST): JOHN SMITH from HORD.PRG would become record 2 of HORD.DAT. "
+            "Nothing was changed.\r\n");
+  EXPECT_EQ(testing::SnapshotFolder(dir_.path()), before);
+
+  EXPECT_EQ(Run({"/RESTORE:john smith"}), 0);
+  EXPECT_EQ(Said(), "Restored JOHN SMITH from HORD.PRG as record 2 of HORD.DAT.\r\n");
+  ASSERT_FALSE(system_log_.lines.empty());
+  EXPECT_EQ(Short(system_log_.lines.back()),
+            "2024-03-15T02:30:00+00:00 sysop HordSort HORD.DAT: account \"JOHN SMITH\" (record 2) "
+            "restored from HORD.PRG");
+  EXPECT_EQ(ReadBytes(bank()), BytesOf({stays, later}));
+  EXPECT_EQ(ReadBytes(purged()), record);  // the purge record keeps its copies
+
+  EXPECT_EQ(Refused({"/RESTORE:JOHN SMITH"}),
+            "Refused: JOHN SMITH is already in HORD.DAT as record 2. Nothing was changed.");
+}
+
+TEST_F(RestoreTest, FromTakesTheAccountFromAnyBankFormatFile) {
+  const AccountRecord gone = LiveAccount(
+      "ZED \x8E"
+      "LF",
+      "230101");  // CP437 capital A umlaut
+  WriteBytes(bank(), BytesOf({LiveAccount("MARY JONES")}));
+  Bytes backup = BytesOf({gone, LiveAccount("MARY JONES")});
+  backup.insert(backup.end(), {1, 2, 3});  // a partial record at the end is not read
+  WriteBytes(dir_.File("hord.bak"), backup);
+  // The file as typed, found without regard to case; the name typed in UTF-8.
+  EXPECT_EQ(Run({"/RESTORE:zed \u00C4lf", "/FROM:" + dir_.File("HORD.BAK")}), 0);
+  EXPECT_EQ(ReadBytes(bank()), BytesOf({LiveAccount("MARY JONES"), gone}));
+}
+
+TEST_F(RestoreTest, EachRefusalSaysWhyAndChangesNothing) {
+  WriteBytes(bank(), BytesOf({LiveAccount("MARY JONES"), LiveAccount("Mixed Case", "230101")}));
+  EXPECT_EQ(Refused({"/RESTORE:JOHN SMITH"}),
+            "Refused: there is no HORD.PRG to restore from: no run has purged an account of "
+            "this data bank yet. Nothing was changed.");
+  WriteBytes(purged(), BytesOf({LiveAccount("OLD NICK"), LiveAccount("Mixed Case")}));
+  struct Case {
+    std::vector<std::string> switches;
+    std::string message;
+  } cases[] = {
+      {{"/RESTORE:JOHN SMITH"}, "Refused: JOHN SMITH is not in HORD.PRG. Nothing was changed."},
+      // The editor's search upper-cases what is typed and finds no name in small letters.
+      {{"/RESTORE:Mixed Case"}, "Refused: MIXED CASE is not in HORD.PRG. Nothing was changed."},
+      {{"/RESTORE:mary jones", "/FROM:" + dir_.File("hord.prg")},
+       "Refused: MARY JONES is not in hord.prg. Nothing was changed."},
+      {{"/RESTORE:OLD NICK", "/FROM:" + dir_.File("NONE.BAK")},
+       "Refused: there is no NONE.BAK to restore from. Nothing was changed."},
+      {{"/RESTORE:ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+       "Refused: ABCDEFGHIJKLMNOPQRSTUVWXYZ is longer than the 25 characters of an account "
+       "name, so no account has it. Nothing was changed."},
+      {{"/RESTORE:OLD NICK", "/DAYS:30"},
+       "Refused: a run with /RESTORE does nothing else; give /RESTORE with /FROM or /TEST "
+       "alone. Nothing was changed."},
+      {{"/RESTORE:OLD NICK", "/KEEP:keep.txt"},
+       "Refused: a run with /RESTORE does nothing else; give /RESTORE with /FROM or /TEST "
+       "alone. Nothing was changed."},
+      {{"/FROM:HORD.BAK", "/DAYS:30"},
+       "Refused: /FROM names the file of a /RESTORE, and no /RESTORE was given. Nothing was "
+       "changed."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Refused(c.switches), c.message) << c.switches[0];
+
+  // A full bank takes no record; one that ends in part of a record none behind it.
+  WriteBytes(bank(), Bytes(121 * 32767, ' '));
+  EXPECT_EQ(Refused({"/RESTORE:OLD NICK"}),
+            "Refused: HORD.DAT is full: it holds the 32767 records that can be indexed. Nothing "
+            "was changed.");
+  Bytes torn = BytesOf({LiveAccount("MARY JONES")});
+  torn.push_back('x');
+  WriteBytes(bank(), torn);
+  EXPECT_EQ(Refused({"/RESTORE:OLD NICK"}),
+            "Refused: HORD.DAT ends in part of a record: something is writing to it, or a write "
+            "was cut short. Run the restore again later. Nothing was changed.");
+}
+
+TEST_F(RestoreTest, KeptNamesSurviveEveryPurgeButDeletion) {
+  const AccountRecord sysop = LiveAccount("SYSOP", "200101");
+  const AccountRecord cosysop = LiveAccount("CO SYSOP", "      ", 0, 0);
+  const AccountRecord idle = LiveAccount("IDLE ONE", "240101");
+  const AccountRecord today = LiveAccount("MARY JONES", "240315");
+  const AccountRecord mixed = LiveAccount("Mixed Case", "240101");
+  WriteBytes(bank(), BytesOf({sysop, AccountRecord::Empty(), cosysop, idle, today, mixed}));
+  // Typed in small letters, padded, with DOS line ends, a name twice and one of nobody.
+  testing::WriteText(dir_.File("keep.txt"),
+                     "sysop\r\n  co sysop \t\r\n\r\n*\r\nSYSOP\r\nmixed case\r\nNOBODY\r\n");
+
+  EXPECT_EQ(Run({"/DAYS:1", "/ZERO", "/KEEP:" + dir_.File("KEEP.TXT"), "/TEST"}), 0);
+  const std::string report = Said();
+  EXPECT_NE(report.find(" Records kept by /KEEP list: 2\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find("Accounts kept by KEEP.TXT:\r\n"
+                        " Record  Name                       Last On  Would go as\r\n"
+                        "      1  SYSOP                      200101   idle for 1535 days\r\n"
+                        "      3  CO SYSOP                            blank date\r\n"
+                        "Not in the data bank: MIXED CASE\r\n"
+                        "Not in the data bank: NOBODY\r\n"),
+            std::string::npos)
+      << report;
+
+  EXPECT_EQ(Run({"/DAYS:1", "/ZERO", "/KEEP:" + dir_.File("keep.txt")}), 0);
+  EXPECT_EQ(testing::NamesIn(ReadBytes(bank())),
+            (std::vector<std::string>{"MARY JONES", "CO SYSOP", "SYSOP"}));
+  EXPECT_EQ(ReadBytes(purged()), BytesOf({idle, mixed}));
+
+  // A keep list that cannot be read stops the run before anything is touched.
+  testing::FolderSnapshot before = testing::SnapshotFolder(dir_.path());
+  EXPECT_THROW(Run({"/DAYS:1", "/KEEP:missing.txt"}), RunTimeError);
+  EXPECT_EQ(testing::SnapshotFolder(dir_.path()), before);
+}
+
+}  // namespace
+}  // namespace hord
