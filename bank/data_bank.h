@@ -23,6 +23,7 @@
 #include "platform/change_log.h"
 #include "platform/files/file_name.h"
 #include "platform/files/typed_file.h"
+#include "platform/refusal.h"
 
 namespace hord {
 
@@ -54,6 +55,9 @@ struct BalanceSums {
   int32_t time_accounts = 0;
   int32_t byte_accounts = 0;
 };
+
+// The refusal of a file of `records` records, more than can be indexed.
+Refusal BankTooLarge(const FileName& name, int64_t records);
 
 class DataBank {
  public:

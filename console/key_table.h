@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace hord {
 
@@ -18,12 +19,14 @@ auto FindKey(const Rows& rows, uint8_t key) -> decltype(&*std::begin(rows)) {
   return nullptr;
 }
 
-// A row of a screen's keys: the key and what it does to what the screen works on. A row
-// without an action leaves the screen.
+// A row of a screen's keys: the key, what it does to what the screen works on, and the words
+// the screen's key help gives it (none for a key the help leaves out). A row without an action
+// leaves the screen.
 template <class... Objects>
 struct KeyAction {
   uint8_t key;
   void (*act)(Objects&... objects);
+  std::string_view help = {};
 };
 
 // Does what the table binds `key` to; false for a row that leaves. A key without a row does

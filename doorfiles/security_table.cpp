@@ -1,5 +1,6 @@
 #include "doorfiles/security_table.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,12 +103,50 @@ void Rename(FileSystem& files, const std::string& from, const std::string& to,
   }
 }
 
+// A field's value as text for the change log: a count in decimal, a real to three decimals.
+std::string FieldValueText(const SecurityRecord& record, const RecordField& field) {
+  const uint8_t* at = &record.bytes()[field.offset];
+  if (field.kind != FieldKind::kReal6) return std::to_string(Load16(at));
+  Real6 value;
+  std::copy(at, at + value.bytes.size(), value.bytes.begin());
+  return TrimBoth(RealToText(value, 0, 3));
+}
+
+// The fields that matter to a sysop, skipping the layout marker.
+bool Shown(const RecordField& field) { return field.kind != FieldKind::kMarker; }
+
+// "Level 10, MaxTimeBalance 100, ...".
+std::string FieldsHeld(const SecurityRecord& record) {
+  std::string held;
+  for (const RecordField& field : kSecurityFields) {
+    if (!Shown(field)) continue;
+    if (!held.empty()) held += ", ";
+    held += std::string(field.label) + " " + FieldValueText(record, field);
+  }
+  return held;
+}
+
+// "MaxTimeBalance 100 -> 200, ..." for each field that differs.
+std::string ChangedFields(const SecurityRecord& before, const SecurityRecord& after) {
+  std::string changes;
+  for (const RecordField& field : kSecurityFields) {
+    if (!Shown(field)) continue;
+    const std::string old_text = FieldValueText(before, field);
+    const std::string new_text = FieldValueText(after, field);
+    if (old_text == new_text) continue;
+    if (!changes.empty()) changes += ", ";
+    changes += std::string(field.label) + " " + old_text + " -> " + new_text;
+  }
+  return changes;
+}
+
 }  // namespace
 
 SecurityTable::SecurityTable(Host& host, FileName name)
     : files_(host.files()),
       file_name_(name),
-      file_(files_, std::move(name), SecurityRecord::kSize) {
+      file_(files_, std::move(name), SecurityRecord::kSize),
+      change_log_(host.change_log()) {
   ClearRecord();
   bool empty = true;
   if (FileExists(files_, file_name_)) {
@@ -119,8 +158,14 @@ SecurityTable::SecurityTable(Host& host, FileName name)
     }
     if (start.marker) {
       RefuseTooLarge(file_name_, start);
-      empty = *start.marker != SecurityRecord::kMarker &&
-              ConvertOldTable(host.out(), *start.marker, lock->info()) == 0;
+      if (*start.marker != SecurityRecord::kMarker) {
+        const int64_t converted = ConvertOldTable(host.out(), *start.marker, lock->info());
+        change_log_.Note(file_name_, "security table converted to layout 2.2A: " +
+                                         std::to_string(converted) + " entries");
+        empty = converted == 0;
+      } else {
+        empty = false;
+      }
     }
   }
   if (empty) {
@@ -135,11 +180,13 @@ SecurityTable::~SecurityTable() = default;  // a file left open closes with it
 void SecurityTable::WriteFirstEntry() {
   file_.Rewrite();
   file_.Close();
+  const SecurityRecord cleared = record_;
   record_.SetMaxTimeBalance(100);
   record_.SetMaxTimePerDay(50);
   record_.SetMaxByteBalance(LongToReal6(200));
   record_.SetMaxBytesPerDay(LongToReal6(100));
   RecordToEntry();
+  record_ = cleared;  // the change log says what the entry got
   WriteCurrent();
   OpenFile();  // the record count now includes it
   CloseFile();
@@ -216,11 +263,19 @@ void SecurityTable::ReadCurrent() {
 }
 
 void SecurityTable::WriteCurrent() {
+  const SecurityRecord before = record_;
   EntryToRecord();
   OpenFile();
   file_.Write(record_.bytes().data());
   CloseFile();
   modified_ = true;
+  const std::string changes = ChangedFields(before, record_);
+  NoteChange("saved" + (changes.empty() ? std::string() : ": " + changes));
+}
+
+void SecurityTable::NoteChange(const std::string& what) {
+  change_log_.Note(file_name_, "security entry " + std::to_string(current_index_ + 1) + " (level " +
+                                   std::to_string(record_.Level()) + ") " + what);
 }
 
 void SecurityTable::RecordToEntry() {
@@ -295,6 +350,7 @@ void SecurityTable::AddEntry() {
   file_.Write(record_.bytes().data());
   current_index_ = last_index_;
   CloseFile();
+  NoteChange("added");
 }
 
 bool SecurityTable::DeleteEntry() {
@@ -305,6 +361,7 @@ bool SecurityTable::DeleteEntry() {
   }
   const int32_t kept = current_index_;
   const int32_t old_last = last_index_;
+  NoteChange("deleted: " + FieldsHeld(record_));  // the entry as last read
   for (int32_t i = kept; i < old_last; ++i) {
     file_.Seek(i + 1);
     file_.Read(record_.bytes().data());
@@ -342,6 +399,7 @@ void SecurityTable::SortByLevel() {
   }
   modified_ = false;
   CloseFile();
+  change_log_.Note(file_name_, "security table sorted by level, highest first");
   FindLevel(level);
 }
 

@@ -85,12 +85,15 @@ class SecurityTable {
   void RecordToEntry();
   void EntryToRecord();
   void WriteFirstEntry();
+  // The change log's line on the current entry.
+  void NoteChange(const std::string& what);
   // Builds the 2.2A table from one of an older layout, `old_table`; the records it wrote.
   int64_t ConvertOldTable(TextSink& out, uint8_t marker, const struct stat& old_table);
 
   FileSystem& files_;
   FileName file_name_;
   TypedFile file_;
+  ChangeLog& change_log_;
   bool modified_ = false;
   int32_t current_index_ = 0;
   int32_t last_index_ = -1;

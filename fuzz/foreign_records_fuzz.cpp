@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "bank/account_record.h"
 #include "dos/dos_files.h"
 #include "fuzz/fuzz_support.h"
 #include "maint/conversion/record_conversion.h"
@@ -37,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          vaultex ? ConversionKind::kImportVaultex : ConversionKind::kImportHord2a,
                          FileName::FromHost(bank), FileName::FromHost(foreign), progress);
     struct stat info;
-    if (::stat(bank.c_str(), &info) == 0 && info.st_size % 121 != 0) __builtin_trap();
+    if (::stat(bank.c_str(), &info) == 0 &&
+        info.st_size % static_cast<off_t>(hord::AccountRecord::kSize) != 0)
+      __builtin_trap();
     hord::ConvertRecords(files,
                          vaultex ? ConversionKind::kExportVaultex : ConversionKind::kExportHord2a,
                          FileName::FromHost(bank), FileName::FromHost(exported), progress);

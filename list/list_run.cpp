@@ -20,7 +20,7 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] | --check |\n"
-    "                --forecast] DATABANK\n"
+    "                --forecast [--keep FILE]] DATABANK\n"
     "       HordList --diff [--json] [--with-passwords] OLD DATABANK\n"
     "Lists the accounts of a Hoardhouse data bank. The data bank is only read.\n"
     "\n"
@@ -30,6 +30,8 @@ constexpr char kUsage[] =
     "  --with-passwords  puts the passwords into --csv, --json and --diff\n"
     "  --check           an integrity report; exit code 1 when anything is found\n"
     "  --forecast        what HordSort /DAYS and /ZERO would purge, and accounts by month\n"
+    "  --keep FILE       with --forecast: as HordSort /KEEP:FILE, never purging the\n"
+    "                    accounts named in FILE, one a line\n"
     "  --diff            what changed from OLD to DATABANK, account by account (- only in\n"
     "                    OLD, + only in DATABANK, ~ a changed field, * the empty records);\n"
     "                    exit code 0 the same, 1 different, 2 trouble\n"
@@ -44,7 +46,8 @@ enum class Mode { kTable, kCsv, kJson, kCheck, kForecast, kDiff };
 struct Command {
   Mode mode = Mode::kTable;
   bool with_passwords = false;
-  bool json = false;  // --diff --json
+  bool json = false;                     // --diff --json
+  std::optional<std::string> keep_file;  // --forecast --keep FILE
   bool help = false;
   bool version = false;
   std::vector<std::string> banks;  // OLD and the data bank for --diff
@@ -74,13 +77,20 @@ bool TakeJsonIntoDiff(Command& command, Mode given) {
 std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, TextSink& err) {
   Command command;
   bool mode_given = false;
-  for (const std::string& argument : arguments) {
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (AsksForHelp(argument)) {
       command.help = true;
     } else if (AsksForVersion(argument)) {
       command.version = true;
     } else if (argument == "--with-passwords") {
       command.with_passwords = true;
+    } else if (argument == "--keep") {
+      if (i + 1 == arguments.size()) {
+        err.Write("HordList: --keep names the file of names to keep: --keep FILE.\n");
+        return std::nullopt;
+      }
+      command.keep_file = arguments[++i];
     } else if (std::optional<Mode> mode = ModeOption(argument)) {
       if (mode_given && *mode != command.mode && !TakeJsonIntoDiff(command, *mode)) {
         err.Write("HordList: choose one of --csv, --json, --check, --forecast and --diff.\n");
@@ -101,6 +111,10 @@ std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, T
   if (command.with_passwords && command.mode != Mode::kCsv && command.mode != Mode::kJson &&
       command.mode != Mode::kDiff) {
     err.Write("HordList: --with-passwords goes with --csv, --json or --diff.\n");
+    return std::nullopt;
+  }
+  if (command.keep_file && command.mode != Mode::kForecast) {
+    err.Write("HordList: --keep goes with --forecast.\n");
     return std::nullopt;
   }
   const size_t wanted = command.mode == Mode::kDiff ? 2 : 1;
@@ -162,9 +176,14 @@ int Run(const Command& command, Host& host, TextSink& out) {
       return 0;
     case Mode::kCheck:  // reports the partial record as a finding
       return CheckBank(files, bank, reader, dates.TodayNumber(), out) > 0 ? kCheckFoundExitCode : 0;
-    case Mode::kForecast:
-      NotePartialRecord(WriteForecast(files, bank, dates, out), err);
+    case Mode::kForecast: {
+      const KeepList keep = command.keep_file
+                                ? KeepList::Read(files, FileName::FromHost(*command.keep_file),
+                                                 host.settings().cp437())
+                                : KeepList();
+      NotePartialRecord(WriteForecast(files, bank, dates, keep, out), err);
       return 0;
+    }
     case Mode::kDiff:
       break;
   }

@@ -3,7 +3,8 @@
 //   HordList DATABANK               one aligned line per account
 //   HordList --csv DATABANK         every field, RFC 4180 CSV      (--json: JSON Lines)
 //   HordList --check DATABANK       integrity report, exit code 1 when anything is found
-//   HordList --forecast DATABANK    what HordSort /DAYS and /ZERO would purge
+//   HordList --forecast DATABANK    what HordSort /DAYS and /ZERO would purge (--keep FILE:
+//                                   as /KEEP:FILE)
 //   HordList --diff OLD DATABANK    what changed, account by account (--json too)
 // The listing goes to `out` (its `WriteUtf8`: on a UTF-8 stream the bytes as they are, so an
 // export is exact; under --cp437 its CP437 bytes); errors, warnings

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,13 +18,15 @@ namespace {
 constexpr int kBarWidth = 50;
 constexpr char kBlock[] = "\u2588";
 
-// The live accounts of one Last On day, apart by whether they hold time or bytes: the purge
-// rules look at nothing else, so each setting is counted over the distinct days, not over
-// every account.
+// The live accounts of one Last On day, apart by whether they are on the keep list and whether
+// they hold time or bytes: the purge rules look at nothing else, so each setting is counted
+// over the distinct days, not over every account.
 struct DayGroup {
   int32_t day = kInvalidDay;
-  int32_t with_balances = 0;
-  int32_t no_balances = 0;
+  int32_t accounts[2][2] = {};  // [on the keep list][neither time nor bytes]
+  int32_t total() const {
+    return accounts[0][0] + accounts[0][1] + accounts[1][0] + accounts[1][1];
+  }
 };
 
 struct ScannedBank {
@@ -31,10 +34,12 @@ struct ScannedBank {
   int32_t deleted = 0;
   std::vector<DayGroup> days;  // in the order first seen
   int32_t blank = 0;           // live accounts with a blank date, among those of kInvalidDay
+  std::set<std::string, std::less<>> kept_met;  // names of the keep list met in the bank
 };
 
 // Each account's facts, its date read once per distinct text.
-ScannedBank Scan(FileSystem& files, const std::string& bank, const DateUnit& dates) {
+ScannedBank Scan(FileSystem& files, const std::string& bank, const DateUnit& dates,
+                 const KeepList& keep) {
   ScannedBank scanned;
   ByteKeyCache<int32_t> group_of_text;                // index into `days`
   std::unordered_map<int32_t, int32_t> group_of_day;  // texts that read as one day share it
@@ -49,11 +54,13 @@ ScannedBank Scan(FileSystem& files, const std::string& bank, const DateUnit& dat
     int32_t group = group_of_text.Get(date, [&](std::string_view text) {
       const int32_t day = AgeTestDayNumber(text, dates);
       auto [entry, added] = group_of_day.try_emplace(day, scanned.days.size());
-      if (added) scanned.days.push_back({day, 0, 0});
+      if (added) scanned.days.push_back({day});
       return entry->second;
     });
     PurgeFacts facts = FactsOf("", kInvalidDay, record.TimeBalance(), record.ByteBalance());
-    ++(facts.no_balances ? scanned.days[group].no_balances : scanned.days[group].with_balances);
+    const bool kept = keep.Holds(record.NameView());
+    if (kept) scanned.kept_met.emplace(record.NameView());
+    ++scanned.days[group].accounts[kept][facts.no_balances];
     if (IsBlankDate(date)) ++scanned.blank;
   });
   return scanned;
@@ -64,9 +71,11 @@ PurgeCounts Count(const ScannedBank& scanned, const DateUnit& dates, int16_t day
   PurgeCounts counts;
   counts.deleted = scanned.deleted;
   for (const DayGroup& group : scanned.days) {
-    for (bool no_balances : {false, true}) {
-      const int32_t accounts = no_balances ? group.no_balances : group.with_balances;
-      switch (rules.Classify(PurgeFacts{false, group.day, no_balances})) {
+    for (int kind = 0; kind < 4; ++kind) {
+      const bool kept = kind / 2 == 1;
+      const bool no_balances = kind % 2 == 1;
+      const int32_t accounts = group.accounts[kept][no_balances];
+      switch (rules.Classify(PurgeFacts{false, group.day, no_balances, kept})) {
         case RecordFate::kDeleted:
           counts.deleted += accounts;
           break;
@@ -119,7 +128,7 @@ void AppendChart(std::string& out, const ScannedBank& scanned, int32_t today) {
   const int32_t blank = scanned.blank;
   int32_t invalid = 0;
   for (const DayGroup& group : scanned.days) {
-    const int32_t accounts = group.with_balances + group.no_balances;
+    const int32_t accounts = group.total();
     if (group.day != kInvalidDay) {
       months[MonthOf(group.day)] += accounts;
     } else {
@@ -148,16 +157,21 @@ void AppendChart(std::string& out, const ScannedBank& scanned, int32_t today) {
 }  // namespace
 
 PurgeCounts CountPurge(FileSystem& files, const std::string& bank, const DateUnit& dates,
-                       int16_t days, bool zero) {
-  return Count(Scan(files, bank, dates), dates, days, zero);
+                       int16_t days, bool zero, const KeepList& keep) {
+  return Count(Scan(files, bank, dates, keep), dates, days, zero);
 }
 
 BankScan WriteForecast(FileSystem& files, const std::string& bank, const DateUnit& dates,
-                       TextSink& out) {
-  const ScannedBank scanned = Scan(files, bank, dates);
+                       const KeepList& keep, TextSink& out) {
+  const ScannedBank scanned = Scan(files, bank, dates, keep);
   std::string text = "Purge forecast for " + scanned.scan.display_name + ", " +
                      std::to_string(scanned.scan.records) + " records, today " +
                      IsoDateOfDay(dates.TodayNumber()) + ":\n";
+  if (!keep.empty()) {
+    text += "Never purged as idle or zero, by the keep list " + keep.shown() + ": " +
+            std::to_string(scanned.kept_met.size()) + " of its " +
+            std::to_string(keep.names().size()) + " names are accounts here.\n";
+  }
   text += "  Switches            Purged  Deleted     Idle     Zero     Kept\n";
   AppendCountsRow(text, "(none)", Count(scanned, dates, 0, false));
   AppendCountsRow(text, "/ZERO", Count(scanned, dates, 0, true));

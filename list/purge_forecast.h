@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bank/dates.h"
+#include "bank/keep_list.h"
 #include "list/bank_scan.h"
 #include "platform/text_sink.h"
 
@@ -25,11 +26,13 @@ struct PurgeCounts {
   bool operator==(const PurgeCounts&) const = default;
 };
 
-// The counts HordSort would report with these switches.
+// The counts HordSort would report with these switches (and /KEEP with this list).
 PurgeCounts CountPurge(FileSystem& files, const std::string& bank, const DateUnit& dates,
-                       int16_t days, bool zero);
+                       int16_t days, bool zero, const KeepList& keep = KeepList());
 
+// The table and the chart; with a keep list (--keep), its accounts are counted as HordSort's
+// /KEEP keeps them.
 BankScan WriteForecast(FileSystem& files, const std::string& bank, const DateUnit& dates,
-                       TextSink& out);
+                       const KeepList& keep, TextSink& out);
 
 }  // namespace hord

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -21,8 +22,6 @@ namespace hord {
 namespace {
 
 constexpr char kTitle[] = "The Hoardhouse User Editor Main Menu";
-constexpr char kKeyHelp[] =
-    "   F2 - Find/Add Acct, F5 - Delete, F7 - Go Top, F8 - Bott or (ESC) to Exit   ";
 constexpr char kEditPrompt[] =
     "Edit Entries, (Up, Dn, PgUp, PgDn, CTRL+PgUp, CTRL+PgDn), (ESC) to Exit";
 constexpr char kAccountMoved[] =
@@ -302,18 +301,33 @@ AccountPass EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume
 }
 
 // The keys that end the form and what each does once the account is left (Esc leaves the
-// editor); any other ending key reads and shows the same account again.
+// editor); any other ending key reads and shows the same account again. The key help of row
+// 25 is made of the rows' help, in this order.
 constexpr KeyAction<Console, DataBank> kAccountKeys[] = {
+    {kKeyF2, FindOrAddAccount, "F2 - Find/Add Acct"},
+    {kKeyF5, ConfirmDelete, "F5 - Delete"},
+    {kKeyF7, [](Console&, DataBank& bank) { bank.GoTo(0); }, "F7 - Go Top"},
+    {kKeyF8, [](Console&, DataBank& bank) { bank.GoTo(bank.LastIndex()); }, "F8 - Bott"},
     {kKeyPgDn, [](Console&, DataBank& bank) { bank.NextRecord(); }},
     {kKeyPgUp, [](Console&, DataBank& bank) { bank.PriorRecord(); }},
     {kKeyCtrlPgDn, [](Console&, DataBank& bank) { bank.NextTen(); }},
     {kKeyCtrlPgUp, [](Console&, DataBank& bank) { bank.PriorTen(); }},
-    {kKeyF7, [](Console&, DataBank& bank) { bank.GoTo(0); }},
-    {kKeyF8, [](Console&, DataBank& bank) { bank.GoTo(bank.LastIndex()); }},
-    {kKeyF2, FindOrAddAccount},
-    {kKeyF5, ConfirmDelete},
-    {kKeyEsc, nullptr},
+    {kKeyEsc, nullptr, "(ESC) to Exit"},
 };
+
+// "F2 - Find/Add Acct, F5 - Delete, ... or (ESC) to Exit", three spaces on either side.
+std::string KeyHelp() {
+  std::vector<std::string_view> parts;
+  for (const auto& row : kAccountKeys) {
+    if (!row.help.empty()) parts.push_back(row.help);
+  }
+  std::string help = "   ";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) help += i + 1 == parts.size() ? " or " : ", ";
+    help += parts[i];
+  }
+  return help + "   ";
+}
 
 }  // namespace
 
@@ -327,7 +341,7 @@ void RunAccountEditor(Console& console, const FileName& data_bank) {
     console.GotoXY(2, 25);
     console.SetTextColour(Colour::kLightCyan);
     console.SetTextBackground(Colour::kBlue);
-    console.WriteStr(kKeyHelp);
+    console.WriteStr(KeyHelp());
     console.SetTextBackground(Colour::kBlack);
     for (bool stay = false;;) {
       const AccountPass pass = EditCurrentAccount(console, bank, resume_field, !stay);

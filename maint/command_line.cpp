@@ -5,6 +5,7 @@
 #include "dos/line_output.h"
 #include "dos/strings.h"
 #include "maint/banner.h"
+#include "platform/change_log.h"
 #include "platform/program_answers.h"
 
 namespace hord {
@@ -57,6 +58,9 @@ void ShowHelp(TextSink& out) {
           "Q quit (the configuration is saved). In the forms Up, Down and Enter move between",
           "fields, PgUp and PgDn between records, Esc leaves. Accounts: F2 find or add, F5 delete,",
           "F7 first, F8 last. Security table: F3 add, F4 sort, F5 delete. Summary: F3 rebuild.",
+          "",
+          kChangeLogHelp[0],
+          kChangeLogHelp[1],
           "",
           kAnswersLine,
       });

@@ -5,6 +5,7 @@
 #include "console/console.h"
 #include "dos/line_output.h"
 #include "dos/timing.h"
+#include "maint/banner.h"
 
 namespace hord {
 namespace {
@@ -34,7 +35,7 @@ void DrawFrame(Console& console) {
   DrawBox(console, 22);
   console.GotoXY(3, 2);
   console.SetTextColour(Colour::kLightMagenta);
-  console.WriteStr("Ver 1.2 ");
+  console.WriteStr(std::string(kScreenVersion) + " ");
   console.GotoXY(71, 2);
   console.WriteStr(TodayMDY(console.host().clock()));
 }

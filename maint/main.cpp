@@ -6,6 +6,7 @@
 #include "doorfiles/rebuild_summary.h"
 #include "dos/dos_files.h"
 #include "dos/line_output.h"
+#include "maint/banner.h"
 #include "maint/command_line.h"
 #include "maint/interactive.h"
 #include "platform/change_log.h"
@@ -18,17 +19,18 @@ namespace {
 
 const hord::ProgramAbout kAbout = {
     "HordSM", "Hoardhouse tools: maintenance program for the Hoardhouse door's files",
-    hord::ShowHelp};
+    hord::ShowHelp, std::string("its screens say ") + hord::kScreenVersion};
 
 int RunHordSM(hord::Host& host, hord::DosFiles& files, const std::vector<std::string>& arguments) {
   const std::string_view first = arguments.empty() ? std::string_view() : arguments[0];
   if (auto answered = hord::AnswerHelpOrVersion(host.out(), first, kAbout)) return *answered;
-  if (first.empty()) return hord::ShowUsage(host.out());
+  // The usage after an error goes with the error, so that a job's log shows both.
+  if (first.empty()) return hord::ShowUsage(host.err());
   if (hord::IsUnknownOption(first)) {
     hord::WriteLine(host.err(), "HordSM: unknown option " +
                                     hord::FileName::FromHost(first).DisplayText() +
                                     "; the first argument is the configuration file.");
-    return hord::ShowUsage(host.out());
+    return hord::ShowUsage(host.err());
   }
   const std::string batch_command = hord::BatchCommand(arguments.size() > 1 ? arguments[1] : "");
   const hord::FileName config_name = hord::FileName::FromHost(first);

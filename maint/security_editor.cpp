@@ -2,6 +2,7 @@
 // `Entry`; every change the operator agrees to is in the file at once.
 #include <array>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "console/console.h"
@@ -38,21 +39,6 @@ void DrawFixedTexts(Console& console) {
     console.GotoXY(kTextColumn, t.row);
     console.WriteStr(t.text);
   }
-}
-
-void DrawKeyBar(Console& console) {
-  console.SetTextBackground(Colour::kBlue);
-  console.SetTextColour(Colour::kLightCyan);
-  console.GotoXY(2, kKeyBarRow);
-  console.WriteStr(
-      "F1-    F2-     F3-     F4-     F5-     F6-     F7-     F8-     F9-     F0-    ");
-  console.SetTextColour(Colour::kYellow);
-  for (auto [column, name] : {std::pair{20, "Add"}, {28, "Sort"}, {36, "Del"}}) {
-    console.GotoXY(column, kKeyBarRow);
-    console.WriteStr(name);
-  }
-  console.SetTextColour(Colour::kWhite);
-  console.SetTextBackground(Colour::kBlack);
 }
 
 // The form of one entry, edited in the table's `Entry` but for the maximum bytes per day,
@@ -122,17 +108,38 @@ void DeleteEntry(Console& console, SecurityTable& table) {
 }
 
 // The keys that end the form and what each does once the entry is left (Esc leaves the
-// editor); any other ending key reads and shows the same entry again.
+// editor); any other ending key reads and shows the same entry again. A function key's help
+// is shown on the key bar.
 constexpr KeyAction<Console, SecurityTable> kSecurityKeys[] = {
     {kKeyPgUp,
      [](Console&, SecurityTable& table) { table.SetCurrentIndex(table.CurrentIndex() - 1); }},
     {kKeyPgDn,
      [](Console&, SecurityTable& table) { table.SetCurrentIndex(table.CurrentIndex() + 1); }},
-    {kKeyF3, AddEntry},
-    {kKeyF4, SortTable},
-    {kKeyF5, DeleteEntry},
+    {kKeyF3, AddEntry, "Add"},
+    {kKeyF4, SortTable, "Sort"},
+    {kKeyF5, DeleteEntry, "Del"},
     {kKeyEsc, nullptr},
 };
+
+// The bar of the ten function keys on row 25, each key's help from the table after its name.
+void DrawKeyBar(Console& console) {
+  constexpr std::string_view kBar =
+      "F1-    F2-     F3-     F4-     F5-     F6-     F7-     F8-     F9-     F0-    ";
+  console.SetTextBackground(Colour::kBlue);
+  console.SetTextColour(Colour::kLightCyan);
+  console.GotoXY(2, kKeyBarRow);
+  console.WriteStr(kBar);
+  console.SetTextColour(Colour::kYellow);
+  for (const auto& row : kSecurityKeys) {
+    if (row.help.empty()) continue;
+    const int number = row.key - kKeyF1 + 1;  // F10 is "F0" on the bar
+    const char name[] = {'F', static_cast<char>('0' + number % 10), '-'};
+    console.GotoXY(2 + static_cast<int>(kBar.find(std::string_view(name, 3)) + 3), kKeyBarRow);
+    console.WriteStr(row.help);
+  }
+  console.SetTextColour(Colour::kWhite);
+  console.SetTextBackground(Colour::kBlack);
+}
 
 // The table, or none when another run is converting it: said on the status line.
 std::unique_ptr<SecurityTable> OpenTable(Console& console, ConfigFile& config) {

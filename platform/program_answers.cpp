@@ -14,8 +14,10 @@ bool AsksForVersion(std::string_view argument) {
   return argument == "--version" || argument == "-V";
 }
 
-std::string VersionLine(std::string_view program) {
-  return std::string(program) + " " + kToolsVersion;
+std::string VersionLine(std::string_view program, std::string_view shown_version) {
+  std::string line = std::string(program) + " " + kToolsVersion;
+  if (!shown_version.empty()) line += " (" + std::string(shown_version) + ")";
+  return line;
 }
 
 std::optional<int> AnswerHelpOrVersion(TextSink& out, std::string_view first_argument,
@@ -25,7 +27,8 @@ std::optional<int> AnswerHelpOrVersion(TextSink& out, std::string_view first_arg
     return 0;
   }
   if (AsksForVersion(first_argument)) {
-    out.Write(VersionLine(about.name) + "\r\n" + std::string(about.notice) + "\r\n");
+    out.Write(VersionLine(about.name, about.shown_version) + "\r\n" + std::string(about.notice) +
+              "\r\n");
     return 0;
   }
   return std::nullopt;

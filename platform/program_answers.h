@@ -1,7 +1,8 @@
 // The two questions every program answers before it looks at any file, so that trying one
 // creates nothing:
 //   --help, -h, -?, /?   its usage text and a few lines on its keys or switches
-//   --version, -V        its name and version, and a one-line notice
+//   --version, -V        its name, the tools' version and the version its own screens or
+//                        report show, and a one-line notice
 // Both are answered on standard output with exit code 0.
 #pragma once
 
@@ -19,13 +20,15 @@ inline constexpr int kUsageExitCode = 99;
 
 bool AsksForHelp(std::string_view argument);
 bool AsksForVersion(std::string_view argument);
-// The program's name and the tools' version: "HordSM 2.2".
-std::string VersionLine(std::string_view program);
+// The program's name and the tools' version, with what the program's screens or report call
+// their version, so that a report of a fault names both: "HordSM 2.2 (its screens say Ver 1.2)".
+std::string VersionLine(std::string_view program, std::string_view shown_version = {});
 
 struct ProgramAbout {
   std::string_view name;    // as the version line shows it: "HordSM"
   std::string_view notice;  // the line under the version
   std::function<void(TextSink&)> write_help;
+  std::string shown_version = {};  // "its screens say Ver 1.2"; none for a newer program
 };
 
 // The line that names both questions, for the help texts to end on.

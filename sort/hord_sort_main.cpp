@@ -13,7 +13,7 @@ namespace {
 
 const hord::ProgramAbout kAbout = {
     "HordSort", "Hoardhouse tools: sort and purge of the Hoardhouse door's account data bank",
-    hord::ShowSortHelp};
+    hord::ShowSortHelp, std::string("its report says ") + hord::kSortReportVersion};
 
 int RunProgram(hord::Host& host, const std::vector<std::string>& arguments) {
   // Not `? "" : arguments[0]`: that would make a temporary string for the view to outlive.

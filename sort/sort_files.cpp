@@ -80,43 +80,4 @@ void EraseLeftSecondNames(FileSystem& file_system, const SortFiles& files) {
   }
 }
 
-RewriteLock LockBank(FileSystem& file_system, const SortFiles& files) {
-  RewriteLock lock(file_system, files.bank);
-  switch (lock.outcome()) {
-    case RewriteLock::Outcome::kLocked:
-      break;
-    case RewriteLock::Outcome::kBusy:
-    case RewriteLock::Outcome::kReplaced:
-      throw Refusal("Refused: " + Display(files.bank) +
-                    " is being sorted by another run of HordSort. Run it again when that one "
-                    "has ended. Nothing was changed.");
-    case RewriteLock::Outcome::kHeldElsewhere:
-      throw Refusal("Refused: another program holds " + Display(files.bank) +
-                    " locked as a whole. Nothing was changed.");
-    case RewriteLock::Outcome::kFailed:
-      Fail(DosCodeForErrno(lock.error()), "open", files.bank);
-  }
-  return lock;
-}
-
-void RotateFiles(FileSystem& file_system, const SortFiles& files, const FileIdentity& work) {
-  RequireAtName(file_system, files.work, work);
-  std::string second_name = TemporaryNameBeside(file_system, files.backup);
-  if (FileResult linked = LinkOrCopy(file_system, files.bank, second_name); linked.failed()) {
-    Fail(DosCodeForErrno(linked.error), "copy", files.bank);
-  }
-  if (FileResult renamed = TryRename(file_system, second_name, files.backup); renamed.failed()) {
-    TryErase(file_system, second_name);
-    Fail(renamed.code, "rename", files.backup);
-  }
-  // A backup that is a name of the old bank already (a rotation stopped before its last step)
-  // takes no rename: the host does nothing for two names of one file, and the second stays.
-  struct stat left;
-  if (file_system.EntryStatus(second_name, left).ok()) TryErase(file_system, second_name);
-  if (FileResult renamed = TryRename(file_system, files.work, files.bank); renamed.failed()) {
-    Fail(renamed.code, "rename", files.work);
-  }
-  SyncFolderOf(file_system, files.bank);
-}
-
 }  // namespace hord

@@ -3,17 +3,13 @@
 // that the old data bank becomes, and the purge record (extension "PRG") that keeps the
 // accounts the run purges.
 //
-// Rotation never leaves the data bank's name missing and always leaves a backup: the old data
-// bank gets a second name that is renamed over the backup, then the work file (made with the
-// old data bank's permissions, owner and group) is renamed over the data bank's own path in
-// one step.
+// The rotation itself, beside a live door, is bank_replacement.h.
 #pragma once
 
 #include <string>
 
 #include "platform/files/file_system.h"
 #include "platform/files/new_file.h"
-#include "platform/files/rewrite_lock.h"
 
 namespace hord {
 
@@ -29,13 +25,9 @@ struct SortFiles {
 // own backup, work file or purge record and is refused (`Refusal`).
 SortFiles FilesOfBank(FileSystem& files, const std::string& typed_name);
 
-// Locks the data bank for the run: held until it is dropped, after the rotation. While one
-// run holds it, a second run on the same data bank is refused at once (`Refusal`), before it
-// has touched anything.
-RewriteLock LockBank(FileSystem& file_system, const SortFiles& files);
-
-// Erases a work file left by an earlier run that ended; a directory of that name is left
-// alone. Only while the data bank is locked: a live run's work file is never taken for one.
+// Erases a work file left by an earlier run that ended (or by this run's attempt that gave
+// way to the door); a directory of that name is left alone. Only while the data bank is held
+// (bank_hold.h): a live run's work file is never taken for one.
 void EraseStaleWorkFile(FileSystem& file_system, const SortFiles& files);
 
 // Erases the second names of an old data bank that a rotation stopped half-way left beside the
@@ -43,10 +35,5 @@ void EraseStaleWorkFile(FileSystem& file_system, const SortFiles& files);
 // their passwords), by the rule of a stale work file: only while the data bank is locked, and
 // never a directory.
 void EraseLeftSecondNames(FileSystem& file_system, const SortFiles& files);
-
-// The old data bank becomes the backup and the complete work file, `work`, the data bank. A
-// work file name that no longer leads to `work` is refused (`Refusal`); any other failure
-// raises the run-time error. Up to the last step the data bank is untouched.
-void RotateFiles(FileSystem& file_system, const SortFiles& files, const FileIdentity& work);
 
 }  // namespace hord

@@ -9,13 +9,17 @@
 #include <utility>
 #include <vector>
 
-#include "bank/data_bank.h"
+#include "bank/account_record.h"
 #include "bank/dates.h"
 #include "bank/purge_rules.h"
 #include "dos/file_exists.h"
 #include "dos/strings.h"
 #include "platform/host.h"
 #include "platform/program_answers.h"
+#include "sort/bank_hold.h"
+#include "sort/bank_image.h"
+#include "sort/bank_replacement.h"
+#include "sort/door_wait.h"
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
 #include "sort/purge_record.h"
@@ -31,8 +35,10 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-constexpr std::string_view kBanner =
-    "HordSort V1.3 (11-28-90), sort and purge of the Hoardhouse account data bank.";
+std::string Banner() {
+  return std::string("HordSort ") + kSortReportVersion +
+         " (11-28-90), sort and purge of the Hoardhouse account data bank.";
+}
 
 constexpr std::array<std::string_view, 12> kUsageLines = {
     "Example: Hordsort FileToSort /DAYS:xxx /ORDER:NAME+",
@@ -104,15 +110,26 @@ std::string_view KeyText(const void* element) {
   return {reinterpret_cast<const char*>(bytes + 1), bytes[0]};
 }
 
+// The settings lines, once for the run.
+void SaySettings(TextSink& out, const SortSettings& settings) {
+  SayLine(out, "Max Elements in Sort Buffer: " + Count(settings.sort_buf));
+  SayLine(out, "Number of Days Old to Purge: " + (settings.purge_days == 0
+                                                      ? std::string("N/A")
+                                                      : Count(settings.purge_days, "##,###")));
+}
+
+// One sort of the data bank as `image` holds it: the progress line, the work file, and the
+// counts to report once the work file has taken the bank's place.
 class SortRun {
  public:
-  SortRun(Host& host, const SortFiles& files, const SortSettings& settings, const KeepList& keep)
+  SortRun(Host& host, const SortFiles& files, const SortSettings& settings, const KeepList& keep,
+          const BankImage& image)
       : out_(host.out()),
-        file_system_(host.files()),
         files_(files),
         settings_(settings),
+        file_system_(host.files()),
         dates_(host.clock()),
-        bank_(host.files(), FileName::FromHost(files.bank)),
+        image_(image),
         keep_(keep),
         rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero, &keep}, dates_) {}
 
@@ -125,7 +142,7 @@ class SortRun {
   std::string ChangeText() const {
     const std::string_view order = OrderText(settings_.sort_order);
     return "sorted (" + std::string(order.substr(0, order.size() - 2)) +
-           "): " + std::to_string(bank_.LastIndex() + 1) + " records read, " +
+           "): " + std::to_string(image_.LastIndex() + 1) + " records read, " +
            std::to_string(written_count_) + " kept, " + std::to_string(deleted_count_) +
            " deleted, " + std::to_string(old_count_) + " old and " + std::to_string(zero_count_) +
            " zero-balance purged" +
@@ -133,12 +150,8 @@ class SortRun {
            "; the old data bank is now " + FileName::FromHost(files_.backup).DisplayText();
   }
 
-  // The settings lines, the sort and the count lines; true when the sort succeeded.
-  bool Run() {
-    SayLine(out_, "Max Elements in Sort Buffer: " + Count(settings_.sort_buf));
-    SayLine(out_, "Number of Days Old to Purge: " + (settings_.purge_days == 0
-                                                         ? std::string("N/A")
-                                                         : Count(settings_.purge_days, "##,###")));
+  // The progress line and the sort; true when it succeeded, else the lines that say why.
+  bool Sort() {
     ProgressLine progress(
         out_, "        Sort Order Selected: " + std::string(OrderText(settings_.sort_order)));
     SortResult result = SortElements(
@@ -150,11 +163,6 @@ class SortRun {
     progress.End();
     switch (result) {
       case kSortDone:
-        ReportCounts();
-        if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
-        if (!keep_.empty() && (settings_.list_purged || settings_.dry_run)) {
-          WriteKeptList(out_, keep_, kept_, on_keep_list_, rules_.today());
-        }
         return true;
       case kSortOutOfMemory:
         SayLine(out_, "Insufficient Memory to Perform Sort!");
@@ -167,27 +175,35 @@ class SortRun {
     return false;
   }
 
+  // The count lines, and with /LIST (or /TEST for the keep list) the accounts purged and kept.
+  void Report() {
+    ReportCounts();
+    if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
+    if (!keep_.empty() && (settings_.list_purged || settings_.dry_run)) {
+      WriteKeptList(out_, keep_, kept_, on_keep_list_, rules_.today());
+    }
+  }
+
  private:
   void FeedRecords(SortSession& session) {
     Say(out_, "Reading");
-    const int32_t last_index = bank_.LastIndex();
+    const int32_t last_index = image_.LastIndex();
     for (int32_t index = 0; index <= last_index; ++index) {
-      bank_.ReadCurrent();
-      std::string name = bank_.ReadName();
-      std::string last_on = bank_.ReadLastOnDate();
+      const AccountRecord record = image_.Read(index);
+      std::string name = record.Name();
+      std::string last_on = record.DateField(AccountRecord::Date::kLastOn);
       const PurgeFacts facts =
-          rules_.FactsOf(name, last_on, bank_.BalanceField(BalanceSelector::kTimeBalance),
-                         bank_.BalanceField(BalanceSelector::kByteBalance));
+          rules_.FactsOf(name, last_on, record.TimeBalance(), record.ByteBalance());
       RecordFate fate = rules_.Classify(facts);
       if (facts.kept) on_keep_list_.insert(name);
       if (fate == RecordFate::kKept) {
         ++kept_count_;
-        kept_.push_back(Noted(rules_.RuleFor(facts), name, last_on));
+        kept_.push_back(Noted(index, rules_.RuleFor(facts), name, last_on));
       } else if (fate != RecordFate::kSorted && settings_.list_purged) {
-        purged_.push_back(Noted(fate, name, last_on));
+        purged_.push_back(Noted(index, fate, name, last_on));
       }
       if (fate == RecordFate::kOld || fate == RecordFate::kZero) {
-        purged_records_.push_back(bank_.stored_record());
+        purged_records_.push_back(image_.Stored(index));
       }
       switch (fate) {
         case RecordFate::kDeleted:
@@ -202,7 +218,7 @@ class SortRun {
         case RecordFate::kSorted:
         case RecordFate::kKept: {
           std::string key = BuildSortKey(settings_.sort_order, name, last_on,
-                                         static_cast<int16_t>(bank_.CurrentIndex()), dates_);
+                                         static_cast<int16_t>(index), dates_);
           CountedKey element;
           element[0] = static_cast<uint8_t>(key.size());
           key.copy(reinterpret_cast<char*>(element.data() + 1), key.size());
@@ -210,13 +226,13 @@ class SortRun {
           break;
         }
       }
-      bank_.NextRecord();
     }
     Say(out_, ", Sorting");
   }
 
-  PurgedAccount Noted(RecordFate fate, const std::string& name, const std::string& last_on) {
-    PurgedAccount account{bank_.CurrentIndex() + 1, name, last_on, fate, kInvalidDay};
+  PurgedAccount Noted(int32_t index, RecordFate fate, const std::string& name,
+                      const std::string& last_on) {
+    PurgedAccount account{index + 1, name, last_on, fate, kInvalidDay};
     if (fate == RecordFate::kOld) account.last_on_day = AgeTestDayNumber(last_on, dates_);
     return account;
   }
@@ -230,9 +246,7 @@ class SortRun {
     }
     WorkFile work(file_system_, files_.work, files_.bank);
     while (session.SortGet(element.data())) {
-      bank_.GoTo(RecordNumberOfKey(KeyText(element.data())));
-      bank_.ReadCurrent();
-      work.Append(bank_.record());
+      work.Append(image_.Read(RecordNumberOfKey(KeyText(element.data()))));
       ++written_count_;
     }
     work.Finish();
@@ -240,7 +254,7 @@ class SortRun {
   }
 
   void ReportCounts() {
-    SayLine(out_, "   Total Record In DataBase: " + Count(bank_.LastIndex() + 1));
+    SayLine(out_, "   Total Record In DataBase: " + Count(image_.LastIndex() + 1));
     SayLine(out_, "       Total Records Sorted: " + Count(written_count_));
     if (deleted_count_ > 0) SayLine(out_, "  Records that were deleted: " + Count(deleted_count_));
     if (old_count_ > 0) SayLine(out_, "         Old Records Purged: " + Count(old_count_));
@@ -256,11 +270,11 @@ class SortRun {
   }
 
   TextSink& out_;
-  FileSystem& file_system_;
   const SortFiles& files_;
   const SortSettings& settings_;
+  FileSystem& file_system_;
   DateUnit dates_;
-  DataBank bank_;
+  const BankImage& image_;
   const KeepList& keep_;
   PurgeRules rules_;
   std::vector<PurgedAccount> purged_;
@@ -298,21 +312,80 @@ void WarnOfIgnored(TextSink& err, const std::vector<std::string>& ignored) {
   }
 }
 
+// Sorts until the sorted bank takes the bank's place: the door's locks taken around each
+// read and sort, let go whenever the door is in the way; a sort again when the door changed the
+// bank meanwhile. The exit code.
+int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& settings,
+                      const KeepList& keep, BankHold& hold) {
+  const std::string shown = Shown(files.bank);
+  DoorWait wait(host, shown, settings.wait_seconds);
+  for (;;) {
+    if (BankObstacle obstacle = hold.TakeDoorLocks(!settings.dry_run)) {
+      wait.Pause(obstacle);
+      continue;
+    }
+    const BankImage image(hold.ReadBank(), FileName::FromHost(files.bank));
+    SortRun run(host, files, settings, keep, image);
+    if (!settings.dry_run) {
+      EraseStaleWorkFile(host.files(), files);
+      EraseLeftSecondNames(host.files(), files);
+    }
+    const bool sorted = run.Sort();
+    if (settings.dry_run) {
+      if (sorted) run.Report();
+      SayLine(host.out(), "Test run (/TEST): nothing was changed.");
+    }
+    if (!sorted) return kSortFailedExitCode;
+    if (settings.dry_run) return 0;
+    // The purged accounts go to the purge record after the last check of the bank, and are
+    // cut back again on the way out of this attempt unless the bank was replaced.
+    PurgeRecord purge_record(host.files(), files.purged, hold.info());
+    Replacement replaced = ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(),
+                                       [&] { purge_record.Append(run.purged_records()); });
+    if (replaced.done) {
+      purge_record.Keep();
+      host.change_log().Note(FileName::FromHost(files.bank),
+                             run.ChangeText() + "; " + std::to_string(run.purged_records().size()) +
+                                 " kept in " + FileName::FromHost(files.purged).DisplayText());
+      RequireBackup(replaced, files);  // the bank is replaced: the error comes after
+      run.Report();
+      if (!hold.lease_possible()) {
+        SayLine(host.out(), "Could not tell whether another program had " + shown +
+                                " open (no write lease for this user or on this file system);"
+                                " it was replaced after a byte-for-byte check alone.");
+      }
+      return 0;
+    }
+    hold.LetGoOfDoorLocks();
+    EraseStaleWorkFile(host.files(), files);
+    if (replaced.obstacle.kind == BankObstacle::Kind::kChanged) {
+      wait.Check(replaced.obstacle);
+      SayLine(host.out(), shown +
+                              " changed while it was sorted (the door wrote to it): sorting "
+                              "it again.");
+    } else {
+      wait.Pause(replaced.obstacle);
+    }
+  }
+}
+
 }  // namespace
 
 void ShowSortHelp(TextSink& out) {
-  SayLine(out, kBanner);
+  SayLine(out, Banner());
   ShowSortUsage(out);
   SayLine(out, "The data bank comes first. Each switch is known by the slash and the first");
   SayLine(out, "letter, in any case: /D:30 is /DAYS:30. An unknown switch, or one without its");
   SayLine(out, "value, stops the run before any file is touched. The old data bank is kept with");
   SayLine(out, "the extension BAK.");
   SayLine(out, "");
+  for (std::string_view line : kChangeLogHelp) SayLine(out, line);
+  SayLine(out, "");
   SayLine(out, kAnswersLine);
 }
 
 int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
-  SayLine(host.out(), kBanner);
+  SayLine(host.out(), Banner());
   if (arguments.empty() || !FileExists(host.files(), FileName::FromHost(arguments[0]))) {
     // A name typed wrong would otherwise get the usage text alone, with no word of why.
     if (!arguments.empty()) {
@@ -337,39 +410,13 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
                             : KeepList::Read(host.files(), FileName::FromHost(settings.keep_file),
                                              host.settings().cp437());
   SortFiles files = FilesOfBank(host.files(), arguments[0]);
-  RewriteLock lock = LockBank(host.files(), files);  // held until the rotation is done
+  BankHold hold(host.files(), files, !settings.dry_run);  // held until the rotation is done
   if (!settings.restore_name.empty()) {
     RestoreAccount(host, files, settings);
     return 0;
   }
-  bool sorted;
-  FileIdentity work;
-  std::string change;
-  std::vector<AccountRecord> purged;
-  {
-    // The run opens the data bank, refusing one too large to index.
-    SortRun run(host, files, settings, keep);
-    if (!settings.dry_run) {
-      EraseStaleWorkFile(host.files(), files);
-      EraseLeftSecondNames(host.files(), files);
-    }
-    sorted = run.Run();
-    work = run.work_made();
-    change = run.ChangeText();
-    purged = run.purged_records();
-  }
-  if (sorted && !settings.dry_run) {
-    // Cut back again on the way out unless the rotation is done.
-    PurgeRecord purge_record(host.files(), files.purged, lock.info());
-    purge_record.Append(purged);
-    RotateFiles(host.files(), files, work);
-    purge_record.Keep();
-    host.change_log().Note(FileName::FromHost(files.bank),
-                           change + "; " + std::to_string(purged.size()) + " kept in " +
-                               FileName::FromHost(files.purged).DisplayText());
-  }
-  if (settings.dry_run) SayLine(host.out(), "Test run (/TEST): nothing was changed.");
-  return sorted ? 0 : kSortFailedExitCode;
+  SaySettings(host.out(), settings);
+  return SortBesideTheDoor(host, files, settings, keep, hold);
 }
 
 }  // namespace hord

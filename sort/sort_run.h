@@ -18,6 +18,8 @@
 namespace hord {
 
 inline constexpr int kSortFailedExitCode = 1;
+// The version the report's banner shows.
+inline constexpr char kSortReportVersion[] = "V1.3";
 
 // The run on the command-line arguments after the program's name; the exit code: 0 after a
 // sort, 1 when the sort failed for lack of memory or room, 99 after the usage text. A failing

@@ -42,8 +42,8 @@ constexpr SwitchRow Flag(std::string_view name, std::string_view help, ApplySwit
   return {name, ValueKind::kNone, name, apply, help};
 }
 constexpr SwitchRow Number(std::string_view name, std::string_view written, int32_t most,
-                           std::string_view unit, ApplySwitch apply) {
-  return {name, ValueKind::kNumber, written, apply, {}, most, unit};
+                           std::string_view unit, ApplySwitch apply, std::string_view help = {}) {
+  return {name, ValueKind::kNumber, written, apply, help, most, unit};
 }
 constexpr SwitchRow Word(std::string_view name, std::string_view written,
                          std::span<const std::string_view> words, ApplySwitch apply) {
@@ -90,6 +90,10 @@ constexpr std::array kSwitches = {
     AsTyped("/FROM", "/FROM:file",
             " /FROM:file = The file /RESTORE takes the account from instead (the .BAK, say).",
             [](SortSettings& s, const SwitchValue& v) { s.restore_from = v.text; }),
+    Number(
+        "/WAIT", "/WAIT:n", kMostWaitSeconds, "seconds",
+        [](SortSettings& s, const SwitchValue& v) { s.wait_seconds = v.number; },
+        " /WAIT:n   = Seconds to wait for the door to let go of the data bank. Default=60"),
 };
 
 // The slash and the first letter must tell the switches apart, since cron lines use them alone.

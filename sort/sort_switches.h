@@ -38,12 +38,15 @@ struct SortSettings {
   std::string restore_name;  // /RESTORE: an account name, as typed
   std::string restore_from;  // /FROM: the file to restore from, as typed
   std::string keep_file;     // /KEEP: the file of names never purged, as typed
+  // How long the run waits for the door to let go of the data bank; 0 does not wait.
+  int32_t wait_seconds = 60;
 
   bool operator==(const SortSettings&) const = default;
 };
 
 inline constexpr int32_t kMostPurgeDays = 32'767;
 inline constexpr int32_t kMostSortBuf = 65'535;
+inline constexpr int32_t kMostWaitSeconds = 3'600;
 
 // What the switches after the data bank name say.
 struct SwitchReading {

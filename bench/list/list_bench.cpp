@@ -26,7 +26,6 @@
 #include "list/record_text.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/real_file_system.h"
-#include "sort/dates.h"
 #include "tests/support/real_files.h"
 #include "tests/support/test_host.h"
 
@@ -138,7 +137,7 @@ void RunMode(const std::string& mode, const std::string& bank, TextSink& out) {
   } else if (mode == "--check") {
     CheckBank(files, bank, reader, dates.TodayNumber(), out);
   } else {
-    WriteForecast(files, bank, dates, out);
+    WriteForecast(files, bank, dates, KeepList(), out);
   }
 }
 

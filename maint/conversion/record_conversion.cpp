@@ -57,11 +57,31 @@ class Converter {
       result_.foreign_file_failed =
           !result_.bank_full && result_.locked_record < 0 && result_.converted < expected;
     }
+    if (opened) NoteChange();
     return result_;
   }
 
  private:
   using RecordStep = void (Converter::*)(RecordStream&);
+
+  // The change log's line: what the conversion wrote, and why it stopped short.
+  void NoteChange() {
+    const std::string format = IsVaultex() ? "Vaultex 1.6" : "Hord 2.a";
+    const std::string count = std::to_string(result_.converted) + " records";
+    std::string change =
+        IsExport(kind_)
+            ? format + " file written: " + count + " exported from the data bank " +
+                  bank_.file_name().DisplayText()
+            : "imported " + count + " from the " + format + " file " + foreign_name_.DisplayText();
+    if (result_.locked_record >= 0) {
+      change += "; stopped at record " + std::to_string(result_.locked_record + 1) + ", locked";
+    } else if (result_.bank_full) {
+      change += "; stopped, the data bank is full";
+    } else if (result_.foreign_file_failed) {
+      change += "; not completed, file error";
+    }
+    files_.host().change_log().Note(IsExport(kind_) ? foreign_name_ : bank_.file_name(), change);
+  }
 
   bool IsVaultex() const {
     return kind_ == ConversionKind::kImportVaultex || kind_ == ConversionKind::kExportVaultex;

@@ -28,8 +28,9 @@ struct ByteRange {
 // the door, so our programs can keep each other apart with it while the door goes on.
 inline constexpr ByteRange kOwnRunRange{off_t{1} << 62, 1};
 // Every byte a door file can ever hold, and not `kOwnRunRange`: taken and let go on the
-// descriptor that holds that lock, it leaves it alone.
-inline constexpr ByteRange kWholeFile{0, off_t{1} << 62};
+// descriptor that holds that lock, it leaves it alone. A byte between them keeps the kernel
+// from merging the two into one lock, so a conflict with `kOwnRunRange` still shows as it.
+inline constexpr ByteRange kWholeFile{0, (off_t{1} << 62) - 1};
 
 // An exclusive lock needs a descriptor open for writing, a shared one a descriptor open for
 // reading.

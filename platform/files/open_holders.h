@@ -15,6 +15,7 @@ namespace hord {
 struct OpenHolder {
   pid_t pid = 0;
   std::string command;  // the process's own name, as the kernel keeps it
+  bool operator==(const OpenHolder&) const = default;
 };
 
 // The processes other than this one with a descriptor on `file`, in the order of their

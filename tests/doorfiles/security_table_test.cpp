@@ -283,5 +283,34 @@ TEST_F(SecurityTableTest, TrailingPartialRecordIsNeverRead) {
   EXPECT_EQ(table.Entry().level, 5);
 }
 
+TEST_F(SecurityTableTest, TheChangeLogGetsEachSaveAddDeleteAndSort) {
+  SecurityTable table(host_, Table());
+  table.Entry().level = 10;
+  table.Entry().max_time_balance = 250;
+  table.WriteCurrent();
+  table.AddEntry();
+  table.ReadCurrent();
+  table.Entry().level = 20;
+  table.WriteCurrent();
+  table.SortByLevel();
+  table.SetCurrentIndex(1);
+  table.ReadCurrent();
+  ASSERT_TRUE(table.DeleteEntry());
+  const std::vector<std::string> changes = LoggedChanges();
+  ASSERT_EQ(changes.size(), 6u);
+  EXPECT_EQ(changes[0],
+            "security entry 1 (level 0) saved: MaxTimeBalance 0 -> 100, MaxTimePerDay 0 -> 50, "
+            "MaxByteBalance 0.000 -> 200.000, MaxBytesPerDay 0.000 -> 100.000");
+  EXPECT_EQ(changes[1],
+            "security entry 1 (level 10) saved: Level 0 -> 10, MaxTimeBalance 100 -> 250");
+  EXPECT_EQ(changes[2], "security entry 2 (level 0) added");
+  EXPECT_EQ(changes[3], "security entry 2 (level 20) saved: Level 0 -> 20");
+  EXPECT_EQ(changes[4], "security table sorted by level, highest first");
+  EXPECT_EQ(changes[5],
+            "security entry 2 (level 10) deleted: Level 10, MaxTimeBalance 250, MaxTimePerDay 50, "
+            "MaxByteBalance 200.000, MaxBytesPerDay 100.000, AnnualTimeCharge 0.000, "
+            "AnnualByteCharge 0.000, NewUserTime 0, NewUserBytes 0");
+}
+
 }  // namespace
 }  // namespace hord

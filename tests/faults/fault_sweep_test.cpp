@@ -170,8 +170,7 @@ std::vector<Operation> Operations() {
          DosFiles files(run.host());
          ConfigFile config(files, run.Name("HORD.CFG"));
          config.lines()[kSummaryTableFile] = "TOTALS.SUM";
-         config.Save();
-         return true;
+         return config.Save() == DoorFileOutcome::kDone;
        }},
       {"security table save",
        {"HORD.TBL"},
@@ -204,7 +203,7 @@ std::vector<Operation> Operations() {
        [](OperationRun& run) {
          SummaryTable table(run.host(), run.Name("HORD.SUM"));
          table.Totals()[kPenalizedTime] = 77;
-         return table.Save();
+         return table.Save() == DoorFileOutcome::kDone;
        }},
       {"Vaultex import",
        {},

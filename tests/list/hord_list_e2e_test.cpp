@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <ctime>
+#include <sstream>
 
 #include "bank/account_record.h"
 #include "tests/support/folder_snapshot.h"
@@ -208,6 +209,13 @@ TEST(HordListProgramTest, CommandLineAndFileRefusals) {
       {{"--check", "--with-passwords", bank},
        99,
        "HordList: --with-passwords goes with --csv, --json or --diff."},
+      {{"--keep", dir.File("keep.txt"), bank}, 99, "HordList: --keep goes with --forecast."},
+      {{bank, "--forecast", "--keep"},
+       99,
+       "HordList: --keep names the file of names to keep: --keep FILE."},
+      {{"--forecast", "--keep", dir.File("keep.txt"), bank},
+       2,
+       "Runtime error 2 at open of " + dir.File("keep.txt")},
       {{dir.File("missing.dat")}, 2, "Runtime error 2 at open of " + dir.File("missing.dat")},
       {{dir.File("nodir/HORD.DAT")}, 3, "Runtime error 3 at open of " + dir.File("nodir/HORD.DAT")},
       {{dir.path()}, 1, "Refused: " + dir.path() + " is not a regular file. Nothing was read."},
@@ -229,6 +237,50 @@ TEST(HordListProgramTest, CommandLineAndFileRefusals) {
   std::vector<AccountRecord> too_many(32768, AccountRecord::Empty());
   WriteBytes(bank, BytesOf(too_many));
   EXPECT_EQ(RunHordList({"--check", bank}).exit_code, 1);
+}
+
+// The forecast's row for a setting is what HordSort reports with it, the keep list too.
+TEST(HordListProgramTest, ForecastWithAKeepListAgreesWithHordSort) {
+  TempDir dir;
+  std::string bank = dir.File("HORD.DAT");
+  const std::time_t now = std::time(nullptr);
+  auto days_ago = [&](int days) {
+    std::time_t when = now - static_cast<std::time_t>(days) * 86400;
+    std::tm local;
+    ::localtime_r(&when, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%y%m%d", &local);
+    return std::string(text);
+  };
+  WriteBytes(
+      bank, BytesOf({LiveAccount("SYSOP", days_ago(800), 0, 0), AccountRecord::Empty(),
+                     LiveAccount("CO SYSOP", "      "), LiveAccount("IDLE", days_ago(400)),
+                     LiveAccount("BROKE", days_ago(2), 0, 0), LiveAccount("ACTIVE", days_ago(1))}));
+  testing::WriteText(dir.File("keep.txt"), "sysop\nco sysop\n");
+  RunResult forecast = RunHordList({"--forecast", "--keep", dir.File("KEEP.TXT"), bank});
+  ASSERT_EQ(forecast.exit_code, 0) << forecast.errors;
+  EXPECT_NE(forecast.output.find("by the keep list " + dir.File("KEEP.TXT") +
+                                 ": 2 of its 2 names are accounts here."),
+            std::string::npos)
+      << forecast.output;
+  const size_t row = forecast.output.find("  /DAYS:365 /ZERO ");
+  ASSERT_NE(row, std::string::npos);
+  std::istringstream counts(forecast.output.substr(row + 19));
+  int purged, deleted, idle, zero, kept;
+  counts >> purged >> deleted >> idle >> zero >> kept;
+  EXPECT_EQ(std::vector<int>({purged, deleted, idle, zero, kept}),
+            std::vector<int>({3, 1, 1, 1, 3}));
+
+  RunResult sort = testing::RunProgram(
+      HORDSORT_PATH, {bank, "/DAYS:365", "/ZERO", "/KEEP:" + dir.File("keep.txt"), "/TEST"});
+  ASSERT_EQ(sort.exit_code, 0) << sort.errors;
+  for (const std::string& line : {"Total Records Sorted: " + std::to_string(kept),
+                                  "Records that were deleted: " + std::to_string(deleted),
+                                  "Old Records Purged: " + std::to_string(idle),
+                                  "Zero Balance records Purged: " + std::to_string(zero),
+                                  std::string("Records kept by /KEEP list: 2")}) {
+    EXPECT_NE(sort.output.find(line + "\n"), std::string::npos) << line << "\n" << sort.output;
+  }
 }
 
 }  // namespace

@@ -34,12 +34,13 @@ class ListTest : public ::testing::Test {
   std::string bank() const { return dir_.File("hord.dat"); }
 
   // HordSort's counts for these switches, from its /TEST report.
-  PurgeCounts HordSortCounts(int16_t days, bool zero) {
+  PurgeCounts HordSortCounts(int16_t days, bool zero, const std::string& keep_file = "") {
     Collect report;
     Host host(clock_, report, report, files);
     std::vector<std::string> arguments = {bank(), "/TEST", "/SORTBUF:0",
                                           "/DAYS:" + std::to_string(days)};
     if (zero) arguments.push_back("/ZERO");
+    if (!keep_file.empty()) arguments.push_back("/KEEP:" + keep_file);
     EXPECT_EQ(RunHordSort(host, arguments), 0);
     auto count = [&](const char* label) {
       std::smatch match;
@@ -68,15 +69,25 @@ TEST_F(ListTest, ForecastCountsAreHordSortsCounts) {
        LiveAccount("PAST EDGE", "240213"), LiveAccount("FUTURE", "250101"),
        LiveAccount("ONE BYTE", "200101", 0, 1), LiveAccount("NINETIES", "991231")},
   };
+  // Kept names of every kind: idle, zero, blank-dated, recent, deleted-looking, absent.
+  const std::string keep_file = dir_.File("keep.txt");
+  testing::WriteText(keep_file, "old\nb b\nSIGNED\nnew\n*x\nNOBODY\n");
+  const KeepList keep = KeepList::Read(files, FileName::FromHost(keep_file), false);
   for (const auto& records : banks) {
     WriteBytes(bank(), BytesOf(records));
     for (int16_t days : {0, 1, 30, 90, 180, 365, 730, 3650, 32767}) {
       for (bool zero : {false, true}) {
         EXPECT_EQ(CountPurge(files, bank(), dates_, days, zero), HordSortCounts(days, zero))
             << records.size() << " records, " << days << " days, zero " << zero;
+        EXPECT_EQ(CountPurge(files, bank(), dates_, days, zero, keep),
+                  HordSortCounts(days, zero, keep_file))
+            << records.size() << " records, " << days << " days, zero " << zero << ", kept";
       }
     }
   }
+  // The keep list changes the counts at all.
+  EXPECT_NE(CountPurge(files, bank(), dates_, 30, true, keep),
+            CountPurge(files, bank(), dates_, 30, true));
 }
 
 TEST_F(ListTest, CheckFindsEachPlantedFaultAndNothingOnACleanBank) {

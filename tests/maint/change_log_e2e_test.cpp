@@ -61,9 +61,13 @@ TEST_F(ChangeLogEndToEnd, EditSortAndRebuildEachLeaveTheirLineAndNoPassword) {
   testing::RunResult rebuild = testing::RunProgram(HORDSM_PATH, {"HORD.CFG", "/S"}, WithLog());
   ASSERT_EQ(rebuild.exit_code, 0) << rebuild.errors;
 
-  const std::vector<std::string> lines = LogLines();
-  // The rebuild makes the missing summary first.
-  ASSERT_EQ(lines.size(), 4u) << ReadText(Path("hord.log"));
+  std::vector<std::string> lines = LogLines();
+  // HordSM made the missing configuration, and the rebuild the missing summary first.
+  ASSERT_EQ(lines.size(), 5u) << ReadText(Path("hord.log"));
+  EXPECT_NE(lines[0].find(" HordSM " + Path("HORD.CFG") + ": configuration written anew"),
+            std::string::npos)
+      << lines[0];
+  lines.erase(lines.begin());
   const std::string bank = " " + Path("HORD.DAT") + ": ";
   EXPECT_NE(lines[0].find(" HordSM" + bank +
                           "account \"JOHN SMITH\" (record 2) saved: password changed, "

@@ -70,12 +70,12 @@ void WriteDoorFiles(const TempDir& dir) {
   WriteBytes(dir.File("HORD.DAT"), BytesOf({Account("*")}));
 }
 
-TEST(HordSMBatchTest, WithoutArgumentsShowsTheUsageAndEndsWith99) {
+TEST(HordSMBatchTest, WithoutArgumentsShowsTheUsageOnStandardErrorAndEndsWith99) {
   TempDir dir;
   Outcome run = RunHordSM(dir.path(), {});
   EXPECT_EQ(run.exit_code, 99);
-  EXPECT_EQ(run.output, kUsage);
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, kUsage);
   EXPECT_TRUE(Entries(dir.path()).empty());
 }
 
@@ -85,9 +85,9 @@ TEST(HordSMBatchTest, FirstArgumentThatLooksLikeAnOptionIsRefusedWithTheUsage) {
     TempDir dir;
     Outcome run = RunHordSM(dir.path(), {option, "/SUMARY"});
     EXPECT_EQ(run.exit_code, 99) << option;
-    EXPECT_EQ(run.output, kUsage) << option;
+    EXPECT_EQ(run.output, "") << option;
     EXPECT_EQ(run.errors, std::string("HordSM: unknown option ") + option +
-                              "; the first argument is the configuration file.\n");
+                              "; the first argument is the configuration file.\n" + kUsage);
     EXPECT_TRUE(Entries(dir.path()).empty()) << option;
   }
 }

@@ -20,20 +20,24 @@ struct Program {
   const char* first_line;  // of the help
   const char* last_line;   // of the help: how to ask either question
   const char* notice;      // under the version
+  const char* shown;       // the version its screens or report show, beside the tools'
 };
 
 constexpr char kAnswersLine[] = "--help, -h, -?, /? show this text; --version, -V the version.";
 
 const Program kPrograms[] = {
     {"HordSM", HORDSM_PATH, "The Hoardhouse System Maintenance Program, V1.2 - 01/07/91.",
-     kAnswersLine, "Hoardhouse tools: maintenance program for the Hoardhouse door's files"},
+     kAnswersLine, "Hoardhouse tools: maintenance program for the Hoardhouse door's files",
+     " (its screens say Ver 1.2)"},
     {"HordSort", HORDSORT_PATH,
      "HordSort V1.3 (11-28-90), sort and purge of the Hoardhouse account data bank.", kAnswersLine,
-     "Hoardhouse tools: sort and purge of the Hoardhouse door's account data bank"},
+     "Hoardhouse tools: sort and purge of the Hoardhouse door's account data bank",
+     " (its report says V1.3)"},
     {"HordList", HORDLIST_PATH,
      "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] | --check |",
      "  -V, --version     the version",
-     "Hoardhouse tools: read-only listing, export and check of the Hoardhouse account data bank"},
+     "Hoardhouse tools: read-only listing, export and check of the Hoardhouse account data bank",
+     ""},
 };
 
 testing::RunResult RunIn(const testing::TempDir& dir, const Program& program,
@@ -77,8 +81,8 @@ TEST(ProgramAnswersTest, VersionIsTheNameTheVersionAndANotice) {
       testing::TempDir dir;
       testing::RunResult run = RunIn(dir, program, asked);
       EXPECT_EQ(run.exit_code, 0);
-      EXPECT_EQ(run.output,
-                std::string(program.name) + " " + kToolsVersion + "\n" + program.notice + "\n");
+      EXPECT_EQ(run.output, std::string(program.name) + " " + kToolsVersion + program.shown + "\n" +
+                                program.notice + "\n");
       EXPECT_EQ(run.errors, "");
       EXPECT_TRUE(IsEmpty(dir.path()));
     }
@@ -93,8 +97,8 @@ TEST(ProgramAnswersTest, StartUpOptionsAreTakenOutFirst) {
     testing::TempDir dir;
     testing::RunResult run = RunIn(dir, program, {"--cp437", "--log=changes.log", "--version"});
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.output,
-              std::string(program.name) + " " + kToolsVersion + "\n" + program.notice + "\n");
+    EXPECT_EQ(run.output, std::string(program.name) + " " + kToolsVersion + program.shown + "\n" +
+                              program.notice + "\n");
     EXPECT_EQ(run.errors, "");
     EXPECT_TRUE(IsEmpty(dir.path()));
   }

@@ -22,6 +22,7 @@ using testing::PathExists;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
+using testing::WriteText;
 using Outcome = testing::RunResult;
 
 Outcome RunHordSort(const std::vector<std::string>& arguments, off_t file_size_limit = 0) {
@@ -161,7 +162,7 @@ TEST(HordSortProgramTest, ATypedSwitchThatIsNoneStopsTheRunWithNothingTouched) {
   EXPECT_NE(short_form.output.find("         Old Records Purged: 1\n"), std::string::npos);
   EXPECT_EQ(short_form.errors,
             "HordSort: ignored argument extra; the switches are /DAYS:n, /ORDER:..., "
-            "/SORTBUF:n, /ZERO, /TEST, /LIST, /KEEP:file, /RESTORE:name, /FROM:file\n");
+            "/SORTBUF:n, /ZERO, /TEST, /LIST, /KEEP:file, /RESTORE:name, /FROM:file, /WAIT:n\n");
   EXPECT_EQ(testing::NamesIn(ReadBytes(bank)), (std::vector<std::string>{"B B"}));
 }
 
@@ -216,6 +217,44 @@ TEST(HordSortProgramTest, TestRunPreviewsThePurgeNameByName) {
   EXPECT_EQ(dropped, (std::set<int>{2, 3, 4, 5, 7}));
   EXPECT_NE(preview.output.find("      7  SIGNED                     +61222   idle for "),
             std::string::npos);
+}
+
+// When a caller says their account is gone: it is in HORD.PRG, and /RESTORE puts it back.
+TEST(HordSortProgramTest, APurgedAccountIsKeptAndPutBackOnceAndAKeptNameIsNeverPurged) {
+  TempDir dir;
+  AccountRecord gone = LiveAccount("GONE AWAY", DaysAgo(40), 120, 5000);
+  gone.bytes()[103] = 0x7F;  // reserved bytes go and come back as they were
+  const AccountRecord sysop = LiveAccount("SYSOP", DaysAgo(900), 0, 0);
+  const AccountRecord today = LiveAccount("CALLED TODAY", DaysAgo(0));
+  WriteBytes(dir.File("HORD.DAT"), BytesOf({gone, sysop, today}));
+  WriteText(dir.File("keep.txt"), "sysop\n");
+  testing::RunOptions in_folder;
+  in_folder.working_directory = dir.path();
+  auto hord_sort = [&](const std::vector<std::string>& arguments) {
+    return testing::RunProgram(HORDSORT_PATH, arguments, in_folder);
+  };
+
+  Outcome preview = hord_sort({"HORD.DAT", "/DAYS:1", "/ZERO", "/KEEP:KEEP.TXT", "/TEST"});
+  EXPECT_EQ(preview.exit_code, 0);
+  EXPECT_FALSE(PathExists(dir.File("HORD.PRG")));
+
+  Outcome sort = hord_sort({"HORD.DAT", "/DAYS:1", "/ZERO", "/KEEP:KEEP.TXT"});
+  EXPECT_EQ(sort.exit_code, 0) << sort.errors;
+  EXPECT_NE(sort.output.find("Purged records kept in HORD.PRG: 1\n"), std::string::npos);
+  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), BytesOf({sysop, today}));
+  EXPECT_EQ(ReadBytes(dir.File("HORD.PRG")), BytesOf({gone}));
+
+  Outcome restore = hord_sort({"HORD.DAT", "/RESTORE:gone away"});
+  EXPECT_EQ(restore.exit_code, 0) << restore.errors;
+  EXPECT_EQ(restore.output,
+            std::string(kBanner) + "Restored GONE AWAY from HORD.PRG as record 3 of HORD.DAT.\n");
+  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), BytesOf({sysop, today, gone}));
+
+  Outcome again = hord_sort({"HORD.DAT", "/RESTORE:GONE AWAY"});
+  EXPECT_EQ(again.exit_code, 1);
+  EXPECT_EQ(again.errors,
+            "Refused: GONE AWAY is already in HORD.DAT as record 3. Nothing was changed.\n");
+  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), BytesOf({sysop, today, gone}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "bank/account_record.h"
+#include "platform/change_log.h"
 #include "platform/clock.h"
 #include "platform/files/real_file_system.h"
 #include "platform/refusal.h"
@@ -17,6 +18,7 @@
 #include "tests/support/records.h"
 #include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
@@ -97,7 +99,7 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
                 "Purged records kept in hord.PRG: 4\r\n");
   EXPECT_EQ(errors_.text,
             "HordSort: ignored argument whatever; the switches are /DAYS:n, /ORDER:..., "
-            "/SORTBUF:n, /ZERO, /TEST, /LIST, /KEEP:file, /RESTORE:name, /FROM:file\r\n");
+            "/SORTBUF:n, /ZERO, /TEST, /LIST, /KEEP:file, /RESTORE:name, /FROM:file, /WAIT:n\r\n");
 
   Bytes after = ReadBytes(bank());
   EXPECT_EQ(NamesIn(after), (std::vector<std::string>{"BOB JONES", "JOHN SMITH", "SMITH"}));
@@ -271,6 +273,25 @@ TEST_F(SortRunTest, TestRunReportsWhatTheRunWouldDoAndTouchesNothing) {
   }
 }
 
+TEST_F(SortRunTest, OnlyARunThatRotatesLeavesItsLineInTheChangeLog) {
+  testing::CapturingSystemLog system;
+  ChangeLog log({"HordSort", "sysop", ""}, clock_, system, errors_, files_);
+  host_.SetChangeLog(log);
+  WriteBytes(bank(), BytesOf({LiveAccount("B B", "240314", 0, 0), LiveAccount("A A", "230101"),
+                              AccountRecord::Empty(), LiveAccount("C C", "240301")}));
+  EXPECT_EQ(Run({bank(), "/DAYS:30", "/ZERO", "/TEST"}), 0);
+  EXPECT_EQ(Run({bank(), "/SORTBUF:1"}), kSortFailedExitCode);
+  EXPECT_TRUE(system.lines.empty());
+  EXPECT_EQ(Run({bank(), "/DAYS:30", "/ZERO", "/ORDER:DATE-"}), 0);
+  ASSERT_EQ(system.lines.size(), 1u);
+  EXPECT_NE(system.lines[0].find(" HordSort " + bank() +
+                                 ": sorted (Date, Descending): 4 records read, 1 kept, 1 deleted, "
+                                 "1 old and 1 zero-balance purged; the old data bank is now " +
+                                 backup() + "; 2 kept in " + purged()),
+            std::string::npos)
+      << system.lines[0];
+}
+
 TEST_F(SortRunTest, ListNamesEachPurgedAccountAndWhy) {
   AccountRecord control = LiveAccount(std::string("BEL\a LF\n", 8), "      ");
   std::vector<AccountRecord> records = {
@@ -326,7 +347,8 @@ TEST_F(SortRunTest, SecondNamesLeftByAStoppedRotationAreRemoved) {
   ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
   WriteBytes(other, {1});
 
-  EXPECT_EQ(Run({bank(), "/TEST"}), 0);
+  // A test run writes nothing: it refuses the bank while it has the second name.
+  EXPECT_THROW(Run({bank(), "/TEST"}), Refusal);
   EXPECT_TRUE(PathExists(linked));
   EXPECT_TRUE(PathExists(copied));
 
@@ -358,6 +380,7 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBankOrAfterAnUnknownSwitch) {
       " /KEEP:file = Never purge the accounts named in the file, one name a line.\r\n"
       " /RESTORE:name = Only put the account back: its latest copy in the .PRG file.\r\n"
       " /FROM:file = The file /RESTORE takes the account from instead (the .BAK, say).\r\n"
+      " /WAIT:n   = Seconds to wait for the door to let go of the data bank. Default=60\r\n"
       "\r\n";
   EXPECT_EQ(Run({}), kUsageExitCode);
   EXPECT_EQ(output_.text, kBanner);

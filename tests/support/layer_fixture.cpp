@@ -4,7 +4,18 @@
 
 namespace hord::testing {
 
-LayerTest::LayerTest() { SetRetryCountVariable(nullptr); }
+LayerTest::LayerTest() {
+  host_.SetChangeLog(change_log_);
+  SetRetryCountVariable(nullptr);
+}
+
+std::vector<std::string> LayerTest::LoggedChanges() const {
+  std::vector<std::string> changes;
+  for (const std::string& line : system_log_.lines) {
+    changes.push_back(line.substr(line.find(": ") + 2));
+  }
+  return changes;
+}
 
 void LayerTest::SetRetryCountVariable(const char* value) {
   settings_.retry_count.reset();

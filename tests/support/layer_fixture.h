@@ -52,6 +52,10 @@ class LayerTest : public ::testing::Test {
   RealFileSystem real_files_;
   StartupSettings settings_;
   ::hord::Host host_{clock_, sink_, err_sink_, real_files_, settings_};
+  // The host's change log; `LoggedChanges` gives what each line says past the file's name.
+  CapturingSystemLog system_log_;
+  ChangeLog change_log_{{"HordSM", "sysop", ""}, clock_, system_log_, err_sink_, real_files_};
+  std::vector<std::string> LoggedChanges() const;
 
  private:
   std::optional<DosFiles> files_;

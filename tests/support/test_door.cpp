@@ -49,16 +49,29 @@ void Say(const std::string& line) {
   std::fflush(stdout);
 }
 
-// One open of the file, locked as the door locks, for one step.
+// One open of the file for one step; the lock is taken as the door locks, and both go with
+// the close.
 class Step {
  public:
-  Step(const Door& door, off_t start, off_t length) : locks_(door.locks) {
+  explicit Step(const Door& door) : locks_(door.locks) {
     fd_ = ::open(door.file.c_str(), O_RDWR);
     if (fd_ < 0) Fail("open " + door.file);
-    if (locks_ == Locks::kRecord) Lock(F_WRLCK, start, length);
-    if (locks_ == Locks::kFlock && ::flock(fd_, LOCK_EX) != 0) Fail("flock");
   }
-  ~Step() { ::close(fd_); }  // closing lets go of either lock
+  Step(const Door& door, off_t start, off_t length) : Step(door) { Lock(start, length); }
+  ~Step() { ::close(fd_); }
+
+  void Lock(off_t start, off_t length) {
+    if (locks_ == Locks::kFlock && ::flock(fd_, LOCK_EX) != 0) Fail("flock");
+    if (locks_ != Locks::kRecord) return;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0) {
+      if (errno != EINTR) Fail("lock");
+    }
+  }
 
   int fd() const { return fd_; }
   off_t Size() const {
@@ -68,17 +81,6 @@ class Step {
   }
 
  private:
-  void Lock(short type, off_t start, off_t length) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0) {
-      if (errno != EINTR) Fail("lock");
-    }
-  }
-
   Locks locks_;
   int fd_ = -1;
 };
@@ -93,26 +95,32 @@ void WriteAt(int fd, const void* buffer, size_t size, off_t offset) {
 
 off_t RecordAt(int32_t index) { return static_cast<off_t>(index) * AccountRecord::kSize; }
 
-void SetTimeBalance(const Door& door, int32_t index, int16_t value) {
-  Step step(door, RecordAt(index), AccountRecord::kSize);
+void SetTimeBalance(Step& step, int32_t index, int16_t value) {
   AccountRecord record;
   ReadAt(step.fd(), record.bytes().data(), AccountRecord::kSize, RecordAt(index));
   record.SetTimeBalance(value);
   WriteAt(step.fd(), record.bytes().data(), AccountRecord::kSize, RecordAt(index));
 }
 
-// The caller's record as a door finds it: a read of the file from the start, unlocked.
-int32_t FindCaller(const Door& door, const std::string& name) {
-  int fd = ::open(door.file.c_str(), O_RDONLY);
-  if (fd < 0) Fail("open " + door.file);
-  std::vector<uint8_t> bytes(static_cast<size_t>(::lseek(fd, 0, SEEK_END)));
-  ReadAt(fd, bytes.data(), bytes.size(), 0);
-  ::close(fd);
+void Rewrite(const Door& door, int32_t index, int16_t value) {
+  Step step(door, RecordAt(index), AccountRecord::kSize);
+  SetTimeBalance(step, index, value);
+}
+
+// The caller's record found as a door finds it at logon, read through the step's own open
+// without a lock, then locked and rewritten.
+void Bump(const Door& door, const std::string& name, int16_t value) {
+  Step step(door);
+  std::vector<uint8_t> bytes(static_cast<size_t>(step.Size()));
+  ReadAt(step.fd(), bytes.data(), bytes.size(), 0);
   AccountRecord record;
   for (size_t index = 0; (index + 1) * AccountRecord::kSize <= bytes.size(); ++index) {
     std::copy_n(bytes.begin() + index * AccountRecord::kSize, AccountRecord::kSize,
                 record.bytes().begin());
-    if (record.Name() == name) return static_cast<int32_t>(index);
+    if (record.Name() != name) continue;
+    step.Lock(RecordAt(static_cast<int32_t>(index)), AccountRecord::kSize);
+    SetTimeBalance(step, static_cast<int32_t>(index), value);
+    return;
   }
   Fail("no caller " + name);
 }
@@ -122,12 +130,8 @@ constexpr off_t kDosWholeFile = 0x7fffffff;
 
 void Append(const Door& door, const std::string& name) {
   // The lock covers the record past the end, as the door locks the record it adds.
-  const off_t end = [&] {
-    Door unlocked = door;
-    unlocked.locks = Locks::kNone;
-    return Step(unlocked, 0, 0).Size() / AccountRecord::kSize * AccountRecord::kSize;
-  }();
-  Step step(door, end, AccountRecord::kSize);
+  Step step(door);
+  step.Lock(step.Size() / AccountRecord::kSize * AccountRecord::kSize, AccountRecord::kSize);
   AccountRecord record = AccountRecord::Empty();
   record.SetName(name);
   record.SetTimeBalance(1);
@@ -210,10 +214,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> rest(args.begin() + 2, args.end());
   if (command == "rewrite" && rest.size() == 2) {
     const int index = Number(rest[0]);
-    Repeat(door, Number(rest[1]), [&](int i) { SetTimeBalance(door, index, int16_t(i)); });
+    Repeat(door, Number(rest[1]), [&](int i) { Rewrite(door, index, int16_t(i)); });
   } else if (command == "bump" && rest.size() == 2) {
-    Repeat(door, Number(rest[1]),
-           [&](int i) { SetTimeBalance(door, FindCaller(door, rest[0]), int16_t(i)); });
+    Repeat(door, Number(rest[1]), [&](int i) { Bump(door, rest[0], int16_t(i)); });
   } else if (command == "append" && rest.size() == 2) {
     Repeat(door, Number(rest[1]), [&](int i) {
       char number[16];

@@ -22,6 +22,7 @@
 #include "tests/support/file_size_limit.h"
 #include "tests/support/real_files.h"
 #include "tests/support/records.h"
+#include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
@@ -336,6 +337,31 @@ TEST_F(RecordConversionTest, ExportsWriteEveryRecordDeletedOnesIncluded) {
   expected.SetTimeUsed(3);
   EXPECT_EQ(hord2a[1].bytes(), expected.bytes());
   EXPECT_EQ(hord2a[2].Name(), "*");
+}
+
+TEST_F(RecordConversionTest, TheChangeLogGetsEachConversionWithItsCount) {
+  testing::CapturingSystemLog system;
+  ChangeLog log({"HordSM", "sysop", ""}, clock_, system, errors_, real_files_);
+  host_.SetChangeLog(log);
+  WriteRecords(ForeignPath(), std::vector<VaultexRecord>{Vaultex("A", 1), Vaultex("B", 2)});
+  Convert(ConversionKind::kImportVaultex);
+  Convert(ConversionKind::kExportHord2a);
+  std::remove(ForeignPath().c_str());
+  ::mkdir(ForeignPath().c_str(), 0700);  // cannot be opened: nothing converted, nothing said
+  Convert(ConversionKind::kImportHord2a);
+  ASSERT_EQ(system.lines.size(), 2u);
+  EXPECT_NE(system.lines[0].find(" " + BankPath() +
+                                 ": imported 2 records from the Vaultex 1.6 "
+                                 "file " +
+                                 ForeignPath()),
+            std::string::npos)
+      << system.lines[0];
+  EXPECT_NE(system.lines[1].find(" " + ForeignPath() +
+                                 ": Hord 2.a file written: 3 records "
+                                 "exported from the data bank " +
+                                 BankPath()),
+            std::string::npos)
+      << system.lines[1];
 }
 
 TEST_F(RecordConversionTest, ExportEmptiesAnExistingForeignFile) {
