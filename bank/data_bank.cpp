@@ -149,7 +149,8 @@ RecordWrite DataBank::WriteLocked(int32_t index, Decide decide) {
   // Where the host has no such locks the door's emulator gets none either: written as before.
   RecordLock lock = file_.LockRecords(index, 1);
   RecordWrite outcome = RecordWrite::kLocked;
-  if (!lock.busy()) {
+  // A door that takes flock around its writes holds the whole file; the close lets it go.
+  if (!lock.busy() && file_.TryFlock() != LockTry::kBusy) {
     std::optional<AccountRecord> on_disk;
     if (index <= last_index_) {
       file_.Seek(index);
@@ -330,7 +331,14 @@ RecordWrite DataBank::AddAccount(std::string_view name) {
   AccountRecord account = AccountRecord::Empty();
   account.SetName(name);
   account.Normalise();
-  OpenFile();
+  // Each open takes flock for the writes it makes; a door holding it keeps the account out.
+  auto open_locked = [&] {
+    OpenFile();
+    if (file_.TryFlock() != LockTry::kBusy) return true;
+    CloseFile();
+    return false;
+  };
+  if (!open_locked()) return RecordWrite::kLocked;
   // The door may have put a caller into the slot while the operator was asked.
   bool added = false;
   for (int32_t index = first_free_slot_; index > 0 && index <= last_index_ && !added; ++index) {
@@ -357,7 +365,12 @@ RecordWrite DataBank::AddAccount(std::string_view name) {
       added = true;
     }
     lock.Release();
-    OpenFile();  // the count as it is now
+    // The count as it is now: with the new account, or with the callers appended meanwhile.
+    if (added) {
+      OpenFile();
+    } else if (!open_locked()) {
+      return RecordWrite::kLocked;
+    }
   }
   CloseFile();
   TakeAsRead(account);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "doorfiles/summary_table.h"
+#include "dos/door_file.h"
 #include "dos/file_exists.h"
 #include "dos/line_output.h"
 #include "platform/refusal.h"
@@ -37,6 +38,33 @@ void RequireDataBank(FileSystem& files, const ConfigFile& config) {
   }
 }
 
+// A door that rewrites the summary faster than it can be rebuilt is given up on after this many
+// rebuilds, the file left as the door wrote it.
+constexpr int kRebuildRounds = 10;
+
+std::string KeptBusy(const DoorFile& file) {
+  std::string who = "another program";
+  if (!file.holders().empty()) who += " (" + file.holders() + ")";
+  return "was kept busy by " + who + " for " + std::to_string(kBatchWaitMs / 1000) +
+         " seconds; it was left as it was.";
+}
+
+std::string WhyNotRead(const SummaryTable& table) {
+  if (table.outcome() == DoorFileOutcome::kBusy) return KeptBusy(table.file());
+  return "could not be read; it was left as it was.";
+}
+
+std::string WhyNotSaved(const SummaryTable& table) {
+  switch (table.outcome()) {
+    case DoorFileOutcome::kBusy:
+      return KeptBusy(table.file());
+    case DoorFileOutcome::kChanged:
+      return "kept changing while it was rebuilt; it was left as the other program wrote it.";
+    default:
+      return "could not be written.";
+  }
+}
+
 }  // namespace
 
 int RunBatchRebuild(Host& host, DosFiles& files, const FileName& config_name) {
@@ -52,17 +80,28 @@ int RebuildSummary(Host& host, const ConfigFile& config) {
   RequireDataBank(host.files(), config);
   WriteLine(host.out(), "");
   WriteLine(host.out(), "Re-Building Sumary File Total(s), Please Wait!");
-  SummaryTable table(host, config.DoorFile(kSummaryTableFile));
-  table.Load();
+  SummaryTable table(host, config.DoorFile(kSummaryTableFile), kBatchWaitMs);
   // Saving totals that were never read would put zeros in place of the door's other totals.
-  if (!table.WasRead() && FileExists(host.files(), table.name())) {
-    SayOfSummary(host.err(), table.name(), "could not be read; it was left as it was.");
-    return kFailed;
+  bool read = table.Load();
+  for (int round = 1;; ++round) {
+    if (!read && FileExists(host.files(), table.name())) {
+      SayOfSummary(host.err(), table.name(), WhyNotRead(table));
+      return kFailed;
+    }
+    table.RescanBalances(config.DoorFile(kDataBankFile));
+    const DoorFileOutcome saved = table.Save();
+    if (saved == DoorFileOutcome::kDone) break;
+    if (saved != DoorFileOutcome::kChanged || round == kRebuildRounds) {
+      SayOfSummary(host.err(), table.name(), WhyNotSaved(table));
+      return kFailed;
+    }
+    // The door wrote its totals meanwhile: they are read again and the rebuild made anew.
+    read = table.Load();
   }
-  table.RescanBalances(config.DoorFile(kDataBankFile));
-  if (!table.Save()) {
-    SayOfSummary(host.err(), table.name(), "could not be written.");
-    return kFailed;
+  if (table.file().lease_unavailable()) {
+    SayOfSummary(host.out(), table.name(),
+                 "was replaced on the check that it had not changed alone: this user cannot "
+                 "tell whether another program had it open.");
   }
   WriteLine(host.out(), "");
   return 0;

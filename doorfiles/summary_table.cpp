@@ -7,17 +7,13 @@
 #include "bank/data_bank.h"
 #include "dos/file_exists.h"
 #include "dos/numbers.h"
-#include "dos/replacing_save.h"
-#include "dos/timing.h"
-#include "platform/files/file_descriptor.h"
-#include "platform/files/text_file.h"
+#include "platform/files/text_lines.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
 namespace {
 
-constexpr int kRetries = 10;
-constexpr int32_t kRetryPauseMs = 5;
+constexpr size_t kMaxLine = 255;
 constexpr int kEmptyLines = 4;
 
 static_assert(
@@ -28,62 +24,55 @@ static_assert(
     }(),
     "the file holds every total on a line of its own");
 
-// The totals by the names the door gives them, in the editor's order.
-constexpr const char* kTotalLabels[SummaryTable::kTotals] = {
-    "TotalTimeStored", "TotalTimeUsed",    "CurrentTimeStored",  "UsersWithTime",
-    "PenalizedTime",   "TotalBytesStored", "TotalBytesUsed",     "CurrentBytesStored",
-    "UsersWithBytes",  "PenalizedBytes",   "TimeStorageCharges", "ByteStorageCharges",
-};
-
-// Tries `open` once and then up to ten times more, 5 ms apart; true once it has succeeded.
-template <typename Open>
-bool OpenWithRetries(Clock& clock, Open open) {
-  bool opened = open();
-  for (int left = kRetries; !opened && left > 0; --left) {
-    WaitMs(clock, kRetryPauseMs);
-    opened = open();
-  }
-  return opened;
-}
-
 }  // namespace
 
-SummaryTable::SummaryTable(Host& host, FileName name)
+SummaryTable::SummaryTable(Host& host, FileName name, int32_t wait_ms)
     : files_(host.files()),
-      clock_(host.clock()),
       change_log_(host.change_log()),
-      name_(std::move(name)) {
+      name_(std::move(name)),
+      file_(files_, host.clock(), name_, wait_ms) {
   if (!FileExists(files_, name_)) Save();
   Load();
 }
 
 bool SummaryTable::Load() {
-  TextFile file(files_, name_);
-  if (!OpenWithRetries(clock_, [&] { return file.TryReset() == 0; })) return false;
-  for (const SummaryLine& line : kSummaryLines) totals_[line.total] = DigitsValue(file.ReadLine());
-  file.Close();
+  std::string bytes;
+  outcome_ = file_.Read(bytes);
+  if (outcome_ != DoorFileOutcome::kDone || file_.missing()) return false;
+  size_t served = 0;
+  TextLineReader lines(bytes.size() + 1, [&](char* buffer, size_t capacity) {
+    const size_t n = std::min(capacity, bytes.size() - served);
+    std::copy_n(bytes.data() + served, n, buffer);
+    served += n;
+    return n;
+  });
+  for (const SummaryLine& line : kSummaryLines) {
+    totals_[line.total] = DigitsValue(lines.ReadLine(kMaxLine));
+  }
+  read_ = std::move(bytes);
   was_read_ = true;
   on_file_ = totals_;
   file_known_ = true;
   return true;
 }
 
-bool SummaryTable::Save() {
-  ReplacingSave save(files_, name_);
-  FileDescriptor created;
-  if (!OpenWithRetries(clock_, [&] { return save.Create(created).ok(); })) return false;
+DoorFileOutcome SummaryTable::Save() {
   std::string text;
   for (const SummaryLine& line : kSummaryLines) text += LongToText(totals_[line.total]) + "\r\n";
   for (int i = 0; i < kEmptyLines; ++i) text += "\r\n";
-  if (!created.WriteAll(text.data(), text.size()).complete(text.size())) {
-    save.Abandon();
+  outcome_ = file_.Replace(read_, text);
+  if (outcome_ == DoorFileOutcome::kDone) {
+    read_ = std::move(text);
+    change_log_.Note(name_, ChangesSince());
+    on_file_ = totals_;
+    file_known_ = true;
+  }
+  // A write that failed part-way (a full disk) stops the run, as it always did; the old file
+  // stays as it was.
+  if (outcome_ == DoorFileOutcome::kFailed && file_.code() == kDiskWriteError) {
     RaiseRunTimeError(kDiskWriteError, "write", name_.DisplayText());
   }
-  if (save.Commit(std::move(created)).failed()) return false;
-  change_log_.Note(name_, ChangesSince());
-  on_file_ = totals_;
-  file_known_ = true;
-  return true;
+  return outcome_;
 }
 
 std::string SummaryTable::ChangesSince() const {
@@ -91,15 +80,27 @@ std::string SummaryTable::ChangesSince() const {
       std::all_of(totals_.begin(), totals_.end(), [](int32_t t) { return t == 0; });
   if (!file_known_ && all_zero) return "summary written anew: every total 0";
   std::string changes;
-  for (int total = 0; total < kTotals; ++total) {
+  for (const SummaryLine& line : kSummaryLines) {
+    const SummaryTotal total = line.total;
     if (file_known_ && totals_[total] == on_file_[total]) continue;
     changes += changes.empty() ? "" : ", ";
-    changes += kTotalLabels[total];
+    changes += line.label;
     if (file_known_) changes += " " + LongToText(on_file_[total]) + " ->";
     changes += " " + LongToText(totals_[total]);
   }
   if (!file_known_) return "summary written anew: " + changes;
   return changes.empty() ? "summary saved, no total changed" : "summary saved: " + changes;
+}
+
+bool SummaryTable::TakeFileTotals() {
+  const TotalArray own = totals_;
+  if (!Load()) return false;
+  const TotalArray in_file = totals_;
+  for (size_t i = 0; i < own.size(); ++i) {
+    if (own[i] != totals_at_start_[i]) totals_[i] = own[i];
+  }
+  totals_at_start_ = in_file;
+  return true;
 }
 
 void SummaryTable::RescanBalances(const FileName& data_bank) {

@@ -2,8 +2,9 @@
 // of sixteen lines (CR LF after each), one decimal number on each of the first twelve in the
 // order of `kSummaryLines`, and four empty lines. A file of ten lines loads both charges as 0.
 //
-// The door may hold the file or be rewriting it, so its opens are tried eleven times, 5 ms
-// apart, and then given up quietly.
+// The door may hold the file or be rewriting it: it is read and saved as a door file (see
+// dos/door_file.h), under the door's locks, replaced only while nobody else has it open and it
+// still holds what was read, waiting for a busy file up to a limit the caller chooses.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "dos/door_file.h"
 #include "platform/files/file_name.h"
 #include "platform/host.h"
 
@@ -52,23 +54,37 @@ inline constexpr std::array<SummaryLine, 12> kSummaryLines = {{
     {kByteStorageCharges, "ByteStorageCharges"},
 }};
 
+// How long a busy summary file is waited for: by the batch run, and by a screen, where the
+// sysop waits in front of it.
+inline constexpr int32_t kBatchWaitMs = 60'000;
+inline constexpr int32_t kScreenWaitMs = 5'000;
+
 class SummaryTable {
  public:
   static constexpr int kTotals = static_cast<int>(kSummaryLines.size());
   using TotalArray = std::array<int32_t, kTotals>;
 
   // Open: the totals start at zero; a missing file is saved first (twelve zeros); then Load.
-  // The pauses between tries of an open are timed by the host's clock.
-  SummaryTable(Host& host, FileName name);
+  // A busy file is waited for up to `wait_ms` on the host's clock, at each read and save.
+  SummaryTable(Host& host, FileName name, int32_t wait_ms = kScreenWaitMs);
 
   // Reads the totals; each value is the number made of its line's digits, so a minus sign is
-  // dropped. False, the totals left as they were, when the file could not be opened.
+  // dropped. False, the totals left as they were, when the file could not be opened or another
+  // program kept it busy (`outcome` tells which).
   bool Load();
-  // Writes the twelve totals anew; false when the file could not be created. The old file is
-  // replaced only once the new one is complete. The change log gets the totals that changed
-  // since the file was last read or written.
-  bool Save();
+  // Writes the twelve totals anew while the file still holds what the last `Load` read; kDone
+  // once written, else nothing was changed. The old file is replaced only once the new one is
+  // complete; a write that fails part-way raises the run-time error 101. The change log gets
+  // the totals that changed since the file was last read or written.
+  DoorFileOutcome Save();
+  // The outcome of the last `Load` or `Save`, and the file's own account of who kept it busy.
+  DoorFileOutcome outcome() const { return outcome_; }
+  const DoorFile& file() const { return file_; }
   bool IsChanged() const { return totals_ != totals_at_start_; }
+  // After a save found the file changed: reads it again; every total the operator left as it
+  // was at the start takes the file's value, and the file's totals become those at the start.
+  // False, nothing changed, when it could not be read.
+  bool TakeFileTotals();
   // Recomputes the current balances and the accounts that hold them from the data bank and
   // raises the two stored totals to them; writes nothing.
   void RescanBalances(const FileName& data_bank);
@@ -84,9 +100,11 @@ class SummaryTable {
   std::string ChangesSince() const;
 
   FileSystem& files_;
-  Clock& clock_;
   ChangeLog& change_log_;
   FileName name_;
+  DoorFile file_;
+  std::string read_;  // the file's bytes as the last Load read them, or the last Save wrote
+  DoorFileOutcome outcome_ = DoorFileOutcome::kDone;
   TotalArray totals_{};
   TotalArray on_file_{};
   bool file_known_ = false;

@@ -80,8 +80,7 @@ FileResult ReplacingSave::CreateInPlace(FileDescriptor& file) {
   return created.failed() ? Failed(final_path_, created.error) : created;
 }
 
-FileResult ReplacingSave::Commit(FileDescriptor written) {
-  if (in_place_) return written.Close().failed() ? Failed(kDiskWriteError) : FileResult{};
+FileResult ReplacingSave::Prepare(FileDescriptor& written) {
   if (!written.is_open() || !pending_) {
     Abandon();
     return Failed(kFileNotOpen);
@@ -95,6 +94,12 @@ FileResult ReplacingSave::Commit(FileDescriptor written) {
     Abandon();
     return Failed(kAccessDenied);
   }
+  return {};
+}
+
+FileResult ReplacingSave::Commit(FileDescriptor written) {
+  if (in_place_) return written.Close().failed() ? Failed(kDiskWriteError) : FileResult{};
+  if (FileResult prepared = Prepare(written); prepared.failed()) return prepared;
   if (FileResult renamed = TryRename(files_, write_path_, final_path_); renamed.failed()) {
     Abandon();
     return renamed;
@@ -102,6 +107,32 @@ FileResult ReplacingSave::Commit(FileDescriptor written) {
   pending_ = false;
   SyncFolderOf(files_, final_path_);
   return {};  // `written` closes only now: its lock covered the file up to the rename
+}
+
+FileResult ReplacingSave::CommitSwapping(FileDescriptor written, bool& swapped_back,
+                                         const std::function<bool()>& keep) {
+  swapped_back = false;
+  if (in_place_) return Commit(std::move(written));
+  if (FileResult prepared = Prepare(written); prepared.failed()) return prepared;
+  if (TryExchange(files_, write_path_, final_path_).failed()) {
+    swapped_back = !keep();
+    if (!swapped_back) return Commit(std::move(written));
+    Abandon();
+    return {};
+  }
+  if (!keep()) {
+    // Put back at once: the new file goes with the temporary name.
+    if (FileResult back = TryExchange(files_, write_path_, final_path_); back.failed()) {
+      return back;
+    }
+    swapped_back = true;
+    Abandon();
+    return {};
+  }
+  pending_ = false;
+  TryErase(files_, write_path_);  // the old file, which nobody holds open
+  SyncFolderOf(files_, final_path_);
+  return {};
 }
 
 void ReplacingSave::Abandon() {

@@ -15,6 +15,7 @@
 // (its own pattern only, plain files of this user only, none that a live save holds).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,17 @@ class ReplacingSave {
   // closes it; the DOS error code of the step that failed in `code`, the old file then left
   // as it was.
   FileResult Commit(FileDescriptor written);
+  // As `Commit`, for an old file that another program may begin to open meanwhile: the new file
+  // and the old one swap names in one step, and `keep` is asked right after. False swaps them
+  // back, so that an open that had found the old file by its name finds it there still, and
+  // drops the new one: `swapped_back` then. True removes the old file, now at the temporary
+  // name. Where names cannot be swapped (a missing old file, a file system without the swap)
+  // `keep` is asked before a plain rename instead.
+  template <typename Keep>
+  FileResult CommitBySwap(FileDescriptor written, bool& swapped_back, Keep keep) {
+    return CommitSwapping(std::move(written), swapped_back,
+                          [&] { return static_cast<bool>(keep()); });
+  }
   // Drops the temporary file; the old file stays as it was.
   void Abandon();
 
@@ -50,6 +62,11 @@ class ReplacingSave {
   // Empty when the new file could not keep the old owner and group.
   std::optional<FileResult> CreateTemporary(FileDescriptor& file);
   FileResult CreateInPlace(FileDescriptor& file);
+  // Up to the rename: puts the written file on the disk and checks that it is at its name; the
+  // temporary file is dropped when that fails.
+  FileResult Prepare(FileDescriptor& written);
+  FileResult CommitSwapping(FileDescriptor written, bool& swapped_back,
+                            const std::function<bool()>& keep);
 
   FileSystem& files_;
   std::string final_path_;

@@ -8,7 +8,7 @@
 
 namespace hord {
 
-inline constexpr int32_t kBusyRetryStepMs = 100;
+inline constexpr int32_t kBusyRetryStepMs = 20;
 
 // Calls `attempt` until it answers true, sleeping `kBusyRetryStepMs` between calls, for at
 // most `limit_ms` of sleeping in all (0: a single call). True once an attempt succeeded.

@@ -7,6 +7,7 @@
 #include "console/key_codes.h"
 #include "console/key_table.h"
 #include "doorfiles/summary_table.h"
+#include "dos/door_file.h"
 #include "dos/file_exists.h"
 #include "dos/line_output.h"
 #include "dos/numbers.h"
@@ -87,6 +88,41 @@ constexpr KeyAction<Console, SummaryTable, ConfigFile> kSummaryKeys[] = {
     {kKeyEsc, nullptr},
 };
 
+// Writes the totals, or says why not. False keeps the screen open with the edits: another
+// program kept the file busy, or changed it, and then its totals are shown beside the sysop's.
+bool SaveOrStay(Console& console, SummaryTable& table) {
+  const std::string shown_name = table.name().DisplayText();
+  switch (table.Save()) {
+    case DoorFileOutcome::kDone:
+      return true;
+    case DoorFileOutcome::kBusy:
+      ShowError(console, "(" + shown_name + ") Is Busy In Another Program, Not Saved! Try Again.");
+      return false;
+    case DoorFileOutcome::kChanged:
+      if (table.TakeFileTotals()) {
+        ShowError(console, "(" + shown_name + ") Was Changed, Its Totals Are Shown, Not Saved!");
+        return false;
+      }
+      break;
+    case DoorFileOutcome::kFailed:
+      break;
+  }
+  ShowError(console, "Can't Write (" + shown_name + "), Changes Not Saved!");
+  return true;
+}
+
+// On the way out: the save question when anything changed. False keeps the screen open.
+bool Leave(Console& console, SummaryTable& table, bool unreadable) {
+  if (!table.IsChanged()) return true;
+  if (unreadable) {
+    ShowError(console, "Can't Read (" + table.name().DisplayText() + "), Changes Not Saved!");
+    return true;
+  }
+  ShowPrompt(console, "");
+  if (!AskYesNo(console, {20, 23, "Save Changes Made During Edit (y/n)? ( )"})) return true;
+  return SaveOrStay(console, table);
+}
+
 }  // namespace
 
 void SummaryEditor(Console& console, ConfigFile& config) {
@@ -97,25 +133,22 @@ void SummaryEditor(Console& console, ConfigFile& config) {
   const bool unreadable = !table.WasRead() && FileExists(console.host().files(), table.name());
   ShowTitle(console, "Edit Hoardhouse Security Table");
   ClearWorkArea(console);
-  if (unreadable) ShowError(console, "Can't Read (" + shown_name + "), Changes Will Not Be Saved!");
+  if (unreadable) {
+    ShowError(console,
+              table.outcome() == DoorFileOutcome::kBusy
+                  ? "(" + shown_name + ") Is Busy In Another Program, Changes Will Not Be Saved!"
+                  : "Can't Read (" + shown_name + "), Changes Will Not Be Saved!");
+  }
   const std::array<FormField, kFieldCount> fields = SummaryForm(table.Totals());
   const Form form{fields, Colour::kGreen};
-  for (bool editing = true; editing;) {
-    ShowAll(console, form, table.Totals());
-    int16_t field = 1;
-    ShowPrompt(console, "Edit Entries, (Up), (Dn), (F3) to Re-Build or Hit (PgDn) to Exit");
-    editing = DoKey(kSummaryKeys, RunForm(console, form, field), console, table, config);
-  }
-  if (table.IsChanged()) {
-    if (unreadable) {
-      ShowError(console, "Can't Read (" + shown_name + "), Changes Not Saved!");
-    } else {
-      ShowPrompt(console, "");
-      if (AskYesNo(console, {20, 23, "Save Changes Made During Edit (y/n)? ( )"}) &&
-          !table.Save()) {
-        ShowError(console, "Can't Write (" + shown_name + "), Changes Not Saved!");
-      }
+  for (bool open = true; open;) {
+    for (bool editing = true; editing;) {
+      ShowAll(console, form, table.Totals());
+      int16_t field = 1;
+      ShowPrompt(console, "Edit Entries, (Up), (Dn), (F3) to Re-Build or Hit (PgDn) to Exit");
+      editing = DoKey(kSummaryKeys, RunForm(console, form, field), console, table, config);
     }
+    open = !Leave(console, table, unreadable);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "sort/bank_hold.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "bank/account_record.h"
@@ -30,7 +31,7 @@ RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files
                     "has ended. Nothing was changed.");
     case RewriteLock::Outcome::kHeldElsewhere:
       throw Refusal("Refused: another program holds " + Display(files.bank) +
-                    " locked as a whole. Nothing was changed.");
+                    " locked as a whole, or is replacing it just now. Nothing was changed.");
     case RewriteLock::Outcome::kFailed:
       RaiseRunTimeError(DosCodeForErrno(lock.error()), "open", Display(files.bank));
   }
@@ -127,6 +128,27 @@ std::vector<uint8_t> BankHold::ReadBank() const {
   bytes.resize(static_cast<size_t>(
       got.moved));  // the door may have cut it meanwhile; a longer file shows next time
   return bytes;
+}
+
+bool BankHold::Holds(const std::vector<uint8_t>& bytes) const {
+  struct stat now;
+  if (fd().Status(now).failed()) RaiseRunTimeError(kDiskReadError, "read", Display(files_.bank));
+  if (static_cast<size_t>(now.st_size) != bytes.size()) return false;
+  constexpr size_t kPiece = 64 * 1024;
+  std::vector<uint8_t> piece(kPiece);
+  for (size_t at = 0; at < bytes.size(); at += kPiece) {
+    const size_t size = std::min(kPiece, bytes.size() - at);
+    FileResult got = fd().ReadFullyAt(piece.data(), size, static_cast<off_t>(at));
+    if (got.failed()) RaiseRunTimeError(kDiskReadError, "read", Display(files_.bank));
+    if (static_cast<size_t>(got.moved) != size ||
+        !std::equal(piece.begin(), piece.begin() + size, bytes.begin() + at)) {
+      return false;
+    }
+  }
+  // A door that appended after the size was taken shows as a byte past the end.
+  uint8_t past_end;
+  FileResult beyond = fd().ReadFullyAt(&past_end, 1, static_cast<off_t>(bytes.size()));
+  return beyond.ok() && beyond.moved == 0;
 }
 
 }  // namespace hord

@@ -49,6 +49,9 @@ class BankHold {
 
   // Every byte of the bank as it is now, read through the held open.
   std::vector<uint8_t> ReadBank() const;
+  // True when the bank holds `bytes` and nothing else, byte for byte; read a piece at a time,
+  // so that the check costs no second copy of the bank.
+  bool Holds(const std::vector<uint8_t>& bytes) const;
 
   const FileDescriptor& fd() const { return lock_.fd(); }
   // The bank as it was found: its owner, group and permission bits for the files made from it.

@@ -79,7 +79,7 @@ Replacement ReplaceBank(FileSystem& file_system, BankHold& hold, const SortFiles
   if (!hold.lease_possible()) {
     if (BankObstacle open = hold.OpenElsewhere(); !open.holders.empty()) return Kept(open);
   }
-  if (hold.ReadBank() != sorted) return Changed();
+  if (!hold.Holds(sorted)) return Changed();
   before_replace();
   if (lease && lease->broken()) return Kept(hold.OpenElsewhere());
   // The backup's name must take the old bank; a folder there would stop the rotation halfway.

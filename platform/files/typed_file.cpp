@@ -131,6 +131,11 @@ RecordLock TypedFile::LockRecords(int64_t first, int64_t count, RecordLock::Kind
                     static_cast<off_t>(count) * record_size_, kind);
 }
 
+LockTry TypedFile::TryFlock() {
+  RequireOpen("lock");
+  return ::hord::TryFlock(fd_);
+}
+
 void TypedFile::Truncate() {
   RequireOpen("truncate");
   DropReadAhead();

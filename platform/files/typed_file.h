@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_locks.h"
 #include "platform/files/file_name.h"
 #include "platform/files/host_open.h"
 #include "platform/files/new_file.h"
@@ -55,6 +56,8 @@ class TypedFile {
   // without waiting; see record_lock.h.
   RecordLock LockRecords(int64_t first, int64_t count,
                          RecordLock::Kind kind = RecordLock::Kind::kExclusive);
+  // `flock` on the open file, the lock some doors take around a write; held until the close.
+  LockTry TryFlock();
 
   // Reads of consecutive records may be served from a buffer of this many bytes (0 turns it
   // off). A seek elsewhere, a write or a truncate drops it. For whole-file scans.

@@ -63,6 +63,12 @@ TEST_F(DataBankDoorTest, ARecordTheDoorHoldsLockedIsNotWritten) {
       EXPECT_EQ(bank.ReadName(), "EDITED") << c.what << ": the edits stay in the buffer";
     }
     {
+      testing::DoorFlock door(path());  // a door that locks the whole file
+      ASSERT_TRUE(door.held());
+      EXPECT_EQ(c.write(bank), RecordWrite::kLocked) << c.what;
+      EXPECT_EQ(ReadBytes(path()), before) << c.what;
+    }
+    {
       DoorLock neighbours(path(), 0, 1);  // the door's lock on another record is no bar
       DoorLock after(path(), 2, 1);
       EXPECT_EQ(c.write(bank), RecordWrite::kWritten) << c.what;
@@ -131,13 +137,18 @@ TEST_F(DataBankDoorTest, AddTakesOnlyASlotStillFreeWhenWritten) {
   }
 }
 
-TEST_F(DataBankDoorTest, AddRefusesAnEndTheDoorHoldsLocked) {
+TEST_F(DataBankDoorTest, AddRefusesAnEndOrFileTheDoorHoldsLocked) {
   Store({"A", "B"});
   DataBank bank(files, name());
   ASSERT_FALSE(bank.FindByName("NEWCOMER"));
   const testing::Bytes before = ReadBytes(path());
   {
     DoorLock appending(path(), 2, 1);  // the door about to append its caller
+    EXPECT_EQ(bank.AddAccount("NEWCOMER"), RecordWrite::kLocked);
+    EXPECT_EQ(ReadBytes(path()), before);
+  }
+  {
+    testing::DoorFlock appending(path());
     EXPECT_EQ(bank.AddAccount("NEWCOMER"), RecordWrite::kLocked);
     EXPECT_EQ(ReadBytes(path()), before);
   }

@@ -60,7 +60,7 @@ TEST_F(SummaryTableTest, LinesMapToTheirTotalsAndSaveRewritesTheSameBytes) {
   EXPECT_TRUE(table.IsChanged());  // against the zeros it starts with
   table.TotalsAtStart() = table.Totals();
   EXPECT_FALSE(table.IsChanged());
-  EXPECT_TRUE(table.Save());
+  EXPECT_EQ(table.Save(), DoorFileOutcome::kDone);
   EXPECT_EQ(ReadText(Path("HORD.SUM")), kNumbered);
 }
 
@@ -90,7 +90,7 @@ TEST_F(SummaryTableTest, ShortFilesLoadZerosAndSaveSixteenLines) {
     WriteText(Path("HORD.SUM"), text);
     SummaryTable table(host_, Summary());
     EXPECT_EQ(table.Totals(), (Totals{1, 2, 3, 9, 4, 5, 6, 7, 10, 8, 0, 0}));
-    EXPECT_TRUE(table.Save());
+    EXPECT_EQ(table.Save(), DoorFileOutcome::kDone);
     EXPECT_EQ(ReadText(Path("HORD.SUM")), SummaryText({"1", "2", "3", "4", "5", "6", "7", "8", "9",
                                                        "10", "0", "0", "", "", "", ""}));
   }
@@ -99,7 +99,7 @@ TEST_F(SummaryTableTest, ShortFilesLoadZerosAndSaveSixteenLines) {
 TEST_F(SummaryTableTest, NegativeTotalsAreWrittenWithTheirSign) {
   SummaryTable table(host_, Summary());
   table.Totals()[kTotalTimeUsed] = -5;
-  EXPECT_TRUE(table.Save());
+  EXPECT_EQ(table.Save(), DoorFileOutcome::kDone);
   EXPECT_EQ(ReadText(Path("HORD.SUM")).substr(0, 7), "0\r\n-5\r\n");
 }
 
@@ -119,7 +119,7 @@ TEST_F(SummaryTableTest, UnopenableFileIsTriedElevenTimesQuietly) {
 TEST_F(SummaryTableTest, SaveThatCannotCreateAnswersFalse) {
   SummaryTable table(host_, Host("NODIR/HORD.SUM"));
   EXPECT_FALSE(table.WasRead());
-  EXPECT_FALSE(table.Save());
+  EXPECT_EQ(table.Save(), DoorFileOutcome::kFailed);
   EXPECT_FALSE(PathExists(Path("NODIR")));
   EXPECT_TRUE(NothingWritten());
 }
@@ -251,8 +251,8 @@ TEST_F(SummaryTableTest, TheChangeLogGetsTheTotalsThatChanged) {
     SummaryTable table(host_, Summary());
     table.Totals()[kPenalizedTime] = 5;
     table.Totals()[kUsersWithBytes] = 2;
-    EXPECT_TRUE(table.Save());
-    EXPECT_TRUE(table.Save());
+    EXPECT_EQ(table.Save(), DoorFileOutcome::kDone);
+    EXPECT_EQ(table.Save(), DoorFileOutcome::kDone);
   }
   EXPECT_EQ(LoggedChanges(),
             (std::vector<std::string>{"summary written anew: every total 0",

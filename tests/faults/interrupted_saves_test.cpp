@@ -122,7 +122,7 @@ TEST(InterruptedSavesTest, FullDiskKeepsTheOldSummary) {
       [&](Host& host) {
         SummaryTable summary(host, FileName::FromHost(name));
         summary.Totals().fill(2147483647);
-        if (summary.Save()) _exit(0);
+        if (summary.Save() == DoorFileOutcome::kDone) _exit(0);
         _exit(1);
       },
       {.file_size_limit = 30});

@@ -117,7 +117,7 @@ TEST_F(SharedFolderTest, SaveByAUserOutsideTheFilesGroupWritesInPlace) {
   ASSERT_EQ(RunUnprivileged([&] {
               SummaryTable table(host_, Name("HORD.SUM"));
               table.Totals()[0] = 99;
-              return table.Save() ? 0 : 1;
+              return table.Save() == DoorFileOutcome::kDone ? 0 : 1;
             }),
             0);
   EXPECT_EQ(OwnerOf(summary), before);
@@ -155,7 +155,7 @@ TEST_F(SharedFolderTest, SaveRemovesOnlyTheTemporaryFilesInterruptedSavesOfItLef
   ASSERT_EQ(::flock(live.get(), LOCK_EX), 0);
 
   SummaryTable table(host_, Name("HORD.SUM"));
-  ASSERT_TRUE(table.Save());
+  ASSERT_EQ(table.Save(), DoorFileOutcome::kDone);
   EXPECT_EQ(Entries(dir_.path()), expected);
   EXPECT_EQ(ReadText(dir_.File("SECRET")), "kept");
 }

@@ -10,6 +10,8 @@
 #include "bank/account_record.h"
 #include "console/console.h"
 #include "console/key_codes.h"
+#include "maint/screen_helpers.h"
+#include "platform/change_log.h"
 #include "platform/files/file_name.h"
 #include "tests/support/door_lock.h"
 #include "tests/support/records.h"
@@ -223,6 +225,32 @@ TEST_F(AccountEditorTest, ChangeAnsweredYesIsWrittenAndTheEditorMovesOn) {
   expected[0].SetTimeBalance(123);
   EXPECT_EQ(BankBytes(), BytesOf(expected));
   EXPECT_EQ(Counter(), "Record #2/2");
+}
+
+TEST_F(AccountEditorTest, AnUnwritableChangeLogIsSaidOnTheStatusLineAndTheSaveStands) {
+  WriteRecords(bank_path_, NumberedAccounts(2));
+  testing::CapturingSystemLog system;
+  ChangeLog log({"HordSM", "sysop", dir_.File("nodir/hord.log")}, clock_, system, lines_, files_);
+  host_.SetChangeLog(log);
+  StatusLineSink status_line(console_);
+  ChangeLog::ScopedComplaints complaints(log, status_line);
+  Press({kKeyDown, kKeyDown, kKeyDown, kKeyDown});
+  Type("123");
+  Press({kKeyPgDn});
+  Type("y");
+  Press({kKeyPgUp});  // back on the balance: the form resumes at the field it was left at
+  Type("456");
+  Press({kKeyPgDn});
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  std::vector<AccountRecord> expected = NumberedAccounts(2);
+  expected[0].SetTimeBalance(456);
+  EXPECT_EQ(BankBytes(), BytesOf(expected));
+  EXPECT_TRUE(StatusShowed("HordSM: change log " + dir_.File("nodir/hord.log") + " not written"));
+  ASSERT_EQ(system.lines.size(), 2u);  // syslog has both saves; the status line said it once
+  EXPECT_NE(system.lines[1].find("TimeBalance 123 -> 456"), std::string::npos) << system.lines[1];
+  EXPECT_EQ(lines_.text, "");
 }
 
 // HordSort may purge or reorder the bank, and the door rewrite a record, while an account is on

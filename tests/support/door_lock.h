@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/types.h>
 
 #include <string>
@@ -30,6 +31,19 @@ class DoorLock {
  private:
   FileDescriptor fd_;
   RecordLock lock_;
+};
+
+// `flock` on the whole file, as some doors take it around a write.
+class DoorFlock {
+ public:
+  explicit DoorFlock(const std::string& path) : fd_(OpenFile(path, O_RDWR)) {
+    held_ = ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0;
+  }
+  bool held() const { return held_; }
+
+ private:
+  FileDescriptor fd_;
+  bool held_ = false;
 };
 
 }  // namespace hord::testing

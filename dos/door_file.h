@@ -1,0 +1,75 @@
+// A small door file that the door rewrites while these tools run (the summary table, the
+// configuration), read and replaced on the door's own terms.
+//
+// It is read under the two locks a door takes, a record lock on the whole file and `flock`, so
+// that a door that locks around its rewrite is never caught half way; a file another program
+// holds locked is tried again, and so is an empty one that another program has open (a door
+// between emptying it and writing it), so that the totals are never read as zeros then.
+//
+// It is replaced only under both locks, only while it still holds the bytes that were read,
+// and only while no other program has it open: a write lease is the kernel's proof of that.
+// The new file is made beside it and the two swap names; if another program began to open the
+// old file meanwhile (the lease broke), the names are swapped back at once so that it finds
+// the old file at its name, and the save is tried again. Where no lease can be had (not the
+// file's owner, a file system without leases) the save goes on the other checks alone, and
+// says so through `lease_unavailable`.
+//
+// Busy files are tried again in short sleeps on the clock for up to the wait limit; then the
+// read or the save gives up with nothing changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/files/file_name.h"
+#include "platform/files/file_system.h"
+
+namespace hord {
+
+enum class DoorFileOutcome {
+  kDone,
+  kBusy,     // another program kept it locked or open for the whole wait
+  kChanged,  // it no longer holds what was read
+  kFailed,   // it could not be opened, read or written: `code` says how
+};
+
+class DoorFile {
+ public:
+  DoorFile(FileSystem& files, Clock& clock, FileName name, int32_t wait_ms);
+
+  // The whole file into `bytes`. A missing file reads as nothing (kDone) and `missing` says so.
+  DoorFileOutcome Read(std::string& bytes);
+  // Puts `text` in the file's place while it still holds `expected` (what `Read` gave; nothing
+  // for a missing file, which is then made).
+  DoorFileOutcome Replace(std::string_view expected, std::string_view text);
+
+  bool missing() const { return missing_; }
+  // The DOS code of the failure after kFailed.
+  int code() const { return code_; }
+  // After kBusy: the processes that had the file open, as far as this user may see
+  // ("pid 812 dosemu"), else empty.
+  const std::string& holders() const { return holders_; }
+  // The last replacement could not ask for a lease.
+  bool lease_unavailable() const { return lease_unavailable_; }
+  const FileName& name() const { return name_; }
+
+ private:
+  // One try of each; kBusy when it is worth trying again.
+  DoorFileOutcome TryRead(std::string& bytes);
+  DoorFileOutcome TryReplace(std::string_view expected, std::string_view text);
+  template <typename Attempt>
+  DoorFileOutcome WithinWait(Attempt attempt);
+
+  FileSystem& files_;
+  Clock& clock_;
+  FileName name_;
+  int32_t wait_ms_;
+  bool missing_ = false;
+  int code_ = 0;
+  std::string holders_;
+  bool lease_unavailable_ = false;
+};
+
+}  // namespace hord

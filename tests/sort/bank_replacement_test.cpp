@@ -1,0 +1,165 @@
+// The rotation beside a live door, on the pieces the door cannot be timed to hit: an open that
+// breaks the lease between the last check and the swap, a bank changed after it was read, a
+// file system without leases, and one that cannot swap two names.
+#include "sort/bank_replacement.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "bank/account_record.h"
+#include "platform/files/real_file_system.h"
+#include "sort/bank_hold.h"
+#include "sort/sort_files.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
+
+namespace hord {
+namespace {
+
+using testing::Bytes;
+using testing::BytesOf;
+using testing::LiveAccount;
+using testing::PathExists;
+using testing::ReadBytes;
+using testing::TempDir;
+using testing::WriteBytes;
+
+// Leases refused as to a user who does not own the bank.
+class NoLeases : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  FileResult SetLease(int fd, int type) override {
+    return type == F_UNLCK ? target().SetLease(fd, type) : FileResult::Failed(EACCES);
+  }
+};
+
+// A file system without renameat2's swap.
+class NoExchange : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  FileResult Exchange(const std::string&, const std::string&) override {
+    return FileResult::Failed(EINVAL);
+  }
+};
+
+class BankReplacementTest : public ::testing::Test {
+ protected:
+  BankReplacementTest() {
+    WriteBytes(dir_.File("HORD.DAT"), old_);
+    WriteBytes(dir_.File("HORD.$$$"), sorted_);
+    WriteBytes(dir_.File("HORD.BAK"), {'o', 'l', 'd'});
+  }
+
+  Replacement Replace(
+      FileSystem& file_system, const std::function<void()>& before = [] {}) {
+    files_ = FilesOfBank(file_system, dir_.File("HORD.DAT"));
+    hold_.emplace(file_system, files_);
+    EXPECT_FALSE(hold_->TakeDoorLocks(true));
+    struct stat work;
+    ::stat(files_.work.c_str(), &work);
+    return ReplaceBank(file_system, *hold_, files_, FileIdentity::Of(work), old_, before);
+  }
+
+  // True once the kernel is breaking the lease of the run: another open is on its way.
+  bool LeaseBreaking() const {
+    FileResult lease = hold_->fd().GetLease();
+    return lease.ok() && lease.moved != F_WRLCK;
+  }
+
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const char* name : {"HORD.DAT", "HORD.$$$", "HORD.BAK"}) {
+      if (PathExists(dir_.File(name))) names.insert(name);
+    }
+    return names;
+  }
+
+  TempDir dir_;
+  RealFileSystem real_;
+  SortFiles files_;
+  std::optional<BankHold> hold_;
+  const Bytes old_ = BytesOf({LiveAccount("B B"), LiveAccount("A A")});
+  const Bytes sorted_ = BytesOf({LiveAccount("A A"), LiveAccount("B B")});
+};
+
+TEST_F(BankReplacementTest, UndisturbedTheSortedFileTakesTheNameAndTheOldBankTheBackups) {
+  int hooked = 0;
+  Replacement replaced = Replace(real_, [&] { ++hooked; });
+  EXPECT_TRUE(replaced.done);
+  EXPECT_EQ(hooked, 1);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.DAT")), sorted_);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), old_);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
+}
+
+// The door opens the bank after the last check: its open waits on the lease, the names are not
+// swapped, and once let go it writes into the bank, which is still the bank.
+TEST_F(BankReplacementTest, AnOpenThatBreaksTheLeaseKeepsTheBankWhereTheDoorFindsIt) {
+  const std::string bank = dir_.File("HORD.DAT");
+  pid_t door = -1;
+  Replacement replaced = Replace(real_, [&] {
+    door = ::fork();
+    if (door == 0) {
+      int fd = ::open(bank.c_str(), O_WRONLY | O_APPEND);
+      ::_exit(fd >= 0 && ::write(fd, "DOOR", 4) == 4 ? 0 : 1);
+    }
+    for (int i = 0; i < 400 && !LeaseBreaking(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(LeaseBreaking());
+  });
+  int status = 0;
+  ASSERT_EQ(::waitpid(door, &status, 0), door);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(replaced.done);
+  EXPECT_EQ(replaced.obstacle.kind, BankObstacle::Kind::kOpen);
+  Bytes with_door = old_;
+  with_door.insert(with_door.end(), {'D', 'O', 'O', 'R'});
+  EXPECT_EQ(ReadBytes(bank), with_door);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.$$$")), sorted_);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), (Bytes{'o', 'l', 'd'}));
+}
+
+TEST_F(BankReplacementTest, ABankChangedSinceItWasReadIsLeftAsItIs) {
+  Bytes changed = old_;
+  changed[AccountRecord::kSize + 42] ^= 1;  // the door's write into the second record
+  WriteBytes(dir_.File("HORD.DAT"), changed);
+  int hooked = 0;
+  Replacement replaced = Replace(real_, [&] { ++hooked; });
+  EXPECT_FALSE(replaced.done);
+  EXPECT_EQ(replaced.obstacle.kind, BankObstacle::Kind::kChanged);
+  EXPECT_EQ(hooked, 0);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.DAT")), changed);
+  EXPECT_EQ(Entries(), (std::set<std::string>{"HORD.$$$", "HORD.BAK", "HORD.DAT"}));
+}
+
+// Without leases, or without the swap, the rotation still ends as it should.
+TEST_F(BankReplacementTest, WithoutLeasesOrTheSwapTheRotationStillEndsWithTheBackup) {
+  NoLeases no_leases(real_);
+  NoExchange no_exchange(real_);
+  for (FileSystem* file_system : std::initializer_list<FileSystem*>{&no_leases, &no_exchange}) {
+    WriteBytes(dir_.File("HORD.DAT"), old_);
+    WriteBytes(dir_.File("HORD.$$$"), sorted_);
+    const SortFiles files = FilesOfBank(*file_system, dir_.File("HORD.DAT"));
+    BankHold hold(*file_system, files);
+    EXPECT_FALSE(hold.TakeDoorLocks(true));
+    EXPECT_EQ(hold.lease_possible(), file_system != &no_leases);
+    struct stat work;
+    ::stat(files.work.c_str(), &work);
+    EXPECT_TRUE(ReplaceBank(*file_system, hold, files, FileIdentity::Of(work), old_, [] {}).done);
+    EXPECT_EQ(ReadBytes(dir_.File("HORD.DAT")), sorted_);
+    EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), old_);
+    EXPECT_EQ(Entries(), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
+  }
+}
+
+}  // namespace
+}  // namespace hord
