@@ -50,8 +50,8 @@ void MeasureIdleCost(benchmark::State& state, Wait wait) {
 void BM_ReportDosErrorPause(benchmark::State& state) {
   SystemClock clock;
   NullSink quiet;
-  RealFileSystem files;
-  Host host(clock, quiet, quiet, files);
+  RealFileSystem file_system;
+  Host host(clock, quiet, quiet, file_system);
   DosFiles files(host);
   MeasureIdleCost(state, [&] { files.ReportDosError(DosOperation::kOpen, 5); });
 }
@@ -119,8 +119,8 @@ void BM_RecordStreamCopy(benchmark::State& state) {
   uint8_t record[kRecordSize];
   SystemClock clock;
   NullSink quiet;
-  RealFileSystem files;
-  Host host(clock, quiet, quiet, files);
+  RealFileSystem file_system;
+  Host host(clock, quiet, quiet, file_system);
   DosFiles files(host);
   for (auto _ : state) {
     RemoveTarget(state, target_path);

@@ -177,7 +177,7 @@ void BM_ImportVaultexOnScreen(benchmark::State& state) {
     } catch (const ScriptExhausted&) {
     }
     updates = terminal.frames().size();
-    if (DataBank(files, FileName::FromHost(bank)).LastIndex() != kAccounts) {
+    if (DataBank(host.files(), FileName::FromHost(bank)).LastIndex() != kAccounts) {
       state.SkipWithError("the import stopped short");
     }
   }
