@@ -30,7 +30,10 @@ ConfigLines Defaults() {
 }  // namespace
 
 ConfigFile::ConfigFile(DosFiles& files, FileName name)
-    : name_(std::move(name)), text_(files, name_), change_log_(files.host().change_log()) {
+    : name_(std::move(name)),
+      files_(files),
+      text_(files, name_),
+      change_log_(files.host().change_log()) {
   if (!FileExists(files.file_system(), name_)) WriteDefaults();
   Load();
 }
@@ -48,6 +51,10 @@ void ConfigFile::Load() {
   on_file_ = lines_;
   file_known_ = true;
   NormaliseLines();
+  // What the save must still find there; a file the door keeps busy even now is taken as
+  // unknown, and the save then writes nothing.
+  ::hord::DoorFile door(files_.file_system(), files_.host().clock(), name_, kScreenWaitMs);
+  if (door.Read(loaded_) != DoorFileOutcome::kDone || door.missing()) loaded_.clear();
 }
 
 void ConfigFile::NormaliseLines() {
@@ -70,10 +77,28 @@ void ConfigFile::ChooseDriverKeyword() {
   }
 }
 
-void ConfigFile::Save() {
+DoorFileOutcome ConfigFile::Save(int32_t wait_ms) {
   NormaliseLines();
   ChooseDriverKeyword();
-  WriteFile(lines_);
+  const std::string text = TextOf(lines_);
+  if (!loaded_.empty() && text == loaded_) return DoorFileOutcome::kDone;  // nothing to change
+  ::hord::DoorFile door(files_.file_system(), files_.host().clock(), name_, wait_ms);
+  const DoorFileOutcome outcome = door.Replace(loaded_, text);
+  if (outcome == DoorFileOutcome::kFailed) Check(door.code(), "write");
+  if (outcome == DoorFileOutcome::kDone) {
+    const std::string changes = ChangesFrom(lines_);
+    if (!changes.empty()) change_log_.Note(name_, changes);
+    on_file_ = lines_;
+    loaded_ = text;
+  }
+  return outcome;
+}
+
+std::string ConfigFile::TextOf(const ConfigLines& values) {
+  std::string text;
+  for (int line = 1; line <= ConfigLines::kCount; ++line) text += values[line] + "\r\n";
+  for (int line = ConfigLines::kCount + 1; line <= kFileLines; ++line) text += "\r\n";
+  return text;
 }
 
 void ConfigFile::WriteDefaults() { WriteFile(Defaults()); }

@@ -15,6 +15,7 @@
 #include <array>
 #include <string>
 
+#include "dos/door_file.h"
 #include "dos/dos_files.h"
 #include "dos/retry_text.h"
 #include "platform/change_log.h"
@@ -67,10 +68,13 @@ class ConfigFile {
   void NormaliseLines();
   // CommDriver becomes INTERUPT or PCBTRAP by its first letter, else HANDSHAKE.
   void ChooseDriverKeyword();
-  // NormaliseLines, ChooseDriverKeyword, then the whole file written anew. The old file is
-  // replaced only when every byte of the new one was written. The change log gets the lines
-  // that changed.
-  void Save();
+  // NormaliseLines, ChooseDriverKeyword, then the whole file written anew, beside the door (see
+  // dos/door_file.h): only while it still holds what was loaded, waiting up to `wait_ms` for a
+  // file another program keeps busy. kDone once written, or when the file holds these very bytes
+  // already; else nothing was written. The old file is replaced only when every byte of the new
+  // one was written; a failed create or write ends the program with its run-time error. The
+  // change log gets the lines that changed.
+  DoorFileOutcome Save(int32_t wait_ms = kScreenWaitMs);
   void WriteDefaults();
 
   ConfigLines& lines() { return lines_; }
@@ -88,8 +92,13 @@ class ConfigFile {
   // The lines that differ from the file as last read or written, for the change log.
   std::string ChangesFrom(const ConfigLines& values) const;
 
+  // The whole text of the lines and their seven empty ones, CR LF after each.
+  static std::string TextOf(const ConfigLines& values);
+
   FileName name_;
+  DosFiles& files_;
   RetryText text_;
+  std::string loaded_;  // the file's bytes as loaded or last saved; empty when unknown
   ChangeLog& change_log_;
   ConfigLines lines_;
   ConfigLines on_file_;  // as last read or written

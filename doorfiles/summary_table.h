@@ -54,11 +54,6 @@ inline constexpr std::array<SummaryLine, 12> kSummaryLines = {{
     {kByteStorageCharges, "ByteStorageCharges"},
 }};
 
-// How long a busy summary file is waited for: by the batch run, and by a screen, where the
-// sysop waits in front of it.
-inline constexpr int32_t kBatchWaitMs = 60'000;
-inline constexpr int32_t kScreenWaitMs = 5'000;
-
 class SummaryTable {
  public:
   static constexpr int kTotals = static_cast<int>(kSummaryLines.size());

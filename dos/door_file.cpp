@@ -57,9 +57,9 @@ class DoorLocks {
   LockTry flock_ = LockTry::kFailed;
 };
 
-std::string HoldersOf(FileSystem& files, const FileDescriptor& fd) {
+std::string HoldersOf(FileSystem& files, const FileIdentity& file) {
   std::string shown;
-  for (const OpenHolder& holder : ProcessesWithFileOpen(files, IdentityOf(fd))) {
+  for (const OpenHolder& holder : ProcessesWithFileOpen(files, file)) {
     if (!shown.empty()) shown += ", ";
     shown += "pid " + std::to_string(holder.pid) + " " + holder.command;
   }
@@ -91,6 +91,8 @@ DoorFileOutcome DoorFile::WithinWait(Attempt attempt) {
     outcome = attempt();
     return outcome != DoorFileOutcome::kBusy;
   });
+  // Who kept it busy is looked up once, for the message: a look through /proc costs a moment.
+  if (outcome == DoorFileOutcome::kBusy) holders_ = HoldersOf(files_, busy_file_);
   return outcome;
 }
 
@@ -112,7 +114,7 @@ DoorFileOutcome DoorFile::TryRead(std::string& bytes) {
   }
   DoorLocks locks(fd, /*exclusive=*/false);
   if (locks.busy()) {
-    holders_ = HoldersOf(files_, fd);
+    busy_file_ = IdentityOf(fd);
     return DoorFileOutcome::kBusy;
   }
   if (!ReadWhole(fd, bytes)) {
@@ -121,7 +123,7 @@ DoorFileOutcome DoorFile::TryRead(std::string& bytes) {
   }
   // Empty while another program has it open: most likely a door between emptying and writing.
   if (bytes.empty() && WriteLease(fd).outcome() == WriteLease::Outcome::kOpenElsewhere) {
-    holders_ = HoldersOf(files_, fd);
+    busy_file_ = IdentityOf(fd);
     return DoorFileOutcome::kBusy;
   }
   return DoorFileOutcome::kDone;
@@ -150,7 +152,7 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
   if (opened.ok()) {
     locks.emplace(fd, /*exclusive=*/true);
     if (locks->busy()) {
-      holders_ = HoldersOf(files_, fd);
+      busy_file_ = IdentityOf(fd);
       return DoorFileOutcome::kBusy;
     }
     if (!unchanged(outcome)) return outcome;
@@ -173,7 +175,7 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
   if (!save.in_place() && fd.is_open()) {
     lease.emplace(fd);
     if (lease->outcome() == WriteLease::Outcome::kOpenElsewhere) {
-      holders_ = HoldersOf(files_, fd);
+      busy_file_ = IdentityOf(fd);
       save.Abandon();
       return DoorFileOutcome::kBusy;
     }

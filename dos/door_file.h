@@ -25,8 +25,14 @@
 #include "platform/clock.h"
 #include "platform/files/file_name.h"
 #include "platform/files/file_system.h"
+#include "platform/files/new_file.h"
 
 namespace hord {
+
+// How long a busy door file is waited for: by the batch run, and by a screen, where the sysop
+// waits in front of it.
+inline constexpr int32_t kBatchWaitMs = 60'000;
+inline constexpr int32_t kScreenWaitMs = 5'000;
 
 enum class DoorFileOutcome {
   kDone,
@@ -69,6 +75,7 @@ class DoorFile {
   bool missing_ = false;
   int code_ = 0;
   std::string holders_;
+  FileIdentity busy_file_;  // the file the last busy try found
   bool lease_unavailable_ = false;
 };
 

@@ -18,7 +18,9 @@ namespace {
 
 // The frame and the menu on the real terminal, given back however they are left.
 // False when the terminal cannot carry the screen; the reason is then written.
-bool RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files) {
+enum class ScreenRun { kNoTerminal, kSaved, kNotSaved };
+
+ScreenRun RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files) {
   std::unique_ptr<CursesTerminal> terminal;
   try {
     terminal = CursesTerminal::Start(STDIN_FILENO, STDOUT_FILENO, host.settings());
@@ -30,7 +32,7 @@ bool RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files) {
                 "enlarge the window, or run resize -s 25 80 (in tmux: tmux resize-window -y 25);");
     }
     WriteLine(host.err(), "the batch run (HordSM Config.File /SUMARY) needs none.");
-    return false;
+    return ScreenRun::kNoTerminal;
   }
   Console console(host, *terminal);
   StatusLineSink status_line(console);
@@ -38,18 +40,25 @@ bool RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files) {
   console.SetTextBackground(Colour::kBlack);
   console.SetTextColour(Colour::kWhite);
   DrawFrame(console);
-  MainMenu(console, config, files);
-  return true;
+  // The configuration is saved on the way out of the menu, while a busy file can still be said
+  // on the status line.
+  return MainMenu(console, config, files) ? ScreenRun::kSaved : ScreenRun::kNotSaved;
 }
 
 }  // namespace
 
 int RunInteractive(Host& host, ConfigFile& config, DosFiles& files) {
-  if (!RunOnTerminal(host, config, files)) return kRefusalExitCode;
-  // The screen is given back first, so that the closing lines (and any error of the save) stay
-  // in the terminal after the program.
-  config.Save();
+  const ScreenRun run = RunOnTerminal(host, config, files);
+  if (run == ScreenRun::kNoTerminal) return kRefusalExitCode;
+  // The screen is given back first, so that the closing lines stay in the terminal after the
+  // program.
   for (const char* line : {"", "", kBannerLine, kNoticeLine, ""}) WriteLine(host.out(), line);
+  if (run == ScreenRun::kNotSaved) {
+    WriteNamed(host.err(), "The configuration ", config.name().DisplayText(),
+               " was not saved: another program kept it busy or changed it. It was left as it "
+               "was.\r\n");
+    return kRefusalExitCode;
+  }
   return 0;
 }
 

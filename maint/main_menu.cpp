@@ -32,12 +32,30 @@ constexpr Menu kMainMenu = {
     .choice_row = 16,
 };
 
+// On Q the configuration is saved while the screen is still up. A file another program keeps
+// busy or has changed is not written: the status line says so and the menu stays; a second Q
+// leaves without the save.
+bool SavedOrGivenUp(Console& console, ConfigFile& config, bool& warned) {
+  if (warned) return true;
+  const DoorFileOutcome saved = config.Save(kScreenWaitMs);
+  if (saved == DoorFileOutcome::kDone) return true;
+  warned = true;
+  ShowError(console, saved == DoorFileOutcome::kBusy
+                         ? "Configuration Busy In Another Program, Not Saved! Q Again Quits."
+                         : "Configuration Changed By Another Program, Not Saved! Q Again Quits.");
+  return false;
+}
+
 }  // namespace
 
-void MainMenu(Console& console, ConfigFile& config, DosFiles& files) {
+bool MainMenu(Console& console, ConfigFile& config, DosFiles& files) {
+  bool warned = false;
   for (;;) {
     const MenuEntry& chosen = AskMenu(console, kMainMenu);
-    if (chosen.open == nullptr) return;
+    if (chosen.open == nullptr) {
+      if (SavedOrGivenUp(console, config, warned)) return !warned;
+      continue;
+    }
     try {
       chosen.open(console, config, files);
     } catch (const UnsafeFile& refusal) {

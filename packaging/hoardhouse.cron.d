@@ -4,4 +4,4 @@
 # /etc/default/hoardhouse. Cron mails what the programs print.
 SHELL=/bin/sh
 PATH=/usr/local/bin:/usr/bin:/bin
-30 4 * * *  bbs  set -a && . /etc/default/hoardhouse && set +a && cd /srv/bbs/hord && HordSort "$HORD_BANK" $HORD_SORT_SWITCHES && HordSM "$HORD_CONFIG" /SUMARY
+30 4 * * *  bbs  set -a && . /etc/default/hoardhouse && set +a && cd /srv/bbs/hord && HordSort "$HORD_BANK" /WAIT:600 $HORD_SORT_SWITCHES && HordSM "$HORD_CONFIG" /SUMARY

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/runtime_error.h"
+#include "tests/support/door_lock.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/layer_fixture.h"
 
@@ -31,6 +32,46 @@ std::vector<std::string> Values(const ConfigFile& config) {
 }
 
 class ConfigFileTest : public LayerTest {};
+
+// Beside the door: the configuration is replaced only while nobody else holds it and it is as
+// loaded; a save that would write the bytes the file holds writes nothing.
+TEST_F(ConfigFileTest, SaveLeavesAFileTheDoorHoldsOrChangedAsItIs) {
+  WriteText(Path("HORD.CFG"), kDefaultFile);
+  {
+    ConfigFile config(files(), Host("HORD.CFG"));
+    config.lines()[kTimePenalty] = "N";
+    {
+      testing::DoorLock door(Path("HORD.CFG"), 0, 0, 1);
+      const int64_t slept_before = clock_.slept_ms();
+      EXPECT_EQ(config.Save(kScreenWaitMs), DoorFileOutcome::kBusy);
+      EXPECT_EQ(clock_.slept_ms() - slept_before, kScreenWaitMs);
+      EXPECT_EQ(ReadText(Path("HORD.CFG")), kDefaultFile);
+    }
+    EXPECT_EQ(config.Save(kScreenWaitMs), DoorFileOutcome::kDone);
+    EXPECT_EQ(ReadText(Path("HORD.CFG")),
+              FileOfLines({"HANDSHAKE", "HORD.DAT", "HORD.TBL", "HORDW", "HORDC", "HORDHLP", "N",
+                           "Y", "Y", "HORD.SUM", "", "", "", "", "", "", ""}));
+  }
+  ConfigFile config(files(), Host("HORD.CFG"));
+  config.lines()[kCallersLog] = "N";
+  const std::string by_hand = FileOfLines({"INTERUPT", "HORD.DAT"});
+  WriteText(Path("HORD.CFG"), by_hand);  // edited with a text editor meanwhile
+  EXPECT_EQ(config.Save(kScreenWaitMs), DoorFileOutcome::kChanged);
+  EXPECT_EQ(ReadText(Path("HORD.CFG")), by_hand);
+}
+
+TEST_F(ConfigFileTest, SaveWithoutChangesWritesNothingEvenWhileTheDoorHasItOpen) {
+  WriteText(Path("HORD.CFG"), kDefaultFile);
+  ConfigFile config(files(), Host("HORD.CFG"));
+  struct stat before;
+  ASSERT_EQ(::stat(Path("HORD.CFG").c_str(), &before), 0);
+  testing::DoorLock door(Path("HORD.CFG"), 0, 0, 1);
+  EXPECT_EQ(config.Save(kScreenWaitMs), DoorFileOutcome::kDone);
+  struct stat after;
+  ASSERT_EQ(::stat(Path("HORD.CFG").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
 
 TEST_F(ConfigFileTest, MissingFileIsWrittenWithTheDefaultsAndLoaded) {
   ConfigFile config(files(), Host("HORD.CFG"));

@@ -136,17 +136,33 @@ TEST(SharedHostTest, LinkOfTheSysopIsFollowedAsBefore) {
   EXPECT_TRUE(S_ISLNK(LinkStatus(door.File("HORD.SUM")).st_mode));
 }
 
-// What takes a door file's place: a FIFO (no writer ever comes), or a character device (the
-// zero device through a link of root, or a null device made with mknod).
+// What takes a door file's place: a FIFO (no writer ever comes), or a character device (a zero
+// device through a link of root, or a null device made with mknod).
 enum class Special { kFifo, kZeroDeviceLink, kNullDeviceNode };
 
-bool MakeSpecial(Special kind, const std::string& path) {
+// The zero device a link of root leads to. Root makes one of its own in a folder apart, so
+// that a run which wrongly replaced the link's target would spoil that node, never the
+// machine's /dev/zero; other users link to the real one, which they cannot replace.
+class ZeroDevice {
+ public:
+  ZeroDevice()
+      : path_(::mknod(dir_.File("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0
+                  ? dir_.File("zero")
+                  : "/dev/zero") {}
+  const std::string& path() const { return path_; }
+
+ private:
+  TempDir dir_;
+  std::string path_;
+};
+
+bool MakeSpecial(Special kind, const std::string& path, const ZeroDevice& zero) {
   ::unlink(path.c_str());
   switch (kind) {
     case Special::kFifo:
       return ::mkfifo(path.c_str(), 0666) == 0;
     case Special::kZeroDeviceLink:
-      return ::symlink("/dev/zero", path.c_str()) == 0;
+      return ::symlink(zero.path().c_str(), path.c_str()) == 0;
     case Special::kNullDeviceNode:
       return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
   }
@@ -165,14 +181,15 @@ TEST(SharedHostTest, SpecialFileInPlaceOfADoorFileIsRefusedWithoutWaiting) {
       {kBatchRun, "HORD.DAT", Special::kFifo, "HORD.DAT is a FIFO"},
       {kBatchRun, "HORD.SUM", Special::kZeroDeviceLink, "HORD.SUM is a character device"},
       {kSort, "HORD.DAT", Special::kFifo, "HORD.DAT is a FIFO"},
-      {kSort, "HORD.DAT", Special::kZeroDeviceLink, "/dev/zero is a character device"},
+      {kSort, "HORD.DAT", Special::kZeroDeviceLink, "zero is a character device"},
       {kSort, "HORD.DAT", Special::kNullDeviceNode, "HORD.DAT is a character device"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program.name) + " with " + c.said);
     DoorFolder door;
+    const ZeroDevice zero;
     const std::vector<uint8_t> bank = ReadBytes(door.File("HORD.DAT"));
-    if (!MakeSpecial(c.kind, door.File(c.door_file))) {
+    if (!MakeSpecial(c.kind, door.File(c.door_file), zero)) {
       ASSERT_EQ(c.kind, Special::kNullDeviceNode) << "only mknod may need root";
       continue;
     }
@@ -187,6 +204,7 @@ TEST(SharedHostTest, SpecialFileInPlaceOfADoorFileIsRefusedWithoutWaiting) {
     const struct stat after = LinkStatus(door.File(c.door_file));
     EXPECT_EQ(after.st_mode, special.st_mode);
     EXPECT_EQ(after.st_ino, special.st_ino);
+    EXPECT_TRUE(S_ISCHR(LinkStatus(zero.path()).st_mode)) << "the link's target was replaced";
     if (std::string(c.door_file) != "HORD.DAT") {
       EXPECT_EQ(ReadBytes(door.File("HORD.DAT")), bank);
     }

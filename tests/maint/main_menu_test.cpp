@@ -7,6 +7,7 @@
 #include "console/key_codes.h"
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
+#include "tests/support/door_lock.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -90,6 +91,22 @@ TEST_F(MainMenuTest, ScreenOnAFifoIsRefusedOnTheStatusLineAndTheMenuComesBack) {
     ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
   }
+}
+
+TEST_F(MainMenuTest, QSavesTheConfigurationOrSaysWhyNotAndStays) {
+  const std::string path = dir_.File("HORD.CFG");
+  const std::string before = testing::ReadText(path);
+  config_.lines()[kTimePenalty] = "N";
+  {
+    testing::DoorLock door(path, 0, 0, 1);  // the door reads its settings, locked
+    Type("qq");
+    EXPECT_FALSE(MainMenu(console_, config_, files_));
+  }
+  EXPECT_TRUE(StatusShowed("Configuration Busy In Another Program, Not Saved! Q Again Quits."));
+  EXPECT_EQ(testing::ReadText(path), before);
+  Type("q");
+  EXPECT_TRUE(MainMenu(console_, config_, files_));
+  EXPECT_NE(testing::ReadText(path), before);
 }
 
 }  // namespace
