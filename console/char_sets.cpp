@@ -16,7 +16,7 @@ std::string CodesFrom(std::initializer_list<std::pair<int, int>> ranges) {
 }  // namespace
 
 std::string_view PrintableSet() {
-  static const std::string set = CodesFrom({{32, 126}});
+  static const std::string set = CodesFrom({{32, 126}, {128, 254}});
   return set;
 }
 

@@ -5,7 +5,8 @@
 
 namespace hord {
 
-// Codes 32 (space) to 126 (tilde).
+// Every character of code page 437 from 32 (space) to 254, the accented letters, box lines and
+// symbols above 127 included; not the control codes below 32, nor 127 and 255.
 std::string_view PrintableSet();
 // Capital letters, digits and the punctuation DOS allows in file names: no space, quotation
 // mark, asterisk, comma, slash, semicolon, angle brackets, equals sign, question mark,

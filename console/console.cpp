@@ -32,7 +32,8 @@ Console::Console(Host& host, Terminal& terminal)
       clock_(host.clock(), screen_),
       redirect_(host, clock_, at_cursor_, at_cursor_) {}
 
-uint8_t Console::GetKey() { return KeyCodeOf(screen_.ReadKey()); }
+uint8_t Console::GetKey() { return KeyCodeOf(GetKeyStroke()); }
+KeyStroke Console::GetKeyStroke() { return screen_.ReadKey(); }
 bool Console::KeyPressed() { return screen_.KeyPressed(); }
 void Console::WaitForKeyPress() { screen_.WaitForKey(); }
 

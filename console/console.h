@@ -35,6 +35,9 @@ class Console {
 
   // Waits for one key and returns its code; no echo.
   uint8_t GetKey();
+  // The same key as the keyboard gave it, for a reader that must tell a typed character from
+  // an extended key of the same code (see IsHighCharacter).
+  KeyStroke GetKeyStroke();
   // True when a key is waiting; it stays waiting.
   bool KeyPressed();
   // Waits, without using the processor, until a key is waiting; it stays waiting.

@@ -55,8 +55,11 @@ class KeyLoop {
     uint8_t ending = kEditGoesOn;
     while (ending == kEditGoesOn) {
       console_.GotoXY(x_ + static_cast<int>(pos_), y_);
-      const uint8_t key = console_.GetKey();
-      if (EndsTheEdit(key)) {
+      const KeyStroke stroke = console_.GetKeyStroke();
+      const uint8_t key = KeyCodeOf(stroke);
+      if (IsHighCharacter(stroke)) {
+        Type(key);
+      } else if (EndsTheEdit(key)) {
         ending = key;
       } else if (!Move(key, ending) && !Change(key)) {
         Type(key);

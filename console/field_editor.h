@@ -7,8 +7,9 @@
 //   Enter, Esc, F1-F10, Up, Down, PgUp, PgDn, Ctrl+PgUp, Ctrl+PgDn, Ctrl+Home, Ctrl+End,
 //   Alt+I, Alt+D; Left at the first column ends as Up, Right past the value's end as Down.
 // Home, End, Left, Right, Del, Ins (a space; refused with a beep when the value fills the
-// field) and Backspace edit. A character outside the field's set leaves "ch=" and its code at
-// the top-left corner of the screen, with a beep. A show answers `kNoKey`.
+// field) and Backspace edit. A typed character above 127 is always a character, never the
+// extended key of the same code (Ñ is not Alt+I). A character outside the field's set leaves
+// "ch=" and its code at the top-left corner of the screen, with a beep. A show answers `kNoKey`.
 //
 // A screen draws all its fields in show mode, then edits them one by one while StepField
 // turns the ending key into Up or Down, and acts on any other ending key itself (see form.h).
@@ -53,7 +54,7 @@ struct CharRule {
 uint8_t EditField(Console& console, FieldMode mode, const FieldLayout& field, const CharRule& rule,
                   std::string& value);
 
-// Printable text.
+// Printable text: every character of code page 437 from 32 to 254.
 uint8_t EditText(Console& console, FieldMode mode, const FieldLayout& field, std::string& value);
 // A DOS file name: file-name characters, upper-cased (in show mode too).
 uint8_t EditPath(Console& console, FieldMode mode, const FieldLayout& field, std::string& value);

@@ -13,6 +13,11 @@ constexpr uint8_t KeyCodeOf(KeyStroke key) {
   return key.character != 0 ? key.character : static_cast<uint8_t>((key.scan + 142) & 0xFF);
 }
 
+// A character of code page 437 above 127, typed as itself. It shares its code with an extended
+// key (Ñ and Alt+I are both 165, ß and Del both 225), yet it is a letter to type, never a key
+// that moves or ends an edit.
+constexpr bool IsHighCharacter(KeyStroke key) { return key.character >= 128; }
+
 // What a field that was only shown answers: no key ended it.
 constexpr uint8_t kNoKey = 0;
 constexpr uint8_t kKeyCtrlEnd = 3;

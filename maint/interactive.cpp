@@ -26,7 +26,7 @@ ScreenRun RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files) {
     terminal = CursesTerminal::Start(STDIN_FILENO, STDOUT_FILENO, host.settings());
   } catch (const TerminalUnavailable& why) {
     WriteLine(host.err(), std::string("HordSM cannot start its screen: ") + why.what() + ".");
-    WriteLine(host.err(), "It needs a terminal of 80 columns by 25 rows or more;");
+    WriteLine(host.err(), "It needs a terminal of 80 columns by 24 rows or more;");
     if (why.too_small()) {
       WriteLine(host.err(),
                 "enlarge the window, or run resize -s 25 80 (in tmux: tmux resize-window -y 25);");

@@ -91,8 +91,8 @@ char AcsLetterOf(uint8_t byte) {
   }
 }
 
-CursesCellPainter::CursesCellPainter(bool utf8)
-    : utf8_(utf8), colour_(has_colors()), sixteen_(COLORS >= 16 && COLOR_PAIRS >= 129) {
+CursesCellPainter::CursesCellPainter(CellGlyphs glyphs, bool colour)
+    : glyphs_(glyphs), colour_(colour), sixteen_(colour && COLORS >= 16 && COLOR_PAIRS >= 129) {
   pair_ready_.assign(sixteen_ ? 129 : 65, false);
 }
 
@@ -122,8 +122,12 @@ void CursesCellPainter::Paint(int column, int row, Cell cell) {
     if ((foreground & 8) != 0) attributes |= A_BOLD;
     if (background != 0) attributes |= A_REVERSE;
   }
-  if (utf8_) {
-    wchar_t text[2] = {static_cast<wchar_t>(Cp437Glyph(cell.glyph)), L'\0'};
+  if (glyphs_ != CellGlyphs::kLineDrawing) {
+    // Under the "C" character type a wide character below 256 leaves as that byte.
+    const wchar_t shown = glyphs_ == CellGlyphs::kUnicode
+                              ? static_cast<wchar_t>(Cp437Glyph(cell.glyph))
+                              : static_cast<unsigned char>(Cp437Printable(cell.glyph));
+    wchar_t text[2] = {shown, L'\0'};
     cchar_t drawn;
     setcchar(&drawn, text, attributes, pair, nullptr);
     mvadd_wch(row - 1, column - 1, &drawn);

@@ -165,6 +165,12 @@ std::optional<KeyStroke> CharacterKeyOf(wint_t character) {
   return CharacterKey(static_cast<uint8_t>(cp437[0]));
 }
 
+std::optional<KeyStroke> Cp437KeyOf(uint8_t byte) {
+  if (byte == 127) return CharacterKey(8);
+  if (byte == 255) return std::nullopt;
+  return CharacterKey(byte);
+}
+
 std::optional<KeyStroke> AltKeyOf(const KeyStroke& next) {
   if (next.character == 0) return std::nullopt;
   uint8_t scan = AltScan(next.character);

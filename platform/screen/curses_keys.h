@@ -32,6 +32,11 @@ class CursesKeyMap {
 // lacks.
 std::optional<KeyStroke> CharacterKeyOf(wint_t character);
 
+// A byte from a terminal that speaks CP437 (--cp437) as a key: DEL is Backspace, control codes
+// their codes, every other byte the character it is, except 255, the no-break space, which has
+// no key.
+std::optional<KeyStroke> Cp437KeyOf(uint8_t byte);
+
 // Esc followed at once by `next`: Alt with that letter or digit, when it is one.
 std::optional<KeyStroke> AltKeyOf(const KeyStroke& next);
 

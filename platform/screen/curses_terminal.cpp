@@ -7,6 +7,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/screen/curses_cells.h"
 #include "platform/screen/curses_keys.h"
 #include "platform/screen/terminal_guard.h"
@@ -16,6 +18,17 @@ namespace {
 
 // ERR from a read while input stays readable, this many times in a row: the terminal is gone.
 constexpr int kDeadReadLimit = 3;
+
+// The smallest terminal the screen fits: all 80 columns, and every row but the first.
+constexpr int kFewestRows = ScreenBuffer::kRows - 1;
+
+bool IsTooSmall(int width, int height) {
+  return width < ScreenBuffer::kColumns || height < kFewestRows;
+}
+
+// BBS terminals that many a terminal database lacks, and the entry that describes them well
+// enough: SyncTERM and its kin speak ANSI-BBS, which is `ansi`.
+const char* StandInFor(const std::string& type) { return type == "syncterm" ? "ansi" : nullptr; }
 
 std::string TooSmallText(int width, int height) {
   return "the terminal is " + std::to_string(width) + " columns by " + std::to_string(height) +
@@ -43,13 +56,17 @@ std::string LeaveBytes() {
 
 class CursesTerminal::Impl {
  public:
-  Impl(int in_fd, int out_fd, FILE* in, FILE* out, SCREEN* screen, bool utf8, const termios& saved)
+  Impl(int in_fd, int out_fd, FILE* in, FILE* out, SCREEN* screen, CellGlyphs glyphs, bool colour,
+       const termios& saved)
       : in_fd_(in_fd),
         in_(in),
         out_(out),
         screen_(screen),
         guard_(std::make_unique<TerminalGuard>(in_fd, saved, out_fd, LeaveBytes())),
-        painter_(utf8) {}
+        painter_(glyphs, colour),
+        bytes_in_(glyphs == CellGlyphs::kCp437) {
+    FitScreen();
+  }
 
   ~Impl() {
     endwin();
@@ -65,17 +82,18 @@ class CursesTerminal::Impl {
       return;
     }
     bool changed = !painted_;
-    for (int row = 1; row <= ScreenBuffer::kRows; ++row) {
+    for (int row = 1 + hidden_rows_; row <= ScreenBuffer::kRows; ++row) {
       for (int column = 1; column <= ScreenBuffer::kColumns; ++column) {
         Cell cell = screen.At(column, row);
         if (painted_ && cell == last_.At(column, row)) continue;
-        painter_.Paint(column, row, cell);
+        painter_.Paint(column, row - hidden_rows_, cell);
         changed = true;
       }
     }
     if (changed || screen.cursor_column() != last_.cursor_column() ||
         screen.cursor_row() != last_.cursor_row()) {
-      move(screen.cursor_row() - 1, screen.cursor_column() - 1);
+      // A cursor in the hidden row waits at the top row.
+      move(std::max(screen.cursor_row() - 1 - hidden_rows_, 0), screen.cursor_column() - 1);
       refresh();
     }
     last_ = screen;
@@ -101,11 +119,27 @@ class CursesTerminal::Impl {
   void Bell() { beep(); }
 
  private:
+  // One character or key code from the terminal, waiting for it when `wait`: ERR, OK for a
+  // character, KEY_CODE_YES for a key code, as wget_wch tells them.
+  int Next(bool wait, wint_t& input) {
+    wtimeout(stdscr, wait ? -1 : 0);
+    if (!bytes_in_) return wget_wch(stdscr, &input);
+    // Code page 437 comes byte by byte, each byte a character of its own.
+    int got = wgetch(stdscr);
+    if (got == ERR) return ERR;
+    input = static_cast<wint_t>(got);
+    return got >= KEY_MIN ? KEY_CODE_YES : OK;
+  }
+
+  std::optional<KeyStroke> KeyOf(bool is_code, wint_t input) const {
+    if (is_code) return keys_.FunctionKey(static_cast<int>(input));
+    return bytes_in_ ? Cp437KeyOf(static_cast<uint8_t>(input)) : CharacterKeyOf(input);
+  }
+
   // Reads what the terminal has (waiting for it when `wait`), and queues the keys it makes.
   void ReadInput(bool wait) {
     wint_t input;
-    wtimeout(stdscr, wait ? -1 : 0);
-    int kind = wget_wch(stdscr, &input);
+    int kind = Next(wait, input);
     if (kind == ERR) {
       if (wait && TerminalIsGone()) EndForLostTerminal();
       return;
@@ -115,8 +149,7 @@ class CursesTerminal::Impl {
       Resized();
       return;
     }
-    std::optional<KeyStroke> key =
-        kind == KEY_CODE_YES ? keys_.FunctionKey(static_cast<int>(input)) : CharacterKeyOf(input);
+    std::optional<KeyStroke> key = KeyOf(kind == KEY_CODE_YES, input);
     if (!key) return;
     if (key->character == 27) {
       wint_t next;
@@ -125,8 +158,7 @@ class CursesTerminal::Impl {
         // A sequence that no table knows (Ctrl+Up, a key of another terminal) is dropped whole
         // rather than read as Esc and a row of characters.
         if (!next_is_code && (next == '[' || next == 'O') && SkipSequence(next)) return;
-        std::optional<KeyStroke> next_key =
-            next_is_code ? keys_.FunctionKey(static_cast<int>(next)) : CharacterKeyOf(next);
+        std::optional<KeyStroke> next_key = KeyOf(next_is_code, next);
         if (next_key) {
           if (std::optional<KeyStroke> alt = AltKeyOf(*next_key)) {
             key = alt;
@@ -142,8 +174,7 @@ class CursesTerminal::Impl {
 
   // Takes what the terminal has sent already, without waiting.
   bool ReadWaiting(wint_t& input, bool& is_code) {
-    wtimeout(stdscr, 0);
-    int kind = wget_wch(stdscr, &input);
+    int kind = Next(false, input);
     if (kind == ERR) return false;
     is_code = kind == KEY_CODE_YES;
     if (is_code && input == KEY_RESIZE) {
@@ -181,11 +212,17 @@ class CursesTerminal::Impl {
     return false;  // a signal interrupted the wait
   }
 
+  // Takes the terminal's size: 24 rows show the screen without its first row.
+  void FitScreen() {
+    too_small_ = IsTooSmall(COLS, LINES);
+    hidden_rows_ = LINES < ScreenBuffer::kRows ? ScreenBuffer::kRows - LINES : 0;
+  }
+
   void Resized() {
     erase();
-    too_small_ = LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns;
+    FitScreen();
     if (too_small_) {
-      std::string notice = "The screen needs 80 columns by 25 rows; " + TooSmallText(COLS, LINES) +
+      std::string notice = "The screen needs 80 columns by 24 rows; " + TooSmallText(COLS, LINES) +
                            ". Enlarge it to go on.";
       mvaddstr(0, 0, notice.c_str());
       refresh();
@@ -203,9 +240,11 @@ class CursesTerminal::Impl {
   std::unique_ptr<TerminalGuard> guard_;
   CursesCellPainter painter_;
   CursesKeyMap keys_;
+  const bool bytes_in_;  // keys arrive as CP437 bytes
   ScreenBuffer last_;
   bool painted_ = false;
   bool too_small_ = false;
+  int hidden_rows_ = 0;  // screen rows above the terminal's first
   int dead_reads_ = 0;
   std::deque<KeyStroke> pending_;
 };
@@ -216,7 +255,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd,
   if (::isatty(out_fd) != 1) throw TerminalUnavailable("standard output is not a terminal");
   winsize size{};
   if (::ioctl(out_fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
-      (size.ws_col < ScreenBuffer::kColumns || size.ws_row < ScreenBuffer::kRows)) {
+      IsTooSmall(size.ws_col, size.ws_row)) {
     throw TerminalUnavailable(TooSmallText(size.ws_col, size.ws_row), true);
   }
   const std::string& type = settings.terminal_type;
@@ -225,10 +264,14 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd,
   if (::tcgetattr(in_fd, &saved) != 0)
     throw TerminalUnavailable("the terminal modes cannot be read");
 
-  const bool utf8 = settings.locale_utf8 && !settings.cp437();
+  CellGlyphs glyphs = settings.locale_utf8 ? CellGlyphs::kUnicode : CellGlyphs::kLineDrawing;
+  if (settings.cp437()) glyphs = CellGlyphs::kCp437;
   FILE* in = ::fdopen(::dup(in_fd), "r");
   FILE* out = ::fdopen(::dup(out_fd), "w");
   SCREEN* screen = in != nullptr && out != nullptr ? newterm(type.c_str(), out, in) : nullptr;
+  if (screen == nullptr && in != nullptr && out != nullptr) {
+    if (const char* stand_in = StandInFor(type)) screen = newterm(stand_in, out, in);
+  }
   if (screen == nullptr) {
     if (in != nullptr) std::fclose(in);
     if (out != nullptr) std::fclose(out);
@@ -240,7 +283,7 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd,
   bool too_small = false;
   if (placing == nullptr || placing == reinterpret_cast<char*>(-1)) {
     refusal = std::string("the terminal type ") + type + " cannot place the cursor";
-  } else if (LINES < ScreenBuffer::kRows || COLS < ScreenBuffer::kColumns) {
+  } else if (IsTooSmall(COLS, LINES)) {
     refusal = TooSmallText(COLS, LINES);
     too_small = true;
   }
@@ -251,15 +294,19 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd,
     std::fclose(out);
     throw TerminalUnavailable(refusal, too_small);
   }
+  // The character type is "C" under --cp437 (see Startup); this lets bytes 128 to 159 through.
+  if (glyphs == CellGlyphs::kCp437) use_legacy_coding(2);
   raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   set_escdelay(settings.escape_delay_ms);
-  if (has_colors()) start_color();
+  // Under NO_COLOR no colour is ever sent, so colour is not even started.
+  const bool colour = has_colors() && !settings.no_colour;
+  if (colour) start_color();
   curs_set(1);
-  auto impl = std::make_unique<Impl>(in_fd, out_fd, in, out, screen, utf8, saved);
+  auto impl = std::make_unique<Impl>(in_fd, out_fd, in, out, screen, glyphs, colour, saved);
   return std::unique_ptr<CursesTerminal>(new CursesTerminal(std::move(impl)));
 }
 

@@ -144,12 +144,39 @@ TEST_F(FieldEditorTest, BackspaceRemovesBeforeTheCursorAndBeepsAtTheStart) {
 
 TEST_F(FieldEditorTest, CharactersOutsideTheSetLeaveTheTraceAndBeep) {
   Press({kKeyTab});
-  Type("\x82");
+  Type("\x7F\xFF");
   Press({kKeyEnter});
   EXPECT_EQ(EditedText("ab"), "ab");
-  EXPECT_EQ(terminal_.bells(), 2);
+  EXPECT_EQ(terminal_.bells(), 3);
   EXPECT_TRUE(terminal_.Showed(1, 1, "ch=  9"));
-  EXPECT_EQ(Text(1, 1, 6), "ch=130");
+  EXPECT_TRUE(terminal_.Showed(1, 1, "ch=127"));
+  EXPECT_EQ(Text(1, 1, 6), "ch=255");
+}
+
+// Letters, box lines and symbols above 127 are typed as themselves, also where their code is an
+// extended key's: Ñ (165) is not Alt+I, the box corners 201 to 210 not F1 to F10, ß (225) not
+// Del, and so on.
+TEST_F(FieldEditorTest, EveryCharacterAbove127IsTypedEvenWhereItsCodeIsAKeys) {
+  std::string every;
+  for (int code = 128; code <= 254; ++code) every += static_cast<char>(code);
+  for (size_t from = 0; from < every.size(); from += 8) {
+    const std::string typed = every.substr(from, 8);
+    SCOPED_TRACE(static_cast<int>(static_cast<uint8_t>(typed[0])));
+    Type(typed);
+    Press({kKeyEnter});
+    EXPECT_EQ(EditedText(""), typed);
+    EXPECT_EQ(ending_, kKeyEnter);
+  }
+  Type(
+      "JOS\x90 NU\xA5"
+      "EZ");
+  Press({kKeyEnter});
+  std::string name;
+  EXPECT_EQ(EditText(console_, FieldMode::kEdit, Layout(25), name), kKeyEnter);
+  EXPECT_EQ(name,
+            "JOS\x90 NU\xA5"
+            "EZ");
+  EXPECT_EQ(terminal_.bells(), 0);
 }
 
 TEST_F(FieldEditorTest, EveryEndingKeyEndsTheEditWithItsCode) {

@@ -102,7 +102,7 @@ TEST_F(HordSMScreenTest, ALostTerminalEndsIt) {
 }
 
 TEST_F(HordSMScreenTest, ATooSmallTerminalIsToldSoAndHowToResizeIt) {
-  for (TerminalSize size : {TerminalSize{79, 25}, TerminalSize{80, 24}}) {
+  for (TerminalSize size : {TerminalSize{79, 25}, TerminalSize{80, 23}}) {
     SCOPED_TRACE(std::to_string(size.columns) + "x" + std::to_string(size.rows));
     testing::TempDir folder;  // a pane's files stay in its folder
     TmuxSession pane(folder.path(), {kHordSM, "HORD.CFG"}, size);

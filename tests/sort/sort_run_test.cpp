@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "bank/account_record.h"
+#include "platform/change_log.h"
 #include "platform/clock.h"
 #include "platform/files/real_file_system.h"
 #include "platform/refusal.h"
@@ -17,6 +18,7 @@
 #include "tests/support/records.h"
 #include "tests/support/run_time_code.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
@@ -269,6 +271,25 @@ TEST_F(SortRunTest, TestRunReportsWhatTheRunWouldDoAndTouchesNothing) {
     EXPECT_EQ(Run(arguments), c.exit_code);
     EXPECT_EQ(dry_report, Report() + kTestLine) << c.switches[0];
   }
+}
+
+TEST_F(SortRunTest, OnlyARunThatRotatesLeavesItsLineInTheChangeLog) {
+  testing::CapturingSystemLog system;
+  ChangeLog log({"HordSort", "sysop", ""}, clock_, system, errors_, files_);
+  host_.SetChangeLog(log);
+  WriteBytes(bank(), BytesOf({LiveAccount("B B", "240314", 0, 0), LiveAccount("A A", "230101"),
+                              AccountRecord::Empty(), LiveAccount("C C", "240301")}));
+  EXPECT_EQ(Run({bank(), "/DAYS:30", "/ZERO", "/TEST"}), 0);
+  EXPECT_EQ(Run({bank(), "/SORTBUF:1"}), kSortFailedExitCode);
+  EXPECT_TRUE(system.lines.empty());
+  EXPECT_EQ(Run({bank(), "/DAYS:30", "/ZERO", "/ORDER:DATE-"}), 0);
+  ASSERT_EQ(system.lines.size(), 1u);
+  EXPECT_NE(system.lines[0].find(" HordSort " + bank() +
+                                 ": sorted (Date, Descending): 4 records read, 1 kept, 1 deleted, "
+                                 "1 old and 1 zero-balance purged; the old data bank is now " +
+                                 backup() + "; 2 kept in " + purged()),
+            std::string::npos)
+      << system.lines[0];
 }
 
 TEST_F(SortRunTest, ListNamesEachPurgedAccountAndWhy) {

@@ -6,9 +6,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <clocale>
 #include <string>
+#include <thread>
 
+#include "platform/screen/colour.h"
 #include "tests/support/pty.h"
 
 namespace hord {
@@ -166,6 +169,95 @@ TEST_F(CursesTerminalTest, WithoutUtf8BoxesAreLineDrawingAndTheRestAscii) {
   EXPECT_EQ(shown.find("\xE2"), std::string::npos);
 }
 
+// Under --cp437 the character type is "C": each byte the terminal sends is a character of its
+// own, and each cell leaves as its byte, whatever a UTF-8 locale would have made of it.
+StartupSettings Cp437As(const char* type) {
+  StartupSettings settings = As(type, false);
+  settings.charset = Charset::kCp437;
+  return settings;
+}
+
+TEST_F(CursesTerminalTest, Cp437KeysAreTheirBytes) {
+  StartWith(Cp437As("ansi"));
+  const KeyCase cases[] = {
+      {"\x90", CharacterKey(0x90)},  // É
+      {"\xA5", CharacterKey(0xA5)},  // Ñ, never Alt+I
+      {"\xE1", CharacterKey(0xE1)},  // ß
+      {"\x80", CharacterKey(0x80)},  // Ç
+      {"\xB0", CharacterKey(0xB0)},  // the light shade
+      {"\x7F", CharacterKey(8)},           {"\x1B[A", ExtendedKey(scan::kUp)},
+      {"\x1Bi", ExtendedKey(scan::kAltI)},
+  };
+  for (const KeyCase& c : cases) {
+    EXPECT_EQ(KeyFor(c.bytes), c.key) << ::testing::PrintToString(std::string(c.bytes));
+  }
+  pty_.Send("\xFFz");  // the no-break space has no key
+  EXPECT_EQ(terminal_->ReadKey(), CharacterKey('z'));
+  EXPECT_FALSE(terminal_->KeyPressed());
+}
+
+TEST_F(CursesTerminalTest, Cp437CellsLeaveAsTheirBytesAndNoUtf8) {
+  for (const char* type : {"ansi", "syncterm", "xterm"}) {
+    SCOPED_TRACE(type);
+    StartWith(Cp437As(type));
+    ScreenBuffer screen;
+    screen.Put("\xDA\xC4\xBF \x90\xA5\x9B\xB0 \x01|");
+    terminal_->Show(screen);
+    std::string shown = pty_.Drain(1000);
+    terminal_.reset();
+    EXPECT_NE(shown.find("\xDA\xC4"), std::string::npos) << ::testing::PrintToString(shown);
+    EXPECT_NE(shown.find("\x90\xA5\x9B\xB0"), std::string::npos);
+    EXPECT_NE(shown.find("?|"), std::string::npos) << "a control code as its stand-in";
+    EXPECT_EQ(shown.find("\xE2\x94"), std::string::npos) << "no UTF-8 box line";
+    EXPECT_EQ(shown.find("\xC3"), std::string::npos) << "no UTF-8 letter";
+    pty_.Drain();
+  }
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// NO_COLOR: bright text is bold and a background reverse video; no colour is sent.
+TEST_F(CursesTerminalTest, NoColorSendsNoColour) {
+  StartupSettings settings = As("xterm-256color");
+  settings.no_colour = true;
+  StartWith(settings);
+  ScreenBuffer screen;
+  screen.set_attribute(MakeAttribute(Colour::kYellow, Colour::kBlue));
+  screen.Put("MENU");
+  terminal_->Show(screen);
+  std::string shown = pty_.Drain(1000);
+  EXPECT_NE(shown.find("MENU"), std::string::npos);
+  EXPECT_EQ(shown.find("\x1B[3"), std::string::npos) << ::testing::PrintToString(shown);
+  EXPECT_EQ(shown.find("\x1B[4"), std::string::npos) << ::testing::PrintToString(shown);
+  EXPECT_EQ(shown.find(";3"), std::string::npos) << ::testing::PrintToString(shown);
+  EXPECT_NE(shown.find("\x1B[0;1;7m"), std::string::npos) << ::testing::PrintToString(shown);
+}
+
+// An arrow key whose bytes come apart over a slow link stays an arrow key; ESCDELAY still
+// shortens the wait.
+TEST_F(CursesTerminalTest, EscWaitsLongEnoughForASplitArrowKey) {
+  for (int escape_delay_ms : {kEscapeDelayMs, 5}) {
+    SCOPED_TRACE(escape_delay_ms);
+    StartupSettings settings = As("xterm");
+    settings.escape_delay_ms = escape_delay_ms;
+    StartWith(settings);
+    pty_.Send("\x1B");
+    std::thread rest([this] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(80));
+      pty_.Send("[B");
+    });
+    KeyStroke first = terminal_->ReadKey();
+    rest.join();
+    if (escape_delay_ms == kEscapeDelayMs) {
+      EXPECT_EQ(first, ExtendedKey(scan::kDown));
+    } else {
+      EXPECT_EQ(first, CharacterKey(27));
+      EXPECT_EQ(terminal_->ReadKey(), CharacterKey('['));
+    }
+    terminal_.reset();
+    pty_.Drain();
+  }
+}
+
 TEST(CursesTerminalStartTest, RefusesWhatIsNoTerminalOrTooSmall) {
   StartupSettings settings = As("xterm");
   int fds[2];
@@ -179,12 +271,12 @@ TEST(CursesTerminalStartTest, RefusesWhatIsNoTerminalOrTooSmall) {
   }
   ::close(fds[0]);
   ::close(fds[1]);
-  testing::Pty small(80, 24);
+  testing::Pty small(80, 23);
   try {
     CursesTerminal::Start(small.slave(), small.slave(), settings);
-    ADD_FAILURE() << "an 80x24 terminal was taken";
+    ADD_FAILURE() << "an 80x23 terminal was taken";
   } catch (const TerminalUnavailable& e) {
-    EXPECT_STREQ(e.what(), "the terminal is 80 columns by 24 rows");
+    EXPECT_STREQ(e.what(), "the terminal is 80 columns by 23 rows");
     EXPECT_TRUE(e.too_small());
   }
   EXPECT_EQ(small.Drain(), "");  // refused before anything was drawn
