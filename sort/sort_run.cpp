@@ -375,7 +375,8 @@ void ShowSortHelp(TextSink& out) {
   SayLine(out, "The data bank comes first. Each switch is known by the slash and the first");
   SayLine(out, "letter, in any case: /D:30 is /DAYS:30. An unknown switch, or one without its");
   SayLine(out, "value, stops the run before any file is touched. The old data bank is kept with");
-  SayLine(out, "the extension BAK.");
+  SayLine(out, "the extension BAK, and each account a run purges is added to the file with the");
+  SayLine(out, "extension PRG, from which /RESTORE:name puts it back.");
   SayLine(out, "");
   for (std::string_view line : kChangeLogHelp) SayLine(out, line);
   SayLine(out, "");
