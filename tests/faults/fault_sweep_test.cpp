@@ -87,6 +87,9 @@ struct Operation {
   // Also on the disk once the operation says it is done; a rerun after a failure may add to
   // them (the purge record keeps a purged account twice rather than lose it).
   std::vector<const char*> also_synced = {};
+  // Names a failure may leave in the place of others, which a rerun does not put right: not
+  // counted among the names left.
+  std::vector<const char*> may_be_left = {};
 };
 
 class CountOnly : public ConversionProgress {
@@ -195,7 +198,13 @@ std::vector<Operation> Operations() {
        [](OperationRun& run) {
          SecurityTable table(run.host(), run.Name("HORD.TBL"));
          return true;
-       }},
+       },
+       {},
+       // When the names were swapped and the old table's rename to the backup failed, the
+       // table is converted and the old one stays at the work file's name instead of the
+       // backup's (the door may have the new table open by then: no swap back), and no
+       // conversion runs again to tidy it.
+       {"HORD.T$$", "HORD.TB$"}},
       {"summary save",
        {"HORD.SUM"},
        {},
@@ -363,7 +372,13 @@ void Sweep(const Operation& operation) {
       EXPECT_TRUE(RunOnce(operation, rerun, dir.path())) << why << ": the rerun failed";
       EXPECT_EQ(WrittenFilesIn(dir.path(), operation), reference.new_files)
           << why << ": the rerun did not repair the files";
-      EXPECT_EQ(testing::Entries(dir.path()), reference.entries) << why << ": names left";
+      std::set<std::string> left = testing::Entries(dir.path());
+      std::set<std::string> expected = reference.entries;
+      for (const char* name : operation.may_be_left) {
+        left.erase(name);
+        expected.erase(name);
+      }
+      EXPECT_EQ(left, expected) << why << ": names left";
       if (::testing::Test::HasFailure()) return;  // one failing call says enough
     }
   }
