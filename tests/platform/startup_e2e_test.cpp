@@ -1,7 +1,9 @@
-// The line output of HordSort and HordList in the character set the start-up settings choose:
-// code page 437 bytes under --cp437 or HORD_CHARSET=cp437, wherever it goes; else UTF-8 to a
-// file or pipe, as before.
+// What the built programs take from their start. The line output of HordSort and HordList is in
+// the character set the start-up settings choose: code page 437 bytes under --cp437 or
+// HORD_CHARSET=cp437, wherever it goes; else UTF-8 to a file or pipe, as before. New files get
+// what the umask the program started with leaves.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -64,6 +66,23 @@ TEST(CharsetTest, LineOutputFollowsTheCharacterSet) {
     EXPECT_EQ(list.exit_code, 0) << list.errors;
     ExpectName(list.output, c.cp437);
   }
+}
+
+TEST(StartupUmaskTest, NewFilesGetWhatTheUmaskOfTheStartLeaves) {
+  testing::TempDir dir;
+  // The summary table is named on the configuration's tenth line.
+  testing::WriteText(dir.File("HORD.CFG"),
+                     "H\r\nHORD.DAT\r\nHORD.TBL\r\nW\r\nC\r\nH\r\nY\r\nY\r\nY\r\nHORD.SUM\r\n");
+  testing::WriteBytes(dir.File("HORD.DAT"), testing::BytesOf({testing::LiveAccount("A B")}));
+  testing::RunOptions options;
+  options.working_directory = dir.path();
+  testing::RunResult run = testing::RunProgram(
+      "/bin/sh", {"-c", std::string("umask 027; exec ") + HORDSM_PATH + " HORD.CFG /SUMARY"},
+      options);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  struct stat info;
+  ASSERT_EQ(::stat(dir.File("HORD.SUM").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
 }  // namespace
