@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "dos/door_file.h"
 #include "dos/file_exists.h"
 #include "dos/line_output.h"
 #include "dos/numbers.h"
 #include "dos/strings.h"
+#include "dos/wait_within.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/rewrite_lock.h"
+#include "platform/files/write_lease.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
@@ -159,7 +162,7 @@ SecurityTable::SecurityTable(Host& host, FileName name)
     if (start.marker) {
       RefuseTooLarge(file_name_, start);
       if (*start.marker != SecurityRecord::kMarker) {
-        const int64_t converted = ConvertOldTable(host.out(), *start.marker, lock->info());
+        const int64_t converted = ConvertOldTable(host, *start.marker, *lock);
         change_log_.Note(file_name_, "security table converted to layout 2.2A: " +
                                          std::to_string(converted) + " entries");
         empty = converted == 0;
@@ -192,8 +195,9 @@ void SecurityTable::WriteFirstEntry() {
   CloseFile();
 }
 
-int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker,
-                                       const struct stat& old_table) {
+int64_t SecurityTable::ConvertOldTable(Host& host, uint8_t marker, const RewriteLock& lock) {
+  TextSink& out = host.out();
+  const struct stat& old_table = lock.info();
   const std::string table_path = file_name_.HostPath(files_);
   const FileName work = file_name_.WithText(SetExtension(file_name_.text(), "T$$"));
   const FileName backup = file_name_.WithText(SetExtension(file_name_.text(), "TB$"));
@@ -210,6 +214,10 @@ int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker,
   }
   // The new table gets the old one's permissions, owner and group before it holds anything.
   ReplacementFile work_file(files_, work_path, old_table, file_name_.DisplayText(), "HordSM");
+  std::string converted_from;
+  if (!ReadWholeFile(lock.fd(), converted_from)) {
+    RaiseRunTimeError(kDiskReadError, "read", file_name_.DisplayText());
+  }
   WriteLine(out, "");
   const bool layout22 = marker == SecurityRecord::kMarker22;
   TypedFile old_file(files_, file_name_,
@@ -233,10 +241,49 @@ int64_t SecurityTable::ConvertOldTable(TextSink& out, uint8_t marker,
 
   RequireAtName(files_, work_path, work_file.identity());
   if (FileExists(files_, backup)) EraseFile(files_, backup);
-  Rename(files_, table_path, backup.HostPath(files_), file_name_);
-  Rename(files_, work_path, table_path, work);
+  // The door would go on in the backup if the names changed while it had the old table open.
+  const bool swapped = RetryWithin(host.clock(), kScreenWaitMs, [&] {
+    return SwapInConverted(lock, converted_from, table_path, work_path, backup.HostPath(files_));
+  });
+  if (!swapped) {
+    TryErase(files_, work.HostPath(files_));
+    throw FileInUse({"Refused: the security table ", file_name_.DisplayText(),
+                     " was kept open by another program, so it was not converted. Nothing was "
+                     "changed."},
+                    "Security Table Is Open In Another Program, Not Converted! Try Again Later.");
+  }
   SyncFolderOf(files_, table_path);
   return records;
+}
+
+bool SecurityTable::SwapInConverted(const RewriteLock& lock, const std::string& converted_from,
+                                    const std::string& table_path, const std::string& work_path,
+                                    const std::string& backup_path) {
+  WriteLease lease(lock.fd());
+  if (lease.outcome() == WriteLease::Outcome::kOpenElsewhere) return false;
+  std::string now;
+  if (!ReadWholeFile(lock.fd(), now) || now != converted_from) {
+    TryErase(files_, work_path);
+    throw Refusal("Refused: the security table ", file_name_.DisplayText(),
+                  " was changed while it was converted. Nothing was changed.");
+  }
+  const FileName work = FileName::FromHost(work_path);
+  if (TryExchange(files_, work_path, table_path).failed()) {
+    // No swap of names on this file system: the two renames, unless an open began meanwhile.
+    if (lease.held() && lease.broken()) return false;
+    Rename(files_, table_path, backup_path, file_name_);
+    Rename(files_, work_path, table_path, work);
+    return true;
+  }
+  if (lease.held() && lease.LetGo()) {
+    // An open that found the old table by its name finds it there again.
+    if (FileResult back = TryExchange(files_, work_path, table_path); back.failed()) {
+      RaiseRunTimeError(back.code, "rename", file_name_.DisplayText());
+    }
+    return false;
+  }
+  Rename(files_, work_path, backup_path, work);  // the old table, at the work file's name now
+  return true;
 }
 
 void SecurityTable::OpenFile() {

@@ -11,10 +11,12 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <string>
 
 #include "bank/packed_real.h"
 #include "doorfiles/security_record.h"
 #include "platform/files/file_name.h"
+#include "platform/files/rewrite_lock.h"
 #include "platform/files/typed_file.h"
 #include "platform/host.h"
 
@@ -88,7 +90,13 @@ class SecurityTable {
   // The change log's line on the current entry.
   void NoteChange(const std::string& what);
   // Builds the 2.2A table from one of an older layout, `old_table`; the records it wrote.
-  int64_t ConvertOldTable(TextSink& out, uint8_t marker, const struct stat& old_table);
+  int64_t ConvertOldTable(Host& host, uint8_t marker, const RewriteLock& lock);
+  // Puts the converted table (at `work_path`) in the old one's place and the old one at
+  // `backup_path`, while no other program has the old one open and it is still what was
+  // converted (else a refusal); false, nothing changed, when another program had it open.
+  bool SwapInConverted(const RewriteLock& lock, const std::string& converted_from,
+                       const std::string& table_path, const std::string& work_path,
+                       const std::string& backup_path);
 
   FileSystem& files_;
   FileName file_name_;

@@ -21,19 +21,6 @@ constexpr int kOpenRetries = 10;
 constexpr int32_t kOpenRetryPauseMs = 5;
 constexpr size_t kReadBlock = 4096;
 
-// The file as it is now, from its start.
-bool ReadWhole(const FileDescriptor& fd, std::string& bytes) {
-  bytes.clear();
-  char block[kReadBlock];
-  for (off_t at = 0;;) {
-    FileResult got = fd.ReadFullyAt(block, sizeof block, at);
-    if (got.failed()) return false;
-    bytes.append(block, static_cast<size_t>(got.moved));
-    at += static_cast<off_t>(got.moved);
-    if (got.moved < static_cast<int64_t>(sizeof block)) return true;
-  }
-}
-
 // Both of the door's locks on the open file, held while this lives. A host that has neither
 // kind gives the door none either: only a lock another program holds counts.
 class DoorLocks {
@@ -80,6 +67,18 @@ FileResult OpenDoorFile(FileSystem& files, Clock& clock, const FileName& name, F
 
 }  // namespace
 
+bool ReadWholeFile(const FileDescriptor& fd, std::string& bytes) {
+  bytes.clear();
+  char block[kReadBlock];
+  for (off_t at = 0;;) {
+    FileResult got = fd.ReadFullyAt(block, sizeof block, at);
+    if (got.failed()) return false;
+    bytes.append(block, static_cast<size_t>(got.moved));
+    at += static_cast<off_t>(got.moved);
+    if (got.moved < static_cast<int64_t>(sizeof block)) return true;
+  }
+}
+
 DoorFile::DoorFile(FileSystem& files, Clock& clock, FileName name, int32_t wait_ms)
     : files_(files), clock_(clock), name_(std::move(name)), wait_ms_(wait_ms) {}
 
@@ -117,7 +116,7 @@ DoorFileOutcome DoorFile::TryRead(std::string& bytes) {
     busy_file_ = IdentityOf(fd);
     return DoorFileOutcome::kBusy;
   }
-  if (!ReadWhole(fd, bytes)) {
+  if (!ReadWholeFile(fd, bytes)) {
     code_ = kDiskReadError;
     return DoorFileOutcome::kFailed;
   }
@@ -139,7 +138,7 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
   // Still what was read: under the locks, and once more under the lease.
   auto unchanged = [&](DoorFileOutcome& outcome) {
     std::string now;
-    if (!ReadWhole(fd, now)) {
+    if (!ReadWholeFile(fd, now)) {
       code_ = kDiskReadError;
       outcome = DoorFileOutcome::kFailed;
       return false;

@@ -41,6 +41,9 @@ enum class DoorFileOutcome {
   kFailed,   // it could not be opened, read or written: `code` says how
 };
 
+// The whole file open on `fd`, from its start; false when a read failed.
+bool ReadWholeFile(const FileDescriptor& fd, std::string& bytes);
+
 class DoorFile {
  public:
   DoorFile(FileSystem& files, Clock& clock, FileName name, int32_t wait_ms);

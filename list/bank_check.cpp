@@ -46,6 +46,12 @@ bool HasUntypableByte(std::string_view name) {
   });
 }
 
+// The search upper-cases a to z alone: a name holding one of them is never what it looks for.
+// The small letters above 7F it leaves as typed, so they match as stored.
+bool HasSmallLetter(std::string_view name) {
+  return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 class Checker {
  public:
   Checker(DateReader& dates, int32_t today, BufferedWriter& writer)
@@ -163,7 +169,7 @@ class Checker {
       NameFinding(name,
                   "\" holds a byte that cannot be typed: the account editor's search "
                   "cannot find it");
-    } else if (seen.has_small_letters) {
+    } else if (HasSmallLetter(name)) {
       NameFinding(name, "\" has small letters: the account editor's search cannot find it");
     }
   }

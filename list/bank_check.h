@@ -2,9 +2,10 @@
 // then a summary line. Finds a trailing partial record, name length bytes above 25, counters
 // holding the blank marker or a negative value, dates that are not valid YYMMDD dates, Last
 // On dates after today, names stored twice (exactly, or differing only in case), names the
-// account editor's search cannot reach (it upper-cases what is typed, no key gives a control
-// byte, 7F or FF, an empty name is never asked for, and a name that begins with "*" is taken
-// for a free slot), and a record count near the 32,767 limit.
+// account editor's search cannot reach (it upper-cases a to z of what is typed, so a name with
+// one of them is never matched, no key gives a control byte, 7F or FF, an empty name is never
+// asked for, and a name that begins with "*" is taken for a free slot; the letters above 7F
+// are typed as they are), and a record count near the 32,767 limit.
 #pragma once
 
 #include <cstdint>

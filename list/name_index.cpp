@@ -178,7 +178,7 @@ NameSeen NameIndex::Note(const Prepared& name, int32_t number) {
     spelling.first = static_cast<int16_t>(number);
     spelling.next = -1;
   }
-  return {exact_first, folded_first, folded != exact};
+  return {exact_first, folded_first};
 }
 
 }  // namespace hord

@@ -16,9 +16,8 @@
 namespace hord {
 
 struct NameSeen {
-  int32_t exact_first = 0;         // record number, 0 for none
-  int32_t folded_first = 0;        // the first record holding any spelling of it, 0 for none
-  bool has_small_letters = false;  // upper-casing changes it
+  int32_t exact_first = 0;   // record number, 0 for none
+  int32_t folded_first = 0;  // the first record holding any spelling of it, 0 for none
 };
 
 class NameIndex {

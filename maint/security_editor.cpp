@@ -145,8 +145,10 @@ void DrawKeyBar(Console& console) {
 std::unique_ptr<SecurityTable> OpenTable(Console& console, ConfigFile& config) {
   try {
     return std::make_unique<SecurityTable>(console.host(), config.DoorFile(kSecurityTableFile));
-  } catch (const FileInUse&) {
-    ShowError(console, "Security Table Is Being Converted By Another Run, Try Again Later!");
+  } catch (const FileInUse& busy) {
+    ShowError(console, busy.status_text().empty()
+                           ? "Security Table Is Being Converted By Another Run, Try Again Later!"
+                           : busy.status_text());
     return nullptr;
   }
 }

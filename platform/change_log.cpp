@@ -29,6 +29,19 @@ std::string Tame(std::string_view text) {
   return tame;
 }
 
+// Why the log file could not be opened, in the sysop's words where the host's are obscure.
+std::string OpenFailure(int error_number) {
+  switch (error_number) {
+    case ENXIO:   // a FIFO no one reads
+    case EINVAL:  // anything else that is not a plain file
+      return "not a regular file";
+    case ELOOP:
+      return "a symbolic link that leads to no file";
+    default:
+      return std::strerror(error_number);
+  }
+}
+
 }  // namespace
 
 Syslog::Syslog(std::string ident) : ident_(std::move(ident)) {
@@ -82,7 +95,7 @@ void ChangeLog::AppendToFile(const FileName& file, const std::string& line) {
     const gid_t group = GroupOf(*files_, file.HostPath(*files_));
     if (FileResult opened = OpenSharedLog(*files_, setup_.log_path, kLogMode, group, fd);
         opened.failed()) {
-      return Complain(std::strerror(opened.error));
+      return Complain(OpenFailure(opened.error));
     }
     // One write: appends of other programs never land inside the line.
     const FileResult put = fd.WriteAll(line.data(), line.size());

@@ -50,6 +50,14 @@ class Refusal : public std::runtime_error {
 class FileInUse : public Refusal {
  public:
   using Refusal::Refusal;
+  // With the words a screen's status line gives it (78 columns at most).
+  FileInUse(std::vector<std::string> pieces, std::string status_text)
+      : Refusal(std::move(pieces)), status_text_(std::move(status_text)) {}
+  // Empty: the screen says it its own way.
+  const std::string& status_text() const { return status_text_; }
+
+ private:
+  std::string status_text_;
 };
 
 }  // namespace hord

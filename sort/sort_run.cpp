@@ -143,11 +143,13 @@ class SortRun {
     const std::string_view order = OrderText(settings_.sort_order);
     return "sorted (" + std::string(order.substr(0, order.size() - 2)) +
            "): " + std::to_string(image_.LastIndex() + 1) + " records read, " +
-           std::to_string(written_count_) + " kept, " + std::to_string(deleted_count_) +
-           " deleted, " + std::to_string(old_count_) + " old and " + std::to_string(zero_count_) +
-           " zero-balance purged" +
-           (kept_count_ > 0 ? ", " + std::to_string(kept_count_) + " kept by the keep list" : "") +
-           "; the old data bank is now " + FileName::FromHost(files_.backup).DisplayText();
+           std::to_string(written_count_) + " kept" +
+           (kept_count_ > 0 ? " (" + std::to_string(kept_count_) + " of them by the keep list)"
+                            : "") +
+           ", " + std::to_string(deleted_count_) + " deleted, " + std::to_string(old_count_) +
+           " old and " + std::to_string(zero_count_) +
+           " zero-balance purged; the old data bank is now " +
+           FileName::FromHost(files_.backup).DisplayText();
   }
 
   // The progress line and the sort; true when it succeeded, else the lines that say why.
@@ -373,7 +375,8 @@ void ShowSortHelp(TextSink& out) {
   SayLine(out, "The data bank comes first. Each switch is known by the slash and the first");
   SayLine(out, "letter, in any case: /D:30 is /DAYS:30. An unknown switch, or one without its");
   SayLine(out, "value, stops the run before any file is touched. The old data bank is kept with");
-  SayLine(out, "the extension BAK.");
+  SayLine(out, "the extension BAK, and each account a run purges is added to the file with the");
+  SayLine(out, "extension PRG, from which /RESTORE:name puts it back.");
   SayLine(out, "");
   for (std::string_view line : kChangeLogHelp) SayLine(out, line);
   SayLine(out, "");

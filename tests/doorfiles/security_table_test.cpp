@@ -1,11 +1,14 @@
 #include "doorfiles/security_table.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dos/door_file.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "tests/support/layer_fixture.h"
+#include "tests/support/real_files.h"
 #include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/run_time_code.h"
@@ -115,6 +118,32 @@ TEST_F(SecurityTableTest, OlderLayoutsAreConvertedKeepingABackup) {
     EXPECT_EQ(table.Entry().level, 10);
     EXPECT_EQ(table.Entry().max_byte_balance, 5000);
   }
+}
+
+// The door going on in the backup would lose every change made to the table from then on.
+TEST_F(SecurityTableTest, ATableAnotherProgramHasOpenIsNotConverted) {
+  Bytes old = OldRecord(Entry(10, 5000, 300), /*layout22=*/true);
+  WriteBytes(Path("HORD.TBL"), old);
+  {
+    FileDescriptor door = testing::OpenFile(Path("HORD.TBL"), O_RDWR);
+    const int64_t slept_before = clock_.slept_ms();
+    try {
+      SecurityTable table(host_, Table());
+      FAIL() << "converted under the door";
+    } catch (const FileInUse& busy) {
+      EXPECT_NE(std::string(busy.what()).find("was kept open by another program"),
+                std::string::npos);
+      EXPECT_EQ(busy.status_text(),
+                "Security Table Is Open In Another Program, Not Converted! Try Again Later.");
+    }
+    EXPECT_EQ(clock_.slept_ms() - slept_before, kScreenWaitMs);
+  }
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), old);
+  EXPECT_FALSE(PathExists(Path("HORD.TB$")));
+  EXPECT_FALSE(PathExists(Path("HORD.T$$")));
+  SecurityTable table(host_, Table());  // the door gone, it converts
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL"))[0], 221);
+  EXPECT_EQ(ReadBytes(Path("HORD.TB$")), old);
 }
 
 TEST_F(SecurityTableTest, EveryFirstByteOpensSafely) {

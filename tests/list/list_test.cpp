@@ -129,7 +129,11 @@ TEST_F(ListTest, CheckFindsEachPlantedFaultAndNothingOnACleanBank) {
       {LiveAccount("NBSP\xFF"),
        "Record 2: name \"NBSP\u00A0\" holds a byte that cannot be typed: the account "
        "editor's search cannot find it"},
-      {LiveAccount("\x80\x9A\xA5 \x8E\x99"), ""},  // capital letters above 7F are typed
+      {LiveAccount("\x80\x9A\xA5 \x8E\x99"), ""},  // the letters above 7F are typed as stored
+      {LiveAccount("J\x81"
+                   "RGEN M\x84"
+                   "DER"),
+       ""},  // small ones too: the search keeps them
       {LiveAccount("*GONE"),
        "Record 2: name \"*GONE\" begins with \"*\": the account editor reuses "
        "it as a free slot"},

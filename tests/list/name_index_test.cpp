@@ -21,7 +21,6 @@ AccountRecord Named(const std::string& name, uint8_t filler = ' ') {
 struct Expected {
   int32_t exact_first;
   int32_t folded_first;
-  bool small;
 };
 
 void ExpectSeen(const std::vector<AccountRecord>& records, const std::vector<Expected>& expected) {
@@ -30,23 +29,20 @@ void ExpectSeen(const std::vector<AccountRecord>& records, const std::vector<Exp
     const NameSeen seen = index.Note(records[i], static_cast<int32_t>(i + 1));
     EXPECT_EQ(seen.exact_first, expected[i].exact_first) << "record " << i + 1;
     EXPECT_EQ(seen.folded_first, expected[i].folded_first) << "record " << i + 1;
-    EXPECT_EQ(seen.has_small_letters, expected[i].small) << "record " << i + 1;
   }
 }
 
 TEST(NameIndexTest, FindsEarlierSpellingsAsSpeltAndUpToCase) {
-  ExpectSeen(
-      {Named("JOHN SMITH"), Named("john smith"), Named("John Smith"), Named("john smith"),
-       Named("JOHN SMITH"), Named("JOHN SMITHS")},
-      {{0, 0, false}, {0, 1, true}, {0, 1, true}, {2, 1, true}, {1, 1, false}, {0, 0, false}});
+  ExpectSeen({Named("JOHN SMITH"), Named("john smith"), Named("John Smith"), Named("john smith"),
+              Named("JOHN SMITH"), Named("JOHN SMITHS")},
+             {{0, 0}, {0, 1}, {0, 1}, {2, 1}, {1, 1}, {0, 0}});
 }
 
 TEST(NameIndexTest, UpperCasesAsTheAccountEditorDoes) {
   // CP437 small letters with capitals, beside bytes that have none and the neighbours of a-z.
-  ExpectSeen(
-      {Named("\x84\x94\x81"), Named("\x8E\x99\x9A"), Named("`{@[\xE1"), Named("`{@[\xE1"),
-       Named("azAZ09"), Named("AZAZ09")},
-      {{0, 0, true}, {0, 1, false}, {0, 0, false}, {3, 3, false}, {0, 0, true}, {0, 5, false}});
+  ExpectSeen({Named("\x84\x94\x81"), Named("\x8E\x99\x9A"), Named("`{@[\xE1"), Named("`{@[\xE1"),
+              Named("azAZ09"), Named("AZAZ09")},
+             {{0, 0}, {0, 1}, {0, 0}, {3, 3}, {0, 0}, {0, 5}});
 }
 
 TEST(NameIndexTest, ReadsOnlyTheNameItsLengthByteCovers) {
@@ -56,14 +52,7 @@ TEST(NameIndexTest, ReadsOnlyTheNameItsLengthByteCovers) {
   ExpectSeen({Named("A NAME", 'x'), Named("A NAME", '\0'), Named("A NAME ", 'x'),
               Named("TWENTY-FIVE CHARACTERS OK", 'y'), long_length, empty, Named("", 'z'),
               Named(std::string(1, '\0'))},
-             {{0, 0, false},
-              {1, 1, false},
-              {0, 0, false},
-              {0, 0, false},
-              {4, 4, false},
-              {0, 0, false},
-              {6, 6, false},
-              {0, 0, false}});
+             {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {4, 4}, {0, 0}, {6, 6}, {0, 0}});
 }
 
 TEST(NameIndexTest, KeysAreUpperCasedLikeUpperCharByteForByte) {

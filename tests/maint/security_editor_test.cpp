@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "doorfiles/security_record.h"
 #include "maint/screens.h"
 #include "tests/support/maint_screen_fixture.h"
+#include "tests/support/real_files.h"
 #include "tests/support/records.h"
 
 namespace hord {
@@ -238,6 +240,18 @@ TEST_F(SecurityEditorTest, OnlyEntryIsNotDeleted) {
   Edit();
   EXPECT_TRUE(StatusShowed("The Only Entry In The Table Can't Be Deleted!"));
   EXPECT_EQ(ReadBytes(Path("HORD.TBL")), before);
+}
+
+TEST_F(SecurityEditorTest, AnOldTableTheDoorHasOpenIsLeftAsItIsAndTheStatusLineSaysWhy) {
+  std::vector<uint8_t> old(31, 0);
+  old[0] = 220;  // layout 2.2
+  testing::WriteBytes(Path("HORD.TBL"), old);
+  {
+    FileDescriptor door = testing::OpenFile(Path("HORD.TBL"), O_RDWR);
+    Edit();  // nothing to edit: the screen does not open
+  }
+  EXPECT_TRUE(StatusShowed("Security Table Is Open In Another Program, Not Converted!"));
+  EXPECT_EQ(testing::ReadBytes(Path("HORD.TBL")), old);
 }
 
 }  // namespace

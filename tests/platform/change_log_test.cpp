@@ -96,18 +96,22 @@ TEST_F(ChangeLogTest, LogFileIsMadeForTheGroupAndAppendedTo) {
 TEST_F(ChangeLogTest, ALogThatCannotBeWrittenIsSaidOnceAndStopsNothing) {
   ASSERT_EQ(::mkfifo(dir_.File("fifo.log").c_str(), 0600), 0);
   ASSERT_EQ(::symlink(dir_.File("nowhere").c_str(), dir_.File("dangling.log").c_str()), 0);
-  const std::string cases[] = {dir_.File("nodir/hord.log"), dir_.File("fifo.log"),
-                               dir_.File("dangling.log"), dir_.path()};
-  for (const std::string& path : cases) {
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {{dir_.File("nodir/hord.log"), "No such file or directory"},
+               {dir_.File("fifo.log"), "not a regular file"},
+               {dir_.File("dangling.log"), "a symbolic link that leads to no file"},
+               {dir_.path(), "Is a directory"}};
+  for (const auto& c : cases) {
     system_.lines.clear();
     complaints_.text.clear();
-    ChangeLog& log = Log(path);
+    ChangeLog& log = Log(c.path);
     log.Note(Bank(), "first");
     log.Note(Bank(), "second");
-    EXPECT_EQ(system_.lines.size(), 2u) << path;
-    EXPECT_EQ(complaints_.text.rfind("HordSM: change log " + path + " not written (", 0), 0u)
-        << complaints_.text;
-    EXPECT_EQ(complaints_.Lines().size(), 1u) << complaints_.text;
+    EXPECT_EQ(system_.lines.size(), 2u) << c.path;
+    EXPECT_EQ(complaints_.text, "HordSM: change log " + c.path + " not written (" + c.reason +
+                                    "); the change stands.\n");
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.File("nowhere")));  // made through no link
 }

@@ -201,6 +201,11 @@ TEST_F(RestoreTest, KeptNamesSurviveEveryPurgeButDeletion) {
   EXPECT_EQ(testing::NamesIn(ReadBytes(bank())),
             (std::vector<std::string>{"MARY JONES", "CO SYSOP", "SYSOP"}));
   EXPECT_EQ(ReadBytes(purged()), BytesOf({idle, mixed}));
+  ASSERT_FALSE(system_log_.lines.empty());
+  EXPECT_NE(system_log_.lines.back().find("6 records read, 3 kept (2 of them by the keep list), "
+                                          "1 deleted, 2 old and 0 zero-balance purged;"),
+            std::string::npos)
+      << system_log_.lines.back();
 
   // A keep list that cannot be read stops the run before anything is touched.
   testing::FolderSnapshot before = testing::SnapshotFolder(dir_.path());
