@@ -84,8 +84,11 @@ TEST_P(SortBesideWritingDoorTest, EveryDoorWriteIsKeptInEveryRun) {
     TempDir dir;
     const std::string bank = dir.File("HORD.DAT");
     WriteBytes(bank, ThirtyThousandAccounts());
-    testing::ChildProcess sort =
-        testing::StartProgram(HORDSORT_PATH, {bank, "/SORTBUF:0", "/WAIT:30"});
+    // Beside a door that rewrites a caller, /ZERO purges the one account with no balances
+    // (record 1): however often the run sorts again, it goes to the purge record once.
+    std::vector<std::string> arguments = {bank, "/SORTBUF:0", "/WAIT:30"};
+    if (!appends) arguments.push_back("/ZERO");
+    testing::ChildProcess sort = testing::StartProgram(HORDSORT_PATH, arguments);
     std::this_thread::sleep_for(std::chrono::milliseconds(run * 25));
     const std::string target = appends ? "NEW" : Caller();
     testing::RunResult door =
@@ -97,7 +100,14 @@ TEST_P(SortBesideWritingDoorTest, EveryDoorWriteIsKeptInEveryRun) {
     const Bytes result = ReadBytes(bank);
     if (sorted.exit_code == 0) {
       ++sorted_runs;
-      EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
+      if (appends) {
+        EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
+      } else {
+        EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"HORD.BAK", "HORD.DAT", "HORD.PRG"}));
+        const Bytes& original = ThirtyThousandAccounts();
+        EXPECT_EQ(ReadBytes(dir.File("HORD.PRG")),
+                  Bytes(original.begin(), original.begin() + AccountRecord::kSize));
+      }
     } else {
       EXPECT_TRUE(Has(sorted.errors, "busy")) << sorted.errors;
       EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"HORD.DAT"}));
