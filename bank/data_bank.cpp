@@ -67,10 +67,17 @@ DataBank::DataBank(FileSystem& files, FileName name, EmptyBankPolicy empty)
   CloseFile();
   if (needs_empty_record) {
     // Locked, it stays empty, and the first read says so as it always did.
-    (void)WriteCurrent();
+    wrote_empty_record_ = WriteCurrent() == RecordWrite::kWritten;
     OpenFile();
     CloseFile();
   }
+}
+
+void DataBank::LogChangesTo(ChangeLog& log) {
+  change_log_ = &log;
+  if (!wrote_empty_record_) return;
+  wrote_empty_record_ = false;
+  log.Note(file_.name(), "data bank given its empty record (record 1)");
 }
 
 DataBank::~DataBank() { CloseFile(); }

@@ -162,8 +162,8 @@ class DataBank {
   // The file's permission bits, for files made from it that hold what it holds.
   mode_t PermissionBits();
   // From now on each account saved, added or deleted gets its line in `log`, with the fields
-  // the write changed on disk.
-  void LogChangesTo(ChangeLog& log) { change_log_ = &log; }
+  // the write changed on disk; the empty record the open wrote, if it did, gets one at once.
+  void LogChangesTo(ChangeLog& log);
 
  private:
   void OpenFile();
@@ -202,6 +202,7 @@ class DataBank {
   Real6 frac_time_value_;
   Real6 frac_byte_value_;
   ChangeLog* change_log_ = nullptr;
+  bool wrote_empty_record_ = false;  // by the open, not yet in a change log
 };
 
 }  // namespace hord

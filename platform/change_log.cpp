@@ -111,11 +111,12 @@ void ChangeLog::AppendToFile(const FileName& file, const std::string& line) {
 void ChangeLog::Complain(const std::string& reason) {
   if (complained_ || complaints_ == nullptr) return;
   complained_ = true;
-  complaints_->Write(setup_.program + ": change log ");
+  // What matters most first: a status line cuts what does not fit.
+  complaints_->Write(setup_.program + ": change made, not logged to ");
   complaints_->WriteGlyphs(Utf8ToCp437(setup_.log_path));
-  complaints_->Write(" not written (");
+  complaints_->Write(" (");
   complaints_->WriteGlyphs(Utf8ToCp437(reason));
-  complaints_->Write("); the change stands.\n");
+  complaints_->Write(").\n");
 }
 
 SystemChangeLog::SystemChangeLog(const std::string& program, Host& host)

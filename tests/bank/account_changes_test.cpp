@@ -131,6 +131,21 @@ TEST_F(DataBankLogTest, AnAddAndADeleteSayWhichAccountAndWhatItHeld) {
                            "-> \"      \""}));
 }
 
+TEST_F(DataBankLogTest, TheEmptyRecordAnOpenWritesIsOnRecord) {
+  for (bool missing : {true, false}) {
+    const std::string path = dir_.File(missing ? "NEW.DAT" : "EMPTY.DAT");
+    if (!missing) testing::WriteBytes(path, {});
+    system_.lines.clear();
+    DataBank made(files_, FileName::FromHost(path), EmptyBankPolicy::kAddEmptyRecord);
+    made.LogChangesTo(log_);
+    EXPECT_EQ(Changes(), std::vector<std::string>{"data bank given its empty record (record 1)"});
+  }
+  system_.lines.clear();
+  DataBank existing(files_, FileName::FromHost(path_));
+  existing.LogChangesTo(log_);
+  EXPECT_TRUE(system_.lines.empty());
+}
+
 TEST_F(DataBankLogTest, AWriteThatDidNotHappenLeavesNoLine) {
   bank_.GoTo(1);
   bank_.ReadCurrent();

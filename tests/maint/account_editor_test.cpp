@@ -247,7 +247,7 @@ TEST_F(AccountEditorTest, AnUnwritableChangeLogIsSaidOnTheStatusLineAndTheSaveSt
   std::vector<AccountRecord> expected = NumberedAccounts(2);
   expected[0].SetTimeBalance(456);
   EXPECT_EQ(BankBytes(), BytesOf(expected));
-  EXPECT_TRUE(StatusShowed("HordSM: change log " + dir_.File("nodir/hord.log") + " not written"));
+  EXPECT_TRUE(StatusShowed("HordSM: change made, not logged to " + dir_.File("nodir/hord.log")));
   ASSERT_EQ(system.lines.size(), 2u);  // syslog has both saves; the status line said it once
   EXPECT_NE(system.lines[1].find("TimeBalance 123 -> 456"), std::string::npos) << system.lines[1];
   EXPECT_EQ(lines_.text, "");

@@ -99,8 +99,8 @@ TEST_F(ChangeLogEndToEnd, ALogThatCannotBeWrittenIsSaidAndTheSortStillRuns) {
   options.environment = {"HORD_LOG=" + Path("nodir/hord.log")};
   testing::RunResult sort = testing::RunProgram(HORDSORT_PATH, {"HORD.DAT"}, options);
   EXPECT_EQ(sort.exit_code, 0);
-  EXPECT_EQ(sort.errors, "HordSort: change log " + Path("nodir/hord.log") +
-                             " not written (No such file or directory); the change stands.\n");
+  EXPECT_EQ(sort.errors, "HordSort: change made, not logged to " + Path("nodir/hord.log") +
+                             " (No such file or directory).\n");
   EXPECT_EQ(testing::ReadRecords<AccountRecord>(Path("HORD.DAT")).size(), 1u);
 }
 

@@ -110,8 +110,8 @@ TEST_F(ChangeLogTest, ALogThatCannotBeWrittenIsSaidOnceAndStopsNothing) {
     log.Note(Bank(), "first");
     log.Note(Bank(), "second");
     EXPECT_EQ(system_.lines.size(), 2u) << c.path;
-    EXPECT_EQ(complaints_.text, "HordSM: change log " + c.path + " not written (" + c.reason +
-                                    "); the change stands.\n");
+    EXPECT_EQ(complaints_.text,
+              "HordSM: change made, not logged to " + c.path + " (" + c.reason + ").\n");
   }
   EXPECT_FALSE(std::filesystem::exists(dir_.File("nowhere")));  // made through no link
 }
@@ -137,7 +137,7 @@ TEST_F(ChangeLogTest, ComplaintsGoWhereTheScreenSaysWhileItIsUp) {
     ChangeLog::ScopedComplaints on_status(log, status_line);
     log.Note(Bank(), "first");
   }
-  EXPECT_NE(status_line.text.find("not written"), std::string::npos);
+  EXPECT_NE(status_line.text.find("not logged"), std::string::npos);
   EXPECT_EQ(complaints_.text, "");
 }
 
