@@ -60,7 +60,7 @@ std::optional<FileResult> ReplacingSave::CreateTemporary(FileDescriptor& file) {
   temporary.fd.Lock(LOCK_EX | LOCK_NB);
   struct stat old_file;
   if (files_.PathStatus(final_path_, old_file).failed()) {
-    temporary.fd.ChangeMode(UmaskMode());  // a new file: it holds no passwords
+    temporary.fd.ChangeMode(files_.NewFileMode());  // a new file: it holds no passwords
   } else if (!GiveAttributesOf(temporary.fd, old_file).all()) {
     Abandon();
     return std::nullopt;
@@ -76,7 +76,7 @@ FileResult ReplacingSave::CreateInPlace(FileDescriptor& file) {
   // user or root); only a missing one is made anew.
   FileResult created = EmptyInPlace(files_, final_path_, file);
   if (created.code != kFileNotFound) return created;
-  created = CreateNewFile(files_, final_path_, O_WRONLY, file, UmaskMode());
+  created = CreateNewFile(files_, final_path_, O_WRONLY, file, files_.NewFileMode());
   return created.failed() ? Failed(final_path_, created.error) : created;
 }
 

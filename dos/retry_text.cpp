@@ -39,7 +39,7 @@ int RetryText::Reset() {
 int RetryText::Rewrite() {
   handle_.Close();
   save_.reset();
-  FileResult created = files_.DosCreate(file_, UmaskMode(), handle_);
+  FileResult created = files_.DosCreate(file_, files_.file_system().NewFileMode(), handle_);
   return Opened(created, Mode::kOutput, kPathNotFound);
 }
 
@@ -55,7 +55,7 @@ int RetryText::Append() {
   handle_.Close();
   save_.reset();
   if (!files_.DosExists(file_.name())) {
-    FileResult created = files_.DosCreate(file_, UmaskMode(), handle_);
+    FileResult created = files_.DosCreate(file_, files_.file_system().NewFileMode(), handle_);
     return Opened(created, Mode::kOutput, kPathNotFound);
   }
   FileResult opened = files_.RetryOpen(file_, FileAccess::kReadWrite, handle_);

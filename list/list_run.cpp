@@ -35,6 +35,8 @@ constexpr char kUsage[] =
     "  --diff            what changed from OLD to DATABANK, account by account (- only in\n"
     "                    OLD, + only in DATABANK, ~ a changed field, * the empty records);\n"
     "                    exit code 0 the same, 1 different, 2 trouble\n"
+    "  --cp437           code page 437 bytes instead of UTF-8, for a BBS terminal (also\n"
+    "                    HORD_CHARSET=cp437); control bytes then show as ?\n"
     "  -h, --help        this text\n"
     "  -V, --version     the version\n";
 

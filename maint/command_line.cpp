@@ -7,6 +7,7 @@
 #include "maint/banner.h"
 #include "platform/change_log.h"
 #include "platform/program_answers.h"
+#include "platform/startup.h"
 
 namespace hord {
 namespace {
@@ -50,7 +51,7 @@ void ShowHelp(TextSink& out) {
   WriteLines(
       out,
       {
-          "Without a batch command the full screen opens (80x25 or larger); missing files are",
+          "Without a batch command the full screen opens (80x24 or larger); missing files are",
           "created with their defaults. The batch run needs the configuration and the data bank",
           "to exist; names in the configuration are taken from the current folder.",
           "",
@@ -61,6 +62,10 @@ void ShowHelp(TextSink& out) {
           "",
           kChangeLogHelp[0],
           kChangeLogHelp[1],
+          kCharsetHelp[0],
+          kCharsetHelp[1],
+          "NO_COLOR=1 sends no colour; ESCDELAY sets how long Esc waits for a key's sequence",
+          "(250 ms).",
           "",
           kAnswersLine,
       });

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hord {
@@ -49,6 +50,12 @@ struct StartupSettings {
   mode_t new_file_mode = 0644;
 
   bool cp437() const { return charset == Charset::kCp437; }
+};
+
+// The lines --help gives on the character set.
+inline constexpr std::string_view kCharsetHelp[] = {
+    "--cp437, or HORD_CHARSET=cp437: code page 437 bytes in and out, for a BBS terminal such as",
+    "SyncTERM, whatever the locale says. --cp437 and --log= may stand anywhere.",
 };
 
 // The settings of a program started with no options in an empty environment (tests' hosts).

@@ -28,7 +28,8 @@ StdoutSink SinkFor(int fd, const char* stream_name, const StartupSettings& setti
 
 // Errors on standard error, so that a batch run whose report is thrown away still shows them.
 SystemHost::SystemHost(const StartupSettings& settings)
-    : out_(SinkFor(STDOUT_FILENO, "standard output", settings)),
+    : files_(settings.new_file_mode),
+      out_(SinkFor(STDOUT_FILENO, "standard output", settings)),
       err_(SinkFor(STDERR_FILENO, "standard error", settings)),
       host_(clock_, out_, err_, files_, settings) {}
 

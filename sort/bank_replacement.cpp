@@ -56,6 +56,14 @@ void PutBack(FileSystem& file_system, const SortFiles& files, bool swapped) {
   if (back.failed()) Fail(back, files.bank);
 }
 
+// An open that found the old bank by its name just before the swap may come to the lease only
+// after it was let go; a second lease on the old bank, asked and let go at once, shows it.
+bool NoOtherOpen(const BankHold& hold) {
+  WriteLease again(hold.fd());
+  if (again.outcome() == WriteLease::Outcome::kOpenElsewhere) return false;
+  return !again.LetGo();
+}
+
 Replacement Kept(BankObstacle obstacle) { return {false, std::move(obstacle), {}}; }
 
 Replacement Changed() {
@@ -89,7 +97,7 @@ Replacement ReplaceBank(FileSystem& file_system, BankHold& hold, const SortFiles
   // The backup's name must take the old bank; a folder there would stop the rotation halfway.
   if (IsFolder(file_system, files.backup)) Fail(FileResult::Failed(EISDIR), files.backup);
   const bool swapped = PutInPlace(file_system, files);
-  if (lease && lease->LetGo()) {
+  if (lease && (lease->LetGo() || !NoOtherOpen(hold))) {
     PutBack(file_system, files, swapped);  // the opener found the old bank: it is the bank again
     return Kept(hold.OpenElsewhere());
   }

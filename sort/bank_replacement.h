@@ -6,7 +6,9 @@
 // of it (write_lease.h). While it is held the names are swapped in one step (the work file to
 // the bank's name, the old bank to the work file's); if another program began to open the bank
 // before the lease was let go, its open has found the old file, so the names are swapped back
-// at once and the run tries again later. Only then does the old bank go to the backup's name.
+// at once and the run tries again later; so they are when a second lease on the old bank, asked
+// right after, shows an open that found it by its name just before the swap. Only then does the
+// old bank go to the backup's name.
 // The bank's name never goes missing, and a backup is there at every moment.
 //
 // Where no lease can be had (not the bank's owner and no CAP_LEASE, or a file system without

@@ -16,6 +16,7 @@
 #include "dos/strings.h"
 #include "platform/host.h"
 #include "platform/program_answers.h"
+#include "platform/startup.h"
 #include "sort/bank_hold.h"
 #include "sort/bank_image.h"
 #include "sort/bank_replacement.h"
@@ -383,6 +384,7 @@ void ShowSortHelp(TextSink& out) {
   SayLine(out, "extension PRG, from which /RESTORE:name puts it back.");
   SayLine(out, "");
   for (std::string_view line : kChangeLogHelp) SayLine(out, line);
+  for (std::string_view line : kCharsetHelp) SayLine(out, line);
   SayLine(out, "");
   SayLine(out, kAnswersLine);
 }

@@ -74,6 +74,10 @@ class FileSystem {
   // The path with every link followed and "." and ".." taken out (realpath(3)).
   virtual FileResult RealPath(const std::string& path, std::string& resolved) = 0;
 
+  // The permission bits a new file that holds no secret gets: what the umask, read once at the
+  // program's start, leaves of 0666, as any other program would give it.
+  virtual mode_t NewFileMode() const = 0;
+
   // The open the programs make: the descriptor is owned by `file`, which makes its calls
   // through this file system.
   FileResult Open(const std::string& path, int flags, mode_t mode, FileDescriptor& file);
@@ -152,6 +156,7 @@ class FileSystemWrapper : public FileSystem {
   FileResult RealPath(const std::string& path, std::string& resolved) override {
     return target_.RealPath(path, resolved);
   }
+  mode_t NewFileMode() const override { return target_.NewFileMode(); }
 
  private:
   FileSystem& target_;

@@ -18,13 +18,6 @@ std::string GroupName(gid_t gid) {
 
 }  // namespace
 
-mode_t UmaskMode() {
-  // The umask can only be read by setting it; it is put straight back.
-  mode_t mask = ::umask(077);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 FileResult CreateNewFile(FileSystem& files, const std::string& path, int access_flags,
                          FileDescriptor& file, mode_t final_mode) {
   FileResult created = files.Open(path, access_flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,

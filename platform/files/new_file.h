@@ -18,9 +18,6 @@ namespace hord {
 // Files that hold passwords stay readable by their owner alone until given a model's bits.
 inline constexpr mode_t kPrivateMode = 0600;
 
-// The bits this user's umask leaves of 0666: what any other program would give a new file.
-mode_t UmaskMode();
-
 // Creates a file that does not exist yet, mode 0600, for `access_flags` (O_RDWR, O_WRONLY),
 // into `file`, and gives it `final_mode` through its descriptor. The host's error when it
 // refused; EEXIST when anything (a symbolic link too) has the name already.

@@ -5,8 +5,15 @@
 
 namespace hord {
 
+// The bits the usual umask (022) leaves of 0666: the new file mode of tests and benchmarks.
+inline constexpr mode_t kUsualNewFileMode = 0644;
+
 class RealFileSystem : public FileSystem {
  public:
+  // `new_file_mode` as start-up read it (StartupSettings::new_file_mode).
+  explicit RealFileSystem(mode_t new_file_mode = kUsualNewFileMode)
+      : new_file_mode_(new_file_mode) {}
+
   FileResult OpenDescriptor(const std::string& path, int flags, mode_t mode, int& fd) override;
   FileResult Close(int fd) override;
   FileResult Read(int fd, void* buffer, size_t size) override;
@@ -34,6 +41,10 @@ class RealFileSystem : public FileSystem {
   FileResult ListFolder(const std::string& path, std::vector<std::string>& names) override;
   FileResult MakeFolder(const std::string& path, mode_t mode) override;
   FileResult RealPath(const std::string& path, std::string& resolved) override;
+  mode_t NewFileMode() const override { return new_file_mode_; }
+
+ private:
+  mode_t new_file_mode_;
 };
 
 }  // namespace hord

@@ -32,7 +32,7 @@ int TextFile::TryReset() {
 
 int TextFile::TryRewrite() {
   fd_.Close();
-  FileResult created = file_.CreateOrEmpty(FileAccess::kWrite, UmaskMode(), fd_);
+  FileResult created = file_.CreateOrEmpty(FileAccess::kWrite, file_.files().NewFileMode(), fd_);
   if (!fd_.is_open()) return created.code;
   writing_ = true;
   buffer_.clear();

@@ -29,8 +29,9 @@ class TypedFile {
   // Opens the existing file and positions at record 0.
   void Reset(FileAccess access = FileAccess::kReadWrite);
   // Creates the file, or empties an existing plain one, and opens it for reading and writing.
-  // A new file gets `new_file_mode` (see new_file.h).
-  void Rewrite(mode_t new_file_mode = UmaskMode());
+  // A new file gets `new_file_mode`, else the file system's mode for new files.
+  void Rewrite(mode_t new_file_mode);
+  void Rewrite() { Rewrite(file_.files().NewFileMode()); }
   // Puts what was written since the open on the disk first (the folder's entry too, for a file
   // `Rewrite` made or emptied); a failed sync raises 101.
   void Close();

@@ -6,6 +6,7 @@
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include <algorithm>
 
@@ -64,7 +65,7 @@ class CursesTerminal::Impl {
         screen_(screen),
         guard_(std::make_unique<TerminalGuard>(in_fd, saved, out_fd, LeaveBytes())),
         painter_(glyphs, colour),
-        bytes_in_(glyphs == CellGlyphs::kCp437) {
+        glyphs_(glyphs) {
     FitScreen();
   }
 
@@ -123,8 +124,9 @@ class CursesTerminal::Impl {
   // character, KEY_CODE_YES for a key code, as wget_wch tells them.
   int Next(bool wait, wint_t& input) {
     wtimeout(stdscr, wait ? -1 : 0);
-    if (!bytes_in_) return wget_wch(stdscr, &input);
-    // Code page 437 comes byte by byte, each byte a character of its own.
+    if (glyphs_ == CellGlyphs::kUnicode) return wget_wch(stdscr, &input);
+    // Other terminals send a byte a character. Taken by wget_wch, a byte that the locale
+    // cannot read would stay in its way, and nothing typed after it would come through.
     int got = wgetch(stdscr);
     if (got == ERR) return ERR;
     input = static_cast<wint_t>(got);
@@ -133,7 +135,19 @@ class CursesTerminal::Impl {
 
   std::optional<KeyStroke> KeyOf(bool is_code, wint_t input) const {
     if (is_code) return keys_.FunctionKey(static_cast<int>(input));
-    return bytes_in_ ? Cp437KeyOf(static_cast<uint8_t>(input)) : CharacterKeyOf(input);
+    switch (glyphs_) {
+      case CellGlyphs::kUnicode:
+        return CharacterKeyOf(input);
+      case CellGlyphs::kCp437:
+        return Cp437KeyOf(static_cast<uint8_t>(input));
+      case CellGlyphs::kLineDrawing:
+        break;
+    }
+    // A byte of the locale's own single-byte set (Latin-1, say); nothing for one it lacks,
+    // such as a piece of a UTF-8 character under the "C" locale.
+    const wint_t character = ::btowc(static_cast<int>(input));
+    if (character == WEOF) return std::nullopt;
+    return CharacterKeyOf(character);
   }
 
   // Reads what the terminal has (waiting for it when `wait`), and queues the keys it makes.
@@ -240,7 +254,7 @@ class CursesTerminal::Impl {
   std::unique_ptr<TerminalGuard> guard_;
   CursesCellPainter painter_;
   CursesKeyMap keys_;
-  const bool bytes_in_;  // keys arrive as CP437 bytes
+  const CellGlyphs glyphs_;  // also how keys arrive
   ScreenBuffer last_;
   bool painted_ = false;
   bool too_small_ = false;

@@ -36,15 +36,13 @@ TEST(NewFileTest, IsPrivateFromItsCreationWhateverTheUmask) {
   ASSERT_TRUE(CreateNewFile(files, dir.File("new"), O_WRONLY, fd).ok());
   ASSERT_TRUE(fd.is_open());
   EXPECT_EQ(ModeOf(dir.File("new")), 0600u);
-  EXPECT_EQ(UmaskMode(), 0666u);
 }
 
 TEST(NewFileTest, TakesItsFinalModeThroughTheDescriptor) {
   TempDir dir;
-  ScopedUmask usual(022);
-  EXPECT_EQ(UmaskMode(), 0644u);
+  ScopedUmask strict(077);  // the mode given is the mode the file gets
   FileDescriptor fd;
-  ASSERT_TRUE(CreateNewFile(files, dir.File("new"), O_WRONLY, fd, UmaskMode()).ok());
+  ASSERT_TRUE(CreateNewFile(files, dir.File("new"), O_WRONLY, fd, 0644).ok());
   ASSERT_TRUE(fd.is_open());
   EXPECT_EQ(ModeOf(dir.File("new")), 0644u);
 }

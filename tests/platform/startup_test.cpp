@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_umask.h"
+
 namespace hord {
 namespace {
 
@@ -118,6 +120,20 @@ TEST(StartupSettingsTest, EmptyNoColorAndUnreadableEscDelayKeepTheDefaults) {
     EXPECT_FALSE(settings.no_colour);
     EXPECT_EQ(settings.escape_delay_ms, c.ms);
   }
+}
+
+// The umask is read once, at start-up, and the locale and the environment with it.
+TEST(StartupTest, ReadsTheUmaskAndTheCommandLine) {
+  testing::ScopedUmask group_only(027);
+  char program[] = "HordSort";
+  char bank[] = "HORD.DAT";
+  char cp437[] = "--cp437";
+  char* argv[] = {program, cp437, bank, nullptr};
+  const Startup startup(3, argv);
+  EXPECT_EQ(startup.settings().new_file_mode, 0640u);
+  EXPECT_EQ(startup.arguments(), std::vector<std::string>{"HORD.DAT"});
+  EXPECT_TRUE(startup.settings().cp437());
+  EXPECT_FALSE(startup.settings().locale_utf8) << "not asked under --cp437";
 }
 
 }  // namespace

@@ -41,6 +41,21 @@ class NoLeases : public FileSystemWrapper {
   }
 };
 
+// The lease asked right after the swap is refused, as when a door's open that found the old
+// bank just before the swap comes to its lease check only then.
+class LateOpenAfterTheSwap : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  FileResult SetLease(int fd, int type) override {
+    // The probe of the door's locks, the lease of the replacement, then the one after the swap.
+    if (type == F_WRLCK && ++asked_ == 3) return FileResult::Failed(EAGAIN);
+    return target().SetLease(fd, type);
+  }
+
+ private:
+  int asked_ = 0;
+};
+
 // A file system without renameat2's swap.
 class NoExchange : public FileSystemWrapper {
  public:
@@ -124,6 +139,16 @@ TEST_F(BankReplacementTest, AnOpenThatBreaksTheLeaseKeepsTheBankWhereTheDoorFind
   Bytes with_door = old_;
   with_door.insert(with_door.end(), {'D', 'O', 'O', 'R'});
   EXPECT_EQ(ReadBytes(bank), with_door);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.$$$")), sorted_);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), (Bytes{'o', 'l', 'd'}));
+}
+
+TEST_F(BankReplacementTest, AnOpenSeenOnlyAfterTheSwapPutsTheBankBack) {
+  LateOpenAfterTheSwap late(real_);
+  Replacement replaced = Replace(late);
+  EXPECT_FALSE(replaced.done);
+  EXPECT_EQ(replaced.obstacle.kind, BankObstacle::Kind::kOpen);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.DAT")), old_);
   EXPECT_EQ(ReadBytes(dir_.File("HORD.$$$")), sorted_);
   EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), (Bytes{'o', 'l', 'd'}));
 }

@@ -169,6 +169,18 @@ TEST_F(CursesTerminalTest, WithoutUtf8BoxesAreLineDrawingAndTheRestAscii) {
   EXPECT_EQ(shown.find("\xE2"), std::string::npos);
 }
 
+// Under the "C" locale the bytes of a UTF-8 character are no characters: they are dropped, and
+// what is typed after them still comes through.
+TEST_F(CursesTerminalTest, WithoutUtf8BytesTheLocaleCannotReadAreDroppedAndTypingGoesOn) {
+  StartAs("xterm", false);
+  pty_.Send("\xC3\xA9z\x1B[A");
+  EXPECT_EQ(terminal_->ReadKey(), CharacterKey('z'));
+  EXPECT_EQ(terminal_->ReadKey(), ExtendedKey(scan::kUp));
+  EXPECT_FALSE(terminal_->KeyPressed());
+  terminal_.reset();
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 // Under --cp437 the character type is "C": each byte the terminal sends is a character of its
 // own, and each cell leaves as its byte, whatever a UTF-8 locale would have made of it.
 StartupSettings Cp437As(const char* type) {
