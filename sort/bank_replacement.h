@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/files/file_result.h"
 #include "platform/files/file_system.h"
 #include "platform/files/new_file.h"
 #include "sort/bank_hold.h"
@@ -30,7 +31,14 @@ struct Replacement {
   bool done = false;
   // When not done: what kept it (kOpen or kChanged); the work file is left to the caller.
   BankObstacle obstacle;
+  // When done: the old bank could not take the backup's name and is left at the work file's.
+  // The bank is replaced all the same, so what had to be on the disk for that stays; the
+  // caller raises the run-time error afterwards.
+  FileResult backup_failed;
 };
+
+// Raises the run-time error of `Replacement::backup_failed`, when there is one.
+void RequireBackup(const Replacement& replacement, const SortFiles& files);
 
 // Replaces the bank, held with its door locks by `hold`, by the finished work file `work`,
 // when the bank holds `sorted` byte for byte. `before_replace` runs after the last check of the

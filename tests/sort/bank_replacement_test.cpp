@@ -76,7 +76,7 @@ class BankReplacementTest : public ::testing::Test {
   Replacement Replace(
       FileSystem& file_system, const std::function<void()>& before = [] {}) {
     files_ = FilesOfBank(file_system, dir_.File("HORD.DAT"));
-    hold_.emplace(file_system, files_);
+    hold_.emplace(file_system, files_, true);
     EXPECT_FALSE(hold_->TakeDoorLocks(true));
     struct stat work;
     ::stat(files_.work.c_str(), &work);
@@ -174,7 +174,7 @@ TEST_F(BankReplacementTest, WithoutLeasesOrTheSwapTheRotationStillEndsWithTheBac
     WriteBytes(dir_.File("HORD.DAT"), old_);
     WriteBytes(dir_.File("HORD.$$$"), sorted_);
     const SortFiles files = FilesOfBank(*file_system, dir_.File("HORD.DAT"));
-    BankHold hold(*file_system, files);
+    BankHold hold(*file_system, files, true);
     EXPECT_FALSE(hold.TakeDoorLocks(true));
     EXPECT_EQ(hold.lease_possible(), file_system != &no_leases);
     struct stat work;
