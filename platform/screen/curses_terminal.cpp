@@ -31,6 +31,17 @@ bool IsTooSmall(int width, int height) {
 // enough: SyncTERM and its kin speak ANSI-BBS, which is `ansi`.
 const char* StandInFor(const std::string& type) { return type == "syncterm" ? "ansi" : nullptr; }
 
+// Whether terminfo knows the type, asked apart from newterm: a newterm that fails keeps part of
+// the screen it began (a leak a sanitizer build reports at every such start).
+bool TerminfoKnows(const char* type, int fd) {
+  TERMINAL* current = cur_term;
+  int error = 0;
+  const bool known = setupterm(type, fd, &error) == OK;
+  if (known) del_curterm(cur_term);
+  set_curterm(current);
+  return known;
+}
+
 std::string TooSmallText(int width, int height) {
   return "the terminal is " + std::to_string(width) + " columns by " + std::to_string(height) +
          " rows";
@@ -282,10 +293,13 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd,
   if (settings.cp437()) glyphs = CellGlyphs::kCp437;
   FILE* in = ::fdopen(::dup(in_fd), "r");
   FILE* out = ::fdopen(::dup(out_fd), "w");
-  SCREEN* screen = in != nullptr && out != nullptr ? newterm(type.c_str(), out, in) : nullptr;
-  if (screen == nullptr && in != nullptr && out != nullptr) {
-    if (const char* stand_in = StandInFor(type)) screen = newterm(stand_in, out, in);
+  const char* chosen = type.c_str();
+  if (!TerminfoKnows(chosen, out_fd)) {
+    chosen = StandInFor(type);
+    if (chosen != nullptr && !TerminfoKnows(chosen, out_fd)) chosen = nullptr;
   }
+  SCREEN* screen =
+      in != nullptr && out != nullptr && chosen != nullptr ? newterm(chosen, out, in) : nullptr;
   if (screen == nullptr) {
     if (in != nullptr) std::fclose(in);
     if (out != nullptr) std::fclose(out);
