@@ -31,6 +31,15 @@ bool IsTooSmall(int width, int height) {
 // enough: SyncTERM and its kin speak ANSI-BBS, which is `ansi`.
 const char* StandInFor(const std::string& type) { return type == "syncterm" ? "ansi" : nullptr; }
 
+// True when the terminal database has an entry for `type`. Asked of it without starting a
+// screen: a screen that fails to start does not give back all it took.
+bool IsKnownType(const char* type, int fd) {
+  int found = 0;
+  if (setupterm(type, fd, &found) != OK) return false;
+  del_curterm(cur_term);
+  return true;
+}
+
 std::string TooSmallText(int width, int height) {
   return "the terminal is " + std::to_string(width) + " columns by " + std::to_string(height) +
          " rows";
@@ -280,12 +289,16 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd,
 
   CellGlyphs glyphs = settings.locale_utf8 ? CellGlyphs::kUnicode : CellGlyphs::kLineDrawing;
   if (settings.cp437()) glyphs = CellGlyphs::kCp437;
+  const char* entry = type.c_str();
+  if (!IsKnownType(entry, out_fd)) {
+    entry = StandInFor(type);
+    if (entry == nullptr || !IsKnownType(entry, out_fd)) {
+      throw TerminalUnavailable("the terminal type " + type + " is not known here");
+    }
+  }
   FILE* in = ::fdopen(::dup(in_fd), "r");
   FILE* out = ::fdopen(::dup(out_fd), "w");
-  SCREEN* screen = in != nullptr && out != nullptr ? newterm(type.c_str(), out, in) : nullptr;
-  if (screen == nullptr && in != nullptr && out != nullptr) {
-    if (const char* stand_in = StandInFor(type)) screen = newterm(stand_in, out, in);
-  }
+  SCREEN* screen = in != nullptr && out != nullptr ? newterm(entry, out, in) : nullptr;
   if (screen == nullptr) {
     if (in != nullptr) std::fclose(in);
     if (out != nullptr) std::fclose(out);
