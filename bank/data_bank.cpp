@@ -80,7 +80,7 @@ void DataBank::LogChangesTo(ChangeLog& log) {
   log.Note(file_.name(), "data bank given its empty record (record 1)");
 }
 
-DataBank::~DataBank() { CloseFile(); }
+DataBank::~DataBank() = default;  // a file left open by a failure closes with it
 
 void DataBank::OpenFile() {
   file_.Reset(FileAccess::kReadWrite);

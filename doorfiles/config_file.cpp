@@ -5,6 +5,7 @@
 
 #include "dos/file_exists.h"
 #include "dos/strings.h"
+#include "platform/files/file_ops.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -81,7 +82,11 @@ DoorFileOutcome ConfigFile::Save(int32_t wait_ms) {
   NormaliseLines();
   ChooseDriverKeyword();
   const std::string text = TextOf(lines_);
-  if (!loaded_.empty() && text == loaded_) return DoorFileOutcome::kDone;  // nothing to change
+  if (!loaded_.empty() && text == loaded_) {
+    // Nothing to change; what a save stopped half-way left beside the file still goes.
+    RemoveLeftTemporaries(files_.file_system(), name_.HostPath(files_.file_system()));
+    return DoorFileOutcome::kDone;
+  }
   ::hord::DoorFile door(files_.file_system(), files_.host().clock(), name_, wait_ms);
   const DoorFileOutcome outcome = door.Replace(loaded_, text);
   if (outcome == DoorFileOutcome::kFailed) Check(door.code(), "write");

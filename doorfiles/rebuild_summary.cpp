@@ -80,9 +80,17 @@ int RebuildSummary(Host& host, const ConfigFile& config) {
   RequireDataBank(host.files(), config);
   WriteLine(host.out(), "");
   WriteLine(host.out(), "Re-Building Sumary File Total(s), Please Wait!");
-  SummaryTable table(host, config.DoorFile(kSummaryTableFile), kBatchWaitMs);
+  const FileName summary = config.DoorFile(kSummaryTableFile);
+  // Said each time the run begins to wait, so that a cron log shows why it took a while.
+  SummaryTable table(host, summary, kBatchWaitMs, [&](const std::string& holders) {
+    SayOfSummary(host.out(), summary,
+                 "is busy in another program" + (holders.empty() ? "" : " (" + holders + ")") +
+                     ": waiting up to " + std::to_string(kBatchWaitMs / 1000) + " seconds.");
+  });
   // Saving totals that were never read would put zeros in place of the door's other totals.
-  bool read = table.Load();
+  // Read at the open and once more; a file kept busy through the first wait is not waited for
+  // twice.
+  bool read = table.WasRead() && table.Load();
   for (int round = 1;; ++round) {
     if (!read && FileExists(host.files(), table.name())) {
       SayOfSummary(host.err(), table.name(), WhyNotRead(table));

@@ -178,7 +178,7 @@ SecurityTable::SecurityTable(Host& host, FileName name)
   }
 }
 
-SecurityTable::~SecurityTable() { CloseFile(); }
+SecurityTable::~SecurityTable() = default;  // a file left open closes with it
 
 void SecurityTable::WriteFirstEntry() {
   file_.Rewrite();
@@ -269,9 +269,13 @@ bool SecurityTable::SwapInConverted(const RewriteLock& lock, const std::string& 
   }
   const FileName work = FileName::FromHost(work_path);
   if (TryExchange(files_, work_path, table_path).failed()) {
-    // No swap of names on this file system: the two renames, unless an open began meanwhile.
+    // No swap of names on this file system, unless an open began meanwhile: the old table
+    // gets the backup's name beside its own, so that the table's name leads to a table at
+    // every moment, the old one until the rename puts the new one in its place.
     if (lease.held() && lease.broken()) return false;
-    Rename(files_, table_path, backup_path, file_name_);
+    if (FileResult kept = LinkOrCopy(files_, table_path, backup_path); kept.failed()) {
+      RaiseRunTimeError(DosCodeForErrno(kept.error), "rename", file_name_.DisplayText());
+    }
     Rename(files_, work_path, table_path, work);
     return true;
   }

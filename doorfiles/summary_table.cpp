@@ -26,11 +26,12 @@ static_assert(
 
 }  // namespace
 
-SummaryTable::SummaryTable(Host& host, FileName name, int32_t wait_ms)
+SummaryTable::SummaryTable(Host& host, FileName name, int32_t wait_ms, DoorFile::WaitNotice on_wait)
     : files_(host.files()),
       change_log_(host.change_log()),
       name_(std::move(name)),
       file_(files_, host.clock(), name_, wait_ms) {
+  file_.OnWait(std::move(on_wait));
   if (!FileExists(files_, name_)) Save();
   Load();
 }

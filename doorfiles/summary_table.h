@@ -60,8 +60,10 @@ class SummaryTable {
   using TotalArray = std::array<int32_t, kTotals>;
 
   // Open: the totals start at zero; a missing file is saved first (twelve zeros); then Load.
-  // A busy file is waited for up to `wait_ms` on the host's clock, at each read and save.
-  SummaryTable(Host& host, FileName name, int32_t wait_ms = kScreenWaitMs);
+  // A busy file is waited for up to `wait_ms` on the host's clock, at each read and save;
+  // `on_wait` is told when a wait begins.
+  SummaryTable(Host& host, FileName name, int32_t wait_ms = kScreenWaitMs,
+               DoorFile::WaitNotice on_wait = {});
 
   // Reads the totals; each value is the number made of its line's digits, so a minus sign is
   // dropped. False, the totals left as they were, when the file could not be opened or another

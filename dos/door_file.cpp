@@ -86,9 +86,13 @@ template <typename Attempt>
 DoorFileOutcome DoorFile::WithinWait(Attempt attempt) {
   DoorFileOutcome outcome = DoorFileOutcome::kBusy;
   holders_.clear();
+  bool told = false;
   RetryWithin(clock_, wait_ms_, [&] {
     outcome = attempt();
-    return outcome != DoorFileOutcome::kBusy;
+    if (outcome != DoorFileOutcome::kBusy) return true;
+    if (!told && on_wait_ && wait_ms_ > 0) on_wait_(HoldersOf(files_, busy_file_));
+    told = true;
+    return false;
   });
   // Who kept it busy is looked up once, for the message: a look through /proc costs a moment.
   if (outcome == DoorFileOutcome::kBusy) holders_ = HoldersOf(files_, busy_file_);

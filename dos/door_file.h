@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,11 @@ class DoorFile {
   // for a missing file, which is then made).
   DoorFileOutcome Replace(std::string_view expected, std::string_view text);
 
+  // Told once per read or save when it begins to wait, with who keeps the file busy as far as
+  // can be seen (see `holders`), for a line that says what the wait is for.
+  using WaitNotice = std::function<void(const std::string& holders)>;
+  void OnWait(WaitNotice told) { on_wait_ = std::move(told); }
+
   bool missing() const { return missing_; }
   // The DOS code of the failure after kFailed.
   int code() const { return code_; }
@@ -79,6 +85,7 @@ class DoorFile {
   int code_ = 0;
   std::string holders_;
   FileIdentity busy_file_;  // the file the last busy try found
+  WaitNotice on_wait_;
   bool lease_unavailable_ = false;
 };
 

@@ -146,6 +146,8 @@ FileResult DosFiles::RetryRead(const FileDescriptor& handle, void* buffer, uint1
     // Read on to the count, so that a short answer always means the end of the file.
     got = handle.ReadFully(buffer, count);
     if (got.ok()) return got;
+    // What came in before the failure is read again by the next attempt, not skipped.
+    if (got.moved > 0) handle.Seek(static_cast<off_t>(-got.moved), SEEK_CUR);
     got.moved = 0;
     got.code = CallErrorCode(got.error);
     ReportDosError(DosOperation::kRead, got.code);

@@ -2,12 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace hord {
 
 bool FileExists(FileSystem& files, const FileName& name) {
   if (name.empty()) return false;
   struct stat info;
-  return files.PathStatus(name.HostPath(files), info).ok() && !S_ISDIR(info.st_mode);
+  FileResult looked = files.PathStatus(name.HostPath(files), info);
+  if (looked.failed()) return looked.error != ENOENT && looked.error != ENOTDIR;
+  return !S_ISDIR(info.st_mode);
 }
 
 }  // namespace hord

@@ -7,7 +7,9 @@
 namespace hord {
 
 // True when the name denotes an existing file that is not a directory. An empty name, a
-// missing file or path, and any failure of the query give false; nothing is reported.
+// missing file or path and a directory give false; nothing is reported. A query that fails
+// otherwise (EIO, EACCES) gives true: the file may well be there, and whoever acts on the
+// answer opens it next and reports that failure, rather than making the file anew over it.
 bool FileExists(FileSystem& files, const FileName& name);
 
 }  // namespace hord

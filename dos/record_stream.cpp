@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "dos/dos_memory.h"
+#include "platform/files/file_ops.h"
 
 namespace hord {
 
@@ -50,6 +51,7 @@ void RecordStream::Flush() {
     const auto bytes = static_cast<uint16_t>(count_ * record_size_);
     FileResult put = files_.DosWrite(handle_, buffer_, bytes);
     had_short_write_ = had_short_write_ || !put.complete(bytes);
+    wrote_ = true;
     dirty_ = false;
   }
   first_ += slot_;
@@ -111,6 +113,8 @@ void RecordStream::Write(const void* record) {
 void RecordStream::Close() {
   if (buffer_ == nullptr) return;
   Flush();
+  // What was written is on the disk before the stream says it is done.
+  if (wrote_ && handle_.Sync().failed()) had_short_write_ = true;
   handle_.Close();
   FreeBlock(buffer_);
 }
@@ -118,6 +122,10 @@ void RecordStream::Close() {
 FileDescriptor MakeEmptyFile(DosFiles& files, const FileName& name, mode_t new_file_mode) {
   FileDescriptor handle;
   files.DosCreate(name, new_file_mode, handle);
+  // The new name is on the disk before anything is written to it; a failure shows when the
+  // stream's writes are put on the disk.
+  FileSystem& file_system = files.file_system();
+  if (handle.is_open()) SyncFolderOf(file_system, DosName(name).HostPath(file_system));
   return handle;
 }
 

@@ -43,7 +43,8 @@ class RecordStream {
   // Puts the record at the current record number, overwriting or extending the file, and
   // moves on.
   void Write(const void* record);
-  // Writes what is pending, closes the file and frees the buffer. Later calls do nothing.
+  // Writes what is pending, puts what was written on the disk (a failure counts as a short
+  // write), closes the file and frees the buffer. Later calls do nothing.
   void Close();
 
   bool is_open() const { return buffer_ != nullptr; }
@@ -70,6 +71,7 @@ class RecordStream {
   bool dirty_ = false;
   bool read_around_ = true;
   bool had_short_write_ = false;
+  bool wrote_ = false;  // since the open: the close puts it on the disk
 };
 
 // Creates the file, or empties an existing plain one; the handle, for reading and writing, or

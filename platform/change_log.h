@@ -1,16 +1,16 @@
 // The record of every change the programs make to the door's files, so that a sysop can answer
 // "who gave JOHN SMITH 500 minutes, and when". One line per change:
 //
-//   2026-12-25T18:02:11+01:00 root (sudo by alice) HordSM HORD.DAT: account "JOHN SMITH"
-//   saved: TimeBalance 100 -> 600
+//   2026-12-25T18:02:11+01:00 root (sudo by alice) HordSM /srv/bbs/hord/HORD.DAT: account
+//   "JOHN SMITH" (record 2) saved: TimeBalance 100 -> 600
 //
-// (one line): the local time with its offset, who ran the program, the program, the file and
-// what changed. Each line goes to the system log (ident the program's name, facility user) and,
-// when a log file is named (--log=FILE or HORD_LOG), is appended to it. The file is created
-// 0660 with the group of the file changed (the door's group), so every sysop of the door can
-// add to it, and never through a link of another user. Names and file names arrive as code page
-// 437 and leave as UTF-8, control bytes as their glyphs: nothing raw reaches the log or the
-// terminal that shows it.
+// (one line): the local time with its offset, who ran the program, the program, the file's
+// absolute path and what changed. Each line goes to the system log (ident the program's name,
+// facility user) and, when a log file is named (--log=FILE or HORD_LOG), is appended to it.
+// The file is created 0660 with the group of the file changed (the door's group), so every
+// sysop of the door can add to it, and never through a link of another user. Names and file
+// names arrive as code page 437 and leave as UTF-8, control bytes as their glyphs: nothing raw
+// reaches the log or the terminal that shows it.
 //
 // A log file that cannot be written is said once, on the complaints sink (standard error, or
 // the status line while HordSM's screen is up), and the change it was to record stands.

@@ -15,7 +15,8 @@ namespace {
 
 std::string Display(const std::string& path) { return FileName::FromHost(path).DisplayText(); }
 
-RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files) {
+RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files,
+                                 bool clear_leftovers) {
   // A FIFO or device is refused before an open could hang on it or set it going.
   if (struct stat found; file_system.PathStatus(files.bank, found).ok()) {
     RefuseSpecialFile(files.bank, found);
@@ -36,9 +37,14 @@ RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files
       RaiseRunTimeError(DosCodeForErrno(lock.error()), "open", Display(files.bank));
   }
   RefuseSpecialFile(files.bank, lock.info());
-  if (lock.info().st_nlink > 1) {
-    throw Refusal("Refused: " + Display(files.bank) + " has " +
-                  std::to_string(lock.info().st_nlink) +
+  nlink_t names = lock.info().st_nlink;
+  if (names > 1 && clear_leftovers) {
+    // A rotation stopped half-way may have left a second name of the bank beside the backup.
+    EraseLeftSecondNames(file_system, files);
+    if (struct stat now; lock.fd().Status(now).ok()) names = now.st_nlink;
+  }
+  if (names > 1) {
+    throw Refusal("Refused: " + Display(files.bank) + " has " + std::to_string(names) +
                   " names (hard links, as when another node's folder links it); a sort would "
                   "leave the other names on the old file. Nothing was changed.");
   }
@@ -78,8 +84,10 @@ std::string DescribeObstacle(const BankObstacle& obstacle) {
   return {};
 }
 
-BankHold::BankHold(FileSystem& file_system, const SortFiles& files)
-    : file_system_(file_system), files_(files), lock_(LockAgainstOtherRuns(file_system, files)) {}
+BankHold::BankHold(FileSystem& file_system, const SortFiles& files, bool clear_leftovers)
+    : file_system_(file_system),
+      files_(files),
+      lock_(LockAgainstOtherRuns(file_system, files, clear_leftovers)) {}
 
 BankObstacle BankHold::TakeDoorLocks(bool open_too) {
   BankObstacle obstacle;

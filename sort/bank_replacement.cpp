@@ -39,6 +39,10 @@ bool PutInPlace(FileSystem& file_system, const SortFiles& files) {
     TryErase(file_system, second_name);
     Fail(renamed, files.backup);
   }
+  // A backup that is a name of the old bank already (a rotation stopped before its last step)
+  // takes no rename: the host does nothing for two names of one file, and the second stays.
+  struct stat left;
+  if (file_system.EntryStatus(second_name, left).ok()) TryErase(file_system, second_name);
   if (FileResult renamed = TryRename(file_system, files.work, files.bank); renamed.failed()) {
     Fail(renamed, files.work);
   }
@@ -52,7 +56,15 @@ void PutBack(FileSystem& file_system, const SortFiles& files, bool swapped) {
   if (back.failed()) Fail(back, files.bank);
 }
 
-Replacement Kept(BankObstacle obstacle) { return {false, std::move(obstacle)}; }
+// An open that found the old bank by its name just before the swap may come to the lease only
+// after it was let go; a second lease on the old bank, asked and let go at once, shows it.
+bool NoOtherOpen(const BankHold& hold) {
+  WriteLease again(hold.fd());
+  if (again.outcome() == WriteLease::Outcome::kOpenElsewhere) return false;
+  return !again.LetGo();
+}
+
+Replacement Kept(BankObstacle obstacle) { return {false, std::move(obstacle), {}}; }
 
 Replacement Changed() {
   BankObstacle changed;
@@ -85,17 +97,18 @@ Replacement ReplaceBank(FileSystem& file_system, BankHold& hold, const SortFiles
   // The backup's name must take the old bank; a folder there would stop the rotation halfway.
   if (IsFolder(file_system, files.backup)) Fail(FileResult::Failed(EISDIR), files.backup);
   const bool swapped = PutInPlace(file_system, files);
-  if (lease && lease->LetGo()) {
+  if (lease && (lease->LetGo() || !NoOtherOpen(hold))) {
     PutBack(file_system, files, swapped);  // the opener found the old bank: it is the bank again
     return Kept(hold.OpenElsewhere());
   }
-  if (swapped) {
-    if (FileResult renamed = TryRename(file_system, files.work, files.backup); renamed.failed()) {
-      Fail(renamed, files.work);
-    }
-  }
+  FileResult backup;
+  if (swapped) backup = TryRename(file_system, files.work, files.backup);
   SyncFolderOf(file_system, files.bank);
-  return {true, {}};
+  return {true, {}, backup};
+}
+
+void RequireBackup(const Replacement& replacement, const SortFiles& files) {
+  if (replacement.backup_failed.failed()) Fail(replacement.backup_failed, files.work);
 }
 
 }  // namespace hord

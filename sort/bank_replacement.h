@@ -6,7 +6,9 @@
 // of it (write_lease.h). While it is held the names are swapped in one step (the work file to
 // the bank's name, the old bank to the work file's); if another program began to open the bank
 // before the lease was let go, its open has found the old file, so the names are swapped back
-// at once and the run tries again later. Only then does the old bank go to the backup's name.
+// at once and the run tries again later; so they are when a second lease on the old bank, asked
+// right after, shows an open that found it by its name just before the swap. Only then does the
+// old bank go to the backup's name.
 // The bank's name never goes missing, and a backup is there at every moment.
 //
 // Where no lease can be had (not the bank's owner and no CAP_LEASE, or a file system without
@@ -17,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/files/file_result.h"
 #include "platform/files/file_system.h"
 #include "platform/files/new_file.h"
 #include "sort/bank_hold.h"
@@ -28,7 +31,14 @@ struct Replacement {
   bool done = false;
   // When not done: what kept it (kOpen or kChanged); the work file is left to the caller.
   BankObstacle obstacle;
+  // When done: the old bank could not take the backup's name and is left at the work file's.
+  // The bank is replaced all the same, so what had to be on the disk for that stays; the
+  // caller raises the run-time error afterwards.
+  FileResult backup_failed;
 };
+
+// Raises the run-time error of `Replacement::backup_failed`, when there is one.
+void RequireBackup(const Replacement& replacement, const SortFiles& files);
 
 // Replaces the bank, held with its door locks by `hold`, by the finished work file `work`,
 // when the bank holds `sorted` byte for byte. `before_replace` runs after the last check of the

@@ -39,6 +39,15 @@ std::string WholeExtension(const std::string& path) {
   return dot.starts_extension ? path.substr(dot.position) : std::string();
 }
 
+// Erases what is at `path` unless it is a directory; nothing there is no failure.
+void EraseLeftEntry(FileSystem& file_system, const std::string& path) {
+  struct stat entry;
+  if (file_system.EntryStatus(path, entry).failed() || S_ISDIR(entry.st_mode)) return;
+  if (FileResult erased = TryErase(file_system, path); erased.failed()) {
+    Fail(erased.code, "erase", path);
+  }
+}
+
 }  // namespace
 
 SortFiles FilesOfBank(FileSystem& file_system, const std::string& typed_name) {
@@ -62,10 +71,12 @@ SortFiles FilesOfBank(FileSystem& file_system, const std::string& typed_name) {
 }
 
 void EraseStaleWorkFile(FileSystem& file_system, const SortFiles& files) {
-  struct stat entry;
-  if (file_system.EntryStatus(files.work, entry).failed() || S_ISDIR(entry.st_mode)) return;
-  if (FileResult erased = TryErase(file_system, files.work); erased.failed()) {
-    Fail(erased.code, "erase", files.work);
+  EraseLeftEntry(file_system, files.work);
+}
+
+void EraseLeftSecondNames(FileSystem& file_system, const SortFiles& files) {
+  for (const std::string& left : TemporariesBeside(file_system, files.backup)) {
+    EraseLeftEntry(file_system, left);
   }
 }
 

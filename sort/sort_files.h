@@ -30,4 +30,10 @@ SortFiles FilesOfBank(FileSystem& files, const std::string& typed_name);
 // (bank_hold.h): a live run's work file is never taken for one.
 void EraseStaleWorkFile(FileSystem& file_system, const SortFiles& files);
 
+// Erases the second names of an old data bank that a rotation stopped half-way left beside the
+// backup (names of `TemporaryNameBeside`'s pattern: hard links holding the old accounts and
+// their passwords), by the rule of a stale work file: only while the data bank is locked, and
+// never a directory.
+void EraseLeftSecondNames(FileSystem& file_system, const SortFiles& files);
+
 }  // namespace hord

@@ -329,7 +329,10 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     }
     const BankImage image(hold.ReadBank(), FileName::FromHost(files.bank));
     SortRun run(host, files, settings, keep, image);
-    if (!settings.dry_run) EraseStaleWorkFile(host.files(), files);
+    if (!settings.dry_run) {
+      EraseStaleWorkFile(host.files(), files);
+      EraseLeftSecondNames(host.files(), files);
+    }
     const bool sorted = run.Sort();
     if (settings.dry_run) {
       if (sorted) run.Report();
@@ -347,6 +350,7 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
       host.change_log().Note(FileName::FromHost(files.bank),
                              run.ChangeText() + "; " + std::to_string(run.purged_records().size()) +
                                  " kept in " + FileName::FromHost(files.purged).DisplayText());
+      RequireBackup(replaced, files);  // the bank is replaced: the error comes after
       run.Report();
       if (!hold.lease_possible()) {
         SayLine(host.out(), "Could not tell whether another program had " + shown +
@@ -411,7 +415,7 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
                             : KeepList::Read(host.files(), FileName::FromHost(settings.keep_file),
                                              host.settings().cp437());
   SortFiles files = FilesOfBank(host.files(), arguments[0]);
-  BankHold hold(host.files(), files);  // held until the rotation is done
+  BankHold hold(host.files(), files, !settings.dry_run);  // held until the rotation is done
   if (!settings.restore_name.empty()) {
     RestoreAccount(host, files, settings);
     return 0;

@@ -149,14 +149,22 @@ FileResult CreateTemporaryBeside(FileSystem& files, const std::string& path, int
   return created;
 }
 
-void RemoveLeftTemporaries(FileSystem& files, const std::string& path) {
+std::vector<std::string> TemporariesBeside(FileSystem& files, const std::string& path) {
   const std::string folder = FolderOf(path);
   const size_t slash = path.find_last_of('/');
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::vector<std::string> names;
-  if (files.ListFolder(folder, names).failed()) return;
+  std::vector<std::string> temporaries;
+  if (files.ListFolder(folder, names).failed()) return temporaries;
   for (const std::string& name : names) {
-    if (IsTemporaryOf(name, base)) RemoveIfLeft(files, folder + "/" + name);
+    if (IsTemporaryOf(name, base)) temporaries.push_back(folder + "/" + name);
+  }
+  return temporaries;
+}
+
+void RemoveLeftTemporaries(FileSystem& files, const std::string& path) {
+  for (const std::string& temporary : TemporariesBeside(files, path)) {
+    RemoveIfLeft(files, temporary);
   }
 }
 

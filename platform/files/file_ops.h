@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_name.h"
@@ -38,6 +39,9 @@ struct TemporaryFile {
 };
 FileResult CreateTemporaryBeside(FileSystem& files, const std::string& path, int access_flags,
                                  TemporaryFile& temporary);
+
+// The paths of the entries beside `path` whose names are of `TemporaryNameBeside`'s pattern.
+std::vector<std::string> TemporariesBeside(FileSystem& files, const std::string& path);
 
 // Removes the temporary files beside `path` that saves of it left when they were stopped:
 // names of `TemporaryNameBeside` only, plain files of this user only (never through a link),

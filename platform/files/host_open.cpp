@@ -151,7 +151,11 @@ bool HostFile::IsFile() {
     return true;
   }
   std::string path = name_.HostPath(*files_);
-  if (files_->PathStatus(path, info).failed() || S_ISDIR(info.st_mode)) {
+  FileResult looked = files_->PathStatus(path, info);
+  // A look that fails otherwise cannot tell: the file counts as there, and the open that
+  // follows says what is wrong instead of a new file being made over it.
+  if (looked.failed() && !NothingThere(looked.error)) return true;
+  if (looked.failed() || S_ISDIR(info.st_mode)) {
     found_.clear();
     found_not_link_ = false;
     return false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files/file_ops.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -26,6 +27,7 @@ void TypedFile::Reset(FileAccess access) {
   if (is_open()) Close();
   FileResult opened = file_.OpenExisting(access, fd_);
   if (!fd_.is_open()) Fail(opened.code, "open");
+  written_ = made_ = false;
   position_ = 0;
   known_records_ = opened.moved / record_size_;
   DropReadAhead();
@@ -35,6 +37,7 @@ void TypedFile::Rewrite(mode_t new_file_mode) {
   if (is_open()) Close();
   FileResult created = file_.CreateOrEmpty(FileAccess::kReadWrite, new_file_mode, fd_);
   if (!fd_.is_open()) Fail(created.code, "create");
+  written_ = made_ = true;
   position_ = 0;
   known_records_ = 0;
   DropReadAhead();
@@ -42,8 +45,13 @@ void TypedFile::Rewrite(mode_t new_file_mode) {
 
 void TypedFile::Close() {
   RequireOpen("close");
-  fd_.Close();
   DropReadAhead();
+  // What was written is on the disk when the file is closed, and so is the name of one made.
+  FileSystem& files = file_.files();
+  const bool synced = !written_ || (fd_.Sync().ok() &&
+                                    (!made_ || SyncFolderOf(files, name().HostPath(files)).ok()));
+  fd_.Close();
+  if (!synced) Fail(kDiskWriteError, "write");
 }
 
 int64_t TypedFile::Size() {
@@ -123,6 +131,7 @@ void TypedFile::Write(const void* record) {
   }
   ++position_;
   known_records_ = std::max(known_records_, position_);
+  written_ = true;
 }
 
 RecordLock TypedFile::LockRecords(int64_t first, int64_t count, RecordLock::Kind kind) {
@@ -143,6 +152,7 @@ void TypedFile::Truncate() {
     Fail(kDiskWriteError, "truncate");
   }
   known_records_ = position_;
+  written_ = true;
 }
 
 }  // namespace hord

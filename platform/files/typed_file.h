@@ -20,7 +20,7 @@ namespace hord {
 class TypedFile {
  public:
   TypedFile(FileSystem& files, FileName name, uint32_t record_size);
-  ~TypedFile();  // closes a file left open, silently
+  ~TypedFile();  // closes a file left open, silently and without a sync
   TypedFile(const TypedFile&) = delete;
   TypedFile& operator=(const TypedFile&) = delete;
 
@@ -32,6 +32,8 @@ class TypedFile {
   // A new file gets `new_file_mode`, else the file system's mode for new files.
   void Rewrite(mode_t new_file_mode);
   void Rewrite() { Rewrite(file_.files().NewFileMode()); }
+  // Puts what was written since the open on the disk first (the folder's entry too, for a file
+  // `Rewrite` made or emptied); a failed sync raises 101.
   void Close();
   bool is_open() const { return fd_.is_open(); }
 
@@ -76,6 +78,8 @@ class TypedFile {
   uint32_t record_size_;
   FileDescriptor fd_;
   int64_t position_ = 0;  // in records
+  bool written_ = false;  // since the open
+  bool made_ = false;     // by `Rewrite`
   // Whole records as of the last size query; a seek within them needs no new query. Writes
   // that grow the file raise it; the file may have grown further behind our back, so a seek
   // beyond it asks again.

@@ -6,6 +6,7 @@
 #include "dos/strings.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
+#include "tests/support/door_lock.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/layer_fixture.h"
 #include "tests/support/records.h"
@@ -199,6 +200,26 @@ TEST_F(RebuildSummaryTest, RecomputesTheBalancesAndKeepsTheOtherTotals) {
   expected.push_back("");
   EXPECT_EQ(Lines(), expected);
   EXPECT_EQ(ReadText(Path("HORD.CFG")), config_before);
+}
+
+TEST_F(RebuildSummaryTest, ASummaryTheDoorKeepsLockedIsWaitedForThenLeftAsItWas) {
+  WriteConfig();
+  WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500)});
+  WriteText(Path("HORD.SUM"), kNumbered);
+  ConfigFile config(files(), Host("HORD.CFG"));
+  testing::DoorLock door(Path("HORD.SUM"), 0, 0, 1);  // a caller on line, the totals locked
+  const int64_t slept_before = PausedMs();
+  EXPECT_EQ(RebuildSummary(host_, config), 1);
+  EXPECT_EQ(PausedMs() - slept_before, kBatchWaitMs);
+  EXPECT_EQ(ReadText(Path("HORD.SUM")), kNumbered);
+  std::vector<std::string> expected = Heading();
+  expected.push_back("The summary file " + UpperString(Path("HORD.SUM")) +
+                     " is busy in another program: waiting up to 60 seconds.");
+  EXPECT_EQ(Lines(), expected);
+  EXPECT_EQ(ErrLines(),
+            std::vector<std::string>{"The summary file " + UpperString(Path("HORD.SUM")) +
+                                     " was kept busy by another program for 60 "
+                                     "seconds; it was left as it was."});
 }
 
 TEST_F(RebuildSummaryTest, UnreadableSummaryIsLeftAsItWasAndTheRunFails) {

@@ -2,7 +2,9 @@
 // accounts: the door rewrites a caller's record, appends callers, locks a record, takes flock or
 // just keeps the bank open while a sort runs. Every door write is in the bank at the end of
 // every run, or the run stopped with nothing changed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +17,10 @@
 #include <vector>
 
 #include "bank/account_record.h"
+#include "platform/files/file_locks.h"
+#include "platform/files/open_holders.h"
 #include "tests/faults/shared_host.h"
+#include "tests/support/real_files.h"
 #include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -139,9 +144,29 @@ INSTANTIATE_TEST_SUITE_P(Doors, SortBesideWritingDoorTest,
                            return std::string(info.param.name);
                          });
 
-// The door's "ready" is read only at its end, so a started door is given the moment a local
-// open and lock take.
-void HoldingStarts() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+// True when the lock `locks` names is held on the first record by another open.
+bool FirstRecordHeld(const std::string& bank, const std::string& locks) {
+  if (locks == "none") return true;
+  FileDescriptor probe = testing::OpenFile(bank, O_RDWR);
+  if (locks == "flock") return TryFlock(probe) == LockTry::kBusy;  // taken: let go at close
+  return TryRecordLock(probe, {0, AccountRecord::kSize}) == LockTry::kBusy;
+}
+
+// The door's "ready" is read only at its end, so the bank is watched instead: until the door
+// has it open and, with its locks, holds the first record.
+void HoldingStarts(pid_t door, const std::string& bank, const std::string& locks) {
+  struct stat info;
+  ASSERT_EQ(::stat(bank.c_str(), &info), 0);
+  for (int look = 0; look < 1000; ++look) {
+    const std::vector<OpenHolder> holders =
+        ProcessesWithFileOpen(testing::RealFiles(), FileIdentity::Of(info));
+    const bool open = std::any_of(holders.begin(), holders.end(),
+                                  [&](const OpenHolder& holder) { return holder.pid == door; });
+    if (open && FirstRecordHeld(bank, locks)) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  FAIL() << "the door did not take the bank";
+}
 
 struct DoorHold {
   const char* name;
@@ -174,7 +199,7 @@ class SortBesideHoldingDoorTest : public ::testing::TestWithParam<DoorHold> {
 
 TEST_P(SortBesideHoldingDoorTest, StopsWithinItsWaitWithNothingChangedAndSaysWhy) {
   testing::ChildProcess door = testing::StartProgram(TEST_DOOR_PATH, Hold(4));
-  HoldingStarts();
+  HoldingStarts(door.pid(), bank_, GetParam().locks);
   const auto start = std::chrono::steady_clock::now();
   testing::RunResult sorted = RunProgram(HORDSORT_PATH, {bank_, "/SORTBUF:0", "/WAIT:1"});
   const auto took = std::chrono::steady_clock::now() - start;
@@ -194,7 +219,7 @@ TEST_P(SortBesideHoldingDoorTest, StopsWithinItsWaitWithNothingChangedAndSaysWhy
 
 TEST_P(SortBesideHoldingDoorTest, NoWaitStopsAtOnce) {
   testing::ChildProcess door = testing::StartProgram(TEST_DOOR_PATH, Hold(2));
-  HoldingStarts();
+  HoldingStarts(door.pid(), bank_, GetParam().locks);
   testing::RunResult sorted = RunProgram(HORDSORT_PATH, {bank_, "/WAIT:0"});
   EXPECT_EQ(sorted.exit_code, 1);
   EXPECT_TRUE(Has(sorted.errors, Told(door.pid()) + ". /WAIT:0 does not wait. Nothing was "
@@ -205,8 +230,8 @@ TEST_P(SortBesideHoldingDoorTest, NoWaitStopsAtOnce) {
 }
 
 TEST_P(SortBesideHoldingDoorTest, SortsOnceTheDoorLetsGoWithinItsWait) {
-  testing::ChildProcess door = testing::StartProgram(TEST_DOOR_PATH, Hold(1));
-  HoldingStarts();
+  testing::ChildProcess door = testing::StartProgram(TEST_DOOR_PATH, Hold(2));
+  HoldingStarts(door.pid(), bank_, GetParam().locks);
   testing::RunResult sorted = RunProgram(HORDSORT_PATH, {bank_, "/SORTBUF:0", "/WAIT:20"});
   EXPECT_EQ(sorted.exit_code, 0) << sorted.errors;
   EXPECT_TRUE(Has(sorted.output, "for " + bank_ + ": " + Told(door.pid()))) << sorted.output;
@@ -270,7 +295,7 @@ TEST_F(SortWithoutLeaseTest, StillWaitsForADoorThatProcShowsWithTheBankOpen) {
   const Bytes original = ReadBytes(bank_);
   testing::ChildProcess door =
       testing::StartProgram(TEST_DOOR_PATH, {"--locks=none", bank_, "hold", "3", "0"});
-  HoldingStarts();
+  HoldingStarts(door.pid(), bank_, "none");
   testing::RunResult sorted = SortWithoutLease({"/WAIT:1"});
   EXPECT_EQ(sorted.exit_code, 1);
   EXPECT_TRUE(Has(sorted.errors, "it is open in process " + std::to_string(door.pid())))

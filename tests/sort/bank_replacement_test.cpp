@@ -41,6 +41,21 @@ class NoLeases : public FileSystemWrapper {
   }
 };
 
+// The lease asked right after the swap is refused, as when a door's open that found the old
+// bank just before the swap comes to its lease check only then.
+class LateOpenAfterTheSwap : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  FileResult SetLease(int fd, int type) override {
+    // The probe of the door's locks, the lease of the replacement, then the one after the swap.
+    if (type == F_WRLCK && ++asked_ == 3) return FileResult::Failed(EAGAIN);
+    return target().SetLease(fd, type);
+  }
+
+ private:
+  int asked_ = 0;
+};
+
 // A file system without renameat2's swap.
 class NoExchange : public FileSystemWrapper {
  public:
@@ -61,7 +76,7 @@ class BankReplacementTest : public ::testing::Test {
   Replacement Replace(
       FileSystem& file_system, const std::function<void()>& before = [] {}) {
     files_ = FilesOfBank(file_system, dir_.File("HORD.DAT"));
-    hold_.emplace(file_system, files_);
+    hold_.emplace(file_system, files_, true);
     EXPECT_FALSE(hold_->TakeDoorLocks(true));
     struct stat work;
     ::stat(files_.work.c_str(), &work);
@@ -128,6 +143,16 @@ TEST_F(BankReplacementTest, AnOpenThatBreaksTheLeaseKeepsTheBankWhereTheDoorFind
   EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), (Bytes{'o', 'l', 'd'}));
 }
 
+TEST_F(BankReplacementTest, AnOpenSeenOnlyAfterTheSwapPutsTheBankBack) {
+  LateOpenAfterTheSwap late(real_);
+  Replacement replaced = Replace(late);
+  EXPECT_FALSE(replaced.done);
+  EXPECT_EQ(replaced.obstacle.kind, BankObstacle::Kind::kOpen);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.DAT")), old_);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.$$$")), sorted_);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), (Bytes{'o', 'l', 'd'}));
+}
+
 TEST_F(BankReplacementTest, ABankChangedSinceItWasReadIsLeftAsItIs) {
   Bytes changed = old_;
   changed[AccountRecord::kSize + 42] ^= 1;  // the door's write into the second record
@@ -149,7 +174,7 @@ TEST_F(BankReplacementTest, WithoutLeasesOrTheSwapTheRotationStillEndsWithTheBac
     WriteBytes(dir_.File("HORD.DAT"), old_);
     WriteBytes(dir_.File("HORD.$$$"), sorted_);
     const SortFiles files = FilesOfBank(*file_system, dir_.File("HORD.DAT"));
-    BankHold hold(*file_system, files);
+    BankHold hold(*file_system, files, true);
     EXPECT_FALSE(hold.TakeDoorLocks(true));
     EXPECT_EQ(hold.lease_possible(), file_system != &no_leases);
     struct stat work;

@@ -333,6 +333,34 @@ TEST_F(SortRunTest, StaleWorkFileIsReplaced) {
   EXPECT_FALSE(PathExists(work()));
 }
 
+// A rotation stopped between linking the old bank to a second name and renaming that over the
+// backup leaves the second name behind, passwords and all. The next run (but never a test run)
+// removes such names, and only those.
+TEST_F(SortRunTest, SecondNamesLeftByAStoppedRotationAreRemoved) {
+  WriteBytes(bank(), BytesOf({LiveAccount("B B"), LiveAccount("A A")}));
+  const std::string linked = backup() + ".0a1b2c.tmp";
+  const std::string copied = backup() + ".ffffff.tmp";
+  const std::string folder = backup() + ".123456.tmp";
+  const std::string other = backup() + ".notours.tmp";
+  ASSERT_EQ(::link(bank().c_str(), linked.c_str()), 0);
+  WriteBytes(copied, ReadBytes(bank()));
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  WriteBytes(other, {1});
+
+  // A test run writes nothing: it refuses the bank while it has the second name.
+  EXPECT_THROW(Run({bank(), "/TEST"}), Refusal);
+  EXPECT_TRUE(PathExists(linked));
+  EXPECT_TRUE(PathExists(copied));
+
+  EXPECT_EQ(Run({bank()}), 0);
+  EXPECT_FALSE(PathExists(linked));
+  EXPECT_FALSE(PathExists(copied));
+  EXPECT_TRUE(PathExists(folder));
+  EXPECT_TRUE(PathExists(other));
+  EXPECT_EQ(NamesIn(ReadBytes(bank())), (std::vector<std::string>{"A A", "B B"}));
+  EXPECT_EQ(NamesIn(ReadBytes(backup())), (std::vector<std::string>{"B B", "A A"}));
+}
+
 // After an error the usage text goes where errors go, so that a job's log shows why it stopped.
 TEST_F(SortRunTest, UsageWithoutAnExistingDataBankOrAfterAnUnknownSwitch) {
   const std::string usage =

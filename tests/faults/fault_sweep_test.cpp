@@ -1,0 +1,405 @@
+// Every writing operation, with each of its file calls failed in turn. An operation is run once
+// to count its calls and to learn the files it leaves; then, for every call N, it is run again
+// from the same start with call N failing (EIO, ENOSPC, EINTR, a short write) and with the
+// power cut at N. Afterwards each door file must hold its old bytes or its new ones, never
+// anything else; a run that said it succeeded must have left the new ones; and a run on the
+// real file system must complete and leave the very names a clean run leaves. A power cut
+// right after a clean run must leave the new files too: a sync missing shows there.
+//
+// To sweep a new operation, add one row to `Operations()`.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bank/data_bank.h"
+#include "doorfiles/config_file.h"
+#include "doorfiles/rebuild_summary.h"
+#include "doorfiles/security_record.h"
+#include "doorfiles/security_table.h"
+#include "doorfiles/summary_table.h"
+#include "dos/dos_files.h"
+#include "maint/conversion/record_conversion.h"
+#include "platform/clock.h"
+#include "platform/files/real_file_system.h"
+#include "platform/host.h"
+#include "sort/sort_run.h"
+#include "tests/faults/shared_host.h"
+#include "tests/maint/conversion/foreign_accounts.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/records.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
+
+namespace hord {
+namespace {
+
+using testing::Fault;
+using testing::FaultyFileSystem;
+using testing::LiveAccount;
+using testing::TempDir;
+using testing::WriteBytes;
+using testing::WriteRecords;
+using testing::WriteText;
+
+// One run of an operation: a host of a fake clock on the file system given, whose error lines
+// count as a reported failure, as an exception or the operation's own answer does.
+class OperationRun {
+ public:
+  // Runs in the folder, as the door's names in a configuration are taken from the current one.
+  OperationRun(FileSystem& files, std::string folder)
+      : folder_(std::move(folder)), host_(clock_, lines_, errors_, files) {
+    if (::chdir(folder_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder_;
+  }
+  ~OperationRun() { (void)!::chdir(kept_folder_.c_str()); }
+
+  Host& host() { return host_; }
+  std::string In(const char* name) const { return folder_ + "/" + name; }
+  FileName Name(const char* name) const { return FileName::FromHost(In(name)); }
+  bool SaidNothingWrong() const { return errors_.text.empty(); }
+
+ private:
+  std::string kept_folder_ = std::filesystem::current_path().string();
+  std::string folder_;
+  FakeClock clock_{LocalTime{2024, 3, 15, 2, 30}};
+  testing::CapturingSink lines_;
+  testing::CapturingSink errors_;
+  Host host_;
+};
+
+struct Operation {
+  const char* name;
+  std::vector<const char*> door_files;  // each old or new after any failure
+  // Written where they are, so a failure may leave them part done: the failure is said, and
+  // a rerun makes them what a clean run makes.
+  std::vector<const char*> in_place;
+  std::function<void(const std::string& folder)> set_up;
+  // True when the operation said it succeeded.
+  std::function<bool(OperationRun& run)> run;
+  // Also on the disk once the operation says it is done; a rerun after a failure may add to
+  // them (the purge record keeps a purged account twice rather than lose it).
+  std::vector<const char*> also_synced = {};
+  // Names a failure may leave in the place of others, which a rerun does not put right: not
+  // counted among the names left.
+  std::vector<const char*> may_be_left = {};
+};
+
+class CountOnly : public ConversionProgress {
+  void Started() override {}
+  void Count(int32_t) override {}
+};
+
+const char kConfig[] =
+    "HANDSHAKE\r\nHORD.DAT\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\nY\r\nY\r\nY\r\nHORD.SUM\r\n";
+const char kSummary[] = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n";
+
+void WriteBank(const std::string& folder) {
+  WriteRecords(folder + "/HORD.DAT", {AccountRecord::Empty(), LiveAccount("ZED ADAMS", "240301", 5),
+                                      LiveAccount("OLD TIMER", "200101"), AccountRecord::Empty(),
+                                      LiveAccount("ANN BAKER", "240310", 7)});
+}
+
+void WriteDoorFiles(const std::string& folder) {
+  WriteBank(folder);
+  WriteText(folder + "/HORD.CFG", kConfig);
+  WriteText(folder + "/HORD.SUM", kSummary);
+}
+
+std::vector<uint8_t> SecurityTableOf(uint8_t marker, size_t record_size, int records) {
+  std::vector<uint8_t> bytes(record_size * static_cast<size_t>(records), 0);
+  for (int i = 0; i < records; ++i) bytes[static_cast<size_t>(i) * record_size] = marker;
+  return bytes;
+}
+
+bool Convert(OperationRun& run, ConversionKind kind) {
+  DosFiles files(run.host());
+  CountOnly progress;
+  ConversionResult result =
+      ConvertRecords(files, kind, run.Name("HORD.DAT"), run.Name("OLD.DAT"), progress);
+  return !result.foreign_file_failed;
+}
+
+std::vector<Operation> Operations() {
+  return {
+      {"HordSort",
+       {"HORD.DAT"},
+       {},
+       WriteBank,
+       [](OperationRun& run) {
+         return RunHordSort(run.host(), {run.In("HORD.DAT"), "/DAYS:365"}) == 0;
+       },
+       {"HORD.PRG"}},
+      {"HordSort /TEST",
+       {"HORD.DAT"},
+       {},
+       WriteBank,
+       [](OperationRun& run) {
+         return RunHordSort(run.host(), {run.In("HORD.DAT"), "/DAYS:365", "/TEST"}) == 0;
+       }},
+      {"HordSM /SUMARY",
+       {"HORD.SUM"},
+       {},
+       WriteDoorFiles,
+       [](OperationRun& run) {
+         DosFiles files(run.host());
+         return RunBatchRebuild(run.host(), files, run.Name("HORD.CFG")) == 0;
+       }},
+      {"account save",
+       {"HORD.DAT"},
+       {},
+       WriteBank,
+       [](OperationRun& run) {
+         DataBank bank(run.host().files(), run.Name("HORD.DAT"));
+         if (!bank.FindByName("ANN BAKER")) return false;
+         bank.ReadCurrent();
+         const DataBank::EditStart start = bank.StartEdit();
+         bank.record().SetTimeBalance(600);
+         bank.SettleEditsSince(start);
+         return bank.SaveMerged() == RecordWrite::kWritten;
+       }},
+      {"configuration save",
+       {"HORD.CFG"},
+       {},
+       WriteDoorFiles,
+       [](OperationRun& run) {
+         DosFiles files(run.host());
+         ConfigFile config(files, run.Name("HORD.CFG"));
+         config.lines()[kSummaryTableFile] = "TOTALS.SUM";
+         return config.Save() == DoorFileOutcome::kDone;
+       }},
+      {"security table save",
+       {"HORD.TBL"},
+       {},
+       [](const std::string& folder) {
+         WriteBytes(folder + "/HORD.TBL",
+                    SecurityTableOf(SecurityRecord::kMarker, SecurityRecord::kSize, 3));
+       },
+       [](OperationRun& run) {
+         SecurityTable table(run.host(), run.Name("HORD.TBL"));
+         table.Entry().max_time_balance = 300;
+         table.WriteCurrent();
+         return true;
+       }},
+      {"old security table conversion",
+       {"HORD.TBL"},
+       {},
+       [](const std::string& folder) {
+         WriteBytes(folder + "/HORD.TBL",
+                    SecurityTableOf(SecurityRecord::kMarker22, SecurityRecord::kSize22, 3));
+       },
+       [](OperationRun& run) {
+         SecurityTable table(run.host(), run.Name("HORD.TBL"));
+         return true;
+       },
+       {},
+       // When the names were swapped and the old table's rename to the backup failed, the
+       // table is converted and the old one stays at the work file's name instead of the
+       // backup's (the door may have the new table open by then: no swap back), and no
+       // conversion runs again to tidy it.
+       {"HORD.T$$", "HORD.TB$"}},
+      {"summary save",
+       {"HORD.SUM"},
+       {},
+       WriteDoorFiles,
+       [](OperationRun& run) {
+         SummaryTable table(run.host(), run.Name("HORD.SUM"));
+         table.Totals()[kPenalizedTime] = 77;
+         return table.Save() == DoorFileOutcome::kDone;
+       }},
+      {"Vaultex import",
+       {},
+       {"HORD.DAT"},
+       [](const std::string& folder) {
+         WriteBank(folder);
+         WriteRecords(folder + "/OLD.DAT",
+                      {testing::Vaultex("NEW ONE", 3), testing::Vaultex("NEW TWO", 4)});
+       },
+       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); }},
+      {"Vaultex export",
+       {"HORD.DAT"},
+       {"OLD.DAT"},
+       WriteBank,
+       [](OperationRun& run) { return Convert(run, ConversionKind::kExportVaultex); }},
+      {"Hord 2.a import",
+       {},
+       {"HORD.DAT"},
+       [](const std::string& folder) {
+         WriteBank(folder);
+         WriteRecords(folder + "/OLD.DAT", {testing::Hord2a("NEW ONE", "PW", 3)});
+       },
+       [](OperationRun& run) { return Convert(run, ConversionKind::kImportHord2a); }},
+      {"Hord 2.a export",
+       {"HORD.DAT"},
+       {"OLD.DAT"},
+       WriteBank,
+       [](OperationRun& run) { return Convert(run, ConversionKind::kExportHord2a); }},
+      {"new data bank",
+       {"HORD.DAT"},
+       {},
+       [](const std::string&) {},
+       [](OperationRun& run) {
+         // As the account editor and the conversions make it.
+         DataBank bank(run.host().files(), run.Name("HORD.DAT"), EmptyBankPolicy::kAddEmptyRecord);
+         return true;
+       }},
+      {"new security table",
+       {"HORD.TBL"},
+       {},
+       [](const std::string&) {},
+       [](OperationRun& run) {
+         SecurityTable table(run.host(), run.Name("HORD.TBL"));
+         return true;
+       }},
+  };
+}
+
+// The door files' bytes; a missing file has none.
+using DoorState = std::map<std::string, std::optional<std::vector<uint8_t>>>;
+
+DoorState FilesIn(const std::string& folder, const std::vector<const char*>& names) {
+  DoorState state;
+  for (const char* name : names) {
+    const std::string path = folder + "/" + name;
+    state[name] =
+        testing::PathExists(path) ? std::optional(testing::ReadBytes(path)) : std::nullopt;
+  }
+  return state;
+}
+
+// The door files and those written in place.
+DoorState WrittenFilesIn(const std::string& folder, const Operation& operation) {
+  DoorState state = FilesIn(folder, operation.door_files);
+  state.merge(FilesIn(folder, operation.in_place));
+  return state;
+}
+
+// Runs the operation once from its start on `files`, watched for a power cut.
+bool RunOnce(const Operation& operation, FaultyFileSystem& files, const std::string& folder) {
+  files.Watch(folder);
+  OperationRun run(files, folder);
+  try {
+    return operation.run(run) && run.SaidNothingWrong();
+  } catch (...) {
+    return false;  // a run-time error or a refusal: reported as the program reports it
+  }
+}
+
+struct Reference {
+  DoorState old_files;
+  DoorState new_files;
+  std::set<std::string> entries;  // what a clean run leaves in the folder
+  int64_t calls = 0;
+};
+
+Reference CleanRun(const Operation& operation) {
+  TempDir dir;
+  operation.set_up(dir.path());
+  Reference reference;
+  reference.old_files = WrittenFilesIn(dir.path(), operation);
+  RealFileSystem real;
+  FaultyFileSystem counting(real);
+  EXPECT_TRUE(RunOnce(operation, counting, dir.path())) << operation.name;
+  reference.calls = counting.calls();
+  reference.new_files = WrittenFilesIn(dir.path(), operation);
+  reference.entries = testing::Entries(dir.path());
+  const DoorState also_synced = FilesIn(dir.path(), operation.also_synced);
+  // The power goes right after the run said it was done: all of it must be on the disk.
+  counting.LoseUnsynced();
+  EXPECT_EQ(WrittenFilesIn(dir.path(), operation), reference.new_files)
+      << operation.name << ": not all on the disk when it said it was done";
+  EXPECT_EQ(FilesIn(dir.path(), operation.also_synced), also_synced)
+      << operation.name << ": not all on the disk when it said it was done";
+  return reference;
+}
+
+struct Injected {
+  Fault fault;
+  int error;
+  const char* what;
+};
+
+constexpr Injected kFaults[] = {
+    {Fault::kError, EIO, "EIO"},          {Fault::kError, ENOSPC, "ENOSPC"},
+    {Fault::kError, EINTR, "EINTR"},      {Fault::kShortWrite, 0, "a short write"},
+    {Fault::kPowerCut, 0, "a power cut"},
+};
+
+// A file that was not there may be left empty: the programs take an empty data bank or
+// security table as a missing one and give it its first record.
+bool IsOld(const std::optional<std::vector<uint8_t>>& bytes,
+           const std::optional<std::vector<uint8_t>>& old_bytes) {
+  return bytes == old_bytes || (!old_bytes && bytes && bytes->empty());
+}
+
+void ExpectOldOrNew(const std::string& folder, const Operation& operation,
+                    const Reference& reference, const std::string& why) {
+  for (const auto& [name, bytes] : FilesIn(folder, operation.door_files)) {
+    EXPECT_TRUE(IsOld(bytes, reference.old_files.at(name)) || bytes == reference.new_files.at(name))
+        << why << ": " << name << " is neither the old nor the new file";
+  }
+}
+
+void Sweep(const Operation& operation) {
+  const Reference reference = CleanRun(operation);
+  ASSERT_GT(reference.calls, 0) << operation.name;
+  for (const Injected& injected : kFaults) {
+    for (int64_t call = 1; call <= reference.calls; ++call) {
+      const std::string why =
+          std::string(operation.name) + ", " + injected.what + " at call " + std::to_string(call);
+      TempDir dir;
+      operation.set_up(dir.path());
+      RealFileSystem real;
+      FaultyFileSystem faulty(real);
+      faulty.Arm(injected.fault, call, injected.error);
+      const bool said_success = RunOnce(operation, faulty, dir.path());
+      if (faulty.power_cut()) faulty.LoseUnsynced();
+      ExpectOldOrNew(dir.path(), operation, reference, why);
+      if (said_success && !faulty.power_cut()) {
+        EXPECT_EQ(WrittenFilesIn(dir.path(), operation), reference.new_files)
+            << why << ": said it succeeded, and did not";
+      }
+      // The operator runs it again on a sound disk: it completes, makes the files a clean run
+      // makes, and leaves no stray file.
+      FaultyFileSystem rerun(real);
+      EXPECT_TRUE(RunOnce(operation, rerun, dir.path())) << why << ": the rerun failed";
+      EXPECT_EQ(WrittenFilesIn(dir.path(), operation), reference.new_files)
+          << why << ": the rerun did not repair the files";
+      std::set<std::string> left = testing::Entries(dir.path());
+      std::set<std::string> expected = reference.entries;
+      for (const char* name : operation.may_be_left) {
+        left.erase(name);
+        expected.erase(name);
+      }
+      EXPECT_EQ(left, expected) << why << ": names left";
+      if (::testing::Test::HasFailure()) return;  // one failing call says enough
+    }
+  }
+}
+
+// The operation by its name in failure messages.
+void PrintTo(const Operation& operation, std::ostream* out) { *out << operation.name; }
+
+class FaultSweepTest : public ::testing::TestWithParam<Operation> {};
+
+TEST_P(FaultSweepTest, EveryCallFailedLeavesTheOldOrTheNewFiles) { Sweep(GetParam()); }
+
+std::string NameOf(const ::testing::TestParamInfo<Operation>& info) {
+  std::string name;
+  for (char c : std::string(info.param.name)) {
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FaultSweepTest, ::testing::ValuesIn(Operations()), NameOf);
+
+}  // namespace
+}  // namespace hord
