@@ -31,13 +31,15 @@ bool IsTooSmall(int width, int height) {
 // enough: SyncTERM and its kin speak ANSI-BBS, which is `ansi`.
 const char* StandInFor(const std::string& type) { return type == "syncterm" ? "ansi" : nullptr; }
 
-// True when the terminal database has an entry for `type`. Asked of it without starting a
-// screen: a screen that fails to start does not give back all it took.
-bool IsKnownType(const char* type, int fd) {
-  int found = 0;
-  if (setupterm(type, fd, &found) != OK) return false;
-  del_curterm(cur_term);
-  return true;
+// Whether terminfo knows the type, asked apart from newterm: a newterm that fails keeps part of
+// the screen it began (a leak a sanitizer build reports at every such start).
+bool TerminfoKnows(const char* type, int fd) {
+  TERMINAL* current = cur_term;
+  int error = 0;
+  const bool known = setupterm(type, fd, &error) == OK;
+  if (known) del_curterm(cur_term);
+  set_curterm(current);
+  return known;
 }
 
 std::string TooSmallText(int width, int height) {
@@ -290,9 +292,9 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd,
   CellGlyphs glyphs = settings.locale_utf8 ? CellGlyphs::kUnicode : CellGlyphs::kLineDrawing;
   if (settings.cp437()) glyphs = CellGlyphs::kCp437;
   const char* entry = type.c_str();
-  if (!IsKnownType(entry, out_fd)) {
+  if (!TerminfoKnows(entry, out_fd)) {
     entry = StandInFor(type);
-    if (entry == nullptr || !IsKnownType(entry, out_fd)) {
+    if (entry == nullptr || !TerminfoKnows(entry, out_fd)) {
       throw TerminalUnavailable("the terminal type " + type + " is not known here");
     }
   }
