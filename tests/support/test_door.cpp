@@ -62,15 +62,11 @@ class Step {
 
   void Lock(off_t start, off_t length) {
     if (locks_ == Locks::kFlock && ::flock(fd_, LOCK_EX) != 0) Fail("flock");
-    if (locks_ != Locks::kRecord) return;
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0) {
-      if (errno != EINTR) Fail("lock");
-    }
+    if (locks_ == Locks::kRecord) SetRecordLock(F_WRLCK, start, length);
+  }
+  // The record lock only: a flock stays until the close.
+  void Unlock(off_t start, off_t length) {
+    if (locks_ == Locks::kRecord) SetRecordLock(F_UNLCK, start, length);
   }
 
   int fd() const { return fd_; }
@@ -81,6 +77,17 @@ class Step {
   }
 
  private:
+  void SetRecordLock(short type, off_t start, off_t length) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    while (::fcntl(fd_, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &lock) != 0) {
+      if (errno != EINTR) Fail("lock");
+    }
+  }
+
   Locks locks_;
   int fd_ = -1;
 };
@@ -92,6 +99,8 @@ void ReadAt(int fd, void* buffer, size_t size, off_t offset) {
 void WriteAt(int fd, const void* buffer, size_t size, off_t offset) {
   if (::pwrite(fd, buffer, size, offset) != static_cast<ssize_t>(size)) Fail("write");
 }
+
+constexpr off_t kRecordBytes = AccountRecord::kSize;
 
 off_t RecordAt(int32_t index) { return static_cast<off_t>(index) * AccountRecord::kSize; }
 
@@ -129,14 +138,22 @@ void Bump(const Door& door, const std::string& name, int16_t value) {
 constexpr off_t kDosWholeFile = 0x7fffffff;
 
 void Append(const Door& door, const std::string& name) {
-  // The lock covers the record past the end, as the door locks the record it adds.
+  // The lock covers the record past the end, as the door locks the record it adds; when the
+  // end moved while the lock was waited for, the new end is locked instead.
   Step step(door);
-  step.Lock(step.Size() / AccountRecord::kSize * AccountRecord::kSize, AccountRecord::kSize);
   AccountRecord record = AccountRecord::Empty();
   record.SetName(name);
   record.SetTimeBalance(1);
-  WriteAt(step.fd(), record.bytes().data(), AccountRecord::kSize,
-          step.Size() / AccountRecord::kSize * AccountRecord::kSize);
+  const auto end_of = [&] { return step.Size() / kRecordBytes * kRecordBytes; };
+  for (;;) {
+    const off_t end = end_of();
+    step.Lock(end, kRecordBytes);
+    if (end_of() == end) {
+      WriteAt(step.fd(), record.bytes().data(), kRecordBytes, end);
+      return;
+    }
+    step.Unlock(end, kRecordBytes);
+  }
 }
 
 void AddToSummary(const Door& door) {
