@@ -24,15 +24,26 @@ std::string Shown(const std::string& host_path) {
   return FileName::FromHost(host_path).DisplayText();
 }
 
-// The last record of the file with exactly this name; a trailing partial record is not read.
-std::optional<AccountRecord> LatestCopy(TypedFile& source, std::string_view name) {
-  std::optional<AccountRecord> found;
+struct SourceSearch {
+  std::optional<AccountRecord> copy;  // the last record with exactly the name
+  std::string in_small_letters;       // else a stored name that only its small letters keep apart
+};
+
+// A trailing partial record is not read.
+SourceSearch SearchSource(TypedFile& source, std::string_view name) {
+  SourceSearch found;
   source.Reset(FileAccess::kRead);
   source.SetReadAhead(kScanBytes);
   AccountRecord record;
   for (int64_t i = 0, count = source.Size(); i < count; ++i) {
     source.Read(record.bytes().data());
-    if (record.NameView() == name) found = record;
+    if (record.NameView() == name) {
+      found.copy = record;
+      continue;
+    }
+    std::string upper(record.NameView());
+    UpperCase(upper);
+    if (upper == name) found.in_small_letters = record.NameView();
   }
   source.Close();
   return found;
@@ -95,11 +106,19 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
                         "yet. Nothing was changed."
                       : " to restore from. Nothing was changed.");
   }
-  const std::optional<AccountRecord> copy = LatestCopy(source, name);
-  if (!copy) {
+  const SourceSearch found = SearchSource(source, name);
+  if (!found.copy && !found.in_small_letters.empty()) {
+    // The sysop sees the account listed and wonders why it is not found.
+    throw Refusal(std::vector<std::string>{
+        "Refused: ", name, " is not in ", source_shown, "; ", found.in_small_letters,
+        " is, a name in small letters, which a typed name never finds (nor does the account "
+        "editor's F2). Nothing was changed."});
+  }
+  if (!found.copy) {
     throw Refusal(std::vector<std::string>{"Refused: ", name, " is not in ", source_shown,
                                            ". Nothing was changed."});
   }
+  const std::optional<AccountRecord>& copy = found.copy;
 
   // The whole bank is searched as the account editor searches it; what the door appends
   // meanwhile is looked at again under the lock.

@@ -291,15 +291,16 @@ std::unique_ptr<CursesTerminal> CursesTerminal::Start(int in_fd, int out_fd,
 
   CellGlyphs glyphs = settings.locale_utf8 ? CellGlyphs::kUnicode : CellGlyphs::kLineDrawing;
   if (settings.cp437()) glyphs = CellGlyphs::kCp437;
+  const char* entry = type.c_str();
+  if (!TerminfoKnows(entry, out_fd)) {
+    entry = StandInFor(type);
+    if (entry == nullptr || !TerminfoKnows(entry, out_fd)) {
+      throw TerminalUnavailable("the terminal type " + type + " is not known here");
+    }
+  }
   FILE* in = ::fdopen(::dup(in_fd), "r");
   FILE* out = ::fdopen(::dup(out_fd), "w");
-  const char* chosen = type.c_str();
-  if (!TerminfoKnows(chosen, out_fd)) {
-    chosen = StandInFor(type);
-    if (chosen != nullptr && !TerminfoKnows(chosen, out_fd)) chosen = nullptr;
-  }
-  SCREEN* screen =
-      in != nullptr && out != nullptr && chosen != nullptr ? newterm(chosen, out, in) : nullptr;
+  SCREEN* screen = in != nullptr && out != nullptr ? newterm(entry, out, in) : nullptr;
   if (screen == nullptr) {
     if (in != nullptr) std::fclose(in);
     if (out != nullptr) std::fclose(out);

@@ -141,7 +141,9 @@ TEST_F(RestoreTest, EachRefusalSaysWhyAndChangesNothing) {
   } cases[] = {
       {{"/RESTORE:JOHN SMITH"}, "Refused: JOHN SMITH is not in HORD.PRG. Nothing was changed."},
       // The editor's search upper-cases what is typed and finds no name in small letters.
-      {{"/RESTORE:Mixed Case"}, "Refused: MIXED CASE is not in HORD.PRG. Nothing was changed."},
+      {{"/RESTORE:Mixed Case"},
+       "Refused: MIXED CASE is not in HORD.PRG; Mixed Case is, a name in small letters, which a "
+       "typed name never finds (nor does the account editor's F2). Nothing was changed."},
       {{"/RESTORE:mary jones", "/FROM:" + dir_.File("hord.prg")},
        "Refused: MARY JONES is not in hord.prg. Nothing was changed."},
       {{"/RESTORE:OLD NICK", "/FROM:" + dir_.File("NONE.BAK")},

@@ -300,6 +300,15 @@ TEST(CursesTerminalStartTest, RefusesWhatIsNoTerminalOrTooSmall) {
   } catch (const TerminalUnavailable& e) {
     EXPECT_STREQ(e.what(), "the terminal type dumb cannot place the cursor");
   }
+  pty.Drain();
+  settings = As("no-such-terminal");
+  try {
+    CursesTerminal::Start(pty.slave(), pty.slave(), settings);
+    ADD_FAILURE() << "an unknown terminal type was taken";
+  } catch (const TerminalUnavailable& e) {
+    EXPECT_STREQ(e.what(), "the terminal type no-such-terminal is not known here");
+  }
+  EXPECT_EQ(pty.Drain(), "");  // refused before any screen was started
 }
 
 termios ModesOf(int fd) {
