@@ -14,6 +14,8 @@
 #include "bank/purge_rules.h"
 #include "dos/file_exists.h"
 #include "dos/strings.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/new_file.h"
 #include "platform/host.h"
 #include "platform/program_answers.h"
 #include "platform/startup.h"
@@ -315,6 +317,19 @@ void WarnOfIgnored(TextSink& err, const std::vector<std::string>& ignored) {
   }
 }
 
+// The purged accounts into the purge record, just before the renames. A purge record that
+// cannot take them (a stranger's link at its name, a full disk) stops the run with the bank as
+// it was, so the finished work file goes too: the message says nothing was changed.
+void AppendOrDropWork(Host& host, const SortFiles& files, const SortRun& run,
+                      PurgeRecord& purge_record) {
+  try {
+    purge_record.Append(run.purged_records());
+  } catch (...) {
+    if (NameLeadsTo(host.files(), files.work, run.work_made())) TryErase(host.files(), files.work);
+    throw;
+  }
+}
+
 // Sorts until the sorted bank takes the bank's place: the door's locks taken around each
 // read and sort, let go whenever the door is in the way; a sort again when the door changed the
 // bank meanwhile. The exit code.
@@ -344,7 +359,7 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     // cut back again on the way out of this attempt unless the bank was replaced.
     PurgeRecord purge_record(host.files(), files.purged, hold.info());
     Replacement replaced = ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(),
-                                       [&] { purge_record.Append(run.purged_records()); });
+                                       [&] { AppendOrDropWork(host, files, run, purge_record); });
     if (replaced.done) {
       purge_record.Keep();
       host.change_log().Note(FileName::FromHost(files.bank),

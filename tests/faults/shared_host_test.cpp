@@ -78,6 +78,8 @@ struct Program {
 
 const Program kBatchRun{"batch run", HORDSM_PATH, {"HORD.CFG", "/SUMARY"}};
 const Program kSort{"HordSort", HORDSORT_PATH, {"HORD.DAT"}};
+// Purges the one account without balances into the purge record, HORD.PRG.
+const Program kPurgingSort{"HordSort /ZERO", HORDSORT_PATH, {"HORD.DAT", "/ZERO"}};
 
 struct stat LinkStatus(const std::string& path) {
   struct stat info {};
@@ -93,6 +95,7 @@ TEST(SharedHostTest, LinkPlantedByAnotherUserIsNotFollowed) {
       {kBatchRun, "HORD.SUM"},
       {kBatchRun, "HORD.DAT"},
       {kSort, "HORD.DAT"},
+      {kPurgingSort, "HORD.PRG"},
   };
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a link of another user";
   for (const Case& c : cases) {
@@ -183,6 +186,7 @@ TEST(SharedHostTest, SpecialFileInPlaceOfADoorFileIsRefusedWithoutWaiting) {
       {kSort, "HORD.DAT", Special::kFifo, "HORD.DAT is a FIFO"},
       {kSort, "HORD.DAT", Special::kZeroDeviceLink, "zero is a character device"},
       {kSort, "HORD.DAT", Special::kNullDeviceNode, "HORD.DAT is a character device"},
+      {kPurgingSort, "HORD.PRG", Special::kFifo, "HORD.PRG is a FIFO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program.name) + " with " + c.said);
