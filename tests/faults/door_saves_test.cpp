@@ -5,8 +5,10 @@
 // race runs long enough, and often enough, to meet the door many times.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bank/account_record.h"
@@ -47,9 +49,40 @@ long FirstTotal(const std::string& path) {
   return std::strtol(ReadText(path).c_str(), nullptr, 10);
 }
 
+// The door's first total climbs from `start` to `start` + `steps`; rebuilds run until the door
+// ends. The number of rebuilds that saved while the door was between its first and its last
+// step, which is what makes the race mean something.
+int RebuildBesideTheDoor(const TempDir& dir, const char* locks, long start, int steps) {
+  testing::ChildProcess door =
+      StartDoor(locks, 5, dir.File("HORD.SUM"), {"summary", std::to_string(steps)});
+  int met = 0;
+  int stopped = 0;
+  for (int run = 0; run < 400; ++run) {
+    const long before = FirstTotal(dir.File("HORD.SUM"));
+    if (before >= start + steps) break;  // the door is done
+    testing::RunResult rebuild =
+        testing::RunProgram(HORDSM_PATH, {"HORD.CFG", "/SUMARY"},
+                            {.working_directory = dir.path(), .environment = {"RETRY_COUNT="}});
+    EXPECT_TRUE(rebuild.exit_code == 0 || rebuild.exit_code == 1) << locks << rebuild.errors;
+    if (rebuild.exit_code == 0 && before > start) ++met;
+    if (rebuild.exit_code == 1) {
+      ++stopped;
+      EXPECT_NE(rebuild.errors.find("it was left as"), std::string::npos)
+          << locks << rebuild.errors;
+    }
+  }
+  EXPECT_EQ(door.Wait().exit_code, 0) << locks;
+  EXPECT_EQ(FirstTotal(dir.File("HORD.SUM")), start + steps)
+      << locks << ": " << met << " rebuilds met the door, " << stopped << " stopped";
+  return met;
+}
+
 TEST(DoorSavesTest, RebuildKeepsEveryTotalTheDoorAdds) {
   constexpr int kDoorSteps = 150;
   constexpr long kStart = 1000;  // above the bank's balances, so the rebuild keeps the door's
+  // A loaded machine may start the rebuilds so slowly that a door goes by unmet: then the door
+  // comes again, until rebuilds have saved in the middle of its run.
+  constexpr int kMostDoors = 8;
   for (const char* locks : kLockKinds) {
     TempDir dir;
     WriteText(dir.File("HORD.CFG"),
@@ -57,31 +90,19 @@ TEST(DoorSavesTest, RebuildKeepsEveryTotalTheDoorAdds) {
               "HORD.SUM\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
     WriteRecords(dir.File("HORD.DAT"), {Account("A", 30, 500), Account("B", 0, 700)});
     WriteText(dir.File("HORD.SUM"), SummaryWithFirstTotal(kStart));
-    testing::ChildProcess door =
-        StartDoor(locks, 5, dir.File("HORD.SUM"), {"summary", std::to_string(kDoorSteps)});
-    int rebuilds = 0;
-    int stopped = 0;
-    for (int run = 0; run < 400 && FirstTotal(dir.File("HORD.SUM")) < kStart + kDoorSteps; ++run) {
-      testing::RunResult rebuild =
-          testing::RunProgram(HORDSM_PATH, {"HORD.CFG", "/SUMARY"},
-                              {.working_directory = dir.path(), .environment = {"RETRY_COUNT="}});
-      ASSERT_TRUE(rebuild.exit_code == 0 || rebuild.exit_code == 1) << locks << rebuild.errors;
-      if (rebuild.exit_code == 0) ++rebuilds;
-      if (rebuild.exit_code == 1) {
-        ++stopped;
-        EXPECT_NE(rebuild.errors.find("it was left as"), std::string::npos)
-            << locks << rebuild.errors;
-      }
+    long total = kStart;
+    int met = 0;
+    for (int doors = 0; doors < kMostDoors && met < 2 && !HasFailure(); ++doors) {
+      met += RebuildBesideTheDoor(dir, locks, total, kDoorSteps);
+      total += kDoorSteps;
     }
-    EXPECT_EQ(door.Wait().exit_code, 0) << locks;
-    EXPECT_EQ(FirstTotal(dir.File("HORD.SUM")), kStart + kDoorSteps)
-        << locks << ": " << rebuilds << " rebuilds, " << stopped << " stopped";
-    EXPECT_GT(rebuilds, 1) << locks;
+    EXPECT_GE(met, 2) << locks << ": rebuilds never saved while the door ran";
     // Once the door is gone, the rebuild's own totals are there beside the door's.
     testing::RunResult last = testing::RunProgram(HORDSM_PATH, {"HORD.CFG", "/SUMARY"},
                                                   {.working_directory = dir.path()});
     EXPECT_EQ(last.exit_code, 0) << last.errors;
-    EXPECT_EQ(ReadText(dir.File("HORD.SUM")).substr(0, 16), "1150\r\n0\r\n30\r\n0\r\n");
+    EXPECT_EQ(ReadText(dir.File("HORD.SUM")).substr(0, 16),
+              std::to_string(total) + "\r\n0\r\n30\r\n0\r\n");
   }
 }
 
@@ -108,14 +129,20 @@ TEST(DoorSavesTest, EditorSavesKeepEveryBalanceTheDoorWrites) {
     testing::ChildProcess door =
         StartDoor(locks, 1, path, {"bump", "CALLER", std::to_string(kDoorSteps)});
     int saved = 0;
+    int met = 0;  // saves made between the door's first write and its last
     std::string last_saved;
-    for (int i = 0; i < 200 && ReadRecords<AccountRecord>(path).at(1).TimeBalance() < kDoorSteps;
-         ++i) {
-      const std::string last_on = std::to_string(260000 + i);
+    // Saves go on until the door is done; a save that lost its write would keep them going
+    // until the door's end is long past.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int i = 0; std::chrono::steady_clock::now() < give_up; ++i) {
+      const int16_t before = ReadRecords<AccountRecord>(path).at(1).TimeBalance();
+      if (before >= kDoorSteps) break;
+      const std::string last_on = std::to_string(260000 + i % 10000);
       const RecordWrite outcome = SaveLastOn(bank, last_on);
       ASSERT_NE(outcome, RecordWrite::kMoved) << locks;
       if (outcome == RecordWrite::kWritten) {
         ++saved;
+        if (before > 0) ++met;
         last_saved = last_on;
       }
     }
@@ -127,8 +154,17 @@ TEST(DoorSavesTest, EditorSavesKeepEveryBalanceTheDoorWrites) {
     if (std::string(locks) != "--locks=none") {
       EXPECT_EQ(after.at(1).DateField(AccountRecord::Date::kLastOn), last_saved) << locks;
     }
-    EXPECT_GT(saved, 0) << locks;  // the race met the door at least once
+    EXPECT_GT(met, 0) << locks << ": no save met the door, of " << saved;
   }
+}
+
+// The callers the door has appended so far.
+std::vector<std::string> Callers(const std::string& path) {
+  std::vector<std::string> callers;
+  for (const AccountRecord& record : ReadRecords<AccountRecord>(path)) {
+    if (record.Name().starts_with("CALLER")) callers.push_back(record.Name());
+  }
+  return callers;
 }
 
 TEST(DoorSavesTest, AddedAccountsNeverTakeACallerTheDoorAppends) {
@@ -140,22 +176,28 @@ TEST(DoorSavesTest, AddedAccountsNeverTakeACallerTheDoorAppends) {
     DataBank bank(testing::RealFiles(), FileName::FromHost(path));
     testing::ChildProcess door =
         StartDoor(locks, 1, path, {"append", "CALLER", std::to_string(kDoorSteps)});
+    // Adds go on until every caller of the door is in; one the door's hold of the end refused
+    // is tried again under the next name.
     int added = 0;
-    for (int i = 0; i < 100; ++i) {
+    int met = 0;  // adds made between the door's first caller and its last
+    for (int i = 0; i < 100'000; ++i) {
+      const size_t callers = Callers(path).size();
+      if (callers >= static_cast<size_t>(kDoorSteps)) break;
       const std::string name = "SYSOP " + std::to_string(i);
       ASSERT_FALSE(bank.FindByName(name));
-      if (bank.AddAccount(name) == RecordWrite::kWritten) ++added;
+      if (bank.AddAccount(name) == RecordWrite::kWritten) {
+        ++added;
+        if (callers > 0) ++met;
+      }
     }
     EXPECT_EQ(door.Wait().exit_code, 0) << locks;
-    std::vector<std::string> callers;
     int sysops = 0;
     for (const AccountRecord& record : ReadRecords<AccountRecord>(path)) {
-      if (record.Name().starts_with("CALLER")) callers.push_back(record.Name());
       if (record.Name().starts_with("SYSOP")) ++sysops;
     }
-    EXPECT_EQ(callers.size(), static_cast<size_t>(kDoorSteps)) << locks;
+    EXPECT_EQ(Callers(path).size(), static_cast<size_t>(kDoorSteps)) << locks;
     EXPECT_EQ(sysops, added) << locks;
-    EXPECT_GT(added, 50) << locks;
+    EXPECT_GT(met, 0) << locks << ": no add met the door, of " << added;
   }
 }
 
@@ -171,6 +213,11 @@ TEST(DoorSavesTest, DeletesTakeOnlyTheAccountsReadWhileTheDoorAppends) {
     DataBank bank(testing::RealFiles(), FileName::FromHost(path));
     testing::ChildProcess door =
         StartDoor(locks, 1, path, {"append", "CALLER", std::to_string(kDoorSteps)});
+    // The deletes start once the door has begun to append, so that they meet it.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Callers(path).empty() && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     int deleted = 0;
     for (int i = 0; i < kOwn; i += 2) {
       ASSERT_TRUE(bank.FindByName("OLD " + std::to_string(i))) << locks;
