@@ -99,8 +99,9 @@ class BankReplacementTest : public ::testing::Test {
 
   TempDir dir_;
   RealFileSystem real_;
+  LateOpenAfterTheSwap late_{real_};
   SortFiles files_;
-  std::optional<BankHold> hold_;
+  std::optional<BankHold> hold_;  // last: its open closes through one of the file systems
   const Bytes old_ = BytesOf({LiveAccount("B B"), LiveAccount("A A")});
   const Bytes sorted_ = BytesOf({LiveAccount("A A"), LiveAccount("B B")});
 };
@@ -144,13 +145,13 @@ TEST_F(BankReplacementTest, AnOpenThatBreaksTheLeaseKeepsTheBankWhereTheDoorFind
 }
 
 TEST_F(BankReplacementTest, AnOpenSeenOnlyAfterTheSwapPutsTheBankBack) {
-  LateOpenAfterTheSwap late(real_);
-  Replacement replaced = Replace(late);
+  Replacement replaced = Replace(late_);
   EXPECT_FALSE(replaced.done);
   EXPECT_EQ(replaced.obstacle.kind, BankObstacle::Kind::kOpen);
   EXPECT_EQ(ReadBytes(dir_.File("HORD.DAT")), old_);
   EXPECT_EQ(ReadBytes(dir_.File("HORD.$$$")), sorted_);
   EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), (Bytes{'o', 'l', 'd'}));
+  hold_.reset();  // its open closes through `late`, which goes first
 }
 
 TEST_F(BankReplacementTest, ABankChangedSinceItWasReadIsLeftAsItIs) {
