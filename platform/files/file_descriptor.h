@@ -13,8 +13,8 @@
 
 namespace hord {
 
-// An open descriptor that closes itself, through the file system that opened it. It moves, it
-// is never copied. Not open: every call on it fails with EBADF.
+// An open descriptor that closes itself, through the file system that opened it, which must
+// outlive it. It moves, it is never copied. Not open: every call on it fails with EBADF.
 class FileDescriptor {
  public:
   FileDescriptor() = default;

@@ -151,6 +151,7 @@ TEST_F(BankReplacementTest, AnOpenSeenOnlyAfterTheSwapPutsTheBankBack) {
   EXPECT_EQ(ReadBytes(dir_.File("HORD.DAT")), old_);
   EXPECT_EQ(ReadBytes(dir_.File("HORD.$$$")), sorted_);
   EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), (Bytes{'o', 'l', 'd'}));
+  hold_.reset();  // its open closes through `late`, which goes first
 }
 
 TEST_F(BankReplacementTest, ABankChangedSinceItWasReadIsLeftAsItIs) {
