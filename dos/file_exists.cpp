@@ -2,15 +2,13 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
 namespace hord {
 
 bool FileExists(FileSystem& files, const FileName& name) {
   if (name.empty()) return false;
   struct stat info;
   FileResult looked = files.PathStatus(name.HostPath(files), info);
-  if (looked.failed()) return looked.error != ENOENT && looked.error != ENOTDIR;
+  if (looked.failed()) return !LookFoundNothing(looked.error);
   return !S_ISDIR(info.st_mode);
 }
 

@@ -2,6 +2,7 @@
 // files answers with one of these, from a single host call up to the retrying layer.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
@@ -24,5 +25,13 @@ struct FileResult {
   // Every byte asked for moved, and nothing failed.
   bool complete(size_t asked) const { return ok() && moved == static_cast<int64_t>(asked); }
 };
+
+// True when a look at a name that failed with `error` says nothing is there to be read: no such
+// file, no folder on the way, a folder on the way closed to this user, a name too long or a
+// loop of links. Any other failure (EIO) cannot tell, and the file may well be there.
+inline bool LookFoundNothing(int error) {
+  return error == ENOENT || error == ENOTDIR || error == EACCES || error == ENAMETOOLONG ||
+         error == ELOOP;
+}
 
 }  // namespace hord

@@ -154,7 +154,7 @@ bool HostFile::IsFile() {
   FileResult looked = files_->PathStatus(path, info);
   // A look that fails otherwise cannot tell: the file counts as there, and the open that
   // follows says what is wrong instead of a new file being made over it.
-  if (looked.failed() && !NothingThere(looked.error)) return true;
+  if (looked.failed() && !LookFoundNothing(looked.error)) return true;
   if (looked.failed() || S_ISDIR(info.st_mode)) {
     found_.clear();
     found_not_link_ = false;

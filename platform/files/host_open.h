@@ -43,7 +43,7 @@ class HostFile {
   // Creates the file where the name leads now, or empties an existing one (see below).
   FileResult CreateOrEmpty(FileAccess access, mode_t new_file_mode, FileDescriptor& file);
   // True when the name leads to an existing file that is not a folder. An empty name gives
-  // false; a look the host fails other than with "no such file" gives true.
+  // false; a look that cannot tell (`LookFoundNothing` false: EIO) gives true.
   bool IsFile();
 
  private:

@@ -149,34 +149,37 @@ TEST(HordSMNoColorTest, NoColorKeepsTheScreenAndSendsNoColour) {
 }
 
 // Esc waits long enough that an arrow key whose bytes come 80 ms apart stays an arrow key: Down
-// in the account editor, which goes on (F2 asks for a name). With ESCDELAY shorter than the gap
-// the key falls apart as it did over a slow link: Esc leaves the editor, and the main menu takes
-// the B of the rest for the configuration editor.
-TEST_F(HordSMTerminalsTest, ASplitArrowKeyStaysAnArrowKeyAndEscDelayStillRules) {
-  for (bool short_delay : {false, true}) {
-    SCOPED_TRACE(short_delay ? "ESCDELAY=5" : "no ESCDELAY");
-    testing::TempDir folder;
-    const std::vector<std::string> command =
-        short_delay ? std::vector<std::string>{"env", "ESCDELAY=5", kHordSM, "HORD.CFG"}
-                    : std::vector<std::string>{"env", "-u", "ESCDELAY", kHordSM, "HORD.CFG"};
-    TmuxSession pane(folder.path(), command);
-    ASSERT_TRUE(pane.WaitFor("Choice? ( )")) << pane.Screen();
-    pane.Keys("a");
-    ASSERT_TRUE(pane.WaitFor("Record #1/1")) << pane.Screen();
-    pane.Keys("Escape");
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    pane.Text("[B");
-    if (short_delay) {  // the session's end hangs the program up
-      EXPECT_TRUE(pane.WaitFor("Edit Entries, (Up), (Dn) or Hit (PgDn) to Exit")) << pane.Screen();
-      continue;
-    }
-    pane.Keys("F2");
-    ASSERT_TRUE(pane.WaitFor("Enter Users Name")) << pane.Screen();
-    pane.Keys("Enter");
-    ASSERT_TRUE(pane.WaitFor("Record #1/1")) << pane.Screen();
-    pane.Keys("Escape");
-    Quit(pane);
-  }
+// in the account editor, which goes on (F2 asks for a name). The bytes are written straight to
+// the terminal, so the gap is the one asked for.
+TEST(HordSMEscTest, ASplitArrowKeyStaysAnArrowKey) {
+  testing::TempDir dir;
+  PtyProgram program(dir.path(), {kHordSM, "HORD.CFG"}, {"TERM=xterm", "LANG=C.UTF-8"});
+  ASSERT_TRUE(program.WaitFor("Choice?"));
+  program.Send("a");
+  ASSERT_TRUE(program.WaitFor("Record #"));
+  program.Send("\x1B");
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  program.Send("[B");
+  program.Send("\x1BOQ");  // F2, which the main menu would pass over
+  ASSERT_TRUE(program.WaitFor("Enter Users Name")) << ::testing::PrintToString(program.output());
+  program.Send("\r\x1B");
+  ASSERT_TRUE(program.WaitFor("Please Make A Selection"));
+  program.Send("q");
+  EXPECT_EQ(program.WaitForExit(), 0);
+}
+
+// With ESCDELAY shorter than the gap the key falls apart as it did over a slow link: Esc leaves
+// the account editor, and the main menu takes the B of the rest for the configuration editor.
+TEST_F(HordSMTerminalsTest, EscDelayStillRules) {
+  TmuxSession pane(dir_.path(), {"env", "ESCDELAY=5", kHordSM, "HORD.CFG"});
+  ASSERT_TRUE(pane.WaitFor("Choice? ( )")) << pane.Screen();
+  pane.Keys("a");
+  ASSERT_TRUE(pane.WaitFor("Record #1/1")) << pane.Screen();
+  pane.Keys("Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  pane.Text("[B");
+  // The session's end hangs the program up.
+  EXPECT_TRUE(pane.WaitFor("Edit Entries, (Up), (Dn) or Hit (PgDn) to Exit")) << pane.Screen();
 }
 
 }  // namespace

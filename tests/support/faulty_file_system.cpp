@@ -161,10 +161,12 @@ FileResult FaultyFileSystem::Truncate(int fd, off_t length) {
 }
 
 FileResult FaultyFileSystem::Sync(int fd) {
+  // The watch decides what is on the disk, so the host's own sync, slow on a real disk, is
+  // left out while one runs.
   return Step([&] {
-    FileResult synced = target().Sync(fd);
-    if (synced.ok()) NoteSynced(fd);
-    return synced;
+    if (folder_.empty()) return target().Sync(fd);
+    NoteSynced(fd);
+    return FileResult{};
   });
 }
 

@@ -4,6 +4,7 @@
 // folder back to what had reached the disk: each file as it was at its last sync (or when the
 // watch began), each name as the folder held it at its last sync. A rename or a new file not
 // followed by a sync of its folder is undone; data not followed by a sync of its file is lost.
+// While a folder is watched, syncs are noted rather than made: the watch is the disk.
 #pragma once
 
 #include <sys/stat.h>
