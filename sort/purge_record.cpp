@@ -2,12 +2,14 @@
 
 #include <utility>
 
-#include "platform/files/file_name.h"
-
 namespace hord {
 
-PurgeRecord::PurgeRecord(FileSystem& files, std::string path, const struct stat& bank_info)
-    : files_(files), path_(std::move(path)), bank_info_(bank_info) {}
+PurgeRecord::PurgeRecord(FileSystem& files, std::string path, const struct stat& bank_info,
+                         std::string bank_shown)
+    : files_(files),
+      path_(std::move(path)),
+      bank_info_(bank_info),
+      bank_shown_(std::move(bank_shown)) {}
 
 PurgeRecord::~PurgeRecord() {
   // A failed cut leaves copies of accounts the bank still holds: a restore of one refuses,
@@ -17,7 +19,7 @@ PurgeRecord::~PurgeRecord() {
 
 void PurgeRecord::Append(const std::vector<AccountRecord>& records) {
   if (records.empty()) return;
-  file_.emplace(files_, path_, bank_info_, FileName::FromHost(path_).DisplayText(), "HordSort");
+  file_.emplace(files_, path_, bank_info_, bank_shown_, "HordSort");
   old_length_ = file_->size_at_open() - file_->size_at_open() % AccountRecord::kSize;
   std::vector<uint8_t> bytes;
   bytes.reserve(records.size() * AccountRecord::kSize);

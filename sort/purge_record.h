@@ -22,9 +22,10 @@ namespace hord {
 
 class PurgeRecord {
  public:
-  // The record at `path`, beside the data bank whose owner, group and permission bits
-  // `bank_info` holds. Nothing is opened or made until there is something to append.
-  PurgeRecord(FileSystem& files, std::string path, const struct stat& bank_info);
+  // The record at `path`, beside the data bank `bank_shown` whose owner, group and permission
+  // bits `bank_info` holds. Nothing is opened or made until there is something to append.
+  PurgeRecord(FileSystem& files, std::string path, const struct stat& bank_info,
+              std::string bank_shown);
   // Cuts the file back to its old length unless `Keep` was called.
   ~PurgeRecord();
   PurgeRecord(const PurgeRecord&) = delete;
@@ -44,6 +45,7 @@ class PurgeRecord {
   FileSystem& files_;
   std::string path_;
   const struct stat& bank_info_;
+  std::string bank_shown_;
   std::optional<AppendFile> file_;
   int64_t old_length_ = 0;
   int32_t added_ = 0;

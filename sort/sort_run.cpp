@@ -357,7 +357,7 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     if (settings.dry_run) return 0;
     // The purged accounts go to the purge record after the last check of the bank, and are
     // cut back again on the way out of this attempt unless the bank was replaced.
-    PurgeRecord purge_record(host.files(), files.purged, hold.info());
+    PurgeRecord purge_record(host.files(), files.purged, hold.info(), shown);
     Replacement replaced = ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(),
                                        [&] { AppendOrDropWork(host, files, run, purge_record); });
     if (replaced.done) {

@@ -1,10 +1,12 @@
 #include "platform/files/append_file.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/files/file_name.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/host_open.h"
+#include "platform/files/open_checks.h"
 #include "platform/files/replacement_file.h"
 #include "platform/runtime_error.h"
 
@@ -16,6 +18,7 @@ AppendFile::AppendFile(FileSystem& files, const std::string& path, const struct 
   HostFile file(files_, FileName::FromHost(path));
   FileResult opened = file.OpenExisting(FileAccess::kReadWrite, fd_);
   if (fd_.is_open()) {
+    RefuseStrangersFile(model, model_shown);
     size_at_open_ = opened.moved;
     return;
   }
@@ -23,6 +26,18 @@ AppendFile::AppendFile(FileSystem& files, const std::string& path, const struct 
   fd_ = CreateLike(files_, path_, O_RDWR, model, model_shown, program);
   identity_ = IdentityOf(fd_);
   created_ = true;
+}
+
+void AppendFile::RefuseStrangersFile(const struct stat& model, const std::string& model_shown) {
+  struct stat info;
+  if (FileResult looked = fd_.Status(info); looked.failed()) {
+    RaiseRunTimeError(DosCodeForErrno(looked.error), "open", shown_);
+  }
+  if (info.st_uid == model.st_uid || info.st_uid == ::geteuid()) return;
+  throw UnsafeFile(shown_,
+                   "belongs to " + UserName(info.st_uid) + ", not to the owner of " + model_shown +
+                       " (" + UserName(model.st_uid) + ")",
+                   "Only a file of that owner is added to.");
 }
 
 void AppendFile::WriteAt(int64_t offset, const void* data, size_t size) {

@@ -126,6 +126,31 @@ TEST(SharedHostTest, LinkPlantedByAnotherUserIsNotFollowed) {
   }
 }
 
+// Another user's HORD.PRG, made before the first purge in a folder open to all, would be
+// handed every purged account, passwords and all, from a bank only its owner may read.
+TEST(SharedHostTest, PurgeRecordOfAnotherUserIsNotAddedTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a file of another user";
+  DoorFolder door;
+  ::chmod(door.File("HORD.DAT").c_str(), 0600);
+  const std::vector<uint8_t> bank = ReadBytes(door.File("HORD.DAT"));
+  const std::string planted = door.File("HORD.PRG");
+  ASSERT_EQ(testing::RunUnprivileged([&] {
+              const int fd = ::open(planted.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+              return fd >= 0 && ::fchmod(fd, 0666) == 0 ? 0 : 1;
+            }),
+            0);
+  const std::vector<std::string> before = door.Entries();
+
+  RunResult result = door.Run(kPurgingSort.path, kPurgingSort.arguments);
+  EXPECT_EQ(result.exit_code, 1) << result.errors;
+  EXPECT_NE(result.errors.find("HORD.PRG belongs to nobody, not to the owner of HORD.DAT (root)"),
+            std::string::npos)
+      << result.errors;
+  EXPECT_EQ(ReadBytes(planted).size(), 0u);
+  EXPECT_EQ(ReadBytes(door.File("HORD.DAT")), bank);
+  EXPECT_EQ(door.Entries(), before);  // no backup, no work file
+}
+
 TEST(SharedHostTest, LinkOfTheSysopIsFollowedAsBefore) {
   DoorFolder door;
   TempDir elsewhere;
