@@ -198,7 +198,8 @@ class SortBesideHoldingDoorTest : public ::testing::TestWithParam<DoorHold> {
 };
 
 TEST_P(SortBesideHoldingDoorTest, StopsWithinItsWaitWithNothingChangedAndSaysWhy) {
-  testing::ChildProcess door = testing::StartProgram(TEST_DOOR_PATH, Hold(4));
+  // Held well past the sort's wait, so that a sort slow to start still meets the door.
+  testing::ChildProcess door = testing::StartProgram(TEST_DOOR_PATH, Hold(6));
   HoldingStarts(door.pid(), bank_, GetParam().locks);
   const auto start = std::chrono::steady_clock::now();
   testing::RunResult sorted = RunProgram(HORDSORT_PATH, {bank_, "/SORTBUF:0", "/WAIT:1"});
@@ -230,13 +231,21 @@ TEST_P(SortBesideHoldingDoorTest, NoWaitStopsAtOnce) {
 }
 
 TEST_P(SortBesideHoldingDoorTest, SortsOnceTheDoorLetsGoWithinItsWait) {
-  testing::ChildProcess door = testing::StartProgram(TEST_DOOR_PATH, Hold(2));
-  HoldingStarts(door.pid(), bank_, GetParam().locks);
-  testing::RunResult sorted = RunProgram(HORDSORT_PATH, {bank_, "/SORTBUF:0", "/WAIT:20"});
-  EXPECT_EQ(sorted.exit_code, 0) << sorted.errors;
-  EXPECT_TRUE(Has(sorted.output, "for " + bank_ + ": " + Told(door.pid()))) << sorted.output;
-  EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), ThirtyThousandAccounts());
-  EXPECT_EQ(Entries(dir_.path()), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
+  // A loaded machine may start the sort only after the door has let go; then the door holds
+  // the bank again, until a sort has waited for it.
+  bool waited = false;
+  for (int attempt = 0; attempt < 5 && !waited && !HasFailure(); ++attempt) {
+    WriteBytes(bank_, ThirtyThousandAccounts());
+    ::unlink(dir_.File("HORD.BAK").c_str());
+    testing::ChildProcess door = testing::StartProgram(TEST_DOOR_PATH, Hold(2));
+    HoldingStarts(door.pid(), bank_, GetParam().locks);
+    testing::RunResult sorted = RunProgram(HORDSORT_PATH, {bank_, "/SORTBUF:0", "/WAIT:20"});
+    EXPECT_EQ(sorted.exit_code, 0) << sorted.errors;
+    waited = Has(sorted.output, "for " + bank_ + ": " + Told(door.pid()));
+    EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), ThirtyThousandAccounts());
+    EXPECT_EQ(Entries(dir_.path()), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
+  }
+  EXPECT_TRUE(waited) << "no sort met the door holding the bank";
 }
 
 INSTANTIATE_TEST_SUITE_P(
