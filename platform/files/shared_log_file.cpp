@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/files/new_file.h"
 #include "platform/files/open_checks.h"
@@ -27,12 +28,22 @@ FileResult OpenExisting(FileSystem& files, const std::string& path, const EntryB
   return looked;
 }
 
+// Each folder on the way to `path` that is a link is checked as the file itself is: a folder
+// another user links elsewhere would let them choose where the log is made.
+void CheckFoldersOnTheWay(FileSystem& files, const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    CheckEntry(files, path.substr(0, slash));
+  }
+}
+
 }  // namespace
 
 FileResult OpenSharedLog(FileSystem& files, const std::string& path, mode_t new_mode,
                          gid_t new_group, FileDescriptor& log) {
   // Two programs may create it at once: the one that loses the race opens the winner's file.
   FileResult created;
+  CheckFoldersOnTheWay(files, path);
   for (int attempt = 0; attempt < 2; ++attempt) {
     const EntryBeforeOpen before = CheckEntry(files, path);
     if (before.exists) return OpenExisting(files, path, before, log);

@@ -116,18 +116,36 @@ TEST_F(ChangeLogTest, ALogThatCannotBeWrittenIsSaidOnceAndStopsNothing) {
   EXPECT_FALSE(std::filesystem::exists(dir_.File("nowhere")));  // made through no link
 }
 
+// Neither at the log's name nor at a folder on the way to it: a folder that is another user's
+// link would let that user choose where the log is made.
 TEST_F(ChangeLogTest, ALinkOfAnotherUserIsNeverFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a link of another user";
+  struct Case {
+    const char* link;    // planted by "nobody" in the test's folder
+    const char* target;  // what it leads to, in a folder of root's
+    const char* log;     // the log's name in the test's folder
+    const char* made;    // the file a followed link would make, beside the target
+  } cases[] = {
+      {"hord.log", "target", "hord.log", "target"},
+      {"logs", "", "logs/hord.log", "hord.log"},
+      {"logs", "", "logs/./hord.log", "hord.log"},
+  };
   testing::OpenToEveryone(dir_.path());
-  const std::string path = dir_.File("hord.log");
-  ASSERT_EQ(testing::RunUnprivileged(
-                [&] { return ::symlink(dir_.File("target").c_str(), path.c_str()); }),
-            0);
-  Log(path).Note(Bank(), "first");
-  EXPECT_FALSE(std::filesystem::exists(dir_.File("target")));
-  EXPECT_NE(complaints_.text.find("is a symbolic link owned by"), std::string::npos)
-      << complaints_.text;
-  EXPECT_EQ(system_.lines.size(), 1u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.log);
+    TempDir roots;
+    const std::string link = dir_.File(c.link);
+    const std::string target = roots.path() + (*c.target ? "/" + std::string(c.target) : "");
+    ::unlink(link.c_str());
+    ASSERT_EQ(testing::RunUnprivileged([&] { return ::symlink(target.c_str(), link.c_str()); }), 0);
+    complaints_.text.clear();
+    system_.lines.clear();
+    Log(dir_.File(c.log)).Note(Bank(), "first");
+    EXPECT_FALSE(std::filesystem::exists(roots.File(c.made)));
+    EXPECT_NE(complaints_.text.find("is a symbolic link owned by"), std::string::npos)
+        << complaints_.text;
+    EXPECT_EQ(system_.lines.size(), 1u);
+  }
 }
 
 TEST_F(ChangeLogTest, ComplaintsGoWhereTheScreenSaysWhileItIsUp) {
