@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "platform/files/file_name.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/host_open.h"
@@ -32,6 +34,11 @@ void AppendFile::RefuseStrangersFile(const struct stat& model, const std::string
   struct stat info;
   if (FileResult looked = fd_.Status(info); looked.failed()) {
     RaiseRunTimeError(DosCodeForErrno(looked.error), "open", shown_);
+  }
+  // A second name may be any file of the same owner, linked here where links are not guarded.
+  if (info.st_nlink > 1) {
+    throw UnsafeFile(shown_, "has " + std::to_string(info.st_nlink) + " names (hard links)",
+                     "Only a file of one name is added to.");
   }
   if (info.st_uid == model.st_uid || info.st_uid == ::geteuid()) return;
   throw UnsafeFile(shown_,

@@ -1,9 +1,10 @@
 // A file that only ever grows at its end, beside a file whose owner, group and permission bits
 // it shares: the record of the accounts a sort purged. A missing one is made as a replacement
 // is made (exclusively, private, then given the model's attributes), an existing one is opened
-// with the checks of every open (no link of another user, no special file) and must belong to
-// the model's owner or to this user: another user's file in a folder open to all would hand
-// them what is added. What a run adds it can take back by cutting the file to the length it had.
+// with the checks of every open (no link of another user, no special file), must have one name
+// and belong to the model's owner or to this user: another user's file in a folder open to all
+// would hand them what is added, and a hard link would add it to whatever file it names. What a run
+// adds it can take back by cutting the file to the length it had.
 #pragma once
 
 #include <sys/stat.h>
@@ -40,7 +41,8 @@ class AppendFile {
   bool CutBack(int64_t length);
 
  private:
-  // Raises `UnsafeFile` for an opened file of another owner than the model's and this user.
+  // Raises `UnsafeFile` for an opened file of several names, or of another owner than the
+  // model's and this user.
   void RefuseStrangersFile(const struct stat& model, const std::string& model_shown);
 
   FileSystem& files_;

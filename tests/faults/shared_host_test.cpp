@@ -151,6 +151,26 @@ TEST(SharedHostTest, PurgeRecordOfAnotherUserIsNotAddedTo) {
   EXPECT_EQ(door.Entries(), before);  // no backup, no work file
 }
 
+// A hard link at HORD.PRG (where the host lets users link files they do not own) names some
+// other file of the same owner: nothing is added to it.
+TEST(SharedHostTest, PurgeRecordWithTwoNamesIsNotAddedTo) {
+  DoorFolder door;
+  TempDir elsewhere;
+  const std::string other = elsewhere.File("shadow");
+  WriteText(other, "root's own file\n");
+  ASSERT_EQ(::link(other.c_str(), door.File("HORD.PRG").c_str()), 0);
+  const std::vector<uint8_t> bank = ReadBytes(door.File("HORD.DAT"));
+  const std::vector<std::string> before = door.Entries();
+
+  RunResult result = door.Run(kPurgingSort.path, kPurgingSort.arguments);
+  EXPECT_EQ(result.exit_code, 1) << result.errors;
+  EXPECT_NE(result.errors.find("HORD.PRG has 2 names (hard links)"), std::string::npos)
+      << result.errors;
+  EXPECT_EQ(ReadText(other), "root's own file\n");
+  EXPECT_EQ(ReadBytes(door.File("HORD.DAT")), bank);
+  EXPECT_EQ(door.Entries(), before);
+}
+
 TEST(SharedHostTest, LinkOfTheSysopIsFollowedAsBefore) {
   DoorFolder door;
   TempDir elsewhere;
