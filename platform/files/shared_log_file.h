@@ -14,8 +14,9 @@ namespace hord {
 // Opens the plain file at `path` for appending; when there is none, creates it exclusively
 // (see new_file.h) with `new_mode` and, as far as this user may give it, `new_group` (-1 keeps
 // this user's). A link, at the file's name or at a folder on the way to it, is followed only
-// when it belongs to this user or root (else `UnsafeFile`), nothing blocks, and what is not a plain
-// file is refused with EINVAL. The host's error, `log` not open, when the host refused.
+// when it belongs to this user or root (else `UnsafeFile`, as for a file of several names),
+// nothing blocks, and what is not a plain file is refused with EINVAL. The host's error, `log`
+// not open, when the host refused.
 FileResult OpenSharedLog(FileSystem& files, const std::string& path, mode_t new_mode,
                          gid_t new_group, FileDescriptor& log);
 

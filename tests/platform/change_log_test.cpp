@@ -148,6 +148,19 @@ TEST_F(ChangeLogTest, ALinkOfAnotherUserIsNeverFollowed) {
   }
 }
 
+// A log with a second name names some other file too (linked there where the host lets users
+// link files they do not own): nothing is added to it.
+TEST_F(ChangeLogTest, ALogWithTwoNamesIsNotAddedTo) {
+  const std::string other = dir_.File("shadow");
+  testing::WriteText(other, "kept\n");
+  ASSERT_EQ(::link(other.c_str(), dir_.File("hord.log").c_str()), 0);
+  Log(dir_.File("hord.log")).Note(Bank(), "first");
+  EXPECT_EQ(ReadText(other), "kept\n");
+  EXPECT_NE(complaints_.text.find("has 2 names (hard links)"), std::string::npos)
+      << complaints_.text;
+  EXPECT_EQ(system_.lines.size(), 1u);
+}
+
 TEST_F(ChangeLogTest, ComplaintsGoWhereTheScreenSaysWhileItIsUp) {
   ChangeLog& log = Log(dir_.File("nodir/hord.log"));
   CapturingSink status_line;
