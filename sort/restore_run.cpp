@@ -1,5 +1,8 @@
 #include "sort/restore_run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "bank/data_bank.h"
 #include "dos/strings.h"
 #include "platform/files/file_name.h"
+#include "platform/files/open_checks.h"
 #include "platform/files/record_appender.h"
 #include "platform/files/typed_file.h"
 #include "platform/refusal.h"
@@ -63,6 +67,23 @@ void SayLine(TextSink& out, std::initializer_list<std::string_view> pieces) {
   out.Write(kLineEnd);
 }
 
+// HordSort keeps the purge record as the data bank's owner's. One of another user (made first in
+// a folder open to all) could offer any record under the name asked for.
+void RefuseStrangersPurgeRecord(FileSystem& file_system, const SortFiles& files,
+                                const std::string& shown, const std::string& bank_shown) {
+  struct stat purged;
+  struct stat bank;
+  if (file_system.PathStatus(files.purged, purged).failed() ||
+      file_system.PathStatus(files.bank, bank).failed()) {
+    return;  // the read that follows says what is wrong
+  }
+  if (purged.st_uid == bank.st_uid || purged.st_uid == ::geteuid()) return;
+  throw UnsafeFile(shown,
+                   "belongs to " + UserName(purged.st_uid) + ", not to the owner of " + bank_shown +
+                       " (" + UserName(bank.st_uid) + ")",
+                   "Name it with /FROM: to restore from it all the same.");
+}
+
 }  // namespace
 
 void RequireRestoreAlone(const SortSettings& settings) {
@@ -105,6 +126,9 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
                       ? " to restore from: no run has purged an account of this data bank "
                         "yet. Nothing was changed."
                       : " to restore from. Nothing was changed.");
+  }
+  if (settings.restore_from.empty()) {
+    RefuseStrangersPurgeRecord(host.files(), files, source_shown, bank_shown);
   }
   const SourceSearch found = SearchSource(source, name);
   if (!found.copy && !found.in_small_letters.empty()) {

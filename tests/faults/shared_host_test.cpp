@@ -151,6 +151,31 @@ TEST(SharedHostTest, PurgeRecordOfAnotherUserIsNotAddedTo) {
   EXPECT_EQ(door.Entries(), before);  // no backup, no work file
 }
 
+// Nor is one restored from: it could hold any record under the name the sysop asks for.
+TEST(SharedHostTest, PurgeRecordOfAnotherUserIsNotRestoredFrom) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a file of another user";
+  DoorFolder door;
+  const std::vector<uint8_t> bank = ReadBytes(door.File("HORD.DAT"));
+  const std::string planted = door.File("HORD.PRG");
+  const std::vector<uint8_t> forged = testing::BytesOf({testing::Account("FORGED", 32000)});
+  ASSERT_EQ(testing::RunUnprivileged([&] {
+              const int fd = ::open(planted.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+              return fd >= 0 && ::write(fd, forged.data(), forged.size()) ==
+                                    static_cast<ssize_t>(forged.size())
+                         ? 0
+                         : 1;
+            }),
+            0);
+
+  RunResult result = door.Run(HORDSORT_PATH, {"HORD.DAT", "/RESTORE:forged"});
+  EXPECT_EQ(result.exit_code, 1) << result.errors;
+  EXPECT_NE(result.errors.find("HORD.PRG belongs to nobody, not to the owner of HORD.DAT (root). "
+                               "Name it with /FROM: to restore from it all the same."),
+            std::string::npos)
+      << result.errors;
+  EXPECT_EQ(ReadBytes(door.File("HORD.DAT")), bank);
+}
+
 // A hard link at HORD.PRG (where the host lets users link files they do not own) names some
 // other file of the same owner: nothing is added to it.
 TEST(SharedHostTest, PurgeRecordWithTwoNamesIsNotAddedTo) {
