@@ -150,6 +150,20 @@ void DataBank::TakeAsRead(const AccountRecord& read) {
   conflicts_.clear();
 }
 
+// Only the bytes from the first to the last that differ from what was read under the lock: a
+// door that writes the record without taking the lock, in the instant between that read and
+// this write, keeps the fields it wrote unless they lie between two fields that change here.
+void DataBank::WriteChangedBytes(const AccountRecord& on_disk, const AccountRecord& to_write) {
+  const auto& old_bytes = on_disk.bytes();
+  const auto& new_bytes = to_write.bytes();
+  size_t first = 0;
+  while (first < new_bytes.size() && old_bytes[first] == new_bytes[first]) ++first;
+  if (first == new_bytes.size()) return;  // the record holds these very bytes already
+  size_t end = new_bytes.size();
+  while (old_bytes[end - 1] == new_bytes[end - 1]) --end;
+  file_.WritePart(new_bytes.data(), first, end);
+}
+
 template <typename Decide>
 RecordWrite DataBank::WriteLocked(int32_t index, Decide decide) {
   OpenFile();
@@ -167,7 +181,11 @@ RecordWrite DataBank::WriteLocked(int32_t index, Decide decide) {
     outcome = decide(on_disk ? &*on_disk : nullptr, to_write);
     if (outcome == RecordWrite::kWritten) {
       file_.Seek(index);
-      file_.Write(to_write.bytes().data());
+      if (on_disk) {
+        WriteChangedBytes(*on_disk, to_write);
+      } else {
+        file_.Write(to_write.bytes().data());
+      }
     }
   }
   lock.Release();  // before the close, whose descriptor number the next open may take

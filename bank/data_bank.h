@@ -182,6 +182,7 @@ class DataBank {
   // closes the file.
   template <typename Decide>
   RecordWrite WriteLocked(int32_t index, Decide decide);
+  void WriteChangedBytes(const AccountRecord& on_disk, const AccountRecord& to_write);
   // Under the lock taken, the record at `index` is a free slot: it is written there.
   bool TakeIfFree(int32_t index, const AccountRecord& record);
   // The record read last holds the same account as `on_disk`.

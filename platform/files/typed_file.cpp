@@ -134,6 +134,20 @@ void TypedFile::Write(const void* record) {
   written_ = true;
 }
 
+void TypedFile::WritePart(const void* record, size_t first, size_t end) {
+  RequireOpen("write");
+  if (position_ >= known_records_ || first > end || end > record_size_)
+    Fail(kDiskWriteError, "write");
+  DropReadAhead();
+  const off_t offset = static_cast<off_t>(position_) * record_size_ + static_cast<off_t>(first);
+  const size_t size = end - first;
+  if (!fd_.WriteAllAt(static_cast<const uint8_t*>(record) + first, size, offset).complete(size)) {
+    Fail(kDiskWriteError, "write");
+  }
+  ++position_;
+  written_ = true;
+}
+
 RecordLock TypedFile::LockRecords(int64_t first, int64_t count, RecordLock::Kind kind) {
   RequireOpen("lock");
   return RecordLock(fd_, static_cast<off_t>(first) * record_size_,

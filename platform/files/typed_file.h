@@ -52,6 +52,9 @@ class TypedFile {
   // Writes the record at the position and moves on; the file grows when the position is at
   // its end.
   void Write(const void* record);
+  // Writes only the bytes from `first` up to `end` of the record at the position, a record the
+  // file holds, and moves on: another program's write to the other bytes meanwhile stays.
+  void WritePart(const void* record, size_t first, size_t end);
   // Cuts the file after the records before the position.
   void Truncate();
 
