@@ -5,15 +5,23 @@
 #include "dos/dos_files.h"
 #include "dos/line_output.h"
 #include "maint/demo/demo_folder.h"
+#include "platform/program_answers.h"
 #include "platform/run_main.h"
 #include "platform/startup.h"
 #include "platform/system_host.h"
 
 namespace {
 
+constexpr const char* kUsage = "Usage: make_demo FOLDER";
+
 int MakeDemo(hord::Host& host, const std::vector<std::string>& arguments) {
-  if (arguments.size() != 1) {
-    hord::WriteLine(host.out(), "Usage: make_demo FOLDER");
+  if (!arguments.empty() && hord::AsksForHelp(arguments[0])) {
+    hord::WriteLine(host.out(), kUsage);
+    return 0;
+  }
+  // An option is never taken for the folder's name: "--help" would make a folder of that name.
+  if (arguments.size() != 1 || arguments[0].starts_with('-')) {
+    hord::WriteLine(host.err(), kUsage);
     return 2;
   }
   hord::DosFiles files(host);

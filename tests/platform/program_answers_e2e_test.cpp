@@ -104,5 +104,24 @@ TEST(ProgramAnswersTest, StartUpOptionsAreTakenOutFirst) {
   }
 }
 
+// The demo maker takes one folder; an option is never taken for the folder's name.
+TEST(ProgramAnswersTest, DemoMakerTakesNoOptionForItsFolder) {
+  struct Case {
+    const char* argument;
+    int exit_code;
+    bool usage_on_output;  // else on the error stream
+  } cases[] = {{"--help", 0, true}, {"-h", 0, true}, {"-x", 2, false}, {"--folder", 2, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    testing::TempDir dir;
+    testing::RunOptions options;
+    options.working_directory = dir.path();
+    testing::RunResult run = testing::RunProgram(MAKE_DEMO_PATH, {c.argument}, options);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(c.usage_on_output ? run.output : run.errors, "Usage: make_demo FOLDER\n");
+    EXPECT_TRUE(IsEmpty(dir.path()));
+  }
+}
+
 }  // namespace
 }  // namespace hord
