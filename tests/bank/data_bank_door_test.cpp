@@ -247,6 +247,37 @@ TEST_F(DataBankDoorTest, SaveMergesTheSysopsFieldsWithTheDoors) {
   }
 }
 
+// A door that takes no lock and writes the caller's balance at the last moment: just before
+// each write of ours reaches the file, after our read under the lock.
+class DoorWritingFirst : public FileSystemWrapper {
+ public:
+  DoorWritingFirst(FileSystem& target, std::string path) : FileSystemWrapper(target), path_(path) {}
+  FileResult WriteAt(int fd, const void* data, size_t size, off_t offset) override {
+    std::vector<AccountRecord> records = testing::ReadRecords<AccountRecord>(path_);
+    records.at(1).SetTimeBalance(static_cast<int16_t>(records.at(1).TimeBalance() + 1));
+    WriteRecords(path_, records);
+    return FileSystemWrapper::WriteAt(fd, data, size, offset);
+  }
+
+ private:
+  std::string path_;
+};
+
+TEST_F(DataBankDoorTest, ASaveWritesOnlyWhatItChangesSoAnUnlockedDoorsBalanceStays) {
+  Store({"A", "CALLER", "B"});
+  DoorWritingFirst door(files, path());
+  DataBank bank(door, name());
+  bank.GoTo(1);
+  bank.ReadCurrent();
+  const DataBank::EditStart start = bank.StartEdit();
+  bank.record().SetDateField(AccountRecord::Date::kLastOn, "261225");
+  bank.SettleEditsSince(start);
+  ASSERT_EQ(bank.SaveMerged(), RecordWrite::kWritten);
+  const AccountRecord after = testing::ReadRecords<AccountRecord>(path()).at(1);
+  EXPECT_EQ(after.TimeBalance(), 1);
+  EXPECT_EQ(after.DateField(AccountRecord::Date::kLastOn), "261225");
+}
+
 TEST_F(DataBankDoorTest, AnsweredConflictsMergeAgainstTheDoorsRecord) {
   for (bool keep_own : {true, false}) {
     WriteRecords(path(), {Stored()});
