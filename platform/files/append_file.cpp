@@ -35,11 +35,7 @@ void AppendFile::RefuseStrangersFile(const struct stat& model, const std::string
   if (FileResult looked = fd_.Status(info); looked.failed()) {
     RaiseRunTimeError(DosCodeForErrno(looked.error), "open", shown_);
   }
-  // A second name may be any file of the same owner, linked here where links are not guarded.
-  if (info.st_nlink > 1) {
-    throw UnsafeFile(shown_, "has " + std::to_string(info.st_nlink) + " names (hard links)",
-                     "Only a file of one name is added to.");
-  }
+  RefuseSecondNames(shown_, info, "Only a file of one name is added to.");
   if (info.st_uid == model.st_uid || info.st_uid == ::geteuid()) return;
   throw UnsafeFile(shown_,
                    "belongs to " + UserName(info.st_uid) + ", not to the owner of " + model_shown +

@@ -67,6 +67,12 @@ void RefuseSpecialFile(const std::string& path, const struct stat& info) {
                    "Only a regular file is read or written.");
 }
 
+void RefuseSecondNames(const std::string& shown, const struct stat& info,
+                       const std::string& advice) {
+  if (info.st_nlink <= 1) return;
+  throw UnsafeFile(shown, "has " + std::to_string(info.st_nlink) + " names (hard links)", advice);
+}
+
 void RefuseSpecialFileAt(FileSystem& files, const std::string& path) {
   struct stat info;
   // A socket never opens as a file, so it fails as refused access, as it always has.

@@ -55,6 +55,12 @@ bool SameFile(const EntryBeforeOpen& before, const struct stat& opened);
 // the access-denied code DOS gave them).
 void RefuseSpecialFile(const std::string& path, const struct stat& info);
 
+// Refuses a file of more than one name (hard links) that a program adds to: where links are not
+// guarded, a second name may be any file of the same owner, linked there by someone else.
+// `advice` says what is added to instead ("Only a log of one name is added to.").
+void RefuseSecondNames(const std::string& shown, const struct stat& info,
+                       const std::string& advice);
+
 // After an open that failed: refuses the file when it is a special one that could not be opened
 // without waiting (a FIFO for writing with no reader). A socket, which no open reaches, is left
 // to fail as refused access.

@@ -25,11 +25,9 @@ FileResult OpenExisting(FileSystem& files, const std::string& path, const EntryB
     looked = FileResult::Failed(EINVAL);
   }
   if (looked.failed()) log.Close();
-  // A second name may be any file of another user's choosing that they could link there.
   if (looked.ok() && info.st_nlink > 1) {
     log.Close();
-    throw UnsafeFile(path, "has " + std::to_string(info.st_nlink) + " names (hard links)",
-                     "Only a log of one name is added to.");
+    RefuseSecondNames(path, info, "Only a log of one name is added to.");
   }
   return looked;
 }
