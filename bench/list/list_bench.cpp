@@ -23,7 +23,7 @@
 #include "list/bank_check.h"
 #include "list/exports.h"
 #include "list/purge_forecast.h"
-#include "list/record_text.h"
+#include "account_text/record_text.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/real_file_system.h"
 #include "tests/support/real_files.h"
