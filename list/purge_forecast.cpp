@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "account_text/byte_key_cache.h"
+#include "account_text/record_text.h"
 #include "bank/purge_rules.h"
-#include "list/byte_key_cache.h"
-#include "list/record_text.h"
 
 namespace hord {
 namespace {
