@@ -47,12 +47,10 @@ NameStep KeepList::Match(std::string_view stored_name) const {
     folded[i] = static_cast<char>(FoldedChar(static_cast<uint8_t>(stored_name[i])));
   }
   return folded_.contains(std::string_view(folded.data(), size)) ? NameStep::kCaseIgnored
-                                                                  : NameStep::kNone;
+                                                                 : NameStep::kNone;
 }
 
-void KeepTally::Note(std::string_view stored_name) {
-  folded_met_.insert(FoldedName(stored_name));
-}
+void KeepTally::Note(std::string_view stored_name) { folded_met_.insert(FoldedName(stored_name)); }
 
 std::vector<std::string> KeepTally::NotMet() const {
   std::vector<std::string> lines;

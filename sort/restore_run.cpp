@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bank/account_changes.h"
-#include "bank/name_match.h"
 #include "bank/account_record.h"
 #include "bank/data_bank.h"
+#include "bank/name_match.h"
 #include "platform/files/file_name.h"
 #include "platform/files/open_checks.h"
 #include "platform/files/record_appender.h"
@@ -42,7 +42,8 @@ bool AllDigits(std::string_view text) {
 // "#12" is record 12; a name that begins with "#" is written with the "#" doubled.
 RestoreTarget TargetOf(std::string_view typed, bool typed_in_cp437) {
   RestoreTarget target;
-  if (typed.starts_with("##")) typed.remove_prefix(1);
+  if (typed.starts_with("##"))
+    typed.remove_prefix(1);
   else if (typed.starts_with('#')) {
     const std::string_view digits = typed.substr(1);
     if (!AllDigits(digits) || digits.size() > 9 || std::stol(std::string(digits)) == 0) {
@@ -80,8 +81,8 @@ AccountRecord SearchSource(TypedFile& source, const TypedName& name,
     case NameLookup::Outcome::kFound:
       return found.at(lookup.found().records.back());
     case NameLookup::Outcome::kNone:
-      throw Refusal(std::vector<std::string>{"Refused: ", name.cp437(), " is not in ",
-                                             source_shown, ". Nothing was changed."});
+      throw Refusal(std::vector<std::string>{"Refused: ", name.cp437(), " is not in ", source_shown,
+                                             ". Nothing was changed."});
     case NameLookup::Outcome::kAmbiguous:
       break;
   }
@@ -96,9 +97,9 @@ AccountRecord SearchSource(TypedFile& source, const TypedName& name,
                       : i + 1 < candidates.size() ? " and "
                                                   : ""));
   }
-  pieces.back() +=
-      ". Name one as it is stored, or by its record number (/RESTORE:#" +
-      std::to_string(candidates.front().records.back() + 1) + "). Nothing was changed.";
+  pieces.back() += ". Name one as it is stored, or by its record number (/RESTORE:#" +
+                   std::to_string(candidates.front().records.back() + 1) +
+                   "). Nothing was changed.";
   throw Refusal(std::move(pieces));
 }
 

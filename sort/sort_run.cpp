@@ -185,8 +185,7 @@ class SortRun {
     ReportCounts();
     if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
     if (!keep_.empty() && (settings_.list_purged || settings_.dry_run)) {
-      WriteKeptList(out_, keep_, kept_, keep_tally_.NotMet(), kept_ignoring_case_,
-                    rules_.today());
+      WriteKeptList(out_, keep_, kept_, keep_tally_.NotMet(), kept_ignoring_case_, rules_.today());
     }
   }
 

@@ -15,9 +15,13 @@ TEST(TypedNameTest, CodePage437AndTheEditorsUpperCasedForm) {
   } cases[] = {
       {"john smith", false, "john smith", "JOHN SMITH"},
       {"Mary-Ann o'Neil 2", false, "Mary-Ann o'Neil 2", "MARY-ANN O'NEIL 2"},
-      {"ren\u00e9 \u00c4lf", false, "ren\x82 \x8E" "lf", "REN\x82 \x8E" "LF"},  // é stays small
-      {"\u2603", false, "?", "?"},                    // no such character in code page 437
-      {"ren\x82", true, "ren\x82", "REN\x82"},        // --cp437: the bytes as they are
+      {"ren\u00e9 \u00c4lf", false,
+       "ren\x82 \x8E"
+       "lf",
+       "REN\x82 \x8E"
+       "LF"},                                   // é stays small
+      {"\u2603", false, "?", "?"},              // no such character in code page 437
+      {"ren\x82", true, "ren\x82", "REN\x82"},  // --cp437: the bytes as they are
       {"", false, "", ""},
   };
   for (const Case& c : cases) {
@@ -48,9 +52,9 @@ TEST(TypedNameTest, FindsByTheClosestStep) {
       {"ren\u00e9", "REN\x82", NameStep::kUpperCased},  // F2 leaves é small
       {"ren\u00e9", "REN\x90", NameStep::kCaseIgnored},
       // Letters without a pair, and signs, are themselves alone.
-      {"\u00e0", "A", NameStep::kNone},          // à is no a
-      {"\u00ff", "Y", NameStep::kNone},          // ÿ has no capital in code page 437
-      {"[", "{", NameStep::kNone},               // 5B and 7B differ by the case bit, no letters
+      {"\u00e0", "A", NameStep::kNone},  // à is no a
+      {"\u00ff", "Y", NameStep::kNone},  // ÿ has no capital in code page 437
+      {"[", "{", NameStep::kNone},       // 5B and 7B differ by the case bit, no letters
       {"@", "`", NameStep::kNone},
   };
   for (const Case& c : cases) {

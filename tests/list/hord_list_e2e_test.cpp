@@ -252,11 +252,11 @@ TEST(HordListProgramTest, ForecastWithAKeepListAgreesWithHordSort) {
     std::strftime(text, sizeof text, "%y%m%d", &local);
     return std::string(text);
   };
-  WriteBytes(
-      bank, BytesOf({LiveAccount("SYSOP", days_ago(800), 0, 0), AccountRecord::Empty(),
-                     LiveAccount("CO SYSOP", "      "), LiveAccount("IDLE", days_ago(400)),
-                     LiveAccount("BROKE", days_ago(2), 0, 0), LiveAccount("ACTIVE", days_ago(1)),
-                     LiveAccount("The Wanderer", days_ago(800))}));
+  WriteBytes(bank,
+             BytesOf({LiveAccount("SYSOP", days_ago(800), 0, 0), AccountRecord::Empty(),
+                      LiveAccount("CO SYSOP", "      "), LiveAccount("IDLE", days_ago(400)),
+                      LiveAccount("BROKE", days_ago(2), 0, 0), LiveAccount("ACTIVE", days_ago(1)),
+                      LiveAccount("The Wanderer", days_ago(800))}));
   // Found as stored whatever the case; "*" finds no account, though the bank has a deleted record.
   testing::WriteText(dir.File("keep.txt"), "sysop\nco sysop\nTHE WANDERER\n*\n");
   RunResult forecast = RunHordList({"--forecast", "--keep", dir.File("KEEP.TXT"), bank});
