@@ -61,12 +61,18 @@ void WritePurgeList(TextSink& out, const std::vector<PurgedAccount>& accounts, i
 }
 
 void WriteKeptList(TextSink& out, const KeepList& keep, const std::vector<PurgedAccount>& kept,
-                   const std::set<std::string, std::less<>>& met, int32_t today) {
+                   const std::vector<std::string>& not_met,
+                   const std::vector<KeptAccount>& found_ignoring_case, int32_t today) {
   WriteAccountLines(out, "Accounts kept by " + keep.shown() + ":", "Would go as", kept, today);
-  for (const std::string& name : keep.names()) {
-    if (met.contains(name)) continue;
+  for (const std::string& name : not_met) {
     out.Write("Not in the data bank: ");
     out.WriteGlyphs(name);
+    out.Write(kLineEnd);
+  }
+  for (const KeptAccount& account : found_ignoring_case) {
+    out.Write("Found with case ignored: ");
+    out.WriteGlyphs(account.name);
+    out.Write(" (record " + LongToText(account.record_number) + ")");
     out.Write(kLineEnd);
   }
 }

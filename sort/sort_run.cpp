@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -134,6 +133,7 @@ class SortRun {
         dates_(host.clock()),
         image_(image),
         keep_(keep),
+        keep_tally_(keep),
         rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero, &keep}, dates_) {}
 
   // The work file the sorted records went to.
@@ -185,7 +185,7 @@ class SortRun {
     ReportCounts();
     if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
     if (!keep_.empty() && (settings_.list_purged || settings_.dry_run)) {
-      WriteKeptList(out_, keep_, kept_, on_keep_list_, rules_.today());
+      WriteKeptList(out_, keep_, kept_, keep_tally_.NotMet(), kept_ignoring_case_, rules_.today());
     }
   }
 
@@ -200,7 +200,7 @@ class SortRun {
       const PurgeFacts facts =
           rules_.FactsOf(name, last_on, record.TimeBalance(), record.ByteBalance());
       RecordFate fate = rules_.Classify(facts);
-      if (facts.kept) on_keep_list_.insert(name);
+      if (facts.kept) NoteKept(index, name);
       if (fate == RecordFate::kKept) {
         ++kept_count_;
         kept_.push_back(Noted(index, rules_.RuleFor(facts), name, last_on));
@@ -233,6 +233,13 @@ class SortRun {
       }
     }
     Say(out_, ", Sorting");
+  }
+
+  void NoteKept(int32_t index, const std::string& name) {
+    keep_tally_.Note(name);
+    if (keep_.Match(name) == NameStep::kCaseIgnored) {
+      kept_ignoring_case_.push_back({index + 1, name});
+    }
   }
 
   PurgedAccount Noted(int32_t index, RecordFate fate, const std::string& name,
@@ -281,10 +288,11 @@ class SortRun {
   DateUnit dates_;
   const BankImage& image_;
   const KeepList& keep_;
+  KeepTally keep_tally_;
   PurgeRules rules_;
   std::vector<PurgedAccount> purged_;
   std::vector<PurgedAccount> kept_;
-  std::set<std::string, std::less<>> on_keep_list_;  // names of the keep list met in the bank
+  std::vector<KeptAccount> kept_ignoring_case_;  // found by no line but with case ignored
   std::vector<AccountRecord> purged_records_;
   int16_t deleted_count_ = 0;
   int16_t old_count_ = 0;
