@@ -348,7 +348,8 @@ void AppendOrDropWork(Host& host, const SortFiles& files, const SortRun& run,
   try {
     purge_record.Append(run.purged_records());
   } catch (...) {
-    if (NameLeadsTo(host.files(), files.work, run.work_made())) TryErase(host.files(), files.work);
+    if (NameLeadsTo(host.files(), files.work, run.work_made()))
+      (void)TryErase(host.files(), files.work);
     throw;
   }
 }

@@ -24,9 +24,9 @@ FileResult OpenExisting(FileSystem& files, const std::string& path, const EntryB
   if (looked.ok() && (!S_ISREG(info.st_mode) || !SameFile(before, info))) {
     looked = FileResult::Failed(EINVAL);
   }
-  if (looked.failed()) log.Close();
+  if (looked.failed()) (void)log.Close();  // nothing written yet
   if (looked.ok() && info.st_nlink > 1) {
-    log.Close();
+    (void)log.Close();  // nothing written yet
     RefuseSecondNames(path, info, "Only a log of one name is added to.");
   }
   return looked;
@@ -56,7 +56,8 @@ FileResult OpenSharedLog(FileSystem& files, const std::string& path, mode_t new_
     created = CreateNewFile(files, path, O_WRONLY | O_APPEND, log, new_mode);
     if (created.ok()) {
       // A group this user is not in is not ours to give; the file keeps ours then.
-      if (new_group != static_cast<gid_t>(-1)) log.ChangeOwner(static_cast<uid_t>(-1), new_group);
+      if (new_group != static_cast<gid_t>(-1))
+        (void)log.ChangeOwner(static_cast<uid_t>(-1), new_group);
       return created;
     }
     if (created.error != EEXIST) return created;
