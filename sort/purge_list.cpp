@@ -77,9 +77,9 @@ std::string TrailReason(const PurgedAccount& account, int32_t today) {
 
 std::string PurgeTrailLine(const PurgedAccount& account, int32_t today, int64_t purged_as,
                            std::string_view purged_shown) {
-  return "account " + QuotedName(account.name) + " (record " +
-         LongToText(account.record_number) + ") purged, " + TrailReason(account, today) +
-         ": record " + std::to_string(purged_as) + " of " + std::string(purged_shown);
+  return "account " + QuotedName(account.name) + " (record " + LongToText(account.record_number) +
+         ") purged, " + TrailReason(account, today) + ": record " + std::to_string(purged_as) +
+         " of " + std::string(purged_shown);
 }
 
 void WritePurgeList(TextSink& out, const std::vector<PurgedAccount>& accounts, int32_t today) {

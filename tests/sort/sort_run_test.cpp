@@ -313,16 +313,17 @@ TEST_F(SortRunTest, EachPurgedAccountHasALineInTheLogFileWithItsRuleAndItsRecord
   ASSERT_EQ(Run({bank(), "/DAYS:30", "/ZERO"}), 0);
   ASSERT_EQ(system.lines.size(), 1u);
   const std::string prefix = "2024-03-15T02:30:00+00:00 sysop HordSort " + bank() + ": ";
-  EXPECT_EQ(testing::ReadText(log_file),
-            system.lines[0] + "\n" +                                                 //
-                prefix + "account \"IDLE ONE\" (record 1) purged, idle since 2024-01-01 (74 "
-                         "days): record 2 of " + purged() + "\n" +
-                prefix + "account \"EMPTY HANDS\" (record 3) purged, zero balances: record 3 of " +
-                purged() + "\n" +
-                prefix + "account \"NO DATE\" (record 5) purged, blank date: record 4 of " +
-                purged() + "\n" +
-                prefix + "account \"ODD DATE\" (record 6) purged, invalid date: record 5 of " +
-                purged() + "\n");
+  EXPECT_EQ(
+      testing::ReadText(log_file),
+      system.lines[0] + "\n" +  //
+          prefix +
+          "account \"IDLE ONE\" (record 1) purged, idle since 2024-01-01 (74 "
+          "days): record 2 of " +
+          purged() + "\n" + prefix +
+          "account \"EMPTY HANDS\" (record 3) purged, zero balances: record 3 of " + purged() +
+          "\n" + prefix + "account \"NO DATE\" (record 5) purged, blank date: record 4 of " +
+          purged() + "\n" + prefix +
+          "account \"ODD DATE\" (record 6) purged, invalid date: record 5 of " + purged() + "\n");
   EXPECT_EQ(NamesIn(ReadBytes(purged()))[2], "EMPTY HANDS");  // the number the line gives
 }
 
