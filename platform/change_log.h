@@ -9,8 +9,10 @@
 // facility user) and, when a log file is named (--log=FILE or HORD_LOG), is appended to it.
 // The file is created 0660 with the group of the file changed (the door's group), so every
 // sysop of the door can add to it, and never through a link of another user. Names and file
-// names arrive as code page 437 and leave as UTF-8, control bytes as their glyphs: nothing raw
-// reaches the log or the terminal that shows it.
+// names arrive as code page 437 and leave as UTF-8, control bytes as their glyphs; the user
+// names (SUDO_USER included) leave as valid UTF-8 with '?' for anything that acts: nothing raw
+// reaches the log or the terminal that shows it. Each line goes in one write; after a line a
+// full disk cut short, the next starts on a line of its own.
 //
 // A log file that cannot be written is said once, on the complaints sink (standard error, or
 // the status line while HordSM's screen is up), and the change it was to record stands.
