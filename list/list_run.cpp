@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "account_text/record_text.h"
 #include "bank/dates.h"
 #include "list/account_table.h"
 #include "list/bank_check.h"
@@ -9,7 +10,6 @@
 #include "list/bank_scan.h"
 #include "list/exports.h"
 #include "list/purge_forecast.h"
-#include "list/record_text.h"
 #include "platform/cp437.h"
 #include "platform/program_answers.h"
 #include "platform/refusal.h"
