@@ -70,13 +70,29 @@ ChangeLog::ChangeLog(ChangeLogSetup setup, Clock& clock, SystemLog& system_log,
       complaints_(&complaints),
       files_(&files) {}
 
+std::string ChangeLog::LinePrefix(const FileName& file) const {
+  return IsoTimeStamp(clock_->Now()) + " " + setup_.user + " " + setup_.program + " " +
+         Cp437ToUtf8(AbsoluteDisplayText(*files_, file)) + ": ";
+}
+
 void ChangeLog::Note(const FileName& file, std::string_view change) {
+  NoteWithDetails(file, change, {});
+}
+
+void ChangeLog::NoteWithDetails(const FileName& file, std::string_view summary,
+                                const std::vector<std::string>& details) {
   if (system_log_ == nullptr) return;
-  const std::string line = IsoTimeStamp(clock_->Now()) + " " + setup_.user + " " + setup_.program +
-                           " " + Cp437ToUtf8(AbsoluteDisplayText(*files_, file)) + ": " +
-                           Cp437ToUtf8(change);
+  const std::string prefix = LinePrefix(file);
+  const std::string line = prefix + Cp437ToUtf8(summary);
   system_log_->Send(line);
-  if (!setup_.log_path.empty()) AppendToFile(file, line + "\n");
+  if (setup_.log_path.empty()) return;
+  std::string lines = line + "\n";
+  for (const std::string& detail : details) {
+    lines += prefix;
+    lines += Cp437ToUtf8(detail);
+    lines += '\n';
+  }
+  AppendToFile(file, lines);
 }
 
 void ChangeLog::AppendToFile(const FileName& file, const std::string& line) {
@@ -87,7 +103,7 @@ void ChangeLog::AppendToFile(const FileName& file, const std::string& line) {
         opened.failed()) {
       return Complain(OpenFailure(opened.error));
     }
-    // One write: appends of other programs never land inside the line. A line cut short
+    // One write: appends of other programs never land inside the lines. A line cut short
     // before (a full disk) is ended first, so that this one stands on its own.
     const std::string whole = EndsALine(fd) ? line : "\n" + line;
     const FileResult put = fd.WriteAll(whole.data(), whole.size());

@@ -20,6 +20,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/files/file_name.h"
@@ -82,6 +83,12 @@ class ChangeLog {
 
   // One change to `file`; `change` is code page 437 text.
   void Note(const FileName& file, std::string_view change);
+  // One run's change to `file` with a line for each account it touched (code page 437 text):
+  // `summary` goes to the system log and the file, each of `details` to the file alone, all in
+  // one write, so that they stay together and in order, and so that a run over a whole bank
+  // never meets the system log's rate limit.
+  void NoteWithDetails(const FileName& file, std::string_view summary,
+                       const std::vector<std::string>& details);
 
   // Complaints go to `sink` for the lifetime of this object.
   class ScopedComplaints {
@@ -99,7 +106,9 @@ class ChangeLog {
   };
 
  private:
-  void AppendToFile(const FileName& file, const std::string& line);
+  // The start of each line: time, user, program and the file's path.
+  std::string LinePrefix(const FileName& file) const;
+  void AppendToFile(const FileName& file, const std::string& lines);
   void Complain(const std::string& reason);
 
   ChangeLogSetup setup_;

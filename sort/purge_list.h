@@ -25,6 +25,14 @@ struct PurgedAccount {
 // "deleted", "idle for 400 days", "blank date", "invalid date" or "no time and no bytes".
 std::string PurgeReason(const PurgedAccount& account, int32_t today);
 
+// The change log's words for why an account went: "idle since 2023-01-01 (439 days)", "zero
+// balances", "blank date" or "invalid date".
+std::string TrailReason(const PurgedAccount& account, int32_t today);
+
+// The change log's line of one purged account, which went to record `purged_as` of `purged_shown`.
+std::string PurgeTrailLine(const PurgedAccount& account, int32_t today, int64_t purged_as,
+                           std::string_view purged_shown);
+
 // The heading and the lines; names and dates shown byte by byte as glyphs.
 void WritePurgeList(TextSink& out, const std::vector<PurgedAccount>& accounts, int32_t today);
 

@@ -141,6 +141,19 @@ class SortRun {
   // The accounts purged as idle, zero or blank-dated, as the bank held them.
   const std::vector<AccountRecord>& purged_records() const { return purged_records_; }
 
+  // The change log's line of each account purged into the purge record, whose first record
+  // number for them is `first_added`.
+  std::vector<std::string> PurgeTrail(int64_t first_added) const {
+    const std::string shown = FileName::FromHost(files_.purged).DisplayText();
+    std::vector<std::string> lines;
+    lines.reserve(purged_records_.size());
+    for (const PurgedAccount& account : purged_) {
+      if (account.fate == RecordFate::kDeleted) continue;  // an empty slot, counted
+      lines.push_back(PurgeTrailLine(account, rules_.today(), first_added + lines.size(), shown));
+    }
+    return lines;
+  }
+
   // The change a finished run made, for the change log.
   std::string ChangeText() const {
     const std::string_view order = OrderText(settings_.sort_order);
@@ -204,7 +217,8 @@ class SortRun {
       if (fate == RecordFate::kKept) {
         ++kept_count_;
         kept_.push_back(Noted(index, rules_.RuleFor(facts), name, last_on));
-      } else if (fate != RecordFate::kSorted && settings_.list_purged) {
+      } else if (fate == RecordFate::kOld || fate == RecordFate::kZero ||
+                 (fate == RecordFate::kDeleted && settings_.list_purged)) {
         purged_.push_back(Noted(index, fate, name, last_on));
       }
       if (fate == RecordFate::kOld || fate == RecordFate::kZero) {
@@ -276,8 +290,9 @@ class SortRun {
       const std::string shown =
           FileName::FromHost(std::filesystem::path(files_.purged).filename().string())
               .DisplayText();
-      SayLine(out_, "Purged records kept in " + shown + ": " +
-                        Count(static_cast<int32_t>(purged_records_.size())));
+      SayLine(out_, std::string(settings_.dry_run ? "Purged records that would be added to "
+                                                  : "Purged records added to ") +
+                        shown + ": " + Count(static_cast<int32_t>(purged_records_.size())));
     }
   }
 
@@ -371,9 +386,11 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
                                        [&] { AppendOrDropWork(host, files, run, purge_record); });
     if (replaced.done) {
       purge_record.Keep();
-      host.change_log().Note(FileName::FromHost(files.bank),
-                             run.ChangeText() + "; " + std::to_string(run.purged_records().size()) +
-                                 " kept in " + FileName::FromHost(files.purged).DisplayText());
+      host.change_log().NoteWithDetails(
+          FileName::FromHost(files.bank),
+          run.ChangeText() + "; " + std::to_string(run.purged_records().size()) + " added to " +
+              FileName::FromHost(files.purged).DisplayText(),
+          run.PurgeTrail(purge_record.first_added()));
       RequireBackup(replaced, files);  // the bank is replaced: the error comes after
       run.Report();
       if (!hold.lease_possible()) {
