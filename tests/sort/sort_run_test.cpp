@@ -417,7 +417,7 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBankOrAfterAnUnknownSwitch) {
       " /KEEP:file = Never purge the accounts named in the file, one name a line.\r\n"
       " /RESTORE:name = Only put the account back: its latest copy in the .PRG file.\r\n"
       " /FROM:file = The file /RESTORE takes the account from instead (the .BAK, say).\r\n"
-      " /WAIT:n   = Seconds to wait for the door to let go of the data bank. Default=60\r\n"
+      " /WAIT:n   = Seconds to wait for the door to let go of the bank. Default=60\r\n"
       "\r\n";
   EXPECT_EQ(Run({}), kUsageExitCode);
   EXPECT_EQ(output_.text, kBanner);
