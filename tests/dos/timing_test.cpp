@@ -41,14 +41,15 @@ TEST_F(TimingTest, MidnightEndsTheWait) {
   EXPECT_EQ(now.hour * 3600 + now.minute * 60 + now.second, 0);
 }
 
-// The limit is time gone by, the tries' own time included, not the time slept alone.
+// The limit is time gone by since the first try failed, the tries' own time included, not the
+// time slept alone.
 TEST_F(TimingTest, RetryWithinEndsWhenItsTimeIsUpCountingTheTries) {
   struct Case {
     int64_t each_try_ms;
     int32_t limit_ms;
     int tries;
   };
-  for (const Case& c : {Case{0, 100, 6}, Case{0, 0, 1}, Case{30, 100, 3}, Case{200, 100, 1}}) {
+  for (const Case& c : {Case{0, 100, 6}, Case{0, 0, 1}, Case{30, 100, 3}, Case{200, 100, 2}}) {
     FakeClock clock;
     int tries = 0;
     EXPECT_FALSE(RetryWithin(clock, c.limit_ms, [&] {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "bank/account_record.h"
@@ -23,6 +24,11 @@
 
 namespace hord {
 namespace {
+
+// Nothing here holds a lease on the bank: a wait for one is a fault of the test.
+void NoWait(const BankObstacle& obstacle) {
+  throw std::logic_error("waited for " + DescribeObstacle(obstacle));
+}
 
 using testing::Bytes;
 using testing::BytesOf;
@@ -76,7 +82,7 @@ class BankReplacementTest : public ::testing::Test {
   Replacement Replace(
       FileSystem& file_system, const std::function<void()>& before = [] {}) {
     files_ = FilesOfBank(file_system, dir_.File("HORD.DAT"));
-    hold_.emplace(file_system, files_, true);
+    hold_.emplace(file_system, files_, true, NoWait);
     EXPECT_FALSE(hold_->TakeDoorLocks(true));
     struct stat work;
     ::stat(files_.work.c_str(), &work);
@@ -175,7 +181,7 @@ TEST_F(BankReplacementTest, WithoutLeasesOrTheSwapTheRotationStillEndsWithTheBac
     WriteBytes(dir_.File("HORD.DAT"), old_);
     WriteBytes(dir_.File("HORD.$$$"), sorted_);
     const SortFiles files = FilesOfBank(*file_system, dir_.File("HORD.DAT"));
-    BankHold hold(*file_system, files, true);
+    BankHold hold(*file_system, files, true, NoWait);
     EXPECT_FALSE(hold.TakeDoorLocks(true));
     EXPECT_EQ(hold.lease_possible(), file_system != &no_leases);
     struct stat work;
