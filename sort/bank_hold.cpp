@@ -91,9 +91,10 @@ std::string DescribeObstacle(const BankObstacle& obstacle) {
   return {};
 }
 
-BankHold::BankHold(FileSystem& file_system, const SortFiles& files, bool clear_leftovers,
-                   const Wait& wait)
+BankHold::BankHold(FileSystem& file_system, Clock& clock, const SortFiles& files,
+                   bool clear_leftovers, const Wait& wait)
     : file_system_(file_system),
+      holders_(file_system, clock),
       files_(files),
       lock_(LockAgainstOtherRuns(file_system, files, clear_leftovers, wait)) {}
 
@@ -114,7 +115,9 @@ BankObstacle BankHold::TakeDoorLocks(bool open_too) {
     WriteLease probe(fd());
     if (probe.outcome() == WriteLease::Outcome::kUnavailable) NoLease();
     if (probe.outcome() == WriteLease::Outcome::kOpenElsewhere || !lease_possible_) {
-      BankObstacle open = OpenElsewhere();
+      BankObstacle open;
+      open.kind = BankObstacle::Kind::kOpen;
+      open.holders = holders_.Holders(identity());
       if (lease_possible_ || !open.holders.empty()) obstacle = open;
     }
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/files/file_locks.h"
 #include "platform/files/file_system.h"
 #include "platform/files/open_holders.h"
@@ -44,12 +45,16 @@ class BankHold {
   // is held, so its second names are not counted. A bank another program is replacing just
   // now (it holds a lease on it) is tried again after each call of `wait`, which ends the run
   // when its time is up.
+  // `clock` paces the looks through /proc while the run waits (see `OpenHolderWatch`).
   using Wait = std::function<void(const BankObstacle&)>;
-  BankHold(FileSystem& file_system, const SortFiles& files, bool clear_leftovers, const Wait& wait);
+  BankHold(FileSystem& file_system, Clock& clock, const SortFiles& files, bool clear_leftovers,
+           const Wait& wait);
 
   // Takes the door's two locks on the whole bank and, with `open_too`, makes sure that no
   // other program has it open (a write lease asked and let go at once, or where no lease can
-  // be had the processes in /proc). On an obstacle nothing is kept and it is told.
+  // be had the processes in /proc). On an obstacle nothing is kept and it is told. Called at
+  // each poll of a wait: /proc is read at most once a second here, and what decides the
+  // replacement looks again (`OpenElsewhere`).
   BankObstacle TakeDoorLocks(bool open_too);
   void LetGoOfDoorLocks();
 
@@ -73,6 +78,7 @@ class BankHold {
 
  private:
   FileSystem& file_system_;
+  OpenHolderWatch holders_;
   const SortFiles& files_;
   RewriteLock lock_;
   bool record_locked_ = false;
