@@ -34,6 +34,10 @@ RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files
       throw Refusal("Refused: " + Display(files.bank) +
                     " is being sorted by another run of HordSort. Run it again when that one "
                     "has ended. Nothing was changed.");
+    case RewriteLock::Outcome::kAdding:
+      throw Refusal("Refused: another run of HordSort is restoring an account into " +
+                    Display(files.bank) +
+                    " (/RESTORE). Run it again when that one has ended. Nothing was changed.");
     case RewriteLock::Outcome::kHeldElsewhere:
     case RewriteLock::Outcome::kLeased:
       throw Refusal("Refused: another program holds " + Display(files.bank) +

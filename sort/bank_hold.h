@@ -64,6 +64,9 @@ class BankHold {
   // so that the check costs no second copy of the bank.
   bool Holds(const std::vector<uint8_t>& bytes) const;
 
+  // Tells a second run that this one is a /RESTORE, which adds to the bank.
+  void MarkRestoring() { lock_.MarkAdding(); }
+
   const FileDescriptor& fd() const { return lock_.fd(); }
   // The bank as it was found: its owner, group and permission bits for the files made from it.
   const struct stat& info() const { return lock_.info(); }

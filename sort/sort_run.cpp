@@ -455,7 +455,8 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   BankHold hold(host.files(), host.clock(), files, !settings.dry_run,
                 [&](const BankObstacle& obstacle) { wait.Pause(obstacle); });
   if (!settings.restore_name.empty()) {
-    RestoreAccount(host, files, settings);
+    hold.MarkRestoring();
+    RestoreAccount(host, files, settings, wait);
     return 0;
   }
   SaySettings(host.out(), settings);
