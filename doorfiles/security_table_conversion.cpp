@@ -38,7 +38,7 @@ bool SwapInConverted(FileSystem& files, const FileName& table, const RewriteLock
   if (lease.outcome() == WriteLease::Outcome::kOpenElsewhere) return false;
   std::string now;
   if (!ReadWholeFile(lock.fd(), now) || now != converted_from) {
-    TryErase(files, work_path);
+    (void)TryErase(files, work_path);
     throw Refusal("Refused: the security table ", table.DisplayText(),
                   " was changed while it was converted. Nothing was changed.");
   }
@@ -138,13 +138,16 @@ int64_t ConvertOldTable(Host& host, const FileName& table, uint8_t marker,
                            backup.HostPath(files));
   });
   if (!swapped) {
-    TryErase(files, work.HostPath(files));
+    (void)TryErase(files, work.HostPath(files));
     throw FileInUse({"Refused: the security table ", table.DisplayText(),
                      " was kept open by another program, so it was not converted. Nothing was "
                      "changed."},
                     "Security Table Is Open In Another Program, Not Converted! Try Again Later.");
   }
-  SyncFolderOf(files, table_path);
+  // Converted, but the new names may not be on the disk: a failure all the same.
+  if (SyncFolderOf(files, table_path).failed()) {
+    RaiseRunTimeError(kDiskWriteError, "write", table.DisplayText());
+  }
   return records;
 }
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "account_text/buffered_writer.h"
 #include "dos/strings.h"
-#include "list/buffered_writer.h"
 
 namespace hord {
 namespace {

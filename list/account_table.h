@@ -2,8 +2,8 @@
 // name, balances, Last On date, charges and novice flag; deleted slots marked.
 #pragma once
 
+#include "account_text/record_text.h"
 #include "list/bank_scan.h"
-#include "list/record_text.h"
 #include "platform/text_sink.h"
 
 namespace hord {

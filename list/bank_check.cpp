@@ -5,8 +5,8 @@
 #include <span>
 #include <string>
 
+#include "account_text/buffered_writer.h"
 #include "bank/data_bank.h"
-#include "list/buffered_writer.h"
 #include "list/name_index.h"
 
 namespace hord {

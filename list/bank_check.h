@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "account_text/record_text.h"
 #include "list/bank_scan.h"
-#include "list/record_text.h"
 #include "platform/text_sink.h"
 
 namespace hord {

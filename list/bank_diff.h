@@ -2,18 +2,11 @@
 // and change" is `HordList --diff HORD.BAK HORD.DAT`.
 //
 // Accounts are matched by name (exactly as stored); a name stored more than once is paired in
-// file order, the first with the first. One line per difference, accounts in the order of OLD
-// and then those only in BANK in theirs:
-//   - NAME                          only in OLD
-//   + NAME                          only in BANK
-//   ~ NAME: TimeBalance 10 -> 600   one line for each field that differs
-//   * empty records: 3 -> 0         the empty records ("*") are counted, not listed
+// file order, the first with the first. One line per difference (account_text/diff_writer.h
+// gives their form), accounts in the order of OLD and then those only in BANK in theirs.
 // Fields are compared as the programs read them (blank markers and negative counters as 0,
 // NoviceMode Y unless Y or N, fractional charges at three decimals), so a sort's tidying is no
-// difference. A password shows as "password changed" unless passwords are asked for. As JSON,
-// one object per difference:
-//   {"change":"removed","name":"X"}   "added"   {"change":"empty records","old":3,"new":0}
-//   {"change":"changed","name":"X","field":"TimeBalance","old":10,"new":600}
+// difference.
 #pragma once
 
 #include <cstdint>

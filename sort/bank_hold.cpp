@@ -38,9 +38,9 @@ RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files
   }
   RefuseSpecialFile(files.bank, lock.info());
   nlink_t names = lock.info().st_nlink;
-  if (names > 1 && clear_leftovers) {
-    // A rotation stopped half-way may have left a second name of the bank beside the backup.
-    EraseLeftSecondNames(file_system, files);
+  if (clear_leftovers) {
+    // A rotation stopped half-way may have left the old bank, or a second name of the bank.
+    SettleLeftRotation(file_system, files);
     if (struct stat now; lock.fd().Status(now).ok()) names = now.st_nlink;
   }
   if (names > 1) {

@@ -38,9 +38,9 @@ class BankHold {
  public:
   // Opens the data bank and takes the own-run lock. Refuses (`Refusal`) a bank that another
   // run of HordSort is sorting, one that another program locks as a whole, and one with more
-  // than one name (hard links), which a replacement would split. With `clear_leftovers`, the
-  // second names a stopped rotation left (see `EraseLeftSecondNames`) are erased first, once
-  // the lock is held, and are not counted.
+  // than one name (hard links), which a replacement would split. With `clear_leftovers`,
+  // what a stopped rotation left is put right first (see `SettleLeftRotation`), once the lock
+  // is held, so its second names are not counted.
   BankHold(FileSystem& file_system, const SortFiles& files, bool clear_leftovers);
 
   // Takes the door's two locks on the whole bank and, with `open_too`, makes sure that no

@@ -5,7 +5,9 @@
 // The records go in after the last check of the data bank, while the run still holds it for the
 // rotation, and are on the disk before the rename that drops them from the bank: a crash at any
 // moment leaves each purged account in the backup or here. A run that does not rotate takes
-// them back out, so a run that gives up, or sorts again, adds nothing twice.
+// them back out, so a run that gives up, or sorts again, adds nothing twice; a run killed
+// before it could is told by the file's tail. Once the bank is replaced they stay, whatever
+// fails after.
 #pragma once
 
 #include <sys/stat.h>
@@ -33,12 +35,15 @@ class PurgeRecord {
 
   // Opens (or makes) the file and appends the records at its end, where a partial record left
   // there by a run cut short is written over, and puts them on the disk. Nothing happens for
-  // no records.
+  // no records, nor when the file ends with these very records (a run stopped before its
+  // replacement put them there).
   void Append(const std::vector<AccountRecord>& records);
   // The rotation happened: the records stay.
   void Keep() { kept_ = true; }
 
   int32_t added() const { return added_; }
+  // The record number (from 1, as HordList numbers it) the first record appended took.
+  int64_t first_added() const { return old_length_ / AccountRecord::kSize + 1; }
   const std::string& path() const { return path_; }
 
  private:

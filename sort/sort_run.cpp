@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <set>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -134,15 +134,29 @@ class SortRun {
         dates_(host.clock()),
         image_(image),
         keep_(keep),
+        keep_tally_(keep),
         rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero, &keep}, dates_) {}
 
-  // The work file the sorted records went to.
-  const FileIdentity& work_made() const { return work_made_; }
+  // The work file the sorted records went to, still open with the run's lock.
+  const WorkFile& work_made() const { return *work_; }
   // The accounts purged as idle, zero or blank-dated, as the bank held them.
   const std::vector<AccountRecord>& purged_records() const { return purged_records_; }
 
-  // The change a finished run made, for the change log.
-  std::string ChangeText() const {
+  // The change log's line of each account purged into the purge record, whose first record
+  // number for them is `first_added`.
+  std::vector<std::string> PurgeTrail(int64_t first_added) const {
+    const std::string shown = FileName::FromHost(files_.purged).DisplayText();
+    std::vector<std::string> lines;
+    lines.reserve(purged_records_.size());
+    for (const PurgedAccount& account : purged_) {
+      if (account.fate == RecordFate::kDeleted) continue;  // an empty slot, counted
+      lines.push_back(PurgeTrailLine(account, rules_.today(), first_added + lines.size(), shown));
+    }
+    return lines;
+  }
+
+  // The change a finished run made, for the change log; `old_bank` is where the old bank is.
+  std::string ChangeText(const std::string& old_bank) const {
     const std::string_view order = OrderText(settings_.sort_order);
     return "sorted (" + std::string(order.substr(0, order.size() - 2)) +
            "): " + std::to_string(image_.LastIndex() + 1) + " records read, " +
@@ -152,7 +166,7 @@ class SortRun {
            ", " + std::to_string(deleted_count_) + " deleted, " + std::to_string(old_count_) +
            " old and " + std::to_string(zero_count_) +
            " zero-balance purged; the old data bank is now " +
-           FileName::FromHost(files_.backup).DisplayText();
+           FileName::FromHost(old_bank).DisplayText();
   }
 
   // The progress line and the sort; true when it succeeded, else the lines that say why.
@@ -185,7 +199,7 @@ class SortRun {
     ReportCounts();
     if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
     if (!keep_.empty() && (settings_.list_purged || settings_.dry_run)) {
-      WriteKeptList(out_, keep_, kept_, on_keep_list_, rules_.today());
+      WriteKeptList(out_, keep_, kept_, keep_tally_.NotMet(), kept_ignoring_case_, rules_.today());
     }
   }
 
@@ -200,11 +214,12 @@ class SortRun {
       const PurgeFacts facts =
           rules_.FactsOf(name, last_on, record.TimeBalance(), record.ByteBalance());
       RecordFate fate = rules_.Classify(facts);
-      if (facts.kept) on_keep_list_.insert(name);
+      if (facts.kept) NoteKept(index, name);
       if (fate == RecordFate::kKept) {
         ++kept_count_;
         kept_.push_back(Noted(index, rules_.RuleFor(facts), name, last_on));
-      } else if (fate != RecordFate::kSorted && settings_.list_purged) {
+      } else if (fate == RecordFate::kOld || fate == RecordFate::kZero ||
+                 (fate == RecordFate::kDeleted && settings_.list_purged)) {
         purged_.push_back(Noted(index, fate, name, last_on));
       }
       if (fate == RecordFate::kOld || fate == RecordFate::kZero) {
@@ -235,6 +250,13 @@ class SortRun {
     Say(out_, ", Sorting");
   }
 
+  void NoteKept(int32_t index, const std::string& name) {
+    keep_tally_.Note(name);
+    if (keep_.Match(name) == NameStep::kCaseIgnored) {
+      kept_ignoring_case_.push_back({index + 1, name});
+    }
+  }
+
   PurgedAccount Noted(int32_t index, RecordFate fate, const std::string& name,
                       const std::string& last_on) {
     PurgedAccount account{index + 1, name, last_on, fate, kInvalidDay};
@@ -249,13 +271,12 @@ class SortRun {
       while (session.SortGet(element.data())) ++written_count_;
       return;
     }
-    WorkFile work(file_system_, files_.work, files_.bank);
+    WorkFile& work = work_.emplace(file_system_, files_.work, files_.bank);
     while (session.SortGet(element.data())) {
       work.Append(image_.Read(RecordNumberOfKey(KeyText(element.data()))));
       ++written_count_;
     }
     work.Finish();
-    work_made_ = work.identity();
   }
 
   void ReportCounts() {
@@ -269,8 +290,9 @@ class SortRun {
       const std::string shown =
           FileName::FromHost(std::filesystem::path(files_.purged).filename().string())
               .DisplayText();
-      SayLine(out_, "Purged records kept in " + shown + ": " +
-                        Count(static_cast<int32_t>(purged_records_.size())));
+      SayLine(out_, std::string(settings_.dry_run ? "Purged records that would be added to "
+                                                  : "Purged records added to ") +
+                        shown + ": " + Count(static_cast<int32_t>(purged_records_.size())));
     }
   }
 
@@ -281,17 +303,18 @@ class SortRun {
   DateUnit dates_;
   const BankImage& image_;
   const KeepList& keep_;
+  KeepTally keep_tally_;
   PurgeRules rules_;
   std::vector<PurgedAccount> purged_;
   std::vector<PurgedAccount> kept_;
-  std::set<std::string, std::less<>> on_keep_list_;  // names of the keep list met in the bank
+  std::vector<KeptAccount> kept_ignoring_case_;  // found by no line but with case ignored
   std::vector<AccountRecord> purged_records_;
   int16_t deleted_count_ = 0;
   int16_t old_count_ = 0;
   int16_t zero_count_ = 0;
   int32_t kept_count_ = 0;
   int32_t written_count_ = 0;
-  FileIdentity work_made_;
+  std::optional<WorkFile> work_;
 };
 
 // The usage text, with the switches it lacks before its closing empty line.
@@ -317,19 +340,6 @@ void WarnOfIgnored(TextSink& err, const std::vector<std::string>& ignored) {
   }
 }
 
-// The purged accounts into the purge record, just before the renames. A purge record that
-// cannot take them (a stranger's link at its name, a full disk) stops the run with the bank as
-// it was, so the finished work file goes too: the message says nothing was changed.
-void AppendOrDropWork(Host& host, const SortFiles& files, const SortRun& run,
-                      PurgeRecord& purge_record) {
-  try {
-    purge_record.Append(run.purged_records());
-  } catch (...) {
-    if (NameLeadsTo(host.files(), files.work, run.work_made())) TryErase(host.files(), files.work);
-    throw;
-  }
-}
-
 // Sorts until the sorted bank takes the bank's place: the door's locks taken around each
 // read and sort, let go whenever the door is in the way; a sort again when the door changed the
 // bank meanwhile. The exit code.
@@ -346,7 +356,7 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     SortRun run(host, files, settings, keep, image);
     if (!settings.dry_run) {
       EraseStaleWorkFile(host.files(), files);
-      EraseLeftSecondNames(host.files(), files);
+      SettleLeftRotation(host.files(), files);
     }
     const bool sorted = run.Sort();
     if (settings.dry_run) {
@@ -356,16 +366,27 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     if (!sorted) return kSortFailedExitCode;
     if (settings.dry_run) return 0;
     // The purged accounts go to the purge record after the last check of the bank, and are
-    // cut back again on the way out of this attempt unless the bank was replaced.
+    // cut back again on the way out of this attempt unless the bank was replaced. A purge
+    // record that cannot take them (a stranger's link at its name, a full disk) stops the run
+    // with the bank as it was.
     PurgeRecord purge_record(host.files(), files.purged, hold.info(), shown);
     Replacement replaced = ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(),
-                                       [&] { AppendOrDropWork(host, files, run, purge_record); });
+                                       [&] { purge_record.Append(run.purged_records()); });
     if (replaced.done) {
       purge_record.Keep();
-      host.change_log().Note(FileName::FromHost(files.bank),
-                             run.ChangeText() + "; " + std::to_string(run.purged_records().size()) +
-                                 " kept in " + FileName::FromHost(files.purged).DisplayText());
-      RequireBackup(replaced, files);  // the bank is replaced: the error comes after
+      const std::string old_bank = OldBankPlace(replaced, files);
+      host.change_log().NoteWithDetails(
+          FileName::FromHost(files.bank),
+          run.ChangeText(old_bank) + "; " + std::to_string(run.purged_records().size()) +
+              " added to " + FileName::FromHost(files.purged).DisplayText(),
+          run.PurgeTrail(purge_record.first_added()));
+      if (replaced.swap.late_open) {
+        SayLine(host.err(), "Another program opened " + shown +
+                                " just as it was replaced: what it wrote then went to the old "
+                                "data bank, now " +
+                                Shown(old_bank) + ".");
+      }
+      RequireCompleted(replaced);  // the bank is replaced: the error comes after
       run.Report();
       if (!hold.lease_possible()) {
         SayLine(host.out(), "Could not tell whether another program had " + shown +

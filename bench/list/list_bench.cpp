@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "account_text/record_text.h"
 #include "bank/account_record.h"
 #include "bank/dates.h"
 #include "bench/timed_run.h"
 #include "list/bank_check.h"
 #include "list/exports.h"
 #include "list/purge_forecast.h"
-#include "list/record_text.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/real_file_system.h"
 #include "tests/support/real_files.h"

@@ -43,6 +43,14 @@ void AppendFile::RefuseStrangersFile(const struct stat& model, const std::string
                    "Only a file of that owner is added to.");
 }
 
+bool AppendFile::EndsWith(int64_t end, const std::vector<uint8_t>& bytes) const {
+  const auto size = static_cast<int64_t>(bytes.size());
+  if (size == 0 || end < size) return false;
+  std::vector<uint8_t> tail(bytes.size());
+  FileResult got = fd_.ReadFullyAt(tail.data(), tail.size(), static_cast<off_t>(end - size));
+  return got.complete(tail.size()) && tail == bytes;
+}
+
 void AppendFile::WriteAt(int64_t offset, const void* data, size_t size) {
   if (!fd_.WriteAllAt(data, size, static_cast<off_t>(offset)).complete(size)) {
     RaiseRunTimeError(kDiskWriteError, "write", shown_);
@@ -57,7 +65,7 @@ void AppendFile::Sync() {
 
 bool AppendFile::CutBack(int64_t length) {
   if (created_ && length == 0) {
-    fd_.Close();
+    (void)fd_.Close();  // the file goes
     // Only the file made here: a name someone has put another file at stays theirs.
     return !NameLeadsTo(files_, path_, identity_) || TryErase(files_, path_).ok();
   }

@@ -51,7 +51,7 @@ void TypedFile::Close() {
   FileSystem& files = file_.files();
   const bool synced = !written_ || (fd_.Sync().ok() &&
                                     (!made_ || SyncFolderOf(files, name().HostPath(files)).ok()));
-  fd_.Close();
+  (void)fd_.Close();  // synced above, or nothing written
   if (!synced) Fail(kDiskWriteError, "write");
 }
 

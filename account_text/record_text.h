@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "account_text/byte_key_cache.h"
 #include "bank/dates.h"
 #include "bank/packed_real.h"
-#include "list/byte_key_cache.h"
 
 namespace hord {
 

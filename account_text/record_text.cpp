@@ -1,4 +1,4 @@
-#include "list/record_text.h"
+#include "account_text/record_text.h"
 
 #include <cstring>
 

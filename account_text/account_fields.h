@@ -16,9 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include "account_text/byte_key_cache.h"
+#include "account_text/record_text.h"
 #include "bank/account_record.h"
-#include "list/byte_key_cache.h"
-#include "list/record_text.h"
 
 namespace hord {
 

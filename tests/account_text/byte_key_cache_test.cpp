@@ -1,4 +1,4 @@
-#include "list/byte_key_cache.h"
+#include "account_text/byte_key_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "list/account_fields.h"
+#include "account_text/account_fields.h"
 
 #include <cstring>
 #include <string>
