@@ -344,9 +344,8 @@ void WarnOfIgnored(TextSink& err, const std::vector<std::string>& ignored) {
 // read and sort, let go whenever the door is in the way; a sort again when the door changed the
 // bank meanwhile. The exit code.
 int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& settings,
-                      const KeepList& keep, BankHold& hold) {
+                      const KeepList& keep, BankHold& hold, DoorWait& wait) {
   const std::string shown = Shown(files.bank);
-  DoorWait wait(host, shown, settings.wait_seconds);
   for (;;) {
     if (BankObstacle obstacle = hold.TakeDoorLocks(!settings.dry_run)) {
       wait.Pause(obstacle);
@@ -451,13 +450,16 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
                             : KeepList::Read(host.files(), FileName::FromHost(settings.keep_file),
                                              host.settings().cp437());
   SortFiles files = FilesOfBank(host.files(), arguments[0]);
-  BankHold hold(host.files(), files, !settings.dry_run);  // held until the rotation is done
+  DoorWait wait(host, Shown(files.bank), settings.wait_seconds);
+  // Held until the rotation is done.
+  BankHold hold(host.files(), files, !settings.dry_run,
+                [&](const BankObstacle& obstacle) { wait.Pause(obstacle); });
   if (!settings.restore_name.empty()) {
     RestoreAccount(host, files, settings);
     return 0;
   }
   SaySettings(host.out(), settings);
-  return SortBesideTheDoor(host, files, settings, keep, hold);
+  return SortBesideTheDoor(host, files, settings, keep, hold, wait);
 }
 
 }  // namespace hord

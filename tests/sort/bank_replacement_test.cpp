@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "bank/account_record.h"
@@ -25,6 +26,11 @@
 
 namespace hord {
 namespace {
+
+// Nothing here holds a lease on the bank: a wait for one is a fault of the test.
+void NoWait(const BankObstacle& obstacle) {
+  throw std::logic_error("waited for " + DescribeObstacle(obstacle));
+}
 
 using testing::Bytes;
 using testing::BytesOf;
@@ -81,7 +87,7 @@ class BankReplacementTest : public ::testing::Test {
   Replacement Replace(
       FileSystem& file_system, const std::function<void()>& before = [] {}) {
     files_ = FilesOfBank(file_system, dir_.File("HORD.DAT"));
-    hold_.emplace(file_system, files_, true);
+    hold_.emplace(file_system, files_, true, NoWait);
     EXPECT_FALSE(hold_->TakeDoorLocks(true));
     late_.old_bank = hold_->fd().get();
     WorkFile& work = work_.emplace(file_system, files_.work, files_.bank);
@@ -237,7 +243,7 @@ TEST_F(BankReplacementTest, AnOpenSeenAfterTheRenameWithoutTheSwap) {
     LateWithoutExchange late(real_, links);
     late.old_bank = -2;
     files_ = FilesOfBank(late, dir_.File("HORD.DAT"));
-    hold_.emplace(late, files_, true);
+    hold_.emplace(late, files_, true, NoWait);
     EXPECT_FALSE(hold_->TakeDoorLocks(true));
     late.old_bank = hold_->fd().get();
     WorkFile& work = work_.emplace(late, files_.work, files_.bank);
