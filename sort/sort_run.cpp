@@ -16,6 +16,7 @@
 #include "platform/files/file_ops.h"
 #include "platform/files/new_file.h"
 #include "platform/host.h"
+#include "platform/output_closed.h"
 #include "platform/program_answers.h"
 #include "platform/startup.h"
 #include "sort/bank_hold.h"
@@ -340,12 +341,15 @@ void WarnOfIgnored(TextSink& err, const std::vector<std::string>& ignored) {
   }
 }
 
-// The purged accounts into the purge record, just before the renames. A purge record that
+// The purged accounts into the purge record, just before the renames, once standard output is
+// seen to have a reader still. A purge record that
 // cannot take them (a stranger's link at its name, a full disk) stops the run with the bank as
 // it was, so the finished work file goes too: the message says nothing was changed.
 void AppendOrDropWork(Host& host, const SortFiles& files, const SortRun& run,
                       PurgeRecord& purge_record) {
   try {
+    // Nobody would hear of a replacement now: the run stops with the bank as it was.
+    StopIfReaderGone(host.out());
     purge_record.Append(run.purged_records());
   } catch (...) {
     if (NameLeadsTo(host.files(), files.work, run.work_made()))
