@@ -93,6 +93,9 @@ RewriteLock LockForConversion(FileSystem& files, const FileName& name) {
     case RewriteLock::Outcome::kHeldElsewhere:
       throw FileInUse("Refused: another program holds the security table " + name.DisplayText() +
                       " locked. Nothing was changed.");
+    case RewriteLock::Outcome::kLeased:
+      throw FileInUse("Refused: another program is replacing the security table " +
+                      name.DisplayText() + " just now. Nothing was changed.");
     case RewriteLock::Outcome::kFailed:
       RaiseRunTimeError(DosCodeForErrno(lock.error()), "open", name.DisplayText());
   }

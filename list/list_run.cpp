@@ -19,8 +19,8 @@ namespace hord {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] | --check |\n"
-    "                --forecast [--keep FILE]] DATABANK\n"
+    "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] |\n"
+    "                --check | --forecast [--keep FILE]] DATABANK\n"
     "       HordList --diff [--json] [--with-passwords] OLD DATABANK\n"
     "Lists the accounts of a Hoardhouse data bank. The data bank is only read.\n"
     "\n"
@@ -29,14 +29,16 @@ constexpr char kUsage[] =
     "  --json            the same as JSON, one object per line\n"
     "  --with-passwords  puts the passwords into --csv, --json and --diff\n"
     "  --check           an integrity report; exit code 1 when anything is found\n"
-    "  --forecast        what HordSort /DAYS and /ZERO would purge, and accounts by month\n"
+    "  --forecast        what HordSort /DAYS and /ZERO would purge, and accounts by\n"
+    "                    month\n"
     "  --keep FILE       with --forecast: as HordSort /KEEP:FILE, never purging the\n"
     "                    accounts named in FILE, one a line\n"
-    "  --diff            what changed from OLD to DATABANK, account by account (- only in\n"
-    "                    OLD, + only in DATABANK, ~ a changed field, * the empty records);\n"
-    "                    exit code 0 the same, 1 different, 2 trouble\n"
-    "  --cp437           code page 437 bytes instead of UTF-8, for a BBS terminal (also\n"
-    "                    HORD_CHARSET=cp437); control bytes then show as ?\n"
+    "  --diff            what changed from OLD to DATABANK, account by account\n"
+    "                    (- only in OLD, + only in DATABANK, ~ a changed field,\n"
+    "                    * the empty records); exit code 0 the same, 1 different,\n"
+    "                    2 trouble\n"
+    "  --cp437           code page 437 bytes instead of UTF-8, for a BBS terminal\n"
+    "                    (also HORD_CHARSET=cp437); control bytes then show as ?\n"
     "  -h, --help        this text\n"
     "  -V, --version     the version\n";
 

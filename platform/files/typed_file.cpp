@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files/busy_file_waits.h"
 #include "platform/files/file_ops.h"
 #include "platform/runtime_error.h"
 
@@ -26,7 +27,7 @@ void TypedFile::RequireOpen(const char* operation) const {
 void TypedFile::Reset(FileAccess access) {
   if (is_open()) Close();
   FileResult opened = file_.OpenExisting(access, fd_);
-  if (!fd_.is_open()) Fail(opened.code, "open");
+  if (!fd_.is_open()) RaiseFailedOpen(opened, name().DisplayText());
   written_ = made_ = false;
   position_ = 0;
   known_records_ = opened.moved / record_size_;
