@@ -371,11 +371,11 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     // with the bank as it was, and so does a standard output that lost its reader: nobody would
     // hear of the replacement.
     PurgeRecord purge_record(host.files(), files.purged, hold.info(), shown);
-    Replacement replaced = ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(),
-                                       [&] {
-                                         StopIfReaderGone(host.out());
-                                         purge_record.Append(run.purged_records());
-                                       });
+    Replacement replaced =
+        ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(), [&] {
+          StopIfReaderGone(host.out());
+          purge_record.Append(run.purged_records());
+        });
     if (replaced.done) {
       purge_record.Keep();
       const std::string old_bank = OldBankPlace(replaced, files);
