@@ -3,7 +3,15 @@
 namespace hord {
 namespace {
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+// A `"` inside cannot end the text early, nor a `\` make one look escaped.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
 
 // A text field quoted, so that spaces at its ends show.
 std::string Shown(const AccountRecord& record, AccountField field) {

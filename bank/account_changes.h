@@ -28,7 +28,8 @@ std::string ChangeText(const FieldChange& change, bool with_passwords);
 // The changes one after another, separated by ", ".
 std::string ChangeList(const std::vector<FieldChange>& changes, bool with_passwords);
 
-// The name as the change log and --diff quote it: "\"JOHN SMITH\"".
+// A name as the change log and --diff quote it: "\"JOHN SMITH\"", a `"` or `\` inside escaped
+// with `\` ("\"JOHN \\\"JJ\\\" SMITH\""), so the quotes always mark where it ends.
 std::string QuotedName(std::string_view name);
 
 }  // namespace hord

@@ -1,6 +1,8 @@
 #include "bank/keep_list.h"
 
-#include "bank/account_names.h"
+#include <algorithm>
+#include <array>
+
 #include "platform/files/text_file.h"
 
 namespace hord {
@@ -24,11 +26,42 @@ KeepList KeepList::Read(FileSystem& files, const FileName& file, bool typed_in_c
     const std::string line = text.ReadLine();
     const std::string_view typed = Trimmed(line);
     if (typed.empty()) continue;
-    std::string name = SearchName(typed, typed_in_cp437);
-    if (list.set_.insert(name).second) list.names_.push_back(std::move(name));
+    TypedName name(typed, typed_in_cp437);
+    if (!list.exact_.insert(name.cp437()).second) continue;
+    list.upper_cased_.insert(name.upper_cased());
+    list.folded_.insert(name.folded());
+    list.names_.push_back(name.cp437());
   }
   text.Close();
   return list;
+}
+
+NameStep KeepList::Match(std::string_view stored_name) const {
+  // Every record of a sort is asked, so the common answers cost no allocation.
+  if (names_.empty() || stored_name == "*") return NameStep::kNone;
+  if (exact_.contains(stored_name)) return NameStep::kExact;
+  if (upper_cased_.contains(stored_name)) return NameStep::kUpperCased;
+  std::array<char, 256> folded;
+  const size_t size = std::min(stored_name.size(), folded.size());
+  for (size_t i = 0; i < size; ++i) {
+    folded[i] = static_cast<char>(FoldedChar(static_cast<uint8_t>(stored_name[i])));
+  }
+  return folded_.contains(std::string_view(folded.data(), size)) ? NameStep::kCaseIgnored
+                                                                 : NameStep::kNone;
+}
+
+void KeepTally::Note(std::string_view stored_name) { folded_met_.insert(FoldedName(stored_name)); }
+
+std::vector<std::string> KeepTally::NotMet() const {
+  std::vector<std::string> lines;
+  for (const std::string& line : keep_.names()) {
+    if (!folded_met_.contains(FoldedName(line))) lines.push_back(line);
+  }
+  return lines;
+}
+
+int32_t KeepTally::met_count() const {
+  return static_cast<int32_t>(keep_.names().size() - NotMet().size());
 }
 
 }  // namespace hord

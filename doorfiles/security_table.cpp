@@ -246,13 +246,16 @@ int64_t SecurityTable::ConvertOldTable(Host& host, uint8_t marker, const Rewrite
     return SwapInConverted(lock, converted_from, table_path, work_path, backup.HostPath(files_));
   });
   if (!swapped) {
-    TryErase(files_, work.HostPath(files_));
+    (void)TryErase(files_, work.HostPath(files_));
     throw FileInUse({"Refused: the security table ", file_name_.DisplayText(),
                      " was kept open by another program, so it was not converted. Nothing was "
                      "changed."},
                     "Security Table Is Open In Another Program, Not Converted! Try Again Later.");
   }
-  SyncFolderOf(files_, table_path);
+  // Converted, but the new names may not be on the disk: a failure all the same.
+  if (SyncFolderOf(files_, table_path).failed()) {
+    RaiseRunTimeError(kDiskWriteError, "write", file_name_.DisplayText());
+  }
   return records;
 }
 
@@ -263,7 +266,7 @@ bool SecurityTable::SwapInConverted(const RewriteLock& lock, const std::string& 
   if (lease.outcome() == WriteLease::Outcome::kOpenElsewhere) return false;
   std::string now;
   if (!ReadWholeFile(lock.fd(), now) || now != converted_from) {
-    TryErase(files_, work_path);
+    (void)TryErase(files_, work_path);
     throw Refusal("Refused: the security table ", file_name_.DisplayText(),
                   " was changed while it was converted. Nothing was changed.");
   }

@@ -101,7 +101,7 @@ void DosFiles::ReportDosError(DosOperation operation, int code) {
 }
 
 FileResult DosFiles::RetryOpen(HostFile& file, FileAccess access, FileDescriptor& handle) {
-  handle.Close();
+  (void)handle.Close();  // whatever it held before is not this open's to report
   FileResult opened;
   if (Named(file.name()).empty()) return opened;
   for (int attempt = 1; attempt <= retry_count_; ++attempt) {
@@ -125,7 +125,7 @@ FileResult DosFiles::Created(FileResult created) {
 }
 
 FileResult DosFiles::DosCreate(HostFile& file, mode_t new_file_mode, FileDescriptor& handle) {
-  handle.Close();
+  (void)handle.Close();  // whatever it held before is not this create's to report
   if (Named(file.name()).empty()) return {};
   return Created(file.CreateOrEmpty(FileAccess::kReadWrite, new_file_mode, handle));
 }
@@ -146,12 +146,13 @@ FileResult DosFiles::RetryRead(const FileDescriptor& handle, void* buffer, uint1
     // Read on to the count, so that a short answer always means the end of the file.
     got = handle.ReadFully(buffer, count);
     if (got.ok()) return got;
-    // What came in before the failure is read again by the next attempt, not skipped.
-    if (got.moved > 0) handle.Seek(static_cast<off_t>(-got.moved), SEEK_CUR);
+    // What came in before the failure is read again by the next attempt, not skipped; where
+    // the way back fails, no attempt may read from the wrong place.
+    const bool back = got.moved == 0 || handle.Seek(static_cast<off_t>(-got.moved), SEEK_CUR).ok();
     got.moved = 0;
     got.code = CallErrorCode(got.error);
     ReportDosError(DosOperation::kRead, got.code);
-    if (got.code != kAccessDenied) break;
+    if (got.code != kAccessDenied || !back) break;
   }
   return got;
 }
@@ -190,17 +191,17 @@ void DosFiles::SeekTextEnd(const FileDescriptor& handle) {
   if (end.failed() || end.moved <= 0) return;
   const int64_t length = end.moved;
   const int64_t block = (length - 1) / kTextBlock * kTextBlock;
-  DosSeek(handle, block, SeekMethod::kFromStart);
+  (void)DosSeek(handle, block, SeekMethod::kFromStart);
   char bytes[kTextBlock];
   FileResult got = RetryRead(handle, bytes, kTextBlock);
   if (got.failed()) {
     // Nothing was read: append after everything rather than over bytes never seen.
-    DosSeek(handle, length, SeekMethod::kFromStart);
+    (void)DosSeek(handle, length, SeekMethod::kFromStart);
     return;
   }
   const void* mark = std::memchr(bytes, kEndOfText, static_cast<size_t>(got.moved));
   int64_t text_end = mark != nullptr ? static_cast<const char*>(mark) - bytes : got.moved;
-  DosSeek(handle, block + text_end, SeekMethod::kFromStart);
+  (void)DosSeek(handle, block + text_end, SeekMethod::kFromStart);
 }
 
 bool DosFiles::DosExists(const FileName& name) {

@@ -6,6 +6,7 @@
 
 #include "dos/dos_memory.h"
 #include "platform/files/file_ops.h"
+#include "platform/runtime_error.h"
 
 namespace hord {
 
@@ -13,7 +14,7 @@ namespace {
 
 FileDescriptor OpenForStream(DosFiles& files, const FileName& name) {
   FileDescriptor handle;
-  files.RetryOpen(name, FileAccess::kReadWrite, handle);
+  (void)files.RetryOpen(name, FileAccess::kReadWrite, handle);
   return handle;
 }
 
@@ -34,7 +35,7 @@ RecordStream::RecordStream(DosFiles& files, FileDescriptor handle, uint16_t capa
   if (handle_.is_open() && capacity_ > 0) {
     buffer_ = AllocBlock(buffer_bytes_);
   } else {
-    handle_.Close();
+    (void)handle_.Close();  // nothing written
   }
 }
 
@@ -47,17 +48,20 @@ uint32_t RecordStream::ReadBlock() {
 
 void RecordStream::Flush() {
   if (dirty_) {
-    files_.SeekRecord(handle_, first_, record_size_, SeekMethod::kFromStart);
     const auto bytes = static_cast<uint16_t>(count_ * record_size_);
-    FileResult put = files_.DosWrite(handle_, buffer_, bytes);
-    had_short_write_ = had_short_write_ || !put.complete(bytes);
+    // Records are never written anywhere but at their own place.
+    const bool placed =
+        files_.SeekRecord(handle_, first_, record_size_, SeekMethod::kFromStart).ok();
+    const bool put = placed && files_.DosWrite(handle_, buffer_, bytes).complete(bytes);
+    had_short_write_ = had_short_write_ || !put;
     wrote_ = true;
     dirty_ = false;
   }
   first_ += slot_;
   slot_ = 0;
   count_ = 0;  // any read-ahead is dropped
-  files_.SeekRecord(handle_, first_, record_size_, SeekMethod::kFromStart);
+  // A failed seek is reported by the layer; the next flush seeks again before it writes.
+  (void)files_.SeekRecord(handle_, first_, record_size_, SeekMethod::kFromStart);
 }
 
 void RecordStream::Seek(uint32_t record) {
@@ -70,7 +74,7 @@ void RecordStream::Seek(uint32_t record) {
   first_ = record;
   slot_ = 0;
   count_ = 0;
-  files_.SeekRecord(handle_, record, record_size_, SeekMethod::kFromStart);
+  (void)files_.SeekRecord(handle_, record, record_size_, SeekMethod::kFromStart);  // as above
 }
 
 bool RecordStream::AtEnd() {
@@ -115,17 +119,22 @@ void RecordStream::Close() {
   Flush();
   // What was written is on the disk before the stream says it is done.
   if (wrote_ && handle_.Sync().failed()) had_short_write_ = true;
-  handle_.Close();
+  (void)handle_.Close();  // synced above
   FreeBlock(buffer_);
 }
 
 FileDescriptor MakeEmptyFile(DosFiles& files, const FileName& name, mode_t new_file_mode) {
   FileDescriptor handle;
-  files.DosCreate(name, new_file_mode, handle);
-  // The new name is on the disk before anything is written to it; a failure shows when the
-  // stream's writes are put on the disk.
+  (void)files.DosCreate(name, new_file_mode, handle);
+  // The new name is on the disk before anything is written to it: a file whose name may not
+  // be is no file to write to.
   FileSystem& file_system = files.file_system();
-  if (handle.is_open()) SyncFolderOf(file_system, DosName(name).HostPath(file_system));
+  if (!handle.is_open()) return handle;
+  if (FileResult synced = SyncFolderOf(file_system, DosName(name).HostPath(file_system));
+      synced.failed()) {
+    files.ReportDosError(DosOperation::kCreate, DosCodeForErrno(synced.error));
+    (void)handle.Close();  // nothing written
+  }
   return handle;
 }
 

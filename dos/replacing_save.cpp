@@ -56,11 +56,13 @@ std::optional<FileResult> ReplacingSave::CreateTemporary(FileDescriptor& file) {
   write_path_ = temporary.path;
   temporary_ = IdentityOf(temporary.fd);
   pending_ = true;
-  // Tells the saves of other runs that this one is alive: they leave the file alone.
-  temporary.fd.Lock(LOCK_EX | LOCK_NB);
+  // Tells the saves of other runs that this one is alive: they leave the file alone. A
+  // temporary file made a moment ago is locked by nobody else.
+  (void)temporary.fd.Lock(LOCK_EX | LOCK_NB);
   struct stat old_file;
   if (files_.PathStatus(final_path_, old_file).failed()) {
-    temporary.fd.ChangeMode(files_.NewFileMode());  // a new file: it holds no passwords
+    // A new file: it holds no passwords. One left private is only less open than asked.
+    (void)temporary.fd.ChangeMode(files_.NewFileMode());
   } else if (!GiveAttributesOf(temporary.fd, old_file).all()) {
     Abandon();
     return std::nullopt;
@@ -105,7 +107,8 @@ FileResult ReplacingSave::Commit(FileDescriptor written) {
     return renamed;
   }
   pending_ = false;
-  SyncFolderOf(files_, final_path_);
+  // The new file has the name; a name that may not be on the disk is a failed save all the same.
+  if (SyncFolderOf(files_, final_path_).failed()) return Failed(kDiskWriteError);
   return {};  // `written` closes only now: its lock covered the file up to the rename
 }
 
@@ -130,13 +133,13 @@ FileResult ReplacingSave::CommitSwapping(FileDescriptor written, bool& swapped_b
     return {};
   }
   pending_ = false;
-  TryErase(files_, write_path_);  // the old file, which nobody holds open
-  SyncFolderOf(files_, final_path_);
+  (void)TryErase(files_, write_path_);  // the old file, which nobody holds open; a tidy-up
+  if (SyncFolderOf(files_, final_path_).failed()) return Failed(kDiskWriteError);
   return {};
 }
 
 void ReplacingSave::Abandon() {
-  if (pending_ && NameLeadsTo(files_, write_path_, temporary_)) TryErase(files_, write_path_);
+  if (pending_ && NameLeadsTo(files_, write_path_, temporary_)) (void)TryErase(files_, write_path_);
   pending_ = false;
 }
 

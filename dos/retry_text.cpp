@@ -30,21 +30,21 @@ int RetryText::Opened(FileResult opened, Mode mode, int code_without_handle) {
 }
 
 int RetryText::Reset() {
-  handle_.Close();
+  (void)handle_.Close();  // reopened at once
   save_.reset();
   FileResult opened = files_.RetryOpen(file_, FileAccess::kRead, handle_);
   return Opened(opened, Mode::kInput, kFileNotFound);
 }
 
 int RetryText::Rewrite() {
-  handle_.Close();
+  (void)handle_.Close();  // reopened at once
   save_.reset();
   FileResult created = files_.DosCreate(file_, files_.file_system().NewFileMode(), handle_);
   return Opened(created, Mode::kOutput, kPathNotFound);
 }
 
 int RetryText::RewriteReplacing() {
-  handle_.Close();
+  (void)handle_.Close();  // reopened at once
   save_ = std::make_unique<ReplacingSave>(files_.file_system(), name_);
   if (DosName(name_).empty()) return Opened(FileResult{}, Mode::kOutput, kPathNotFound);
   FileResult created = files_.DosCreated(name_, save_->Create(handle_));
@@ -52,7 +52,7 @@ int RetryText::RewriteReplacing() {
 }
 
 int RetryText::Append() {
-  handle_.Close();
+  (void)handle_.Close();  // reopened at once
   save_.reset();
   if (!files_.DosExists(file_.name())) {
     FileResult created = files_.DosCreate(file_, files_.file_system().NewFileMode(), handle_);
@@ -65,16 +65,17 @@ int RetryText::Append() {
 
 int RetryText::Close() {
   if (!handle_.is_open()) return kFileNotOpen;
-  if (mode_ == Mode::kOutput) WriteBlock();
+  const bool output = mode_ == Mode::kOutput;
+  if (output) WriteBlock();
   mode_ = Mode::kClosed;
   buffer_pos_ = 0;
   if (save_ == nullptr) {
-    handle_.Close();
-    return 0;
+    // A write the host keeps back until the close (NFS) fails here.
+    return handle_.Close().failed() && output ? kDiskWriteError : 0;
   }
   std::unique_ptr<ReplacingSave> save = std::move(save_);
   if (write_failed_) {
-    handle_.Close();
+    (void)handle_.Close();   // the write's failure is the one to report
     return kDiskWriteError;  // the old file stays; the temporary one goes
   }
   return save->Commit(std::move(handle_)).code;

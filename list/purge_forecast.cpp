@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,13 +33,14 @@ struct ScannedBank {
   int32_t deleted = 0;
   std::vector<DayGroup> days;  // in the order first seen
   int32_t blank = 0;           // live accounts with a blank date, among those of kInvalidDay
-  std::set<std::string, std::less<>> kept_met;  // names of the keep list met in the bank
+  int32_t keep_lines_met = 0;
 };
 
 // Each account's facts, its date read once per distinct text.
 ScannedBank Scan(FileSystem& files, const std::string& bank, const DateUnit& dates,
                  const KeepList& keep) {
   ScannedBank scanned;
+  KeepTally tally(keep);
   ByteKeyCache<int32_t> group_of_text;                // index into `days`
   std::unordered_map<int32_t, int32_t> group_of_day;  // texts that read as one day share it
   scanned.scan = ScanBank(files, bank, [&](int32_t, const AccountRecord& stored) {
@@ -59,10 +59,11 @@ ScannedBank Scan(FileSystem& files, const std::string& bank, const DateUnit& dat
     });
     PurgeFacts facts = FactsOf("", kInvalidDay, record.TimeBalance(), record.ByteBalance());
     const bool kept = keep.Holds(record.NameView());
-    if (kept) scanned.kept_met.emplace(record.NameView());
+    if (kept) tally.Note(record.NameView());
     ++scanned.days[group].accounts[kept][facts.no_balances];
     if (IsBlankDate(date)) ++scanned.blank;
   });
+  scanned.keep_lines_met = tally.met_count();
   return scanned;
 }
 
@@ -169,7 +170,7 @@ BankScan WriteForecast(FileSystem& files, const std::string& bank, const DateUni
                      IsoDateOfDay(dates.TodayNumber()) + ":\n";
   if (!keep.empty()) {
     text += "Never purged as idle or zero, by the keep list " + keep.shown() + ": " +
-            std::to_string(scanned.kept_met.size()) + " of its " +
+            std::to_string(scanned.keep_lines_met) + " of its " +
             std::to_string(keep.names().size()) + " names are accounts here.\n";
   }
   text += "  Switches            Purged  Deleted     Idle     Zero     Kept\n";

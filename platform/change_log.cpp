@@ -11,23 +11,13 @@
 #include "platform/files/open_checks.h"
 #include "platform/files/shared_log_file.h"
 #include "platform/host.h"
+#include "platform/tamed_text.h"
 
 namespace hord {
 namespace {
 
 // Every sysop in the door's group adds to the one log.
 constexpr mode_t kLogMode = 0660;
-
-// A name from the environment or the password database, with nothing in it that acts on a
-// terminal.
-std::string Tame(std::string_view text) {
-  std::string tame(text);
-  for (char& c : tame) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return tame;
-}
 
 // Why the log file could not be opened, in the sysop's words where the host's are obscure.
 std::string OpenFailure(int error_number) {
@@ -55,9 +45,9 @@ void Syslog::Send(std::string_view line) {
 }
 
 std::string RunningUser(std::string_view invoking_user) {
-  std::string user = Tame(UserName(::getuid()));
+  std::string user = TamedUtf8(UserName(::getuid()));
   if (!invoking_user.empty() && invoking_user != user) {
-    user += " (sudo by " + Tame(invoking_user) + ")";
+    user += " (sudo by " + TamedUtf8(invoking_user) + ")";
   }
   return user;
 }
@@ -80,13 +70,29 @@ ChangeLog::ChangeLog(ChangeLogSetup setup, Clock& clock, SystemLog& system_log,
       complaints_(&complaints),
       files_(&files) {}
 
+std::string ChangeLog::LinePrefix(const FileName& file) const {
+  return IsoTimeStamp(clock_->Now()) + " " + setup_.user + " " + setup_.program + " " +
+         Cp437ToUtf8(AbsoluteDisplayText(*files_, file)) + ": ";
+}
+
 void ChangeLog::Note(const FileName& file, std::string_view change) {
+  NoteWithDetails(file, change, {});
+}
+
+void ChangeLog::NoteWithDetails(const FileName& file, std::string_view summary,
+                                const std::vector<std::string>& details) {
   if (system_log_ == nullptr) return;
-  const std::string line = IsoTimeStamp(clock_->Now()) + " " + setup_.user + " " + setup_.program +
-                           " " + Cp437ToUtf8(AbsoluteDisplayText(*files_, file)) + ": " +
-                           Cp437ToUtf8(change);
+  const std::string prefix = LinePrefix(file);
+  const std::string line = prefix + Cp437ToUtf8(summary);
   system_log_->Send(line);
-  if (!setup_.log_path.empty()) AppendToFile(file, line + "\n");
+  if (setup_.log_path.empty()) return;
+  std::string lines = line + "\n";
+  for (const std::string& detail : details) {
+    lines += prefix;
+    lines += Cp437ToUtf8(detail);
+    lines += '\n';
+  }
+  AppendToFile(file, lines);
 }
 
 void ChangeLog::AppendToFile(const FileName& file, const std::string& line) {
@@ -97,9 +103,11 @@ void ChangeLog::AppendToFile(const FileName& file, const std::string& line) {
         opened.failed()) {
       return Complain(OpenFailure(opened.error));
     }
-    // One write: appends of other programs never land inside the line.
-    const FileResult put = fd.WriteAll(line.data(), line.size());
-    if (!put.complete(line.size())) {
+    // One write: appends of other programs never land inside the lines. A line cut short
+    // before (a full disk) is ended first, so that this one stands on its own.
+    const std::string whole = EndsALine(fd) ? line : "\n" + line;
+    const FileResult put = fd.WriteAll(whole.data(), whole.size());
+    if (!put.complete(whole.size())) {
       return Complain(put.failed() ? std::strerror(put.error) : "the disk is full");
     }
     if (FileResult closed = fd.Close(); closed.failed()) Complain(std::strerror(closed.error));

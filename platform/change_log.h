@@ -9,8 +9,10 @@
 // facility user) and, when a log file is named (--log=FILE or HORD_LOG), is appended to it.
 // The file is created 0660 with the group of the file changed (the door's group), so every
 // sysop of the door can add to it, and never through a link of another user. Names and file
-// names arrive as code page 437 and leave as UTF-8, control bytes as their glyphs: nothing raw
-// reaches the log or the terminal that shows it.
+// names arrive as code page 437 and leave as UTF-8, control bytes as their glyphs; the user
+// names (SUDO_USER included) leave as valid UTF-8 with '?' for anything that acts: nothing raw
+// reaches the log or the terminal that shows it. Each line goes in one write; after a line a
+// full disk cut short, the next starts on a line of its own.
 //
 // A log file that cannot be written is said once, on the complaints sink (standard error, or
 // the status line while HordSM's screen is up), and the change it was to record stands.
@@ -18,6 +20,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/files/file_name.h"
@@ -79,6 +82,12 @@ class ChangeLog {
 
   // One change to `file`; `change` is code page 437 text.
   void Note(const FileName& file, std::string_view change);
+  // One run's change to `file` with a line for each account it touched (code page 437 text):
+  // `summary` goes to the system log and the file, each of `details` to the file alone, all in
+  // one write, so that they stay together and in order, and so that a run over a whole bank
+  // never meets the system log's rate limit.
+  void NoteWithDetails(const FileName& file, std::string_view summary,
+                       const std::vector<std::string>& details);
 
   // Complaints go to `sink` for the lifetime of this object.
   class ScopedComplaints {
@@ -96,7 +105,9 @@ class ChangeLog {
   };
 
  private:
-  void AppendToFile(const FileName& file, const std::string& line);
+  // The start of each line: time, user, program and the file's path.
+  std::string LinePrefix(const FileName& file) const;
+  void AppendToFile(const FileName& file, const std::string& lines);
   void Complain(const std::string& reason);
 
   ChangeLogSetup setup_;

@@ -36,13 +36,13 @@ bool PutInPlace(FileSystem& file_system, const SortFiles& files) {
     RaiseRunTimeError(DosCodeForErrno(linked.error), "copy", Display(files.bank));
   }
   if (FileResult renamed = TryRename(file_system, second_name, files.backup); renamed.failed()) {
-    TryErase(file_system, second_name);
+    (void)TryErase(file_system, second_name);
     Fail(renamed, files.backup);
   }
   // A backup that is a name of the old bank already (a rotation stopped before its last step)
   // takes no rename: the host does nothing for two names of one file, and the second stays.
   struct stat left;
-  if (file_system.EntryStatus(second_name, left).ok()) TryErase(file_system, second_name);
+  if (file_system.EntryStatus(second_name, left).ok()) (void)TryErase(file_system, second_name);
   if (FileResult renamed = TryRename(file_system, files.work, files.bank); renamed.failed()) {
     Fail(renamed, files.work);
   }
@@ -64,7 +64,7 @@ bool NoOtherOpen(const BankHold& hold) {
   return !again.LetGo();
 }
 
-Replacement Kept(BankObstacle obstacle) { return {false, std::move(obstacle), {}}; }
+Replacement Kept(BankObstacle obstacle) { return {false, std::move(obstacle), {}, {}}; }
 
 Replacement Changed() {
   BankObstacle changed;
@@ -103,12 +103,14 @@ Replacement ReplaceBank(FileSystem& file_system, BankHold& hold, const SortFiles
   }
   FileResult backup;
   if (swapped) backup = TryRename(file_system, files.work, files.backup);
-  SyncFolderOf(file_system, files.bank);
-  return {true, {}, backup};
+  return {true, {}, backup, SyncFolderOf(file_system, files.bank)};
 }
 
 void RequireBackup(const Replacement& replacement, const SortFiles& files) {
   if (replacement.backup_failed.failed()) Fail(replacement.backup_failed, files.work);
+  if (replacement.folder_sync_failed.failed()) {
+    RaiseRunTimeError(kDiskWriteError, "write", Display(files.bank));
+  }
 }
 
 }  // namespace hord

@@ -35,9 +35,13 @@ struct Replacement {
   // The bank is replaced all the same, so what had to be on the disk for that stays; the
   // caller raises the run-time error afterwards.
   FileResult backup_failed;
+  // When done: the folder would not put the new names on the disk, so a power cut may still
+  // bring the old bank back. A failure all the same, raised afterwards like the one above.
+  FileResult folder_sync_failed;
 };
 
-// Raises the run-time error of `Replacement::backup_failed`, when there is one.
+// Raises the run-time error of `Replacement::backup_failed`, or of its folder sync, when there
+// is one.
 void RequireBackup(const Replacement& replacement, const SortFiles& files);
 
 // Replaces the bank, held with its door locks by `hold`, by the finished work file `work`,

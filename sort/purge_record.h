@@ -39,6 +39,8 @@ class PurgeRecord {
   void Keep() { kept_ = true; }
 
   int32_t added() const { return added_; }
+  // The record number (from 1, as HordList numbers it) the first record appended took.
+  int64_t first_added() const { return old_length_ / AccountRecord::kSize + 1; }
   const std::string& path() const { return path_; }
 
  private:

@@ -3,15 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bank/account_changes.h"
-#include "bank/account_names.h"
 #include "bank/account_record.h"
 #include "bank/data_bank.h"
-#include "dos/strings.h"
+#include "bank/name_match.h"
 #include "platform/files/file_name.h"
 #include "platform/files/open_checks.h"
 #include "platform/files/record_appender.h"
@@ -28,29 +28,101 @@ std::string Shown(const std::string& host_path) {
   return FileName::FromHost(host_path).DisplayText();
 }
 
-struct SourceSearch {
-  std::optional<AccountRecord> copy;  // the last record with exactly the name
-  std::string in_small_letters;       // else a stored name that only its small letters keep apart
+// What /RESTORE: names: an account by its name, or a record of the source by its number.
+struct RestoreTarget {
+  std::optional<TypedName> name;
+  int64_t record_number = 0;  // from 1, as HordList numbers the records; 0 for a name
+  std::string shown;          // as messages show what was asked for
 };
 
-// A trailing partial record is not read.
-SourceSearch SearchSource(TypedFile& source, std::string_view name) {
-  SourceSearch found;
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == text.npos;
+}
+
+// "#12" is record 12; a name that begins with "#" is written with the "#" doubled.
+RestoreTarget TargetOf(std::string_view typed, bool typed_in_cp437) {
+  RestoreTarget target;
+  if (typed.starts_with("##"))
+    typed.remove_prefix(1);
+  else if (typed.starts_with('#')) {
+    const std::string_view digits = typed.substr(1);
+    if (!AllDigits(digits) || digits.size() > 9 || std::stol(std::string(digits)) == 0) {
+      throw Refusal(std::vector<std::string>{
+          "Refused: /RESTORE:", std::string(typed),
+          " is neither a name nor a record number: a record is named as # and its number "
+          "(/RESTORE:#12), and a name that begins with # is written with the # doubled "
+          "(/RESTORE:##1 FAN for #1 FAN). Nothing was changed."});
+    }
+    target.record_number = std::stol(std::string(digits));
+    target.shown = "record " + std::to_string(target.record_number);
+    return target;
+  }
+  target.name.emplace(typed, typed_in_cp437);
+  target.shown = target.name->cp437();
+  return target;
+}
+
+// The latest copy of the one account the name finds. A trailing partial record is not read.
+AccountRecord SearchSource(TypedFile& source, const TypedName& name,
+                           const std::string& source_shown) {
+  NameLookup lookup(name);
+  std::map<int64_t, AccountRecord> found;  // the records the name finds, by index
   source.Reset(FileAccess::kRead);
   source.SetReadAhead(kScanBytes);
   AccountRecord record;
   for (int64_t i = 0, count = source.Size(); i < count; ++i) {
     source.Read(record.bytes().data());
-    if (record.NameView() == name) {
-      found.copy = record;
-      continue;
-    }
-    std::string upper(record.NameView());
-    UpperCase(upper);
-    if (upper == name) found.in_small_letters = record.NameView();
+    if (name.Match(record.NameView()) == NameStep::kNone) continue;
+    lookup.Offer(record.NameView(), i);
+    found.emplace(i, record);
   }
   source.Close();
-  return found;
+  switch (lookup.outcome()) {
+    case NameLookup::Outcome::kFound:
+      return found.at(lookup.found().records.back());
+    case NameLookup::Outcome::kNone:
+      throw Refusal(std::vector<std::string>{"Refused: ", name.cp437(), " is not in ", source_shown,
+                                             ". Nothing was changed."});
+    case NameLookup::Outcome::kAmbiguous:
+      break;
+  }
+  // Each account with the record number of its copy a restore would take.
+  std::vector<std::string> pieces = {"Refused: ", name.cp437(),
+                                     " finds different accounts of " + source_shown + ": "};
+  const auto& candidates = lookup.candidates();
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    pieces.push_back(candidates[i].stored_name);
+    pieces.push_back(" (record " + std::to_string(candidates[i].records.back() + 1) + ")" +
+                     (i + 2 < candidates.size()   ? ", "
+                      : i + 1 < candidates.size() ? " and "
+                                                  : ""));
+  }
+  pieces.back() += ". Name one as it is stored, or by its record number (/RESTORE:#" +
+                   std::to_string(candidates.front().records.back() + 1) +
+                   "). Nothing was changed.";
+  throw Refusal(std::move(pieces));
+}
+
+// Record N of the source, counted from 1.
+AccountRecord ReadSourceRecord(TypedFile& source, int64_t record_number,
+                               const std::string& source_shown) {
+  source.Reset(FileAccess::kRead);
+  const int64_t count = source.Size();
+  if (record_number > count) {
+    source.Close();
+    throw Refusal("Refused: " + source_shown + " holds " + std::to_string(count) +
+                  " records, so there is no record " + std::to_string(record_number) +
+                  ". Nothing was changed.");
+  }
+  AccountRecord record;
+  source.Seek(record_number - 1);
+  source.Read(record.bytes().data());
+  source.Close();
+  if (record.NameView() == "*") {
+    throw Refusal("Refused: record " + std::to_string(record_number) + " of " + source_shown +
+                  " is a deleted record, no account. Nothing was changed.");
+  }
+  return record;
 }
 
 // One line of text and names in turn (every second piece a name, shown as glyphs).
@@ -107,10 +179,10 @@ void RequireRestoreAlone(const SortSettings& settings) {
 }
 
 void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& settings) {
-  const std::string name = SearchName(settings.restore_name, host.settings().cp437());
+  const RestoreTarget target = TargetOf(settings.restore_name, host.settings().cp437());
   const std::string bank_shown = Shown(files.bank);
-  if (name.size() > AccountRecord::kNameCapacity) {
-    throw Refusal("Refused: ", name,
+  if (target.name && target.name->cp437().size() > AccountRecord::kNameCapacity) {
+    throw Refusal("Refused: ", target.shown,
                   " is longer than the 25 characters of an account name, so no account has "
                   "it. Nothing was changed.");
   }
@@ -130,22 +202,13 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
   if (settings.restore_from.empty()) {
     RefuseStrangersPurgeRecord(host.files(), files, source_shown, bank_shown);
   }
-  const SourceSearch found = SearchSource(source, name);
-  if (!found.copy && !found.in_small_letters.empty()) {
-    // The sysop sees the account listed and wonders why it is not found.
-    throw Refusal(std::vector<std::string>{
-        "Refused: ", name, " is not in ", source_shown, "; ", found.in_small_letters,
-        " is, a name in small letters, which a typed name never finds (nor does the account "
-        "editor's F2). Nothing was changed."});
-  }
-  if (!found.copy) {
-    throw Refusal(std::vector<std::string>{"Refused: ", name, " is not in ", source_shown,
-                                           ". Nothing was changed."});
-  }
-  const std::optional<AccountRecord>& copy = found.copy;
+  const AccountRecord copy = target.name
+                                 ? SearchSource(source, *target.name, source_shown)
+                                 : ReadSourceRecord(source, target.record_number, source_shown);
+  const std::string name(copy.NameView());
 
-  // The whole bank is searched as the account editor searches it; what the door appends
-  // meanwhile is looked at again under the lock.
+  // The stored name is looked for in the whole bank, byte for byte, for a second copy would be
+  // two accounts of one name; what the door appends meanwhile is looked at again under the lock.
   DataBank bank(host.files(), FileName::FromHost(files.bank));
   auto refuse_present = [&](int64_t index) {
     throw Refusal(std::vector<std::string>{
@@ -179,7 +242,7 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
              " would become " + record_text + " of ", bank_shown, ". Nothing was changed."});
     return;
   }
-  appender.WriteAtEnd(copy->bytes().data());
+  appender.WriteAtEnd(copy.bytes().data());
   host.change_log().Note(
       FileName::FromHost(files.bank),
       "account " + QuotedName(name) + " (" + record_text + ") restored from " + source_shown);

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -134,12 +133,26 @@ class SortRun {
         dates_(host.clock()),
         image_(image),
         keep_(keep),
+        keep_tally_(keep),
         rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero, &keep}, dates_) {}
 
   // The work file the sorted records went to.
   const FileIdentity& work_made() const { return work_made_; }
   // The accounts purged as idle, zero or blank-dated, as the bank held them.
   const std::vector<AccountRecord>& purged_records() const { return purged_records_; }
+
+  // The change log's line of each account purged into the purge record, whose first record
+  // number for them is `first_added`.
+  std::vector<std::string> PurgeTrail(int64_t first_added) const {
+    const std::string shown = FileName::FromHost(files_.purged).DisplayText();
+    std::vector<std::string> lines;
+    lines.reserve(purged_records_.size());
+    for (const PurgedAccount& account : purged_) {
+      if (account.fate == RecordFate::kDeleted) continue;  // an empty slot, counted
+      lines.push_back(PurgeTrailLine(account, rules_.today(), first_added + lines.size(), shown));
+    }
+    return lines;
+  }
 
   // The change a finished run made, for the change log.
   std::string ChangeText() const {
@@ -185,7 +198,7 @@ class SortRun {
     ReportCounts();
     if (settings_.list_purged) WritePurgeList(out_, purged_, rules_.today());
     if (!keep_.empty() && (settings_.list_purged || settings_.dry_run)) {
-      WriteKeptList(out_, keep_, kept_, on_keep_list_, rules_.today());
+      WriteKeptList(out_, keep_, kept_, keep_tally_.NotMet(), kept_ignoring_case_, rules_.today());
     }
   }
 
@@ -200,11 +213,12 @@ class SortRun {
       const PurgeFacts facts =
           rules_.FactsOf(name, last_on, record.TimeBalance(), record.ByteBalance());
       RecordFate fate = rules_.Classify(facts);
-      if (facts.kept) on_keep_list_.insert(name);
+      if (facts.kept) NoteKept(index, name);
       if (fate == RecordFate::kKept) {
         ++kept_count_;
         kept_.push_back(Noted(index, rules_.RuleFor(facts), name, last_on));
-      } else if (fate != RecordFate::kSorted && settings_.list_purged) {
+      } else if (fate == RecordFate::kOld || fate == RecordFate::kZero ||
+                 (fate == RecordFate::kDeleted && settings_.list_purged)) {
         purged_.push_back(Noted(index, fate, name, last_on));
       }
       if (fate == RecordFate::kOld || fate == RecordFate::kZero) {
@@ -233,6 +247,13 @@ class SortRun {
       }
     }
     Say(out_, ", Sorting");
+  }
+
+  void NoteKept(int32_t index, const std::string& name) {
+    keep_tally_.Note(name);
+    if (keep_.Match(name) == NameStep::kCaseIgnored) {
+      kept_ignoring_case_.push_back({index + 1, name});
+    }
   }
 
   PurgedAccount Noted(int32_t index, RecordFate fate, const std::string& name,
@@ -269,8 +290,9 @@ class SortRun {
       const std::string shown =
           FileName::FromHost(std::filesystem::path(files_.purged).filename().string())
               .DisplayText();
-      SayLine(out_, "Purged records kept in " + shown + ": " +
-                        Count(static_cast<int32_t>(purged_records_.size())));
+      SayLine(out_, std::string(settings_.dry_run ? "Purged records that would be added to "
+                                                  : "Purged records added to ") +
+                        shown + ": " + Count(static_cast<int32_t>(purged_records_.size())));
     }
   }
 
@@ -281,10 +303,11 @@ class SortRun {
   DateUnit dates_;
   const BankImage& image_;
   const KeepList& keep_;
+  KeepTally keep_tally_;
   PurgeRules rules_;
   std::vector<PurgedAccount> purged_;
   std::vector<PurgedAccount> kept_;
-  std::set<std::string, std::less<>> on_keep_list_;  // names of the keep list met in the bank
+  std::vector<KeptAccount> kept_ignoring_case_;  // found by no line but with case ignored
   std::vector<AccountRecord> purged_records_;
   int16_t deleted_count_ = 0;
   int16_t old_count_ = 0;
@@ -325,7 +348,8 @@ void AppendOrDropWork(Host& host, const SortFiles& files, const SortRun& run,
   try {
     purge_record.Append(run.purged_records());
   } catch (...) {
-    if (NameLeadsTo(host.files(), files.work, run.work_made())) TryErase(host.files(), files.work);
+    if (NameLeadsTo(host.files(), files.work, run.work_made()))
+      (void)TryErase(host.files(), files.work);
     throw;
   }
 }
@@ -362,9 +386,11 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
                                        [&] { AppendOrDropWork(host, files, run, purge_record); });
     if (replaced.done) {
       purge_record.Keep();
-      host.change_log().Note(FileName::FromHost(files.bank),
-                             run.ChangeText() + "; " + std::to_string(run.purged_records().size()) +
-                                 " kept in " + FileName::FromHost(files.purged).DisplayText());
+      host.change_log().NoteWithDetails(
+          FileName::FromHost(files.bank),
+          run.ChangeText() + "; " + std::to_string(run.purged_records().size()) + " added to " +
+              FileName::FromHost(files.purged).DisplayText(),
+          run.PurgeTrail(purge_record.first_added()));
       RequireBackup(replaced, files);  // the bank is replaced: the error comes after
       run.Report();
       if (!hold.lease_possible()) {

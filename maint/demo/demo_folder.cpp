@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -180,7 +182,11 @@ void MakeSummary(Host& host, const FileName& name, const FileName& data_bank) {
 }  // namespace
 
 void MakeDemoFolder(Host& host, DosFiles& files, const std::string& folder) {
-  host.files().MakeFolder(folder, 0777);
+  if (FileResult made = host.files().MakeFolder(folder, 0777);
+      made.failed() && made.error != EEXIST) {
+    throw Refusal("The folder " + folder + " could not be made: " + std::strerror(made.error) +
+                  ".");
+  }
   for (const char* file : kFiles) {
     if (FileExists(host.files(), In(folder, file))) {
       throw Refusal("The folder " + folder + " already holds " + file +

@@ -57,7 +57,7 @@ void AppendFile::Sync() {
 
 bool AppendFile::CutBack(int64_t length) {
   if (created_ && length == 0) {
-    fd_.Close();
+    (void)fd_.Close();  // the file goes
     // Only the file made here: a name someone has put another file at stays theirs.
     return !NameLeadsTo(files_, path_, identity_) || TryErase(files_, path_).ok();
   }

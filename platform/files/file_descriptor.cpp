@@ -34,7 +34,7 @@ FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
 
 FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
   if (this != &other) {
-    Close();
+    (void)Close();  // a move cannot report: callers that write close first
     files_ = other.files_;
     fd_ = other.fd_;
     other.fd_ = -1;

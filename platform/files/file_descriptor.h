@@ -19,7 +19,7 @@ class FileDescriptor {
  public:
   FileDescriptor() = default;
   FileDescriptor(FileSystem& files, int fd) : files_(&files), fd_(fd) {}
-  ~FileDescriptor() { Close(); }
+  ~FileDescriptor() { (void)Close(); }  // writers sync or close first, and see the result
   FileDescriptor(FileDescriptor&& other) noexcept;
   FileDescriptor& operator=(FileDescriptor&& other) noexcept;
   FileDescriptor(const FileDescriptor&) = delete;

@@ -41,7 +41,7 @@ LockTry TryRecordLock(const FileDescriptor& fd, ByteRange range, bool exclusive,
 }
 
 void ReleaseRecordLock(const FileDescriptor& fd, ByteRange range) {
-  SetRecordLock(fd, range, F_UNLCK);
+  (void)SetRecordLock(fd, range, F_UNLCK);  // the close releases it anyway
 }
 
 ByteRange ConflictingRecordLock(const FileDescriptor& fd, ByteRange range, bool exclusive) {
@@ -58,6 +58,8 @@ LockTry TryFlock(const FileDescriptor& fd) {
   return Outcome(done);
 }
 
-void ReleaseFlock(const FileDescriptor& fd) { fd.Lock(LOCK_UN); }
+void ReleaseFlock(const FileDescriptor& fd) {
+  (void)fd.Lock(LOCK_UN);  // the close releases it anyway
+}
 
 }  // namespace hord

@@ -46,7 +46,7 @@ FileResult CopyContents(FileSystem& files, const std::string& from, const std::s
   if (copied.ok() && in.Status(info).ok()) GiveAttributesOf(out, info);
   if (copied.ok()) copied = out.Sync();
   if (FileResult closed = out.Close(); copied.ok()) copied = closed;
-  if (copied.failed()) files.Erase(to);
+  if (copied.failed()) (void)files.Erase(to);  // the copy's own failure is the one to report
   return copied;
 }
 
@@ -65,12 +65,15 @@ bool IsTemporaryOf(std::string_view entry, std::string_view base) {
 // holds it. The lock is taken on the file that is removed, so no save can take it meanwhile.
 void RemoveIfLeft(FileSystem& files, const std::string& path) {
   FileDescriptor fd;
-  files.Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, fd);
+  if (files.Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, fd).failed()) {
+    return;
+  }
   struct stat info;
-  if (!fd.is_open() || fd.Status(info).failed()) return;
+  if (fd.Status(info).failed()) return;
   if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1) return;
   if (fd.Lock(LOCK_EX | LOCK_NB).failed()) return;
-  if (NameLeadsTo(files, path, FileIdentity::Of(info))) files.Erase(path);
+  if (NameLeadsTo(files, path, FileIdentity::Of(info)))
+    (void)files.Erase(path);  // a tidy-up: one left is tried next time
 }
 
 // The host's error of a failed call on a name, with its DOS code.

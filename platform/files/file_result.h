@@ -8,7 +8,7 @@
 
 namespace hord {
 
-struct FileResult {
+struct [[nodiscard]] FileResult {
   // Bytes read or written; the offset a seek reached; the size of a file opened.
   int64_t moved = 0;
   // The host's error number (errno) of the failure, 0 when the host reported none.

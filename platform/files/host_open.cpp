@@ -49,13 +49,13 @@ Outcome OpenChecked(FileSystem& files, const std::string& path, const EntryBefor
   }
   struct stat info;
   if (file.Status(info).failed() || S_ISDIR(info.st_mode)) {
-    file.Close();
+    (void)file.Close();  // opened only to look
     result = OpenFailed(0, kAccessDenied);
     return Outcome::kFailed;
   }
   RefuseSpecialFile(path, info);
   if (before != nullptr && !SameFile(*before, info)) {
-    file.Close();
+    (void)file.Close();  // opened only to look
     return Outcome::kChanged;
   }
   // Only a regular file gets here, and O_NONBLOCK is left on: Linux ignores it for reads and
@@ -167,7 +167,7 @@ bool HostFile::IsFile() {
 
 FileResult CreateOrEmpty(FileSystem& files, const std::string& path, FileAccess access,
                          mode_t new_file_mode, FileDescriptor& file) {
-  file.Close();
+  (void)file.Close();  // whatever the handle held before is not ours to report
   if (path.empty()) return OpenFailed(ENOENT, kPathNotFound);
   CheckEntry(files, path);  // a link of another user is refused by name, with its owner
   FileResult opened = OpenToEmpty(files, path, Flags(access), file);
@@ -192,7 +192,7 @@ FileResult EmptyInPlace(FileSystem& files, const std::string& path, FileDescript
   if (file.is_open()) {
     if (FileResult emptied = file.Truncate(0); emptied.failed()) {
       opened = OpenFailed(emptied.error, DosCodeForErrno(emptied.error));
-      file.Close();
+      (void)file.Close();  // nothing written; the truncate's failure is reported
     }
   }
   opened.moved = 0;

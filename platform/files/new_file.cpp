@@ -24,8 +24,8 @@ FileResult CreateNewFile(FileSystem& files, const std::string& path, int access_
                                   kPrivateMode, file);
   if (created.failed() || final_mode == kPrivateMode) return created;
   if (FileResult changed = file.ChangeMode(final_mode); changed.failed()) {
-    file.Close();
-    files.Erase(path);
+    (void)file.Close();       // nothing written
+    (void)files.Erase(path);  // the mode's failure is the one to report
     return changed;
   }
   return created;
@@ -45,7 +45,7 @@ FileResult OpenToEmpty(FileSystem& files, const std::string& path, int access_fl
   if (looked.ok() && !S_ISREG(info.st_mode)) looked = FileResult::Failed(EINVAL);
   // O_NONBLOCK stays: it changes nothing for a regular file (see host_open.cpp).
   if (looked.ok() && info.st_size > 0) looked = file.Truncate(0);
-  if (looked.failed()) file.Close();
+  if (looked.failed()) (void)file.Close();  // nothing written yet
   return looked;
 }
 
@@ -61,9 +61,9 @@ bool NameLeadsTo(FileSystem& files, const std::string& path, const FileIdentity&
 
 KeptOwnership GiveAttributesOf(const FileDescriptor& fd, const struct stat& model) {
   if (fd.ChangeOwner(model.st_uid, model.st_gid).failed()) {
-    fd.ChangeOwner(static_cast<uid_t>(-1), model.st_gid);
+    (void)fd.ChangeOwner(static_cast<uid_t>(-1), model.st_gid);
   }
-  fd.ChangeMode(model.st_mode & 07777);
+  (void)fd.ChangeMode(model.st_mode & 07777);  // what was kept is looked at below
   struct stat now;
   if (fd.Status(now).failed()) return {false, false};
   return {now.st_uid == model.st_uid, now.st_gid == model.st_gid};

@@ -40,7 +40,7 @@ RecordAppender::~RecordAppender() { Unlock(); }
 
 void RecordAppender::Unlock() {
   if (locked_at_ < 0) return;
-  SetWaitingLock(fd_, F_UNLCK, locked_at_, static_cast<off_t>(record_size_));
+  (void)SetWaitingLock(fd_, F_UNLCK, locked_at_, static_cast<off_t>(record_size_));
   locked_at_ = -1;
 }
 
@@ -81,7 +81,7 @@ void RecordAppender::WriteAtEnd(const void* record) {
     struct stat now;
     if (fd_.Status(now).ok() && now.st_size <= locked_at_ + static_cast<off_t>(record_size_) &&
         fd_.Truncate(locked_at_).ok()) {
-      fd_.Sync();
+      (void)fd_.Sync();  // the write's failure is reported below
     }
     Unlock();
     RaiseRunTimeError(kDiskWriteError, "write", shown_);

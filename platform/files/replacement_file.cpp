@@ -35,8 +35,8 @@ FileDescriptor CreateLike(FileSystem& files, const std::string& path, int access
   }
   KeptOwnership kept = GiveAttributesOf(fd, old_file);
   if (!kept.all()) {
-    fd.Close();
-    files.Erase(path);
+    (void)fd.Close();         // nothing written
+    (void)files.Erase(path);  // the refusal is what to report
     throw Refusal(OwnershipRefusal("the new " + shown, old_shown, old_file, kept, program));
   }
   return fd;
@@ -51,8 +51,8 @@ ReplacementFile::ReplacementFile(FileSystem& files, const std::string& path,
 }
 
 ReplacementFile::~ReplacementFile() {
-  fd_.Close();
-  if (!finished_ && NameLeadsTo(files_, path_, identity_)) files_.Erase(path_);
+  (void)fd_.Close();  // an unfinished file goes; a finished one was synced
+  if (!finished_ && NameLeadsTo(files_, path_, identity_)) (void)files_.Erase(path_);
 }
 
 void ReplacementFile::Write(const void* data, size_t size) {

@@ -12,7 +12,7 @@ namespace hord {
 RewriteLock::RewriteLock(FileSystem& files, const std::string& path) {
   outcome_ = TryOnce(files, path);
   if (outcome_ == Outcome::kReplaced) outcome_ = TryOnce(files, path);
-  if (outcome_ != Outcome::kLocked) fd_.Close();
+  if (outcome_ != Outcome::kLocked) (void)fd_.Close();  // nothing written through it
 }
 
 RewriteLock::Outcome RewriteLock::TryOnce(FileSystem& files, const std::string& path) {

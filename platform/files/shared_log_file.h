@@ -20,6 +20,10 @@ namespace hord {
 FileResult OpenSharedLog(FileSystem& files, const std::string& path, mode_t new_mode,
                          gid_t new_group, FileDescriptor& log);
 
+// False when the log ends inside a line: a line cut short by a full disk, whose next line must
+// start on a line of its own. True when it cannot tell (a log opened for writing alone).
+bool EndsALine(const FileDescriptor& log);
+
 // The group of the file at `path`; -1 when there is none to ask.
 gid_t GroupOf(FileSystem& files, const std::string& path);
 

@@ -22,7 +22,7 @@ void TextFile::Fail(int code, const char* operation) const {
 }
 
 int TextFile::TryReset() {
-  fd_.Close();
+  (void)fd_.Close();  // reopened at once
   FileResult opened = file_.OpenExisting(FileAccess::kRead, fd_);
   if (!fd_.is_open()) return opened.code;
   writing_ = false;
@@ -31,7 +31,7 @@ int TextFile::TryReset() {
 }
 
 int TextFile::TryRewrite() {
-  fd_.Close();
+  (void)fd_.Close();  // reopened at once
   FileResult created = file_.CreateOrEmpty(FileAccess::kWrite, file_.files().NewFileMode(), fd_);
   if (!fd_.is_open()) return created.code;
   writing_ = true;
@@ -49,8 +49,10 @@ void TextFile::Rewrite() {
 
 void TextFile::Close() {
   if (!is_open()) Fail(kFileNotOpen, "close");
-  if (writing_) FlushBuffer();
-  fd_.Close();
+  const bool wrote = writing_;
+  if (wrote) FlushBuffer();
+  // A write the host keeps back until the close (NFS) fails here.
+  if (fd_.Close().failed() && wrote) Fail(kDiskWriteError, "close");
 }
 
 size_t TextFile::ReadBlock(char* buffer, size_t capacity) {

@@ -50,7 +50,7 @@ void TypedFile::Close() {
   FileSystem& files = file_.files();
   const bool synced = !written_ || (fd_.Sync().ok() &&
                                     (!made_ || SyncFolderOf(files, name().HostPath(files)).ok()));
-  fd_.Close();
+  (void)fd_.Close();  // synced above, or nothing written
   if (!synced) Fail(kDiskWriteError, "write");
 }
 
@@ -126,7 +126,7 @@ void TypedFile::Write(const void* record) {
   if (!put.complete(record_size_)) {
     // A record appended in part (a full disk) is cut off again, so the file ends on a whole
     // record and nothing after the failure reads the half of one.
-    if (position_ >= known_records_) fd_.Truncate(offset);
+    if (position_ >= known_records_) (void)fd_.Truncate(offset);  // the write's failure is reported
     Fail(kDiskWriteError, "write");
   }
   ++position_;

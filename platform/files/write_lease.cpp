@@ -65,7 +65,7 @@ bool WriteLease::broken() const {
 bool WriteLease::LetGo() {
   if (!held_) return broken_when_let_go_;
   bool broken_before = broken();
-  fd_.SetLease(F_UNLCK);
+  (void)fd_.SetLease(F_UNLCK);  // the close lets go too
   held_ = false;
   broken_when_let_go_ = broken_before || BreaksOf(fd_.get()) != breaks_at_start_;
   return broken_when_let_go_;

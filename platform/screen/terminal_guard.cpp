@@ -75,7 +75,7 @@ TerminalGuard::~TerminalGuard() {
 void RestoreGuardedTerminal() {
   if (!armed.exchange(false)) return;
   // A terminal that is gone takes nothing more; the settings are put back all the same.
-  WriteAll(guarded.out_fd, guarded.leave, guarded.leave_length);
+  (void)WriteAll(guarded.out_fd, guarded.leave, guarded.leave_length);
   ::tcsetattr(guarded.in_fd, TCSANOW, &guarded.saved);
 }
 

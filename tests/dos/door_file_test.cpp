@@ -34,11 +34,13 @@ class DoorHold {
     if (how == Hold::kRecordLock) {
       lock_ = RecordLock(fd_, 0, 0x7fffffff, RecordLock::Kind::kExclusive);
     }
-    if (how == Hold::kFlock) fd_.Lock(LOCK_EX);
+    if (how == Hold::kFlock) {
+      EXPECT_TRUE(fd_.Lock(LOCK_EX).ok());
+    }
   }
   void Release() {
     lock_.Release();
-    fd_.Close();
+    EXPECT_TRUE(fd_.Close().ok());
   }
 
  private:

@@ -115,7 +115,7 @@ TEST_F(DosFilesTest, DosNamesFindFilesWhateverTheirCase) {
 TEST_F(DosFilesTest, ErrorLineNamesTheFileLastNamedNotTheFailingHandle) {
   ::mkdir(Path("FOLDER").c_str(), 0755);
   FileDescriptor folder;
-  real_files_.Open(Path("FOLDER"), O_RDONLY | O_DIRECTORY, folder);
+  ASSERT_TRUE(real_files_.Open(Path("FOLDER"), O_RDONLY | O_DIRECTORY, folder).ok());
   ASSERT_TRUE(folder.is_open());
   WriteText(Path("OTHER.DAT"), "x");
   SetRetryCountVariable("2");
@@ -220,7 +220,7 @@ TEST_F(DosFilesTest, SeekTextEndAfterAFailedReadStaysAtTheEnd) {
   WriteText(Path("T"), std::string(200, 'a'));
   // Reads fail on a write-only handle.
   FileDescriptor handle;
-  real_files_.Open(Path("T"), O_WRONLY, handle);
+  ASSERT_TRUE(real_files_.Open(Path("T"), O_WRONLY, handle).ok());
   files().SeekTextEnd(handle);
   EXPECT_EQ(files().DosSeek(handle, 0, SeekMethod::kFromCurrent).moved, 200);
   EXPECT_EQ(ErrorLines(), 1);

@@ -4,7 +4,8 @@
 // power cut at N. Afterwards each door file must hold its old bytes or its new ones, never
 // anything else; a run that said it succeeded must have left the new ones; and a run on the
 // real file system must complete and leave the very names a clean run leaves. A power cut
-// right after a clean run must leave the new files too: a sync missing shows there.
+// right after a clean run must leave the new files too: a sync missing shows there; and a run
+// whose sync of a file or a folder failed must not say it succeeded.
 //
 // To sweep a new operation, add one row to `Operations()`.
 #include <gtest/gtest.h>
@@ -362,6 +363,11 @@ void Sweep(const Operation& operation) {
       const bool said_success = RunOnce(operation, faulty, dir.path());
       if (faulty.power_cut()) faulty.LoseUnsynced();
       ExpectOldOrNew(dir.path(), operation, reference, why);
+      // What a failed sync was to keep may be lost at the next power cut: never a success.
+      // (EINTR is the host's to retry.)
+      if (faulty.struck_sync() && injected.error != EINTR) {
+        EXPECT_FALSE(said_success) << why << ": a failed sync was taken for success";
+      }
       if (said_success && !faulty.power_cut()) {
         EXPECT_EQ(WrittenFilesIn(dir.path(), operation), reference.new_files)
             << why << ": said it succeeded, and did not";

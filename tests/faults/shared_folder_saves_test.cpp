@@ -151,7 +151,7 @@ TEST_F(SharedFolderTest, SaveRemovesOnlyTheTemporaryFilesInterruptedSavesOfItLef
   WriteText(dir_.File("HORD.SUM.0a1b2c.tmp"), "left");
   WriteText(dir_.File("HORD.SUM.999999.tmp"), "left");
   FileDescriptor live;
-  files.Open(dir_.File("HORD.SUM.00aa11.tmp"), O_RDONLY, live);
+  ASSERT_TRUE(files.Open(dir_.File("HORD.SUM.00aa11.tmp"), O_RDONLY, live).ok());
   ASSERT_EQ(::flock(live.get(), LOCK_EX), 0);
 
   SummaryTable table(host_, Name("HORD.SUM"));

@@ -252,15 +252,17 @@ TEST(HordListProgramTest, ForecastWithAKeepListAgreesWithHordSort) {
     std::strftime(text, sizeof text, "%y%m%d", &local);
     return std::string(text);
   };
-  WriteBytes(
-      bank, BytesOf({LiveAccount("SYSOP", days_ago(800), 0, 0), AccountRecord::Empty(),
-                     LiveAccount("CO SYSOP", "      "), LiveAccount("IDLE", days_ago(400)),
-                     LiveAccount("BROKE", days_ago(2), 0, 0), LiveAccount("ACTIVE", days_ago(1))}));
-  testing::WriteText(dir.File("keep.txt"), "sysop\nco sysop\n");
+  WriteBytes(bank,
+             BytesOf({LiveAccount("SYSOP", days_ago(800), 0, 0), AccountRecord::Empty(),
+                      LiveAccount("CO SYSOP", "      "), LiveAccount("IDLE", days_ago(400)),
+                      LiveAccount("BROKE", days_ago(2), 0, 0), LiveAccount("ACTIVE", days_ago(1)),
+                      LiveAccount("The Wanderer", days_ago(800))}));
+  // Found as stored whatever the case; "*" finds no account, though the bank has a deleted record.
+  testing::WriteText(dir.File("keep.txt"), "sysop\nco sysop\nTHE WANDERER\n*\n");
   RunResult forecast = RunHordList({"--forecast", "--keep", dir.File("KEEP.TXT"), bank});
   ASSERT_EQ(forecast.exit_code, 0) << forecast.errors;
   EXPECT_NE(forecast.output.find("by the keep list " + dir.File("KEEP.TXT") +
-                                 ": 2 of its 2 names are accounts here."),
+                                 ": 3 of its 4 names are accounts here."),
             std::string::npos)
       << forecast.output;
   const size_t row = forecast.output.find("  /DAYS:365 /ZERO ");
@@ -269,7 +271,7 @@ TEST(HordListProgramTest, ForecastWithAKeepListAgreesWithHordSort) {
   int purged, deleted, idle, zero, kept;
   counts >> purged >> deleted >> idle >> zero >> kept;
   EXPECT_EQ(std::vector<int>({purged, deleted, idle, zero, kept}),
-            std::vector<int>({3, 1, 1, 1, 3}));
+            std::vector<int>({3, 1, 1, 1, 4}));
 
   RunResult sort = testing::RunProgram(
       HORDSORT_PATH, {bank, "/DAYS:365", "/ZERO", "/KEEP:" + dir.File("keep.txt"), "/TEST"});
@@ -278,7 +280,7 @@ TEST(HordListProgramTest, ForecastWithAKeepListAgreesWithHordSort) {
                                   "Records that were deleted: " + std::to_string(deleted),
                                   "Old Records Purged: " + std::to_string(idle),
                                   "Zero Balance records Purged: " + std::to_string(zero),
-                                  std::string("Records kept by /KEEP list: 2")}) {
+                                  std::string("Records kept by /KEEP list: 3")}) {
     EXPECT_NE(sort.output.find(line + "\n"), std::string::npos) << line << "\n" << sort.output;
   }
 }

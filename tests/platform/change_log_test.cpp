@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/files/file_name.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_umask.h"
 #include "tests/support/temp_dir.h"
@@ -72,12 +73,32 @@ TEST_F(ChangeLogTest, TimeStampsCarryTheirOffset) {
   }
 }
 
-TEST_F(ChangeLogTest, RunningUserNamesTheSudoUserAndTamesControlBytes) {
+TEST_F(ChangeLogTest, RunningUserNamesTheSudoUserAsValidUtf8WithNothingThatActs) {
   const std::string me = RunningUser("");
   EXPECT_FALSE(me.empty());
   EXPECT_EQ(RunningUser(me), me);  // no sudo in between
-  EXPECT_EQ(RunningUser("alice"), me + " (sudo by alice)");
-  EXPECT_EQ(RunningUser("a\x1B[31m"), me + " (sudo by a?[31m)");
+  const struct {
+    const char* sudo_user;
+    const char* shown;
+  } cases[] = {
+      {"alice", "alice"},
+      {"jos\xC3\xA9", "jos\xC3\xA9"},  // é, valid UTF-8, stays
+      {"a\x1B[31m", "a?[31m"},         // ESC
+      {"a\x7F\xC2\x85z", "a??z"},      // DEL and NEL (C1)
+      {"line\xE2\x80\xA8"
+       "break",
+       "line?break"},  // U+2028
+      {"\xE2\x80\xAE"
+       "evil",
+       "?evil"},                        // right-to-left override
+      {"raw\xE9\xFF", "raw??"},         // Latin-1 bytes, no UTF-8
+      {"cut\xE2\x80", "cut??"},         // a sequence cut off
+      {"long\xC0\xAF", "long??"},       // an overlong '/'
+      {"half\xED\xA0\x80", "half???"},  // a surrogate
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunningUser(c.sudo_user), me + " (sudo by " + c.shown + ")") << c.sudo_user;
+  }
 }
 
 TEST_F(ChangeLogTest, LogFileIsMadeForTheGroupAndAppendedTo) {
@@ -90,6 +111,36 @@ TEST_F(ChangeLogTest, LogFileIsMadeForTheGroupAndAppendedTo) {
   struct stat info;
   ASSERT_EQ(::stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0660u);
+  EXPECT_EQ(complaints_.text, "");
+}
+
+// A full disk may keep part of a line; the next line still starts on a line of its own.
+TEST_F(ChangeLogTest, ALineCutShortLeavesTheNextOneWhole) {
+  const std::string path = dir_.File("hord.log");
+  testing::WriteText(path, "earlier line\n");
+  ChangeLog& log = Log(path);
+  {
+    testing::FileSizeLimit full(ReadText(path).size() + 10);
+    log.Note(Bank(), "cut short");
+  }
+  EXPECT_NE(complaints_.text.find("not logged"), std::string::npos) << complaints_.text;
+  const std::string cut = ReadText(path);
+  ASSERT_EQ(cut.size(), std::string("earlier line\n").size() + 10) << cut;
+  log.Note(Bank(), "whole");
+  EXPECT_EQ(ReadText(path), cut + "\n" + system_.lines[1] + "\n");
+  log.Note(Bank(), "and on");  // no empty line after a whole one
+  EXPECT_EQ(ReadText(path), cut + "\n" + system_.lines[1] + "\n" + system_.lines[2] + "\n");
+}
+
+// A log this user may add to and not read: lines are added all the same.
+TEST_F(ChangeLogTest, AWriteOnlyLogIsAddedTo) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const std::string path = dir_.File("hord.log");
+  testing::WriteText(path, "earlier line\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+  Log(path).Note(Bank(), "first");
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  EXPECT_EQ(ReadText(path), "earlier line\n" + system_.lines[0] + "\n");
   EXPECT_EQ(complaints_.text, "");
 }
 

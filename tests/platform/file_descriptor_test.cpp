@@ -113,7 +113,7 @@ TEST(FileDescriptorTest, ReadsAndWritesCutShortBySignalsGoOn) {
     char bytes[4] = {};
     FileResult got;
     UnderSignals([&] { got = pipe.read_end.ReadFully(bytes, 4); },
-                 [&] { pipe.write_end.WriteAll("door", 4); });
+                 [&] { EXPECT_TRUE(pipe.write_end.WriteAll("door", 4).complete(4)); });
     EXPECT_TRUE(got.complete(4));
     EXPECT_EQ(std::string(bytes, 4), "door");
   }
@@ -136,7 +136,7 @@ TEST(FileDescriptorTest, ReadsAndWritesCutShortBySignalsGoOn) {
         },
         [&] {
           std::string drained(filled, '\0');
-          pipe.read_end.ReadFully(drained.data(), drained.size());
+          EXPECT_TRUE(pipe.read_end.ReadFully(drained.data(), drained.size()).ok());
         });
     ASSERT_FALSE(failed);
     char bytes[5] = {};

@@ -67,7 +67,7 @@ TEST(HordSortProgramTest, SortsAPurgesAndKeepsTheBackup) {
                             "  Records that were deleted: 1\n"
                             "         Old Records Purged: 1\n"
                             "Zero Balance records Purged: 1\n"
-                            "Purged records kept in HORD.PRG: 2\n");
+                            "Purged records added to HORD.PRG: 2\n");
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(ReadBytes(bank), BytesOf({alan, carol, dora}));
   EXPECT_EQ(ReadBytes(dir.File("HORD.BAK")), before);
@@ -205,8 +205,13 @@ TEST(HordSortProgramTest, TestRunPreviewsThePurgeNameByName) {
 
   Outcome real = RunHordSort({bank, "/DAYS:365", "/ZERO"});
   EXPECT_EQ(real.exit_code, 0);
-  // The same report up to the list, and the list names exactly the accounts that went.
-  EXPECT_EQ(preview.output.substr(0, preview.output.find("Accounts purged:")), real.output);
+  // The same report up to the list, but for the purge record it would add to, and the list
+  // names exactly the accounts that went.
+  std::string previewed = preview.output.substr(0, preview.output.find("Accounts purged:"));
+  const std::string would = "that would be added to";
+  ASSERT_NE(previewed.find(would), std::string::npos) << previewed;
+  previewed.replace(previewed.find(would), would.size(), "added to");
+  EXPECT_EQ(previewed, real.output);
   std::set<std::string> kept;
   for (const std::string& name : testing::NamesIn(ReadBytes(bank))) kept.insert(name);
   std::set<int> dropped;
@@ -240,7 +245,7 @@ TEST(HordSortProgramTest, APurgedAccountIsKeptAndPutBackOnceAndAKeptNameIsNeverP
 
   Outcome sort = hord_sort({"HORD.DAT", "/DAYS:1", "/ZERO", "/KEEP:KEEP.TXT"});
   EXPECT_EQ(sort.exit_code, 0) << sort.errors;
-  EXPECT_NE(sort.output.find("Purged records kept in HORD.PRG: 1\n"), std::string::npos);
+  EXPECT_NE(sort.output.find("Purged records added to HORD.PRG: 1\n"), std::string::npos);
   EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), BytesOf({sysop, today}));
   EXPECT_EQ(ReadBytes(dir.File("HORD.PRG")), BytesOf({gone}));
 

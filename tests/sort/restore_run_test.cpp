@@ -129,23 +129,58 @@ TEST_F(RestoreTest, FromTakesTheAccountFromAnyBankFormatFile) {
   EXPECT_EQ(ReadBytes(bank()), BytesOf({LiveAccount("MARY JONES"), gone}));
 }
 
+TEST_F(RestoreTest, AnAccountIsNamedAsStoredInAnyCaseOrByItsRecordNumber) {
+  AccountRecord wanderer = LiveAccount("The Wanderer", "230101", 12, 34);
+  wanderer.bytes()[26] = 0xAB;  // every byte comes back, not a tidied copy
+  const AccountRecord hash = LiveAccount("#42", "230101");
+  const AccountRecord other = LiveAccount("OTHER ONE", "230101");
+  WriteBytes(bank(), BytesOf({LiveAccount("MARY JONES")}));
+  WriteBytes(purged(), BytesOf({wanderer, hash, other}));
+  EXPECT_EQ(Run({"/RESTORE:the wanderer"}), 0);
+  EXPECT_EQ(Said(), "Restored The Wanderer from HORD.PRG as record 2 of HORD.DAT.\r\n");
+  EXPECT_EQ(Run({"/RESTORE:##42"}), 0);  // a name that begins with #
+  EXPECT_EQ(Run({"/RESTORE:#3"}), 0);    // record 3, as HordList numbers HORD.PRG
+  EXPECT_EQ(Said(), "Restored OTHER ONE from HORD.PRG as record 4 of HORD.DAT.\r\n");
+  EXPECT_EQ(ReadBytes(bank()), BytesOf({LiveAccount("MARY JONES"), wanderer, hash, other}));
+}
+
 TEST_F(RestoreTest, EachRefusalSaysWhyAndChangesNothing) {
   WriteBytes(bank(), BytesOf({LiveAccount("MARY JONES"), LiveAccount("Mixed Case", "230101")}));
   EXPECT_EQ(Refused({"/RESTORE:JOHN SMITH"}),
             "Refused: there is no HORD.PRG to restore from: no run has purged an account of "
             "this data bank yet. Nothing was changed.");
-  WriteBytes(purged(), BytesOf({LiveAccount("OLD NICK"), LiveAccount("Mixed Case")}));
+  WriteBytes(purged(), BytesOf({LiveAccount("OLD NICK"), LiveAccount("Mixed Case"),
+                                LiveAccount("MIXED CASE"), LiveAccount("mixed case"),
+                                LiveAccount("MIXED CASE"), AccountRecord::Empty()}));
   struct Case {
     std::vector<std::string> switches;
     std::string message;
   } cases[] = {
       {{"/RESTORE:JOHN SMITH"}, "Refused: JOHN SMITH is not in HORD.PRG. Nothing was changed."},
-      // The editor's search upper-cases what is typed and finds no name in small letters.
+      // Found as stored, and in the bank already.
       {{"/RESTORE:Mixed Case"},
-       "Refused: MIXED CASE is not in HORD.PRG; Mixed Case is, a name in small letters, which a "
-       "typed name never finds (nor does the account editor's F2). Nothing was changed."},
+       "Refused: Mixed Case is already in HORD.DAT as record 2. Nothing was changed."},
+      // A name in no stored case of its own finds three accounts, each by its latest copy.
+      {{"/RESTORE:mixed CASE"},
+       "Refused: mixed CASE finds different accounts of HORD.PRG: Mixed Case (record 2), "
+       "MIXED CASE (record 5) and mixed case (record 4). Name one as it is stored, or by its "
+       "record number (/RESTORE:#2). Nothing was changed."},
       {{"/RESTORE:mary jones", "/FROM:" + dir_.File("hord.prg")},
-       "Refused: MARY JONES is not in hord.prg. Nothing was changed."},
+       "Refused: mary jones is not in hord.prg. Nothing was changed."},
+      {{"/RESTORE:#7"},
+       "Refused: HORD.PRG holds 6 records, so there is no record 7. Nothing was changed."},
+      {{"/RESTORE:#6"},
+       "Refused: record 6 of HORD.PRG is a deleted record, no account. Nothing was changed."},
+      {{"/RESTORE:#2"},
+       "Refused: Mixed Case is already in HORD.DAT as record 2. Nothing was changed."},
+      {{"/RESTORE:#0"},
+       "Refused: /RESTORE:#0 is neither a name nor a record number: a record is named as # and "
+       "its number (/RESTORE:#12), and a name that begins with # is written with the # doubled "
+       "(/RESTORE:##1 FAN for #1 FAN). Nothing was changed."},
+      {{"/RESTORE:#1 FAN"},
+       "Refused: /RESTORE:#1 FAN is neither a name nor a record number: a record is named as # "
+       "and its number (/RESTORE:#12), and a name that begins with # is written with the # "
+       "doubled (/RESTORE:##1 FAN for #1 FAN). Nothing was changed."},
       {{"/RESTORE:OLD NICK", "/FROM:" + dir_.File("NONE.BAK")},
        "Refused: there is no NONE.BAK to restore from. Nothing was changed."},
       {{"/RESTORE:ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
@@ -182,30 +217,42 @@ TEST_F(RestoreTest, KeptNamesSurviveEveryPurgeButDeletion) {
   const AccountRecord idle = LiveAccount("IDLE ONE", "240101");
   const AccountRecord today = LiveAccount("MARY JONES", "240315");
   const AccountRecord mixed = LiveAccount("Mixed Case", "240101");
-  WriteBytes(bank(), BytesOf({sysop, AccountRecord::Empty(), cosysop, idle, today, mixed}));
-  // Typed in small letters, padded, with DOS line ends, a name twice and one of nobody.
+  const AccountRecord wanderer = LiveAccount("The Wanderer", "240101");
+  const AccountRecord twin = LiveAccount("THE WANDERER", "240101");
+  WriteBytes(bank(),
+             BytesOf({sysop, AccountRecord::Empty(), cosysop, idle, today, mixed, wanderer, twin}));
+  // Typed in small letters, padded, with DOS line ends, a name twice, one of nobody and the
+  // deleted record's "*", which is no account. A line keeps every account it finds.
   testing::WriteText(dir_.File("keep.txt"),
-                     "sysop\r\n  co sysop \t\r\n\r\n*\r\nSYSOP\r\nmixed case\r\nNOBODY\r\n");
+                     "sysop\r\n  co sysop \t\r\n\r\n*\r\nSYSOP\r\nmixed case\r\nNOBODY\r\n"
+                     "The Wanderer\r\n");
 
   EXPECT_EQ(Run({"/DAYS:1", "/ZERO", "/KEEP:" + dir_.File("KEEP.TXT"), "/TEST"}), 0);
   const std::string report = Said();
-  EXPECT_NE(report.find(" Records kept by /KEEP list: 2\r\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(" Records kept by /KEEP list: 5\r\n"), std::string::npos) << report;
   EXPECT_NE(report.find("Accounts kept by KEEP.TXT:\r\n"
                         " Record  Name                       Last On  Would go as\r\n"
                         "      1  SYSOP                      200101   idle for 1535 days\r\n"
                         "      3  CO SYSOP                            blank date\r\n"
-                        "Not in the data bank: MIXED CASE\r\n"
-                        "Not in the data bank: NOBODY\r\n"),
+                        "      6  Mixed Case                 240101   idle for 74 days\r\n"
+                        "      7  The Wanderer               240101   idle for 74 days\r\n"
+                        "      8  THE WANDERER               240101   idle for 74 days\r\n"
+                        "Not in the data bank: *\r\n"
+                        "Not in the data bank: NOBODY\r\n"
+                        // THE WANDERER is the line's F2 form, so it is not listed.
+                        "Found with case ignored: Mixed Case (record 6)\r\n"
+                        "Test run (/TEST)"),
             std::string::npos)
       << report;
 
   EXPECT_EQ(Run({"/DAYS:1", "/ZERO", "/KEEP:" + dir_.File("keep.txt")}), 0);
   EXPECT_EQ(testing::NamesIn(ReadBytes(bank())),
-            (std::vector<std::string>{"MARY JONES", "CO SYSOP", "SYSOP"}));
-  EXPECT_EQ(ReadBytes(purged()), BytesOf({idle, mixed}));
+            (std::vector<std::string>{"Mixed Case", "MARY JONES", "CO SYSOP", "SYSOP",
+                                      "THE WANDERER", "The Wanderer"}));
+  EXPECT_EQ(ReadBytes(purged()), BytesOf({idle}));
   ASSERT_FALSE(system_log_.lines.empty());
-  EXPECT_NE(system_log_.lines.back().find("6 records read, 3 kept (2 of them by the keep list), "
-                                          "1 deleted, 2 old and 0 zero-balance purged;"),
+  EXPECT_NE(system_log_.lines.back().find("8 records read, 6 kept (5 of them by the keep list), "
+                                          "1 deleted, 1 old and 0 zero-balance purged;"),
             std::string::npos)
       << system_log_.lines.back();
 

@@ -96,7 +96,7 @@ TEST_F(SortRunTest, SortsPurgesReportsAndRotates) {
                 "  Records that were deleted: 2\r\n"
                 "         Old Records Purged: 2\r\n"
                 "Zero Balance records Purged: 2\r\n"
-                "Purged records kept in hord.PRG: 4\r\n");
+                "Purged records added to hord.PRG: 4\r\n");
   EXPECT_EQ(errors_.text,
             "HordSort: ignored argument whatever; the switches are /DAYS:n, /ORDER:..., "
             "/SORTBUF:n, /ZERO, /TEST, /LIST, /KEEP:file, /RESTORE:name, /FROM:file, /WAIT:n\r\n");
@@ -269,7 +269,13 @@ TEST_F(SortRunTest, TestRunReportsWhatTheRunWouldDoAndTouchesNothing) {
     std::filesystem::copy_file(bank(), copy.File("hord.dat"));
     arguments[0] = copy.File("hord.dat");
     EXPECT_EQ(Run(arguments), c.exit_code);
-    EXPECT_EQ(dry_report, Report() + kTestLine) << c.switches[0];
+    // The one difference: the purge record is not written.
+    std::string real_report = Report();
+    const std::string added = "Purged records added to ";
+    if (size_t at = real_report.find(added); at != std::string::npos) {
+      real_report.replace(at, added.size(), "Purged records that would be added to ");
+    }
+    EXPECT_EQ(dry_report, real_report + kTestLine) << c.switches[0];
   }
 }
 
@@ -287,9 +293,38 @@ TEST_F(SortRunTest, OnlyARunThatRotatesLeavesItsLineInTheChangeLog) {
   EXPECT_NE(system.lines[0].find(" HordSort " + bank() +
                                  ": sorted (Date, Descending): 4 records read, 1 kept, 1 deleted, "
                                  "1 old and 1 zero-balance purged; the old data bank is now " +
-                                 backup() + "; 2 kept in " + purged()),
+                                 backup() + "; 2 added to " + purged()),
             std::string::npos)
       << system.lines[0];
+}
+
+// "When and why did my account go?": grep on the log file answers, one line per purged account
+// written with the run's line, while syslog gets the run's line alone.
+TEST_F(SortRunTest, EachPurgedAccountHasALineInTheLogFileWithItsRuleAndItsRecordInThePurgeRecord) {
+  testing::CapturingSystemLog system;
+  const std::string log_file = dir_.File("changes.log");
+  ChangeLog log({"HordSort", "sysop", log_file}, clock_, system, errors_, files_);
+  host_.SetChangeLog(log);
+  WriteBytes(purged(), BytesOf({LiveAccount("EARLIER ONE", "230101")}));
+  WriteBytes(bank(),
+             BytesOf({LiveAccount("IDLE ONE", "240101"), AccountRecord::Empty(),
+                      LiveAccount("EMPTY HANDS", "240314", 0, 0), LiveAccount("STAYS", "240314"),
+                      LiveAccount("NO DATE", "      "), LiveAccount("ODD DATE", "24x101")}));
+  ASSERT_EQ(Run({bank(), "/DAYS:30", "/ZERO"}), 0);
+  ASSERT_EQ(system.lines.size(), 1u);
+  const std::string prefix = "2024-03-15T02:30:00+00:00 sysop HordSort " + bank() + ": ";
+  EXPECT_EQ(
+      testing::ReadText(log_file),
+      system.lines[0] + "\n" +  //
+          prefix +
+          "account \"IDLE ONE\" (record 1) purged, idle since 2024-01-01 (74 "
+          "days): record 2 of " +
+          purged() + "\n" + prefix +
+          "account \"EMPTY HANDS\" (record 3) purged, zero balances: record 3 of " + purged() +
+          "\n" + prefix + "account \"NO DATE\" (record 5) purged, blank date: record 4 of " +
+          purged() + "\n" + prefix +
+          "account \"ODD DATE\" (record 6) purged, invalid date: record 5 of " + purged() + "\n");
+  EXPECT_EQ(NamesIn(ReadBytes(purged()))[2], "EMPTY HANDS");  // the number the line gives
 }
 
 TEST_F(SortRunTest, ListNamesEachPurgedAccountAndWhy) {

@@ -163,11 +163,14 @@ FileResult FaultyFileSystem::Truncate(int fd, off_t length) {
 FileResult FaultyFileSystem::Sync(int fd) {
   // The watch decides what is on the disk, so the host's own sync, slow on a real disk, is
   // left out while one runs.
-  return Step([&] {
+  const int64_t call = calls_ + 1;
+  FileResult synced = Step([&] {
     if (folder_.empty()) return target().Sync(fd);
     NoteSynced(fd);
     return FileResult{};
   });
+  if (call == armed_at_ && fault_ == Fault::kError) struck_sync_ = true;
+  return synced;
 }
 
 FileResult FaultyFileSystem::Lock(int fd, int operation) {

@@ -35,6 +35,8 @@ class FaultyFileSystem : public FileSystemWrapper {
   // The armed call was reached.
   bool struck() const { return struck_; }
   bool power_cut() const { return power_cut_; }
+  // The armed call was a sync, of a file or a folder, failed with the error.
+  bool struck_sync() const { return struck_sync_; }
 
   // Watches the regular files of `folder` from now on: what they hold counts as on the disk.
   void Watch(const std::string& folder);
@@ -93,6 +95,7 @@ class FaultyFileSystem : public FileSystemWrapper {
   int error_ = EIO;
   int64_t calls_ = 0;
   bool struck_ = false;
+  bool struck_sync_ = false;
   bool power_cut_ = false;
   bool short_write_due_ = false;
 

@@ -19,7 +19,7 @@ inline RealFileSystem& RealFiles() {
 // Not open when the host refused.
 inline FileDescriptor OpenFile(const std::string& path, int flags, mode_t mode = 0) {
   FileDescriptor file;
-  RealFiles().Open(path, flags, mode, file);
+  (void)RealFiles().Open(path, flags, mode, file);
   return file;
 }
 
