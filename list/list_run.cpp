@@ -21,8 +21,8 @@ namespace hord {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] | --check |\n"
-    "                --forecast [--keep FILE]] [--where EXPR] DATABANK\n"
+    "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] |\n"
+    "                --check | --forecast [--keep FILE]] [--where EXPR] DATABANK\n"
     "       HordList --diff [--json] [--with-passwords] OLD DATABANK\n"
     "Lists the accounts of a Hoardhouse data bank. The data bank is only read.\n"
     "\n"
@@ -31,18 +31,20 @@ constexpr char kUsage[] =
     "  --json            the same as JSON, one object per line\n"
     "  --with-passwords  puts the passwords into --csv, --json and --diff\n"
     "  --check           an integrity report; exit code 1 when anything is found\n"
-    "  --forecast        what HordSort /DAYS and /ZERO would purge, and accounts by month\n"
+    "  --forecast        what HordSort /DAYS and /ZERO would purge, and accounts by\n"
+    "                    month\n"
     "  --keep FILE       with --forecast: as HordSort /KEEP:FILE, never purging the\n"
     "                    accounts named in FILE, one a line\n"
-    "  --diff            what changed from OLD to DATABANK, account by account (- only in\n"
-    "                    OLD, + only in DATABANK, ~ a changed field, * the empty records);\n"
-    "                    exit code 0 the same, 1 different, 2 trouble\n"
+    "  --diff            what changed from OLD to DATABANK, account by account\n"
+    "                    (- only in OLD, + only in DATABANK, ~ a changed field,\n"
+    "                    * the empty records); exit code 0 the same, 1 different,\n"
+    "                    2 trouble\n"
     "  --where EXPR      only the accounts EXPR picks: FIELD OP VALUE conditions,\n"
     "                    joined by commas, all to hold; FIELD as --csv names it; OP\n"
     "                    = != < <= > >= or ~ (a name pattern of * and ?, any case);\n"
     "                    dates as YYYY-MM-DD: --where 'last_on_date<2026-01-01'\n"
-    "  --cp437           code page 437 bytes instead of UTF-8, for a BBS terminal (also\n"
-    "                    HORD_CHARSET=cp437); control bytes then show as ?\n"
+    "  --cp437           code page 437 bytes instead of UTF-8, for a BBS terminal\n"
+    "                    (also HORD_CHARSET=cp437); control bytes then show as ?\n"
     "  -h, --help        this text\n"
     "  -V, --version     the version\n";
 
