@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "account_text/record_text.h"
+#include "account_text/where_filter.h"
 #include "list/bank_scan.h"
 #include "platform/text_sink.h"
 
@@ -29,7 +30,9 @@ struct CheckFindings {
   int32_t notes = 0;
 };
 
+// The findings of a record are those of the records `where` picks; the file's own (a partial
+// record, a bank near full) are always given.
 CheckFindings CheckBank(FileSystem& files, const std::string& bank, DateReader& dates,
-                        int32_t today, TextSink& out);
+                        int32_t today, TextSink& out, const WhereFilter& where = WhereFilter());
 
 }  // namespace hord
