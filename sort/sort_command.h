@@ -21,9 +21,8 @@ inline constexpr char kSortReportVersion[] = "V1.3";
 
 // The run on the command-line arguments after the program's name; the exit code: 0 after a
 // sort, 1 when the sort failed for lack of memory or room, `kUsageExitCode` (99) after the
-// usage text. A failing
-// file operation raises `RunTimeError`, a refused data bank or value `Refusal`; nothing is
-// rotated then.
+// usage text. A failing file operation raises `RunTimeError`, a refused data bank or value
+// `Refusal`; nothing is rotated then.
 int RunHordSort(Host& host, const std::vector<std::string>& arguments);
 
 // The banner, the usage text and a few lines on the switches (--help).
