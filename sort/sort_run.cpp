@@ -17,6 +17,7 @@
 #include "platform/files/file_ops.h"
 #include "platform/files/new_file.h"
 #include "platform/host.h"
+#include "platform/output_closed.h"
 #include "platform/program_answers.h"
 #include "platform/startup.h"
 #include "sort/bank_hold.h"
@@ -367,10 +368,14 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     // The purged accounts go to the purge record after the last check of the bank, and are
     // cut back again on the way out of this attempt unless the bank was replaced. A purge
     // record that cannot take them (a stranger's link at its name, a full disk) stops the run
-    // with the bank as it was.
+    // with the bank as it was, and so does a standard output that lost its reader: nobody would
+    // hear of the replacement.
     PurgeRecord purge_record(host.files(), files.purged, hold.info(), shown);
-    Replacement replaced = ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(),
-                                       [&] { purge_record.Append(run.purged_records()); });
+    Replacement replaced =
+        ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(), [&] {
+          StopIfReaderGone(host.out());
+          purge_record.Append(run.purged_records());
+        });
     if (replaced.done) {
       purge_record.Keep();
       const std::string old_bank = OldBankPlace(replaced, files);
