@@ -9,7 +9,7 @@
 #include "platform/files/real_file_system.h"
 #include "platform/host.h"
 #include "platform/text_sink.h"
-#include "sort/sort_run.h"
+#include "sort/sort_command.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
 
