@@ -73,7 +73,9 @@ void ShowSortHelp(TextSink& out) {
   WriteLine(out, "letter, in any case: /D:30 is /DAYS:30. An unknown switch, or one without its");
   WriteLine(out, "value, stops the run before any file is touched. The old data bank is kept with");
   WriteLine(out, "the extension BAK, and each account a run purges is added to the file with the");
-  WriteLine(out, "extension PRG, from which /RESTORE:name puts it back.");
+  WriteLine(out, "extension PRG, from which /RESTORE:name puts it back. A name finds the account");
+  WriteLine(out, "as stored, in any case; /RESTORE:#n takes record n of the .PRG file as HordList");
+  WriteLine(out, "numbers it, and ## starts a name that begins with #.");
   WriteLine(out, "");
   for (std::string_view line : kChangeLogHelp) WriteLine(out, line);
   for (std::string_view line : kCharsetHelp) WriteLine(out, line);
