@@ -161,7 +161,7 @@ void DataBank::WriteChangedBytes(const AccountRecord& on_disk, const AccountReco
   if (first == new_bytes.size()) return;  // the record holds these very bytes already
   size_t end = new_bytes.size();
   while (old_bytes[end - 1] == new_bytes[end - 1]) --end;
-  file_.WritePart(new_bytes.data(), first, end);
+  file_.WritePart(new_bytes.data(), first, end, old_bytes.data());
 }
 
 template <typename Decide>
@@ -346,7 +346,7 @@ bool DataBank::TakeIfFree(int32_t index, const AccountRecord& record) {
     taken = !name.empty() && name[0] == '*';
     if (taken) {
       file_.Seek(index);
-      file_.Write(record.bytes().data());
+      file_.Write(record.bytes().data(), on_disk.bytes().data());
     }
   }
   return taken;

@@ -16,12 +16,16 @@ namespace {
 std::string Display(const std::string& path) { return FileName::FromHost(path).DisplayText(); }
 
 RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files,
-                                 bool clear_leftovers) {
+                                 bool clear_leftovers, const BankHold::Wait& wait) {
   // A FIFO or device is refused before an open could hang on it or set it going.
   if (struct stat found; file_system.PathStatus(files.bank, found).ok()) {
     RefuseSpecialFile(files.bank, found);
   }
   RewriteLock lock(file_system, files.bank);
+  while (lock.outcome() == RewriteLock::Outcome::kLeased) {
+    wait(BankObstacle{BankObstacle::Kind::kLeased, {}, {}});
+    lock = RewriteLock(file_system, files.bank);
+  }
   switch (lock.outcome()) {
     case RewriteLock::Outcome::kLocked:
       break;
@@ -30,9 +34,14 @@ RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files
       throw Refusal("Refused: " + Display(files.bank) +
                     " is being sorted by another run of HordSort. Run it again when that one "
                     "has ended. Nothing was changed.");
+    case RewriteLock::Outcome::kAdding:
+      throw Refusal("Refused: another run of HordSort is restoring an account into " +
+                    Display(files.bank) +
+                    " (/RESTORE). Run it again when that one has ended. Nothing was changed.");
     case RewriteLock::Outcome::kHeldElsewhere:
+    case RewriteLock::Outcome::kLeased:
       throw Refusal("Refused: another program holds " + Display(files.bank) +
-                    " locked as a whole, or is replacing it just now. Nothing was changed.");
+                    " locked as a whole. Nothing was changed.");
     case RewriteLock::Outcome::kFailed:
       RaiseRunTimeError(DosCodeForErrno(lock.error()), "open", Display(files.bank));
   }
@@ -80,14 +89,18 @@ std::string DescribeObstacle(const BankObstacle& obstacle) {
              HolderList(obstacle.holders);
     case Kind::kChanged:
       return "it changed while it was sorted";
+    case Kind::kLeased:
+      return "another program is replacing it just now (it holds a lease on it)";
   }
   return {};
 }
 
-BankHold::BankHold(FileSystem& file_system, const SortFiles& files, bool clear_leftovers)
+BankHold::BankHold(FileSystem& file_system, Clock& clock, const SortFiles& files,
+                   bool clear_leftovers, const Wait& wait)
     : file_system_(file_system),
+      holders_(file_system, clock),
       files_(files),
-      lock_(LockAgainstOtherRuns(file_system, files, clear_leftovers)) {}
+      lock_(LockAgainstOtherRuns(file_system, files, clear_leftovers, wait)) {}
 
 BankObstacle BankHold::TakeDoorLocks(bool open_too) {
   BankObstacle obstacle;
@@ -106,7 +119,9 @@ BankObstacle BankHold::TakeDoorLocks(bool open_too) {
     WriteLease probe(fd());
     if (probe.outcome() == WriteLease::Outcome::kUnavailable) NoLease();
     if (probe.outcome() == WriteLease::Outcome::kOpenElsewhere || !lease_possible_) {
-      BankObstacle open = OpenElsewhere();
+      BankObstacle open;
+      open.kind = BankObstacle::Kind::kOpen;
+      open.holders = holders_.Holders(identity());
       if (lease_possible_ || !open.holders.empty()) obstacle = open;
     }
   }

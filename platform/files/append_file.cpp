@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/files/busy_file_waits.h"
 #include "platform/files/file_name.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/host_open.h"
@@ -24,7 +25,7 @@ AppendFile::AppendFile(FileSystem& files, const std::string& path, const struct 
     size_at_open_ = opened.moved;
     return;
   }
-  if (opened.code != kFileNotFound) RaiseRunTimeError(opened.code, "open", shown_);
+  if (opened.code != kFileNotFound) RaiseFailedOpen(opened, shown_);
   fd_ = CreateLike(files_, path_, O_RDWR, model, model_shown, program);
   identity_ = IdentityOf(fd_);
   created_ = true;
