@@ -130,6 +130,8 @@ DoorFileOutcome DoorFile::TryRead(std::string& bytes) {
     code_ = kDiskReadError;
     return DoorFileOutcome::kFailed;
   }
+  // What a save stopped half-way left beside it goes, even when no save follows this read.
+  RemoveLeftovers(files_, name_.HostPath(files_));
   // Empty while another program has it open: most likely a door between emptying and writing.
   if (bytes.empty() && WriteLease(fd).outcome() == WriteLease::Outcome::kOpenElsewhere) {
     busy_file_ = IdentityOf(fd);
