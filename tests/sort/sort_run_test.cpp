@@ -15,6 +15,7 @@
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "platform/text_sink.h"
+#include "sort/sort_command.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/records.h"
 #include "tests/support/run_time_code.h"
