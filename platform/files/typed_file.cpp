@@ -172,8 +172,10 @@ void TypedFile::WriteWhole(const uint8_t* record, size_t first, size_t size, con
 
 RecordLock TypedFile::LockRecords(int64_t first, int64_t count, RecordLock::Kind kind) {
   RequireOpen("lock");
-  return RecordLock(fd_, static_cast<off_t>(first) * record_size_,
-                    static_cast<off_t>(count) * record_size_, kind);
+  const off_t start = static_cast<off_t>(first) * record_size_;
+  const off_t length =
+      count == 0 ? kWholeFile.length - start : static_cast<off_t>(count) * record_size_;
+  return RecordLock(fd_, start, length, kind);
 }
 
 LockTry TypedFile::TryFlock() {

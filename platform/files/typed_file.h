@@ -66,8 +66,10 @@ class TypedFile {
   // Cuts the file after the records before the position.
   void Truncate();
 
-  // Locks `count` records from `first` (0: from `first` on, however far the file grows)
-  // without waiting; see record_lock.h.
+  // Locks `count` records from `first` (0: from `first` on, as far as a door file can ever
+  // grow, which stops below the own-run lock of file_locks.h, so that an add beside a running
+  // sort meets the sort's door locks and not its hold for the whole run) without waiting; see
+  // record_lock.h.
   RecordLock LockRecords(int64_t first, int64_t count,
                          RecordLock::Kind kind = RecordLock::Kind::kExclusive);
   // `flock` on the open file, the lock some doors take around a write; held until the close.
