@@ -1,6 +1,8 @@
 #include "account_text/record_text.h"
 
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/cp437.h"
 
@@ -13,18 +15,55 @@ struct Glyph {
   uint8_t length = 0;
 };
 
+// The screen's glyph, but for the two bytes it shows as a space: 0 as the symbol for null,
+// 255 as a no-break space.
+char32_t GlyphOf(uint8_t byte) {
+  if (byte == 0) return U'\u2400';
+  if (byte == 255) return U'\u00A0';
+  return Cp437Glyph(byte);
+}
+
 std::array<Glyph, 256> BuildGlyphTable() {
   std::array<Glyph, 256> table;
   for (int byte = 0; byte < 256; ++byte) {
-    char32_t glyph = Cp437Glyph(static_cast<uint8_t>(byte));
-    if (byte == 0) glyph = U'\u2400';
-    if (byte == 255) glyph = U'\u00A0';
     std::string utf8;
-    AppendUtf8(utf8, glyph);
+    AppendUtf8(utf8, GlyphOf(static_cast<uint8_t>(byte)));
     utf8.copy(table[byte].bytes.data(), utf8.size());
     table[byte].length = static_cast<uint8_t>(utf8.size());
   }
   return table;
+}
+
+// Each glyph's byte, for reading the glyphs back.
+std::unordered_map<char32_t, uint8_t> BuildByteTable() {
+  std::unordered_map<char32_t, uint8_t> bytes;
+  for (int byte = 0; byte < 256; ++byte) bytes[GlyphOf(static_cast<uint8_t>(byte))] = byte;
+  return bytes;
+}
+
+// The code point at `at` and the bytes it takes; 0 bytes for text that is not UTF-8.
+std::pair<char32_t, size_t> DecodeUtf8(std::string_view text, size_t at) {
+  const uint8_t lead = static_cast<uint8_t>(text[at]);
+  if (lead < 0x80) return {lead, 1};
+  size_t length = 0;
+  char32_t code = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2;
+    code = lead & 0x1F;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3;
+    code = lead & 0x0F;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4;
+    code = lead & 0x07;
+  }
+  if (length == 0 || at + length > text.size()) return {0, 0};
+  for (size_t k = 1; k < length; ++k) {
+    const uint8_t next = static_cast<uint8_t>(text[at + k]);
+    if ((next & 0xC0) != 0x80) return {0, 0};
+    code = (code << 6) | (next & 0x3F);
+  }
+  return {code, length};
 }
 
 void PutTwoDigits(char* out, int value) {
@@ -55,6 +94,19 @@ std::string RecordText(std::string_view cp437) {
   std::string out;
   AppendRecordText(out, cp437);
   return out;
+}
+
+std::optional<std::string> RecordBytesOf(std::string_view utf8) {
+  static const std::unordered_map<char32_t, uint8_t> kBytes = BuildByteTable();
+  std::string bytes;
+  for (size_t at = 0; at < utf8.size();) {
+    const auto [code, length] = DecodeUtf8(utf8, at);
+    const auto found = length == 0 ? kBytes.end() : kBytes.find(code);
+    if (found == kBytes.end()) return std::nullopt;
+    bytes += static_cast<char>(found->second);
+    at += length;
+  }
+  return bytes;
 }
 
 IsoDate IsoDateOf(int32_t day_number) {

@@ -185,10 +185,12 @@ WhereCondition ParseCondition(std::string_view text) {
   condition.kind = KindOf(*column);
   std::string_view rest = text.substr(key_end);
   SkipSpaces(rest);
+  // The run of operator characters is the operator: "=>" is none, not "=" before ">".
+  const std::string_view run = rest.substr(0, rest.find_first_not_of("=<>!~"));
   const auto op = std::find_if(kOperators.begin(), kOperators.end(),
-                               [&](const auto& entry) { return rest.starts_with(entry.first); });
+                               [&](const auto& entry) { return entry.first == run; });
   if (op == kOperators.end()) {
-    Refuse("unknown operator ", rest.empty() ? text : rest, " (=, !=, <, <=, >, >= or ~)");
+    Refuse("unknown operator ", run.empty() ? text : run, " (=, !=, <, <=, >, >= or ~)");
   }
   condition.op = op->second;
   const std::string value = ValueText(rest.substr(op->first.size()));

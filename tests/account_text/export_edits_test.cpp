@@ -1,0 +1,309 @@
+#include "account_text/export_edits.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "account_text/csv_reader.h"
+#include "account_text/export_rows.h"
+#include "platform/clock.h"
+#include "tests/support/records.h"
+
+namespace hord {
+namespace {
+
+using testing::LiveAccount;
+
+// An export as cells, to change as a spreadsheet or a sysop would and write again.
+struct Sheet {
+  std::vector<std::vector<std::string>> rows;  // the header first
+
+  size_t Column(std::string_view key) const {
+    for (size_t c = 0; c < rows[0].size(); ++c) {
+      if (rows[0][c] == key) return c;
+    }
+    ADD_FAILURE() << "no column " << key;
+    return 0;
+  }
+  std::string& At(size_t row, std::string_view key) { return rows[row][Column(key)]; }
+  void Drop(std::string_view key) {
+    const size_t c = Column(key);
+    for (auto& row : rows) row.erase(row.begin() + c);
+  }
+  // Every cell of a column, the header's left alone.
+  void ForEach(std::string_view key, const std::function<void(std::string&)>& change) {
+    const size_t c = Column(key);
+    for (size_t r = 1; r < rows.size(); ++r) change(rows[r][c]);
+  }
+  std::string Text(char separator = ',', std::string_view line_end = "\r\n") const {
+    std::string text;
+    for (const auto& row : rows) {
+      for (size_t c = 0; c < row.size(); ++c) {
+        const bool quote = row[c].find_first_of(",;\"") != std::string::npos;
+        std::string cell = row[c];
+        for (size_t at = cell.find('"'); at != std::string::npos; at = cell.find('"', at + 2)) {
+          cell.insert(at, "\"");
+        }
+        text += (c == 0 ? "" : std::string(1, separator)) + (quote ? "\"" + cell + "\"" : cell);
+      }
+      text += line_end;
+    }
+    return text;
+  }
+};
+
+class ExportEditsTest : public ::testing::Test {
+ protected:
+  ExportEditsTest() {
+    AccountRecord smith = LiveAccount("JOHN SMITH", "260115", 100, 5000);
+    smith.SetDateField(AccountRecord::Date::kTimeStored, "050115");
+    PackedReal tenth;
+    PackReal(*Real6FromDouble(0.1), tenth);
+    smith.SetFracTimeCharge(tenth);
+    AccountRecord jones = LiveAccount("MARY JONES", "251201", 20);
+    jones.SetDateField(AccountRecord::Date::kLastOn, "      ");
+    accounts_ = {smith, AccountRecord::Empty(), jones};
+    DateReader reader(dates_);
+    FieldTexts texts(reader);
+    AppendCsvHeader(before_, true, texts);
+    for (size_t i = 0; i < accounts_.size(); ++i) {
+      AccountRecord record = accounts_[i];
+      record.Normalise();
+      AppendExportRow(ExportFormat::kCsv, before_, record, static_cast<int32_t>(i + 1), true,
+                      texts);
+    }
+  }
+
+  Sheet BeforeSheet() const {
+    Sheet sheet;
+    for (const CsvRow& row : ReadCsv(before_).rows) sheet.rows.push_back(row.cells);
+    return sheet;
+  }
+
+  ExportEdits Compare(const std::string& after) const {
+    return CompareExports({"BEFORE.csv", before_}, {"AFTER.csv", after}, dates_);
+  }
+
+  // The errors of a comparison that must fail.
+  std::vector<InputError> Refused(const std::string& after) const {
+    try {
+      Compare(after);
+    } catch (const BadInput& bad) {
+      return bad.errors();
+    }
+    ADD_FAILURE() << "taken:\n" << after;
+    return {};
+  }
+
+  FakeClock clock_{LocalTime{2026, 6, 1, 12, 0}};
+  DateUnit dates_{clock_};
+  std::vector<AccountRecord> accounts_;
+  std::string before_;
+};
+
+// What spreadsheets do to a file they open and save is no change.
+TEST_F(ExportEditsTest, ASpreadsheetsRewritingIsNoChange) {
+  const ExportEdits same = Compare(before_);
+  EXPECT_TRUE(same.edits.empty());
+  EXPECT_EQ(same.unchanged, 2);
+  EXPECT_EQ(same.deleted, 1);
+
+  Sheet sheet = BeforeSheet();
+  sheet.ForEach("deleted", [](std::string& cell) { cell = cell == "true" ? "TRUE" : "FALSE"; });
+  sheet.ForEach("last_on_date", [](std::string& cell) {
+    if (cell == "      ") cell.clear();  // blank dates trimmed
+  });
+  sheet.ForEach("time_stored_date", [](std::string& cell) {
+    if (cell == "050115") cell = "50115";  // taken for a number
+  });
+  sheet.ForEach("last_on_date_iso", [](std::string& cell) {
+    if (cell == "2026-01-15") cell = "1/15/2026";
+    if (cell == "2025-12-01") cell = "12/1/25";
+  });
+  sheet.ForEach("frac_time_charge", [](std::string& cell) {
+    if (cell == "0.100") cell = "0.1";
+  });
+  sheet.ForEach("reserved", [](std::string& cell) {
+    if (cell.find_first_not_of("0123456789") == std::string::npos) cell = "2.02020202020202E+45";
+  });
+  sheet.ForEach("password", [](std::string& cell) { cell = cell.substr(0, cell.find(' ')); });
+  const std::string rewritten = "\xEF\xBB\xBF" + sheet.Text(';', "\n");
+  const ExportEdits edits = Compare(rewritten);
+  EXPECT_TRUE(edits.edits.empty());
+  EXPECT_EQ(edits.unchanged, 2);
+}
+
+TEST_F(ExportEditsTest, ChangedFieldsAreTheEdits) {
+  Sheet sheet = BeforeSheet();
+  sheet.At(1, "time_balance") = "130";
+  sheet.At(1, "last_on_date") = "260301";
+  sheet.At(1, "last_on_date_iso") = "2026-03-01";  // changed in both forms, agreeing
+  sheet.At(3, "novice_mode") = "n";
+  const ExportEdits edits = Compare(sheet.Text());
+  ASSERT_EQ(edits.edits.size(), 2u);
+  const AccountEdit& smith = edits.edits[0];
+  EXPECT_EQ(smith.record, 1);
+  EXPECT_EQ(smith.before_line, 2);
+  EXPECT_EQ(smith.after_line, 2);
+  EXPECT_EQ(smith.before.Name(), "JOHN SMITH");
+  EXPECT_EQ(smith.before.TimeBalance(), 100);
+  EXPECT_EQ(smith.after.TimeBalance(), 130);
+  EXPECT_EQ(smith.after.DateField(AccountRecord::Date::kLastOn), "260301");
+  FieldSet expected;
+  expected.set(static_cast<size_t>(AccountField::kTimeBalance));
+  expected.set(static_cast<size_t>(AccountField::kLastOnDate));
+  EXPECT_EQ(smith.changed, expected);
+  EXPECT_EQ(edits.edits[1].record, 3);
+  EXPECT_EQ(edits.edits[1].after.NoviceMode(), 'N');
+  EXPECT_EQ(edits.unchanged, 0);
+}
+
+// Only the columns of both files are compared; the rest keep the bank's values.
+TEST_F(ExportEditsTest, ColumnsLeftOut) {
+  Sheet sheet = BeforeSheet();
+  sheet.Drop("byte_balance");
+  sheet.Drop("reserved");
+  sheet.Drop("last_on_date");  // its ISO twin alone is read-only and unchanged here
+  sheet.At(1, "time_balance") = "0";
+  const ExportEdits edits = Compare(sheet.Text());
+  EXPECT_FALSE(edits.columns.test(static_cast<size_t>(AccountField::kByteBalance)));
+  EXPECT_FALSE(edits.columns.test(static_cast<size_t>(AccountField::kLastOnDate)));
+  EXPECT_TRUE(edits.columns.test(static_cast<size_t>(AccountField::kTimeBalance)));
+  ASSERT_EQ(edits.edits.size(), 1u);
+  EXPECT_EQ(edits.edits[0].changed.count(), 1u);
+}
+
+TEST_F(ExportEditsTest, NewAccountsAndRowsLeftOut) {
+  Sheet sheet = BeforeSheet();
+  std::vector<std::string> added = sheet.rows[1];
+  added[sheet.Column("record")] = "";
+  added[sheet.Column("name")] = "The Wanderer";
+  added[sheet.Column("name_length")] = "";  // derived cells of a new row are not compared
+  sheet.rows.push_back(added);
+  sheet.rows.erase(sheet.rows.begin() + 3);  // a row left out is no change
+  const ExportEdits edits = Compare(sheet.Text());
+  ASSERT_EQ(edits.edits.size(), 1u);
+  const AccountEdit& edit = edits.edits[0];
+  EXPECT_EQ(edit.record, 0);
+  EXPECT_EQ(edit.before_line, 0);
+  EXPECT_EQ(edit.after_line, 4);
+  EXPECT_EQ(edit.after.Name(), "The Wanderer");
+  EXPECT_EQ(edit.after.TimeBalance(), 100);
+  EXPECT_EQ(edit.changed, edits.columns);
+}
+
+// Each bad cell is named by its file, line, column and reason, and nothing is taken.
+TEST_F(ExportEditsTest, BadCells) {
+  struct Case {
+    const char* what;
+    std::function<void(Sheet&)> change;
+    const char* column;
+    int64_t line;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"out of range", [](Sheet& s) { s.At(1, "time_balance") = "32001"; }, "time_balance", 2,
+       "is above 32000"},
+      {"a date that does not read back", [](Sheet& s) { s.At(3, "last_on_date") = "261341"; },
+       "last_on_date", 4, "not a date"},
+      {"a long name", [](Sheet& s) { s.At(1, "name") = std::string(26, 'A'); }, "name", 2,
+       "longer than 25"},
+      {"a novice flag", [](Sheet& s) { s.At(1, "novice_mode") = "X"; }, "novice_mode", 2,
+       "not Y or N"},
+      {"the record's length byte", [](Sheet& s) { s.At(1, "name_length") = "3"; }, "name_length", 2,
+       "cannot be changed"},
+      {"the deleted flag", [](Sheet& s) { s.At(1, "deleted") = "true"; }, "deleted", 2,
+       "cannot be changed"},
+      {"the reserved bytes", [](Sheet& s) { s.At(1, "reserved").replace(0, 2, "ff"); }, "reserved",
+       2, "cannot be changed"},
+      {"an ISO date alone", [](Sheet& s) { s.At(1, "last_on_date_iso") = "2026-03-01"; },
+       "last_on_date_iso", 2, "cannot be changed alone"},
+      {"two forms that disagree",
+       [](Sheet& s) {
+         s.At(1, "last_on_date") = "260301";
+         s.At(1, "last_on_date_iso") = "2026-03-02";
+       },
+       "last_on_date_iso", 2, "does not agree"},
+      {"an unknown record", [](Sheet& s) { s.At(1, "record") = "9"; }, "record", 2,
+       "not in BEFORE.csv"},
+      {"a record twice", [](Sheet& s) { s.At(3, "record") = "1"; }, "record", 4, "also on line 2"},
+      {"an unknown column", [](Sheet& s) { s.rows[0][s.Column("time_used")] = "time_usd"; },
+       "\"time_usd\"", 1, "no export has"},
+      {"a short row", [](Sheet& s) { s.rows[2].pop_back(); }, "", 3, "cells where the header"},
+      {"a character no account holds", [](Sheet& s) { s.At(1, "name") = "EURO \xE2\x82\xAC"; },
+       "name", 2, "not UTF-8 text"},
+      {"a control character", [](Sheet& s) { s.At(1, "name") = "BELL\a"; }, "name", 2,
+       "not UTF-8 text"},
+      {"a new row's bad cell",
+       [](Sheet& s) {
+         s.rows.push_back(s.rows[1]);
+         s.rows.back()[s.Column("record")] = "";
+         s.rows.back()[s.Column("time_charges")] = "70000";
+       },
+       "time_charges", 5, "is above 65500"},
+  };
+  for (const Case& c : cases) {
+    Sheet sheet = BeforeSheet();
+    c.change(sheet);
+    const std::vector<InputError> errors = Refused(sheet.Text());
+    ASSERT_EQ(errors.size(), 1u) << c.what;
+    EXPECT_EQ(errors[0].file, "AFTER.csv") << c.what;
+    EXPECT_EQ(errors[0].column, c.column) << c.what;
+    EXPECT_EQ(errors[0].line, c.line) << c.what;
+    EXPECT_NE(errors[0].reason.find(c.reason), std::string::npos)
+        << c.what << ": " << errors[0].reason;
+  }
+}
+
+TEST_F(ExportEditsTest, EveryBadCellIsListed) {
+  Sheet sheet = BeforeSheet();
+  sheet.At(1, "time_balance") = "x";
+  sheet.At(3, "byte_balance") = "1000000000";
+  sheet.At(3, "novice_mode") = "?";
+  try {
+    Compare(sheet.Text());
+    FAIL() << "taken";
+  } catch (const BadInput& bad) {
+    ASSERT_EQ(bad.errors().size(), 3u);
+    EXPECT_EQ(std::string(bad.what()),
+              "AFTER.csv line 2, column time_balance: \"x\" is not a whole number\n"
+              "AFTER.csv line 4, column byte_balance: 1000000000 is above 999999999\n"
+              "AFTER.csv line 4, column novice_mode: \"?\" is not Y or N");
+  }
+}
+
+TEST_F(ExportEditsTest, MalformedFiles) {
+  struct Case {
+    std::string after;
+    int64_t line;
+    const char* reason;
+  };
+  const std::string header = before_.substr(0, before_.find("\r\n") + 2);
+  const Case cases[] = {
+      {header + "1,false,3,\"JOHN,100\r\n", 2, "never closed"},
+      {header + "1,false,3,\"JOHN\"X,100\r\n", 2, "after the closing quote"},
+      {header + "1,false,3,JO\"HN,100\r\n", 2, "quote inside"},
+      {"", 0, "no header row"},
+      {"name,time_balance\r\nJOHN SMITH,5\r\n", 1, "no record column"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<InputError> errors = Refused(c.after);
+    ASSERT_FALSE(errors.empty()) << c.after;
+    EXPECT_EQ(errors[0].line, c.line) << c.after;
+    EXPECT_NE(errors[0].reason.find(c.reason), std::string::npos) << errors[0].reason;
+  }
+}
+
+TEST(CsvReaderTest, QuotedCellsLineEndsAndSeparators) {
+  const CsvReading reading = ReadCsv("a;b\r\n\"x;\"\"y\"\"\";\"two\nlines\"\r\rlast;\n");
+  ASSERT_FALSE(reading.fault);
+  ASSERT_EQ(reading.rows.size(), 3u);
+  EXPECT_EQ(reading.rows[1].cells, (std::vector<std::string>{"x;\"y\"", "two\nlines"}));
+  EXPECT_EQ(reading.rows[1].line, 2);
+  EXPECT_EQ(reading.rows[2].line, 5);
+  EXPECT_EQ(reading.rows[2].cells, (std::vector<std::string>{"last", ""}));
+  EXPECT_EQ(ReadCsv("a,b;c\n1,2;3").rows[1].cells, (std::vector<std::string>{"1", "2;3"}));
+}
+
+}  // namespace
+}  // namespace hord
