@@ -20,6 +20,17 @@ void CopyField(const AccountRecord& from, AccountRecord& to, AccountField field)
             to.bytes().begin() + f.offset);
 }
 
+ChangedBytes ChangedBytesOf(const AccountRecord& old_record, const AccountRecord& new_record) {
+  const auto& old_bytes = old_record.bytes();
+  const auto& new_bytes = new_record.bytes();
+  size_t first = 0;
+  while (first < new_bytes.size() && old_bytes[first] == new_bytes[first]) ++first;
+  if (first == new_bytes.size()) return {first, first};
+  size_t end = new_bytes.size();
+  while (old_bytes[end - 1] == new_bytes[end - 1]) --end;
+  return {first, end};
+}
+
 AccountMerge MergeAccount(const AccountRecord& base, const AccountRecord& door,
                           const AccountRecord& edited, const AccountFieldSet& own, MergeBase kind,
                           bool take_own_in_conflict) {

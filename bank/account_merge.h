@@ -32,6 +32,15 @@ enum class MergeBase : uint8_t {
 // The field's bytes of `from` into `to`.
 void CopyField(const AccountRecord& from, AccountRecord& to, AccountField field);
 
+// The bytes from the first to the last that differ between two versions of a record; empty
+// (first == end) when none does. A write of only these keeps a door's write to the others.
+struct ChangedBytes {
+  size_t first = 0;
+  size_t end = 0;
+  bool empty() const { return first == end; }
+};
+ChangedBytes ChangedBytesOf(const AccountRecord& old_record, const AccountRecord& new_record);
+
 struct AccountMerge {
   AccountRecord merged;                 // the door's record with the edited fields in it
   std::vector<AccountField> conflicts;  // in record order

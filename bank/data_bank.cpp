@@ -142,14 +142,9 @@ void DataBank::TakeAsRead(const AccountRecord& read) {
 // door that writes the record without taking the lock, in the instant between that read and
 // this write, keeps the fields it wrote unless they lie between two fields that change here.
 void DataBank::WriteChangedBytes(const AccountRecord& on_disk, const AccountRecord& to_write) {
-  const auto& old_bytes = on_disk.bytes();
-  const auto& new_bytes = to_write.bytes();
-  size_t first = 0;
-  while (first < new_bytes.size() && old_bytes[first] == new_bytes[first]) ++first;
-  if (first == new_bytes.size()) return;  // the record holds these very bytes already
-  size_t end = new_bytes.size();
-  while (old_bytes[end - 1] == new_bytes[end - 1]) --end;
-  file_.WritePart(new_bytes.data(), first, end);
+  const ChangedBytes changed = ChangedBytesOf(on_disk, to_write);
+  if (changed.empty()) return;  // the record holds these very bytes already
+  file_.WritePart(to_write.bytes().data(), changed.first, changed.end);
 }
 
 template <typename Decide>

@@ -9,6 +9,9 @@
 namespace hord {
 
 inline constexpr int32_t kBusyRetryStepMs = 20;
+// How long a write of records (an import, a bulk edit) waits for a record another program (the
+// door) holds locked.
+inline constexpr int32_t kLockedRecordWaitMs = 10'000;
 
 // Calls `attempt` until it answers true, sleeping `kBusyRetryStepMs` between calls, for at
 // most `limit_ms` of sleeping in all (0: a single call). True once an attempt succeeded.

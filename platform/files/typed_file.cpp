@@ -159,6 +159,11 @@ LockTry TypedFile::TryFlock() {
   return ::hord::TryFlock(fd_);
 }
 
+void TypedFile::ReleaseFlock() {
+  RequireOpen("unlock");
+  ::hord::ReleaseFlock(fd_);
+}
+
 void TypedFile::Truncate() {
   RequireOpen("truncate");
   DropReadAhead();
