@@ -144,7 +144,7 @@ void DataBank::TakeAsRead(const AccountRecord& read) {
 void DataBank::WriteChangedBytes(const AccountRecord& on_disk, const AccountRecord& to_write) {
   const ChangedBytes changed = ChangedBytesOf(on_disk, to_write);
   if (changed.empty()) return;  // the record holds these very bytes already
-  file_.WritePart(to_write.bytes().data(), changed.first, changed.end);
+  file_.WritePart(to_write.bytes().data(), changed.first, changed.end, on_disk.bytes().data());
 }
 
 template <typename Decide>
@@ -325,7 +325,7 @@ bool DataBank::TakeIfFree(int32_t index, const AccountRecord& record) {
     taken = !name.empty() && name[0] == '*';
     if (taken) {
       file_.Seek(index);
-      file_.Write(record.bytes().data());
+      file_.Write(record.bytes().data(), on_disk.bytes().data());
     }
   }
   return taken;

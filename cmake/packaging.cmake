@@ -63,6 +63,8 @@ install(FILES ${HORD_PACKAGING_DIR}/hoardhouse.lintian-overrides
 # The nightly job: the units name the programs and the settings where this build puts them.
 set(HORD_FULL_BINDIR ${CMAKE_INSTALL_FULL_BINDIR})
 set(HORD_DEFAULTS_FILE ${CMAKE_INSTALL_FULL_SYSCONFDIR}/default/hoardhouse)
+# Where each board's own settings may go, one file per instance: /etc/hoardhouse/srv-bbs-hord.conf.
+set(HORD_BOARD_SETTINGS_DIR ${CMAKE_INSTALL_FULL_SYSCONFDIR}/hoardhouse)
 set(HORD_LOGROTATE_FILE ${CMAKE_INSTALL_FULL_SYSCONFDIR}/logrotate.d/hoardhouse)
 configure_file(${HORD_PACKAGING_DIR}/hord-nightly@.service.in
                ${HORD_PACKAGING_OUT}/hord-nightly@.service @ONLY)

@@ -90,6 +90,7 @@ class Console {
    public:
     ShowingClock(Clock& inner, Screen& screen) : inner_(inner), screen_(screen) {}
     LocalTime Now() override { return inner_.Now(); }
+    int64_t MonotonicMs() override { return inner_.MonotonicMs(); }
     void Sleep(int32_t ms) override;
 
    private:

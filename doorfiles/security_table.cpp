@@ -3,19 +3,15 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "doorfiles/security_table_conversion.h"
+#include "doorfiles/security_table_image.h"
 #include "dos/door_file.h"
 #include "dos/file_exists.h"
-#include "dos/line_output.h"
 #include "dos/numbers.h"
 #include "dos/strings.h"
-#include "dos/wait_within.h"
-#include "platform/files/file_descriptor.h"
 #include "platform/files/file_ops.h"
-#include "platform/files/replacement_file.h"
 #include "platform/files/rewrite_lock.h"
-#include "platform/files/write_lease.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
@@ -80,32 +76,6 @@ void RefuseTooLarge(const FileName& name, const TableStart& start) {
                 " records, more than the 32767 that can be indexed. " + "It was not changed.");
 }
 
-// Held while an old table is converted, so a second run does not convert it too.
-RewriteLock LockForConversion(FileSystem& files, const FileName& name) {
-  RewriteLock lock(files, name.HostPath(files));
-  switch (lock.outcome()) {
-    case RewriteLock::Outcome::kLocked:
-      break;
-    case RewriteLock::Outcome::kBusy:
-    case RewriteLock::Outcome::kReplaced:
-      throw FileInUse("Refused: the security table " + name.DisplayText() +
-                      " is being converted by another run of HordSM. Nothing was changed.");
-    case RewriteLock::Outcome::kHeldElsewhere:
-      throw FileInUse("Refused: another program holds the security table " + name.DisplayText() +
-                      " locked. Nothing was changed.");
-    case RewriteLock::Outcome::kFailed:
-      RaiseRunTimeError(DosCodeForErrno(lock.error()), "open", name.DisplayText());
-  }
-  return lock;
-}
-
-void Rename(FileSystem& files, const std::string& from, const std::string& to,
-            const FileName& shown) {
-  if (FileResult renamed = TryRename(files, from, to); renamed.failed()) {
-    RaiseRunTimeError(renamed.code, "rename", shown.DisplayText());
-  }
-}
-
 // A field's value as text for the change log: a count in decimal, a real to three decimals.
 std::string FieldValueText(const SecurityRecord& record, const RecordField& field) {
   const uint8_t* at = &record.bytes()[field.offset];
@@ -147,12 +117,15 @@ std::string ChangedFields(const SecurityRecord& before, const SecurityRecord& af
 
 SecurityTable::SecurityTable(Host& host, FileName name)
     : files_(host.files()),
+      clock_(host.clock()),
       file_name_(name),
       file_(files_, std::move(name), SecurityRecord::kSize),
       change_log_(host.change_log()) {
   ClearRecord();
   bool empty = true;
   if (FileExists(files_, file_name_)) {
+    // What a rewrite stopped part way left beside the table (see table_rewrite.h).
+    RemoveLeftTemporaries(files_, file_name_.HostPath(files_));
     TableStart start = StartOf(files_, file_name_);
     std::optional<RewriteLock> lock;
     if (start.marker && *start.marker != SecurityRecord::kMarker) {
@@ -162,7 +135,7 @@ SecurityTable::SecurityTable(Host& host, FileName name)
     if (start.marker) {
       RefuseTooLarge(file_name_, start);
       if (*start.marker != SecurityRecord::kMarker) {
-        const int64_t converted = ConvertOldTable(host, *start.marker, *lock);
+        const int64_t converted = ConvertOldTable(host, file_name_, *start.marker, *lock);
         change_log_.Note(file_name_, "security table converted to layout 2.2A: " +
                                          std::to_string(converted) + " entries");
         empty = converted == 0;
@@ -195,104 +168,6 @@ void SecurityTable::WriteFirstEntry() {
   CloseFile();
 }
 
-int64_t SecurityTable::ConvertOldTable(Host& host, uint8_t marker, const RewriteLock& lock) {
-  TextSink& out = host.out();
-  const struct stat& old_table = lock.info();
-  const std::string table_path = file_name_.HostPath(files_);
-  const FileName work = file_name_.WithText(SetExtension(file_name_.text(), "T$$"));
-  const FileName backup = file_name_.WithText(SetExtension(file_name_.text(), "TB$"));
-  if (work.HostPath(files_) == table_path || backup.HostPath(files_) == table_path) {
-    throw Refusal("The security table ", file_name_.DisplayText(),
-                  " is in an old layout, and its name is the one its conversion would use for "
-                  "its work file or backup. Rename it; nothing was changed.");
-  }
-  const std::string work_path = work.HostPath(files_);
-  // A work file left by a conversion that stopped; the lock keeps a live one from being here.
-  if (FileResult erased = TryErase(files_, work_path);
-      erased.failed() && erased.code != kFileNotFound) {
-    RaiseRunTimeError(erased.code, "erase", work.DisplayText());
-  }
-  // The new table gets the old one's permissions, owner and group before it holds anything.
-  ReplacementFile work_file(files_, work_path, old_table, file_name_.DisplayText(), "HordSM");
-  std::string converted_from;
-  if (!ReadWholeFile(lock.fd(), converted_from)) {
-    RaiseRunTimeError(kDiskReadError, "read", file_name_.DisplayText());
-  }
-  WriteLine(out, "");
-  const bool layout22 = marker == SecurityRecord::kMarker22;
-  TypedFile old_file(files_, file_name_,
-                     layout22 ? SecurityRecord::kSize22 : SecurityRecord::kSizeOld);
-  old_file.Reset(FileAccess::kRead);
-  WriteLine(out, layout22 ? "Converting Security Table 2.2 to 2.2A, Please Wait ..."
-                          : "Converting Old Security Table to 2.2A, Please Wait ...");
-  std::vector<uint8_t> old_record(old_file.record_size());
-  int64_t records = 0;
-  for (; !old_file.Eof(); ++records) {
-    old_file.Read(old_record.data());
-    SecurityRecord converted = layout22 ? SecurityRecord::From22(old_record.data())
-                                        : SecurityRecord::FromOld(old_record.data());
-    work_file.Write(converted.bytes().data(), SecurityRecord::kSize);
-  }
-  old_file.Close();
-  work_file.Finish();
-  WriteLine(out, "");
-  WriteLine(out, "Original Table Renamed To " + backup.DisplayText());
-  WriteLine(out, "");
-
-  RequireAtName(files_, work_path, work_file.identity());
-  if (FileExists(files_, backup)) EraseFile(files_, backup);
-  // The door would go on in the backup if the names changed while it had the old table open.
-  const bool swapped = RetryWithin(host.clock(), kScreenWaitMs, [&] {
-    return SwapInConverted(lock, converted_from, table_path, work_path, backup.HostPath(files_));
-  });
-  if (!swapped) {
-    (void)TryErase(files_, work.HostPath(files_));
-    throw FileInUse({"Refused: the security table ", file_name_.DisplayText(),
-                     " was kept open by another program, so it was not converted. Nothing was "
-                     "changed."},
-                    "Security Table Is Open In Another Program, Not Converted! Try Again Later.");
-  }
-  // Converted, but the new names may not be on the disk: a failure all the same.
-  if (SyncFolderOf(files_, table_path).failed()) {
-    RaiseRunTimeError(kDiskWriteError, "write", file_name_.DisplayText());
-  }
-  return records;
-}
-
-bool SecurityTable::SwapInConverted(const RewriteLock& lock, const std::string& converted_from,
-                                    const std::string& table_path, const std::string& work_path,
-                                    const std::string& backup_path) {
-  WriteLease lease(lock.fd());
-  if (lease.outcome() == WriteLease::Outcome::kOpenElsewhere) return false;
-  std::string now;
-  if (!ReadWholeFile(lock.fd(), now) || now != converted_from) {
-    (void)TryErase(files_, work_path);
-    throw Refusal("Refused: the security table ", file_name_.DisplayText(),
-                  " was changed while it was converted. Nothing was changed.");
-  }
-  const FileName work = FileName::FromHost(work_path);
-  if (TryExchange(files_, work_path, table_path).failed()) {
-    // No swap of names on this file system, unless an open began meanwhile: the old table
-    // gets the backup's name beside its own, so that the table's name leads to a table at
-    // every moment, the old one until the rename puts the new one in its place.
-    if (lease.held() && lease.broken()) return false;
-    if (FileResult kept = LinkOrCopy(files_, table_path, backup_path); kept.failed()) {
-      RaiseRunTimeError(DosCodeForErrno(kept.error), "rename", file_name_.DisplayText());
-    }
-    Rename(files_, work_path, table_path, work);
-    return true;
-  }
-  if (lease.held() && lease.LetGo()) {
-    // An open that found the old table by its name finds it there again.
-    if (FileResult back = TryExchange(files_, work_path, table_path); back.failed()) {
-      RaiseRunTimeError(back.code, "rename", file_name_.DisplayText());
-    }
-    return false;
-  }
-  Rename(files_, work_path, backup_path, work);  // the old table, at the work file's name now
-  return true;
-}
-
 void SecurityTable::OpenFile() {
   file_.Reset(FileAccess::kReadWrite);
   last_index_ = static_cast<int32_t>(file_.Size()) - 1;
@@ -320,12 +195,13 @@ void SecurityTable::WriteCurrent() {
   CloseFile();
   modified_ = true;
   const std::string changes = ChangedFields(before, record_);
-  NoteChange("saved" + (changes.empty() ? std::string() : ": " + changes));
+  NoteChange(current_index_, record_, "saved" + (changes.empty() ? std::string() : ": " + changes));
 }
 
-void SecurityTable::NoteChange(const std::string& what) {
-  change_log_.Note(file_name_, "security entry " + std::to_string(current_index_ + 1) + " (level " +
-                                   std::to_string(record_.Level()) + ") " + what);
+void SecurityTable::NoteChange(int32_t index, const SecurityRecord& record,
+                               const std::string& what) {
+  change_log_.Note(file_name_, "security entry " + std::to_string(index + 1) + " (level " +
+                                   std::to_string(record.Level()) + ") " + what);
 }
 
 void SecurityTable::RecordToEntry() {
@@ -400,55 +276,54 @@ void SecurityTable::AddEntry() {
   file_.Write(record_.bytes().data());
   current_index_ = last_index_;
   CloseFile();
-  NoteChange("added");
+  NoteChange(current_index_, record_, "added");
+}
+
+void SecurityTable::Rewrite(const UndoneWords& undone, const Rewriter& rewrite) {
+  if (RewriteWhole(files_, clock_, file_name_, kScreenWaitMs, rewrite) != Rewritten::kBusy) return;
+  throw FileInUse(
+      {"Refused: the security table ", file_name_.DisplayText(),
+       " was kept open by another program, so it was not ", undone.line, ". Nothing was changed."},
+      std::string("Security Table Is Open In Another Program, Not ") + undone.status +
+          "! Try Again Later.");
 }
 
 bool SecurityTable::DeleteEntry() {
-  OpenFile();
-  if (last_index_ < 1) {
-    CloseFile();
-    return false;  // the table keeps at least one entry
-  }
   const int32_t kept = current_index_;
-  const int32_t old_last = last_index_;
-  NoteChange("deleted: " + FieldsHeld(record_));  // the entry as last read
-  for (int32_t i = kept; i < old_last; ++i) {
-    file_.Seek(i + 1);
-    file_.Read(record_.bytes().data());
-    file_.Seek(i);
-    file_.Write(record_.bytes().data());
-  }
-  file_.Seek(old_last);
-  file_.Truncate();
+  int32_t old_last = -1;
+  SecurityRecord deleted;
+  Rewrite({"deleted", "Deleted"}, [&](const std::string& now) -> std::optional<std::string> {
+    SecurityTableImage table = SecurityTableImage::Of(now);
+    old_last = static_cast<int32_t>(table.records.size()) - 1;
+    if (old_last < 1) return std::nullopt;  // the table keeps at least one entry
+    // An index past the end takes the last record, as the shift in place always did.
+    const auto at = table.records.begin() + std::min(kept, old_last);
+    deleted = *at;
+    table.records.erase(at);
+    return table.Bytes();
+  });
+  last_index_ = old_last;
+  if (old_last < 1) return false;
+  NoteChange(std::min(kept, old_last), deleted, "deleted: " + FieldsHeld(deleted));
+  last_index_ = old_last - 1;
   current_index_ = kept >= old_last ? old_last - 1 : kept;
   modified_ = true;
-  CloseFile();
   ReadCurrent();
   return true;
 }
 
 void SecurityTable::SortByLevel() {
-  OpenFile();
-  file_.Read(record_.bytes().data());
-  const int16_t level = record_.Level();
-  SecurityRecord other;
-  for (int32_t i = 0; i <= last_index_; ++i) {
-    file_.Seek(i);
-    file_.Read(record_.bytes().data());
-    for (int32_t j = i + 1; j <= last_index_; ++j) {
-      file_.Seek(j);
-      file_.Read(other.bytes().data());
-      if (record_.Level() < other.Level()) {
-        std::swap(record_, other);
-        file_.Seek(i);
-        file_.Write(record_.bytes().data());
-        file_.Seek(j);
-        file_.Write(other.bytes().data());
-      }
+  int16_t level = 0;
+  Rewrite({"sorted", "Sorted"}, [&](const std::string& now) -> std::optional<std::string> {
+    SecurityTableImage table = SecurityTableImage::Of(now);
+    if (current_index_ < 0 || current_index_ >= static_cast<int32_t>(table.records.size())) {
+      RaiseRunTimeError(kDiskReadError, "read", file_name_.DisplayText());
     }
-  }
+    level = table.records[static_cast<size_t>(current_index_)].Level();
+    ExchangeSortByLevel(table.records);
+    return table.Bytes();
+  });
   modified_ = false;
-  CloseFile();
   change_log_.Note(file_name_, "security table sorted by level, highest first");
   FindLevel(level);
 }

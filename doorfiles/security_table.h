@@ -4,19 +4,16 @@
 // The table works on the file one record at a time and holds it open only inside each
 // operation, so the door on other nodes sees every change at once. Failures of the file
 // operations end the program with the numbered run-time error. Tables of the older layouts are
-// converted when they are opened: the new table is built in a work file (extension "T$$"), the
-// old one is kept with the extension "TB$".
+// converted when they are opened (security_table_conversion.h).
 #pragma once
-
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
 
 #include "bank/packed_real.h"
 #include "doorfiles/security_record.h"
+#include "doorfiles/table_rewrite.h"
 #include "platform/files/file_name.h"
-#include "platform/files/rewrite_lock.h"
 #include "platform/files/typed_file.h"
 #include "platform/host.h"
 
@@ -61,8 +58,10 @@ class SecurityTable {
   // Deletes the current record; the one after it (or, for the last, the one before) becomes
   // current and is read. Refused, answering false, when the table holds only one entry.
   bool DeleteEntry();
-  // Highest level first, in place on the file; the entry current before stays current.
+  // Highest level first (see `ExchangeSortByLevel`); the entry current before stays current.
   void SortByLevel();
+  // Both write the new table whole (table_rewrite.h); a table that another program kept open
+  // for the whole wait raises `FileInUse` with nothing changed.
   // Makes the first record of that level current; when none has it, the last record. The
   // record is not read into `Entry`. Answers whether it was found.
   bool FindLevel(int16_t level);
@@ -87,18 +86,17 @@ class SecurityTable {
   void RecordToEntry();
   void EntryToRecord();
   void WriteFirstEntry();
-  // The change log's line on the current entry.
-  void NoteChange(const std::string& what);
-  // Builds the 2.2A table from one of an older layout, `old_table`; the records it wrote.
-  int64_t ConvertOldTable(Host& host, uint8_t marker, const RewriteLock& lock);
-  // Puts the converted table (at `work_path`) in the old one's place and the old one at
-  // `backup_path`, while no other program has the old one open and it is still what was
-  // converted (else a refusal); false, nothing changed, when another program had it open.
-  bool SwapInConverted(const RewriteLock& lock, const std::string& converted_from,
-                       const std::string& table_path, const std::string& work_path,
-                       const std::string& backup_path);
-
+  // What a refusal says was not done: in its line, and on the status line.
+  struct UndoneWords {
+    const char* line;
+    const char* status;
+  };
+  // The table rewritten whole by `rewrite`.
+  void Rewrite(const UndoneWords& undone, const Rewriter& rewrite);
+  // The change log's line on the entry `record` at `index`.
+  void NoteChange(int32_t index, const SecurityRecord& record, const std::string& what);
   FileSystem& files_;
+  Clock& clock_;
   FileName file_name_;
   TypedFile file_;
   ChangeLog& change_log_;

@@ -5,6 +5,7 @@
 #include "dos/replacing_save.h"
 #include "dos/timing.h"
 #include "dos/wait_within.h"
+#include "platform/files/busy_file_waits.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_locks.h"
 #include "platform/files/host_open.h"
@@ -60,7 +61,10 @@ FileResult OpenDoorFile(FileSystem& files, Clock& clock, const FileName& name, F
   for (int left = kOpenRetries;; --left) {
     FileResult opened = file.OpenExisting(FileAccess::kReadWrite, fd);
     if (opened.code == kAccessDenied) opened = file.OpenExisting(FileAccess::kRead, fd);
-    if (opened.ok() || opened.code == kFileNotFound || left == 0) return opened;
+    // A busy file was waited for already (see busy_file_waits.h).
+    if (opened.ok() || opened.code == kFileNotFound || IsBusyOpen(opened) || left == 0) {
+      return opened;
+    }
     WaitMs(clock, kOpenRetryPauseMs);
   }
 }
@@ -111,6 +115,7 @@ DoorFileOutcome DoorFile::TryRead(std::string& bytes) {
     bytes.clear();
     return DoorFileOutcome::kDone;
   }
+  if (IsBusyOpen(opened)) return DoorFileOutcome::kBusy;
   if (opened.failed()) {
     code_ = opened.code;
     return DoorFileOutcome::kFailed;
@@ -159,6 +164,8 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
       return DoorFileOutcome::kBusy;
     }
     if (!unchanged(outcome)) return outcome;
+  } else if (IsBusyOpen(opened)) {
+    return DoorFileOutcome::kBusy;
   } else if (opened.code != kFileNotFound) {
     code_ = opened.code;
     return DoorFileOutcome::kFailed;

@@ -13,14 +13,19 @@ inline constexpr int32_t kBusyRetryStepMs = 20;
 // door) holds locked.
 inline constexpr int32_t kLockedRecordWaitMs = 10'000;
 
-// Calls `attempt` until it answers true, sleeping `kBusyRetryStepMs` between calls, for at
-// most `limit_ms` of sleeping in all (0: a single call). True once an attempt succeeded.
+// Calls `attempt` until it answers true, sleeping `kBusyRetryStepMs` between calls, until
+// `limit_ms` have gone by on the monotonic clock since the first call failed, the time the
+// attempts took included (0: a single call). True once an attempt succeeded. A first call that
+// succeeds does not look at the clock.
 template <typename Attempt>
 bool RetryWithin(Clock& clock, int32_t limit_ms, Attempt attempt) {
-  for (int32_t slept = 0;; slept += kBusyRetryStepMs) {
-    if (attempt()) return true;
-    if (slept >= limit_ms) return false;
+  if (attempt()) return true;
+  if (limit_ms <= 0) return false;
+  const int64_t deadline = clock.MonotonicMs() + limit_ms;
+  for (;;) {
     clock.Sleep(kBusyRetryStepMs);
+    if (attempt()) return true;
+    if (clock.MonotonicMs() >= deadline) return false;
   }
 }
 

@@ -67,7 +67,7 @@ void LiveBank::WriteChanged(int32_t index, AccountRecord& now, const AccountReco
   const ChangedBytes changed = ChangedBytesOf(now, to_write);
   if (changed.empty()) return;
   file_.Seek(index);
-  file_.WritePart(to_write.bytes().data(), changed.first, changed.end);
+  file_.WritePart(to_write.bytes().data(), changed.first, changed.end, now.bytes().data());
   now = to_write;
 }
 
@@ -81,7 +81,7 @@ bool LiveBank::TryAddAt(int32_t index, const AccountRecord& account) {
     records_[static_cast<size_t>(index)] = now;
     if (IsFreeSlot(now)) {
       file_.Seek(index);
-      file_.Write(account.bytes().data());
+      file_.Write(account.bytes().data(), now.bytes().data());
       records_[static_cast<size_t>(index)] = account;
       added = true;
     }

@@ -40,11 +40,12 @@ void AppendRow(std::string& out, int32_t number, const AccountRecord& stored, Da
 }  // namespace
 
 BankScan WriteAccountTable(FileSystem& files, const std::string& bank, DateReader& dates,
-                           TextSink& out) {
+                           TextSink& out, const WhereFilter& where) {
   BufferedWriter writer(out);
   writer.buffer() += " Record  " + PadRight("Name", kNameWidth) +
                      "    Time        Bytes  Last On     TimeChg  ByteChg  Novice\n";
   BankScan scan = ScanBank(files, bank, [&](int32_t number, const AccountRecord& record) {
+    if (!where.Matches(record, number)) return;
     AppendRow(writer.buffer(), number, record, dates);
     writer.MaybeFlush();
   });

@@ -54,8 +54,8 @@ bool HasSmallLetter(std::string_view name) {
 
 class Checker {
  public:
-  Checker(DateReader& dates, int32_t today, BufferedWriter& writer)
-      : dates_(dates), today_(today), writer_(writer) {}
+  Checker(DateReader& dates, int32_t today, const WhereFilter& where, BufferedWriter& writer)
+      : dates_(dates), today_(today), where_(where), writer_(writer) {}
 
   // Each name's slot and dates' slots are fetched this many records before it is looked up.
   static constexpr size_t kAhead = 8;
@@ -73,6 +73,9 @@ class Checker {
 
   void Record(int32_t number, const AccountRecord& record, const NameIndex::Prepared& name) {
     number_ = number;
+    // A record --where leaves out is still looked at, so that a twin of its name is found.
+    picked_ = where_.Matches(record, number);
+    picked_count_ += picked_ ? 1 : 0;
     const uint8_t name_length = record.bytes()[FieldOf(AccountField::kName).offset];
     if (name_length > AccountRecord::kNameCapacity) {
       Finding("name length byte " + std::to_string(name_length) + " is above 25");
@@ -83,6 +86,7 @@ class Checker {
   }
 
   void Finding(const std::string& text) {
+    if (number_ > 0 && !picked_) return;
     std::string& out = writer_.buffer();
     if (number_ > 0) out += "Record " + std::to_string(number_) + ": ";
     out += text;
@@ -93,6 +97,7 @@ class Checker {
 
   void SetRecordNumber(int32_t number) { number_ = number; }
   int32_t findings() const { return findings_; }
+  int32_t picked_count() const { return picked_count_; }
 
  private:
   // Nearly every record is clean: one pass without branches tells, before any is looked at.
@@ -180,8 +185,11 @@ class Checker {
 
   DateReader& dates_;
   int32_t today_;
+  const WhereFilter& where_;
   BufferedWriter& writer_;
   int32_t number_ = 0;
+  bool picked_ = true;
+  int32_t picked_count_ = 0;
   int32_t findings_ = 0;
   NameIndex names_;
 };
@@ -193,9 +201,9 @@ std::string Plural(int64_t count, const char* word) {
 }  // namespace
 
 int32_t CheckBank(FileSystem& files, const std::string& bank, DateReader& dates, int32_t today,
-                  TextSink& out) {
+                  TextSink& out, const WhereFilter& where) {
   BufferedWriter writer(out);
-  Checker checker(dates, today, writer);
+  Checker checker(dates, today, where, writer);
   BankScan scan = ScanBankBlocks(
       files, bank, [&](int32_t records) { checker.Reserve(records); },
       [&](int32_t first, const AccountRecord* records, size_t count) {
@@ -215,7 +223,10 @@ int32_t CheckBank(FileSystem& files, const std::string& bank, DateReader& dates,
   std::string summary = scan.display_name + ": ";
   summary +=
       checker.findings() == 0 ? std::string("no findings") : Plural(checker.findings(), "finding");
-  writer.buffer() += summary + " in " + Plural(count, "record") + ".\n";
+  summary += " in " + Plural(count, "record");
+  if (!where.empty())
+    summary += " (" + std::to_string(checker.picked_count()) + " picked by --where)";
+  writer.buffer() += summary + ".\n";
   writer.Flush();
   return checker.findings();
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "account_text/record_text.h"
+#include "account_text/where_filter.h"
 #include "list/bank_scan.h"
 #include "platform/text_sink.h"
 
@@ -19,8 +20,9 @@ namespace hord {
 // Records from this count on are reported as near the limit.
 inline constexpr int32_t kNearFullRecords = 29'491;  // 90 % of 32,767
 
-// The number of findings.
+// The number of findings. The findings of a record are those of the records `where` picks; the
+// file's own (a partial record, a bank near full) are always given.
 int32_t CheckBank(FileSystem& files, const std::string& bank, DateReader& dates, int32_t today,
-                  TextSink& out);
+                  TextSink& out, const WhereFilter& where = WhereFilter());
 
 }  // namespace hord

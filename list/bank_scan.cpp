@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bank/data_bank.h"
+#include "platform/files/busy_file_waits.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_name.h"
 #include "platform/files/host_open.h"
@@ -26,7 +27,8 @@ class ReadOnlyFile {
     // O_NONBLOCK: a FIFO put in the bank's place must not hang the run before it is refused.
     if (FileResult opened = files.Open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC, fd_);
         opened.failed()) {
-      RaiseRunTimeError(OpenFailureCode(files, path, opened.error), "open", shown_);
+      opened.code = OpenFailureCode(files, path, opened.error);
+      RaiseFailedOpen(opened, shown_);
     }
   }
 

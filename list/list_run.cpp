@@ -2,7 +2,9 @@
 
 #include <optional>
 
+#include "account_text/command_line_error.h"
 #include "account_text/record_text.h"
+#include "account_text/where_filter.h"
 #include "bank/dates.h"
 #include "list/account_table.h"
 #include "list/bank_check.h"
@@ -19,8 +21,8 @@ namespace hord {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] | --check |\n"
-    "                --forecast [--keep FILE]] DATABANK\n"
+    "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] |\n"
+    "                --check | --forecast [--keep FILE]] [--where EXPR] DATABANK\n"
     "       HordList --diff [--json] [--with-passwords] OLD DATABANK\n"
     "Lists the accounts of a Hoardhouse data bank. The data bank is only read.\n"
     "\n"
@@ -29,14 +31,20 @@ constexpr char kUsage[] =
     "  --json            the same as JSON, one object per line\n"
     "  --with-passwords  puts the passwords into --csv, --json and --diff\n"
     "  --check           an integrity report; exit code 1 when anything is found\n"
-    "  --forecast        what HordSort /DAYS and /ZERO would purge, and accounts by month\n"
+    "  --forecast        what HordSort /DAYS and /ZERO would purge, and accounts by\n"
+    "                    month\n"
     "  --keep FILE       with --forecast: as HordSort /KEEP:FILE, never purging the\n"
     "                    accounts named in FILE, one a line\n"
-    "  --diff            what changed from OLD to DATABANK, account by account (- only in\n"
-    "                    OLD, + only in DATABANK, ~ a changed field, * the empty records);\n"
-    "                    exit code 0 the same, 1 different, 2 trouble\n"
-    "  --cp437           code page 437 bytes instead of UTF-8, for a BBS terminal (also\n"
-    "                    HORD_CHARSET=cp437); control bytes then show as ?\n"
+    "  --diff            what changed from OLD to DATABANK, account by account\n"
+    "                    (- only in OLD, + only in DATABANK, ~ a changed field,\n"
+    "                    * the empty records); exit code 0 the same, 1 different,\n"
+    "                    2 trouble\n"
+    "  --where EXPR      only the accounts EXPR picks: FIELD OP VALUE conditions,\n"
+    "                    joined by commas, all to hold; FIELD as --csv names it; OP\n"
+    "                    = != < <= > >= or ~ (a name pattern of * and ?, any case);\n"
+    "                    dates as YYYY-MM-DD: --where 'last_on_date<2026-01-01'\n"
+    "  --cp437           code page 437 bytes instead of UTF-8, for a BBS terminal\n"
+    "                    (also HORD_CHARSET=cp437); control bytes then show as ?\n"
     "  -h, --help        this text\n"
     "  -V, --version     the version\n";
 
@@ -50,6 +58,7 @@ struct Command {
   bool with_passwords = false;
   bool json = false;                     // --diff --json
   std::optional<std::string> keep_file;  // --forecast --keep FILE
+  std::optional<std::string> where;      // --where EXPR
   bool help = false;
   bool version = false;
   std::vector<std::string> banks;  // OLD and the data bank for --diff
@@ -93,6 +102,12 @@ std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, T
         return std::nullopt;
       }
       command.keep_file = arguments[++i];
+    } else if (argument == "--where" || argument.starts_with("--where=")) {
+      if (argument == "--where" && i + 1 == arguments.size()) {
+        err.Write("HordList: --where names the accounts to list: --where EXPR.\n");
+        return std::nullopt;
+      }
+      command.where = argument == "--where" ? arguments[++i] : argument.substr(8);
     } else if (std::optional<Mode> mode = ModeOption(argument)) {
       if (mode_given && *mode != command.mode && !TakeJsonIntoDiff(command, *mode)) {
         err.Write("HordList: choose one of --csv, --json, --check, --forecast and --diff.\n");
@@ -117,6 +132,10 @@ std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, T
   }
   if (command.keep_file && command.mode != Mode::kForecast) {
     err.Write("HordList: --keep goes with --forecast.\n");
+    return std::nullopt;
+  }
+  if (command.where && command.mode == Mode::kDiff) {
+    err.Write("HordList: --where goes with the listing, --csv, --json, --check or --forecast.\n");
     return std::nullopt;
   }
   const size_t wanted = command.mode == Mode::kDiff ? 2 : 1;
@@ -161,10 +180,20 @@ int Run(const Command& command, Host& host, TextSink& out) {
   if (command.mode == Mode::kDiff) return Diff(command, files, out, err);
   DateUnit dates(host.clock());
   DateReader reader(dates);
+  WhereFilter where;
+  try {
+    if (command.where) where = ParseWhere(*command.where, dates, host.settings().cp437());
+  } catch (const CommandLineError& error) {
+    err.Write("HordList: ");
+    error.WriteTo(err);
+    err.Write(".\n");
+    err.Write(kUsage);
+    return kUsageExitCode;
+  }
   const std::string& bank = command.banks[0];
   switch (command.mode) {
     case Mode::kTable:
-      NotePartialRecord(WriteAccountTable(files, bank, reader, out), err);
+      NotePartialRecord(WriteAccountTable(files, bank, reader, out, where), err);
       return 0;
     case Mode::kCsv:
     case Mode::kJson:
@@ -173,17 +202,19 @@ int Run(const Command& command, Host& host, TextSink& out) {
       }
       NotePartialRecord(
           WriteExport(files, command.mode == Mode::kCsv ? ExportFormat::kCsv : ExportFormat::kJson,
-                      bank, command.with_passwords, reader, out),
+                      bank, command.with_passwords, reader, out, where),
           err);
       return 0;
     case Mode::kCheck:  // reports the partial record as a finding
-      return CheckBank(files, bank, reader, dates.TodayNumber(), out) > 0 ? kCheckFoundExitCode : 0;
+      return CheckBank(files, bank, reader, dates.TodayNumber(), out, where) > 0
+                 ? kCheckFoundExitCode
+                 : 0;
     case Mode::kForecast: {
       const KeepList keep = command.keep_file
                                 ? KeepList::Read(files, FileName::FromHost(*command.keep_file),
                                                  host.settings().cp437())
                                 : KeepList();
-      NotePartialRecord(WriteForecast(files, bank, dates, keep, out), err);
+      NotePartialRecord(WriteForecast(files, bank, dates, keep, out, where), err);
       return 0;
     }
     case Mode::kDiff:

@@ -30,6 +30,7 @@ struct DayGroup {
 
 struct ScannedBank {
   BankScan scan;
+  int32_t picked = 0;  // the records --where picks
   int32_t deleted = 0;
   std::vector<DayGroup> days;  // in the order first seen
   int32_t blank = 0;           // live accounts with a blank date, among those of kInvalidDay
@@ -38,12 +39,14 @@ struct ScannedBank {
 
 // Each account's facts, its date read once per distinct text.
 ScannedBank Scan(FileSystem& files, const std::string& bank, const DateUnit& dates,
-                 const KeepList& keep) {
+                 const KeepList& keep, const WhereFilter& where) {
   ScannedBank scanned;
   KeepTally tally(keep);
   ByteKeyCache<int32_t> group_of_text;                // index into `days`
   std::unordered_map<int32_t, int32_t> group_of_day;  // texts that read as one day share it
-  scanned.scan = ScanBank(files, bank, [&](int32_t, const AccountRecord& stored) {
+  scanned.scan = ScanBank(files, bank, [&](int32_t number, const AccountRecord& stored) {
+    if (!where.Matches(stored, number)) return;
+    ++scanned.picked;
     AccountRecord record = stored;
     record.Normalise();
     if (record.NameView() == "*") {
@@ -158,15 +161,17 @@ void AppendChart(std::string& out, const ScannedBank& scanned, int32_t today) {
 }  // namespace
 
 PurgeCounts CountPurge(FileSystem& files, const std::string& bank, const DateUnit& dates,
-                       int16_t days, bool zero, const KeepList& keep) {
-  return Count(Scan(files, bank, dates, keep), dates, days, zero);
+                       int16_t days, bool zero, const KeepList& keep, const WhereFilter& where) {
+  return Count(Scan(files, bank, dates, keep, where), dates, days, zero);
 }
 
 BankScan WriteForecast(FileSystem& files, const std::string& bank, const DateUnit& dates,
-                       const KeepList& keep, TextSink& out) {
-  const ScannedBank scanned = Scan(files, bank, dates, keep);
+                       const KeepList& keep, TextSink& out, const WhereFilter& where) {
+  const ScannedBank scanned = Scan(files, bank, dates, keep, where);
+  std::string picked;
+  if (!where.empty()) picked = " (" + std::to_string(scanned.picked) + " picked by --where)";
   std::string text = "Purge forecast for " + scanned.scan.display_name + ", " +
-                     std::to_string(scanned.scan.records) + " records, today " +
+                     std::to_string(scanned.scan.records) + " records" + picked + ", today " +
                      IsoDateOfDay(dates.TodayNumber()) + ":\n";
   if (!keep.empty()) {
     text += "Never purged as idle or zero, by the keep list " + keep.shown() + ": " +

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "account_text/where_filter.h"
 #include "bank/dates.h"
 #include "bank/keep_list.h"
 #include "list/bank_scan.h"
@@ -26,13 +27,16 @@ struct PurgeCounts {
   bool operator==(const PurgeCounts&) const = default;
 };
 
-// The counts HordSort would report with these switches (and /KEEP with this list).
+// The counts HordSort would report with these switches (and /KEEP with this list), of the
+// accounts `where` picks.
 PurgeCounts CountPurge(FileSystem& files, const std::string& bank, const DateUnit& dates,
-                       int16_t days, bool zero, const KeepList& keep = KeepList());
+                       int16_t days, bool zero, const KeepList& keep = KeepList(),
+                       const WhereFilter& where = WhereFilter());
 
 // The table and the chart; with a keep list (--keep), its accounts are counted as HordSort's
-// /KEEP keeps them.
+// /KEEP keeps them. Of the accounts `where` picks, and the deleted slots only when it picks them.
 BankScan WriteForecast(FileSystem& files, const std::string& bank, const DateUnit& dates,
-                       const KeepList& keep, TextSink& out);
+                       const KeepList& keep, TextSink& out,
+                       const WhereFilter& where = WhereFilter());
 
 }  // namespace hord

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,6 +18,7 @@
 #include "dos/strings.h"
 #include "maint/screen_helpers.h"
 #include "maint/screens.h"
+#include "platform/refusal.h"
 
 namespace hord {
 namespace {
@@ -187,13 +189,28 @@ void AskAboutConflicts(Console& console, DataBank& bank) {
   bank.ResolveConflicts(keep_own);
 }
 
+// A write of the bank, or nothing when another program kept the bank to itself for the whole
+// wait (it was replacing it): that is said on the status line, and nothing is lost.
+template <typename Write>
+std::optional<RecordWrite> UnlessBankBusy(Console& console, Write write) {
+  try {
+    return write();
+  } catch (const FileInUse& busy) {
+    ShowError(console, busy.status_text());
+    return std::nullopt;
+  }
+}
+
 // Asks whether to save and writes on Y. False when the account must stay on screen with the
 // edits kept: another program held it locked, or the door changed a field the operator
 // changed too; the operator may look and try again.
 bool ConfirmSave(Console& console, DataBank& bank) {
   ShowPrompt(console, "");
   if (!AskYesNo(console, {28, 23, "Save Change's (y/n)? ( )"})) return true;
-  switch (bank.SaveMerged()) {
+  const std::optional<RecordWrite> saved =
+      UnlessBankBusy(console, [&] { return bank.SaveMerged(); });
+  if (!saved) return false;
+  switch (*saved) {
     case RecordWrite::kWritten:
       return true;
     case RecordWrite::kMoved:
@@ -230,7 +247,8 @@ void FindOrAddAccount(Console& console, DataBank& bank) {
         // The search counted the records and met no free slot: nothing can be appended.
         if (bank.first_free_slot() == 0 && bank.IsFull()) {
           ShowError(console, kBankFull);
-        } else if (bank.AddAccount(name) == RecordWrite::kLocked) {
+        } else if (UnlessBankBusy(console, [&] { return bank.AddAccount(name); }) ==
+                   RecordWrite::kLocked) {
           ShowError(console, kAddLocked);
         }
       }
@@ -244,7 +262,10 @@ void ConfirmDelete(Console& console, DataBank& bank) {
   if (!AskYesNo(console, {12, 23, "Are You Sure You Want To 'DELETE' This Account (y/n)? ( )"})) {
     return;
   }
-  switch (bank.DeleteCurrent()) {
+  const std::optional<RecordWrite> deleted =
+      UnlessBankBusy(console, [&] { return bank.DeleteCurrent(); });
+  if (!deleted) return;
+  switch (*deleted) {
     case RecordWrite::kWritten:
       break;
     case RecordWrite::kLocked:

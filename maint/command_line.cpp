@@ -48,27 +48,28 @@ int ShowUsage(TextSink& out) {
 void ShowHelp(TextSink& out) {
   WriteLines(out, {kBannerLine, kNoticeLine, ""});
   WriteFormat(out);
-  WriteLines(
-      out,
-      {
-          "Without a batch command the full screen opens (80x24 or larger); missing files are",
-          "created with their defaults. The batch run needs the configuration and the data bank",
-          "to exist; names in the configuration are taken from the current folder.",
-          "",
-          "Main menu: A accounts, B configuration, C conversion, D security table, E summary,",
-          "Q quit (the configuration is saved). In the forms Up, Down and Enter move between",
-          "fields, PgUp and PgDn between records, Esc leaves. Accounts: F2 find or add, F5 delete,",
-          "F7 first, F8 last. Security table: F3 add, F4 sort, F5 delete. Summary: F3 rebuild.",
-          "",
-          kChangeLogHelp[0],
-          kChangeLogHelp[1],
-          kCharsetHelp[0],
-          kCharsetHelp[1],
-          "NO_COLOR=1 sends no colour; ESCDELAY sets how long Esc waits for a key's sequence",
-          "(250 ms).",
-          "",
-          kAnswersLine,
-      });
+  WriteLines(out,
+             {
+                 "Without a batch command the full screen opens (80x24 or larger); missing files",
+                 "are created with their defaults. The batch run needs the configuration and the",
+                 "data bank to exist; names in the configuration are taken from the current",
+                 "folder.",
+                 "",
+                 "Main menu: A accounts, B configuration, C conversion, D security table,",
+                 "E summary, Q quit (the configuration is saved). In the forms Up, Down and Enter",
+                 "move between fields, PgUp and PgDn between records, Esc leaves. Accounts: F2",
+                 "find or add, F5 delete, F7 first, F8 last. Security table: F3 add, F4 sort,",
+                 "F5 delete. Summary: F3 rebuild.",
+                 "",
+             });
+  for (std::string_view line : kChangeLogHelp) WriteLine(out, line);
+  for (std::string_view line : kCharsetHelp) WriteLine(out, line);
+  WriteLines(out, {
+                      "NO_COLOR=1 sends no colour; ESCDELAY sets how long Esc waits for a key's",
+                      "sequence (250 ms).",
+                      "",
+                      kAnswersLine,
+                  });
 }
 
 }  // namespace hord

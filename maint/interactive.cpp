@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "console/console.h"
+#include "dos/door_file.h"
 #include "dos/line_output.h"
 #include "maint/banner.h"
 #include "maint/frame.h"
@@ -20,7 +21,34 @@ namespace {
 // False when the terminal cannot carry the screen; the reason is then written.
 enum class ScreenRun { kNoTerminal, kSaved, kNotSaved };
 
-ScreenRun RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files) {
+// The busy-file wait of the screens, for as long as the screen is up: the sysop waits in front
+// of it, and the status line says why.
+class ScreenBusyWait {
+ public:
+  // `clock` is the host's own, given back when the screen goes.
+  ScreenBusyWait(BusyFileWaits& busy, Console& console, Clock& clock)
+      : busy_(busy), clock_(clock), limit_ms_(busy.limit_ms()) {
+    busy_.SetClock(console.host().clock());  // the screen's: it shows the screen before a sleep
+    busy_.SetWait(kScreenWaitMs, [&console](const std::string& line) {
+      ShowPrompt(console, line.substr(0, kStatusLineWidth));
+      console.Show();
+    });
+  }
+  ~ScreenBusyWait() {
+    busy_.SetClock(clock_);
+    busy_.SetWait(limit_ms_, {});
+  }
+  ScreenBusyWait(const ScreenBusyWait&) = delete;
+  ScreenBusyWait& operator=(const ScreenBusyWait&) = delete;
+
+ private:
+  static constexpr size_t kStatusLineWidth = 78;
+  BusyFileWaits& busy_;
+  Clock& clock_;
+  int32_t limit_ms_;
+};
+
+ScreenRun RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files, BusyFileWaits& busy) {
   std::unique_ptr<CursesTerminal> terminal;
   try {
     terminal = CursesTerminal::Start(STDIN_FILENO, STDOUT_FILENO, host.settings());
@@ -34,7 +62,9 @@ ScreenRun RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files) {
     WriteLine(host.err(), "the batch run (HordSM Config.File /SUMARY) needs none.");
     return ScreenRun::kNoTerminal;
   }
+  Clock& clock = host.clock();
   Console console(host, *terminal);
+  ScreenBusyWait busy_wait(busy, console, clock);
   StatusLineSink status_line(console);
   ChangeLog::ScopedComplaints complaints(host.change_log(), status_line);
   console.SetTextBackground(Colour::kBlack);
@@ -47,8 +77,8 @@ ScreenRun RunOnTerminal(Host& host, ConfigFile& config, DosFiles& files) {
 
 }  // namespace
 
-int RunInteractive(Host& host, ConfigFile& config, DosFiles& files) {
-  const ScreenRun run = RunOnTerminal(host, config, files);
+int RunInteractive(Host& host, ConfigFile& config, DosFiles& files, BusyFileWaits& busy) {
+  const ScreenRun run = RunOnTerminal(host, config, files, busy);
   if (run == ScreenRun::kNoTerminal) return kRefusalExitCode;
   // The screen is given back first, so that the closing lines stay in the terminal after the
   // program.

@@ -5,11 +5,13 @@
 
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
+#include "platform/files/busy_file_waits.h"
 #include "platform/host.h"
 
 namespace hord {
 
-// The exit code of the interactive run.
-int RunInteractive(Host& host, ConfigFile& config, DosFiles& files);
+// The exit code of the interactive run. While the screen is up, an open of a file another
+// program is replacing waits for it as long as the screens wait, saying so on the status line.
+int RunInteractive(Host& host, ConfigFile& config, DosFiles& files, BusyFileWaits& busy);
 
 }  // namespace hord

@@ -88,10 +88,20 @@ uint8_t EditCurrentEntry(Console& console, SecurityTable& table, int16_t& resume
   return key;
 }
 
+// A table another program keeps open is left as it is, said on the status line.
+template <typename Change>
+void UnlessInUse(Console& console, Change change) {
+  try {
+    change();
+  } catch (const FileInUse& busy) {
+    ShowError(console, busy.status_text());
+  }
+}
+
 void SortTable(Console& console, SecurityTable& table) {
   ShowPrompt(console, "Sorting Table, Please Wait ...");
   console.Show();  // a large table on a slow disk takes a moment
-  table.SortByLevel();
+  UnlessInUse(console, [&] { table.SortByLevel(); });
 }
 
 void AddEntry(Console& console, SecurityTable& table) {
@@ -104,7 +114,9 @@ void AddEntry(Console& console, SecurityTable& table) {
 
 void DeleteEntry(Console& console, SecurityTable& table) {
   // The table keeps at least one entry: the door needs one to read.
-  if (!table.DeleteEntry()) ShowError(console, "The Only Entry In The Table Can't Be Deleted!");
+  UnlessInUse(console, [&] {
+    if (!table.DeleteEntry()) ShowError(console, "The Only Entry In The Table Can't Be Deleted!");
+  });
 }
 
 // The keys that end the form and what each does once the entry is left (Esc leaves the

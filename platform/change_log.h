@@ -59,8 +59,9 @@ struct ChangeLogSetup {
 
 // The lines --help gives on the change log.
 inline constexpr std::string_view kChangeLogHelp[] = {
-    "Every change to a door file goes as one line to syslog (facility user); --log=FILE,",
-    "written with \"=\", or HORD_LOG=FILE appends it to FILE too (made 0660, the door's group).",
+    "Every change to a door file goes as one line to syslog (facility user);",
+    "--log=FILE (with \"=\") or HORD_LOG=FILE appends it to FILE too (made 0660, the",
+    "door's group).",
 };
 
 // The login name of the user this program runs as, and under sudo the one who ran sudo

@@ -31,6 +31,12 @@ LocalTime SystemClock::Now() {
                    static_cast<int>(local.tm_gmtoff / 60)};
 }
 
+int64_t SystemClock::MonotonicMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
+}
+
 void SystemClock::Sleep(int32_t ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
@@ -44,6 +50,11 @@ FakeClock::FakeClock(LocalTime start) { Set(start); }
 LocalTime FakeClock::Now() {
   if (advance_per_read_ms_ > 0) Advance(advance_per_read_ms_);
   return now_;
+}
+
+int64_t FakeClock::MonotonicMs() {
+  if (advance_per_read_ms_ > 0) Advance(advance_per_read_ms_);
+  return monotonic_ms_;
 }
 
 void FakeClock::Sleep(int32_t ms) {
@@ -60,6 +71,7 @@ void FakeClock::Set(const LocalTime& time) {
 }
 
 void FakeClock::Advance(int64_t ms) {
+  monotonic_ms_ += ms;
   ms_of_day_ += ms;
   while (ms_of_day_ >= kMsPerDay) {
     ms_of_day_ -= kMsPerDay;

@@ -22,6 +22,9 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual LocalTime Now() = 0;
+  // Milliseconds from a fixed moment of this run; never steps back or jumps with the time of
+  // day (a DST change, an NTP step), so every wait limit is measured on it.
+  virtual int64_t MonotonicMs() = 0;
   // Gives the processor back to the host for about `ms` milliseconds.
   virtual void Sleep(int32_t ms) = 0;
 };
@@ -30,17 +33,21 @@ class Clock {
 class SystemClock : public Clock {
  public:
   LocalTime Now() override;
+  int64_t MonotonicMs() override;
   void Sleep(int32_t ms) override;
 };
 
 // Milliseconds since midnight of the time of day, in steps of hundredths.
 int32_t MsOfDay(const LocalTime& time);
 
-// A clock that stands still until told to move; `Sleep` moves it by the time slept.
+// A clock that stands still until told to move; `Sleep` moves it by the time slept. `Advance`
+// moves both the time of day and the monotonic count; `Set` only the time of day, as a DST
+// change or an NTP step would.
 class FakeClock : public Clock {
  public:
   explicit FakeClock(LocalTime start = {});
   LocalTime Now() override;
+  int64_t MonotonicMs() override;
   void Sleep(int32_t ms) override;
 
   void Set(const LocalTime& time);
@@ -54,6 +61,7 @@ class FakeClock : public Clock {
  private:
   LocalTime now_;
   int64_t ms_of_day_;  // now_ as milliseconds since midnight, finer than hundredths
+  int64_t monotonic_ms_ = 0;
   int64_t slept_ms_ = 0;
   int sleeps_ = 0;
   int64_t advance_per_read_ms_ = 0;

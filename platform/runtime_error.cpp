@@ -35,7 +35,10 @@ const char* Hint(int code) {
   }
 }
 
-std::string Closing(int code) { return std::string(" (") + Hint(code) + ")."; }
+std::string Closing(const RunTimeError& error) {
+  const std::string closing = std::string(" (") + Hint(error.code()) + ").";
+  return error.note().empty() ? closing : closing + " " + error.note();
+}
 
 }  // namespace
 
@@ -45,8 +48,19 @@ RunTimeError::RunTimeError(int code, std::string_view operation, std::string_vie
       operation_(operation),
       file_(file) {}
 
+RunTimeError::RunTimeError(int code, std::string_view operation, std::string_view file,
+                           std::string_view note)
+    : RunTimeError(code, operation, file) {
+  note_ = note;
+}
+
 void RaiseRunTimeError(int code, std::string_view operation, std::string_view file) {
   throw RunTimeError(code, operation, file);
+}
+
+void RaiseRunTimeError(int code, std::string_view operation, std::string_view file,
+                       std::string_view note) {
+  throw RunTimeError(code, operation, file, note);
 }
 
 int DosCodeForErrno(int error_number) {
@@ -69,13 +83,11 @@ int DosCodeForErrno(int error_number) {
   }
 }
 
-std::string RunTimeErrorLine(const RunTimeError& error) {
-  return error.what() + Closing(error.code());
-}
+std::string RunTimeErrorLine(const RunTimeError& error) { return error.what() + Closing(error); }
 
 void WriteRunTimeErrorLine(TextSink& out, const RunTimeError& error) {
   WriteNamed(out, Opening(error.code(), error.operation()), Shown(error.file()),
-             Closing(error.code()) + "\r\n");
+             Closing(error) + "\r\n");
 }
 
 }  // namespace hord

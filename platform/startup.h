@@ -54,8 +54,9 @@ struct StartupSettings {
 
 // The lines --help gives on the character set.
 inline constexpr std::string_view kCharsetHelp[] = {
-    "--cp437, or HORD_CHARSET=cp437: code page 437 bytes in and out, for a BBS terminal such as",
-    "SyncTERM, whatever the locale says. --cp437 and --log= may stand anywhere.",
+    "--cp437, or HORD_CHARSET=cp437: code page 437 bytes in and out, for a BBS",
+    "terminal such as SyncTERM, whatever the locale says. --cp437 and --log= may",
+    "stand anywhere.",
 };
 
 // The settings of a program started with no options in an empty environment (tests' hosts).

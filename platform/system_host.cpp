@@ -29,8 +29,9 @@ StdoutSink SinkFor(int fd, const char* stream_name, const StartupSettings& setti
 // Errors on standard error, so that a batch run whose report is thrown away still shows them.
 SystemHost::SystemHost(const StartupSettings& settings)
     : files_(settings.new_file_mode),
+      busy_(files_, clock_),
       out_(SinkFor(STDOUT_FILENO, "standard output", settings)),
       err_(SinkFor(STDERR_FILENO, "standard error", settings)),
-      host_(clock_, out_, err_, files_, settings) {}
+      host_(clock_, out_, err_, busy_, settings) {}
 
 }  // namespace hord

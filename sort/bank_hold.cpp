@@ -16,12 +16,16 @@ namespace {
 std::string Display(const std::string& path) { return FileName::FromHost(path).DisplayText(); }
 
 RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files,
-                                 bool clear_leftovers) {
+                                 bool clear_leftovers, const BankHold::Wait& wait) {
   // A FIFO or device is refused before an open could hang on it or set it going.
   if (struct stat found; file_system.PathStatus(files.bank, found).ok()) {
     RefuseSpecialFile(files.bank, found);
   }
   RewriteLock lock(file_system, files.bank);
+  while (lock.outcome() == RewriteLock::Outcome::kLeased) {
+    wait(BankObstacle{BankObstacle::Kind::kLeased, {}, {}});
+    lock = RewriteLock(file_system, files.bank);
+  }
   switch (lock.outcome()) {
     case RewriteLock::Outcome::kLocked:
       break;
@@ -31,16 +35,17 @@ RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files
                     " is being sorted by another run of HordSort. Run it again when that one "
                     "has ended. Nothing was changed.");
     case RewriteLock::Outcome::kHeldElsewhere:
+    case RewriteLock::Outcome::kLeased:
       throw Refusal("Refused: another program holds " + Display(files.bank) +
-                    " locked as a whole, or is replacing it just now. Nothing was changed.");
+                    " locked as a whole. Nothing was changed.");
     case RewriteLock::Outcome::kFailed:
       RaiseRunTimeError(DosCodeForErrno(lock.error()), "open", Display(files.bank));
   }
   RefuseSpecialFile(files.bank, lock.info());
   nlink_t names = lock.info().st_nlink;
-  if (names > 1 && clear_leftovers) {
-    // A rotation stopped half-way may have left a second name of the bank beside the backup.
-    EraseLeftSecondNames(file_system, files);
+  if (clear_leftovers) {
+    // A rotation stopped half-way may have left the old bank, or a second name of the bank.
+    SettleLeftRotation(file_system, files);
     if (struct stat now; lock.fd().Status(now).ok()) names = now.st_nlink;
   }
   if (names > 1) {
@@ -80,14 +85,17 @@ std::string DescribeObstacle(const BankObstacle& obstacle) {
              HolderList(obstacle.holders);
     case Kind::kChanged:
       return "it changed while it was sorted";
+    case Kind::kLeased:
+      return "another program is replacing it just now (it holds a lease on it)";
   }
   return {};
 }
 
-BankHold::BankHold(FileSystem& file_system, const SortFiles& files, bool clear_leftovers)
+BankHold::BankHold(FileSystem& file_system, const SortFiles& files, bool clear_leftovers,
+                   const Wait& wait)
     : file_system_(file_system),
       files_(files),
-      lock_(LockAgainstOtherRuns(file_system, files, clear_leftovers)) {}
+      lock_(LockAgainstOtherRuns(file_system, files, clear_leftovers, wait)) {}
 
 BankObstacle BankHold::TakeDoorLocks(bool open_too) {
   BankObstacle obstacle;

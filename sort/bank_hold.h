@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ namespace hord {
 
 // What keeps the run from the bank just now.
 struct BankObstacle {
-  enum class Kind { kNone, kRecordLock, kFlock, kOpen, kChanged };
+  enum class Kind { kNone, kRecordLock, kFlock, kOpen, kChanged, kLeased };
   Kind kind = Kind::kNone;
   ByteRange locked;                 // kRecordLock: the range another program holds
   std::vector<OpenHolder> holders;  // kOpen: the processes seen with it open, if any
@@ -38,10 +39,13 @@ class BankHold {
  public:
   // Opens the data bank and takes the own-run lock. Refuses (`Refusal`) a bank that another
   // run of HordSort is sorting, one that another program locks as a whole, and one with more
-  // than one name (hard links), which a replacement would split. With `clear_leftovers`, the
-  // second names a stopped rotation left (see `EraseLeftSecondNames`) are erased first, once
-  // the lock is held, and are not counted.
-  BankHold(FileSystem& file_system, const SortFiles& files, bool clear_leftovers);
+  // than one name (hard links), which a replacement would split. With `clear_leftovers`,
+  // what a stopped rotation left is put right first (see `SettleLeftRotation`), once the lock
+  // is held, so its second names are not counted. A bank another program is replacing just
+  // now (it holds a lease on it) is tried again after each call of `wait`, which ends the run
+  // when its time is up.
+  using Wait = std::function<void(const BankObstacle&)>;
+  BankHold(FileSystem& file_system, const SortFiles& files, bool clear_leftovers, const Wait& wait);
 
   // Takes the door's two locks on the whole bank and, with `open_too`, makes sure that no
   // other program has it open (a write lease asked and let go at once, or where no lease can

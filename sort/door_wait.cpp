@@ -8,8 +8,6 @@
 namespace hord {
 namespace {
 
-constexpr int64_t kMsPerDay = 24LL * 60 * 60 * 1000;
-
 std::string Seconds(int32_t seconds) {
   return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
@@ -19,11 +17,7 @@ std::string Seconds(int32_t seconds) {
 DoorWait::DoorWait(Host& host, std::string bank_shown, int32_t seconds)
     : host_(host), bank_shown_(std::move(bank_shown)), seconds_(seconds) {}
 
-int64_t DoorWait::ElapsedMs() {
-  // Waits are far shorter than a day, so a midnight in between is taken off by the modulo.
-  const int64_t now = MsOfDay(host_.clock().Now());
-  return ((now - start_ms_of_day_) % kMsPerDay + kMsPerDay) % kMsPerDay;
-}
+int64_t DoorWait::ElapsedMs() { return host_.clock().MonotonicMs() - started_ms_; }
 
 int64_t DoorWait::Check(const BankObstacle& obstacle) {
   const std::string what = DescribeObstacle(obstacle);
@@ -33,7 +27,7 @@ int64_t DoorWait::Check(const BankObstacle& obstacle) {
   }
   if (!started_) {
     started_ = true;
-    start_ms_of_day_ = MsOfDay(host_.clock().Now());
+    started_ms_ = host_.clock().MonotonicMs();
   }
   const int64_t left_ms = int64_t{seconds_} * 1000 - ElapsedMs();
   if (left_ms <= 0) {

@@ -1,5 +1,6 @@
 // How long a sort run waits for the door: `/WAIT:seconds` (60 by default) counted from the
-// first time the door kept the data bank, on the host's clock. While it waits the run holds
+// first time the door kept the data bank, on the host's monotonic clock (a change of the time
+// of day neither ends nor stretches it). While it waits the run holds
 // none of the door's locks (the caller lets go of them first), so the door can finish.
 //
 // It says what it waits for, and for how long, each time that changes; when the time is up it
@@ -35,7 +36,7 @@ class DoorWait {
   std::string bank_shown_;
   int32_t seconds_;
   bool started_ = false;
-  int32_t start_ms_of_day_ = 0;
+  int64_t started_ms_ = 0;
   BankObstacle last_told_;
 };
 

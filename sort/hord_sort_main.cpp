@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
   const hord::Startup startup(argc, argv);
   hord::SystemHost system(startup.settings());
   hord::Host& host = system.host();
+  // The run waits for the bank as /WAIT says, and says so itself (see door_wait.h).
+  system.busy_waits().SetWait(0, {});
   hord::SystemChangeLog change_log("HordSort", host);
   return hord::RunMain(host, [&] { return RunProgram(host, startup.arguments()); });
 }

@@ -26,6 +26,12 @@ void PurgeRecord::Append(const std::vector<AccountRecord>& records) {
   for (const AccountRecord& record : records) {
     bytes.insert(bytes.end(), record.bytes().begin(), record.bytes().end());
   }
+  // A run stopped after it had put them here and before the bank was replaced purges the
+  // same accounts again: they are here once already.
+  if (file_->EndsWith(old_length_, bytes)) {
+    old_length_ -= static_cast<int64_t>(bytes.size());  // where they are; nothing to cut back
+    return;
+  }
   added_ = static_cast<int32_t>(records.size());
   file_->WriteAt(old_length_, bytes.data(), bytes.size());
   file_->Sync();

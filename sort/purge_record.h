@@ -5,7 +5,9 @@
 // The records go in after the last check of the data bank, while the run still holds it for the
 // rotation, and are on the disk before the rename that drops them from the bank: a crash at any
 // moment leaves each purged account in the backup or here. A run that does not rotate takes
-// them back out, so a run that gives up, or sorts again, adds nothing twice.
+// them back out, so a run that gives up, or sorts again, adds nothing twice; a run killed
+// before it could is told by the file's tail. Once the bank is replaced they stay, whatever
+// fails after.
 #pragma once
 
 #include <sys/stat.h>
@@ -33,7 +35,8 @@ class PurgeRecord {
 
   // Opens (or makes) the file and appends the records at its end, where a partial record left
   // there by a run cut short is written over, and puts them on the disk. Nothing happens for
-  // no records.
+  // no records, nor when the file ends with these very records (a run stopped before its
+  // replacement put them there).
   void Append(const std::vector<AccountRecord>& records);
   // The rotation happened: the records stay.
   void Keep() { kept_ = true; }

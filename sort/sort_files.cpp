@@ -7,6 +7,7 @@
 #include "dos/strings.h"
 #include "platform/files/file_name.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/file_swap.h"
 #include "platform/files/open_checks.h"
 #include "platform/files/replacement_file.h"
 #include "platform/refusal.h"
@@ -74,9 +75,21 @@ void EraseStaleWorkFile(FileSystem& file_system, const SortFiles& files) {
   EraseLeftEntry(file_system, files.work);
 }
 
-void EraseLeftSecondNames(FileSystem& file_system, const SortFiles& files) {
+void SettleLeftRotation(FileSystem& file_system, const SortFiles& files) {
+  std::string failed_name;
+  if (FileResult settled = SettleLeftSwaps(file_system, {files.bank, files.backup}, failed_name);
+      settled.failed()) {
+    Fail(DosCodeForErrno(settled.error), failed_name.empty() ? "write" : "rename",
+         failed_name.empty() ? files.bank : failed_name);
+  }
+  struct stat bank;
+  if (file_system.PathStatus(files.bank, bank).failed()) return;
   for (const std::string& left : TemporariesBeside(file_system, files.backup)) {
-    EraseLeftEntry(file_system, left);
+    struct stat entry;
+    if (file_system.EntryStatus(left, entry).ok() && entry.st_ino == bank.st_ino &&
+        entry.st_dev == bank.st_dev) {
+      EraseLeftEntry(file_system, left);
+    }
   }
 }
 

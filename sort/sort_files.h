@@ -26,14 +26,17 @@ struct SortFiles {
 SortFiles FilesOfBank(FileSystem& files, const std::string& typed_name);
 
 // Erases a work file left by an earlier run that ended (or by this run's attempt that gave
-// way to the door); a directory of that name is left alone. Only while the data bank is held
+// way to the door): only ever one being written, for a finished one waits for its swap at a
+// name of its own; a directory of that name is left alone. Only while the data bank is held
 // (bank_hold.h): a live run's work file is never taken for one.
 void EraseStaleWorkFile(FileSystem& file_system, const SortFiles& files);
 
-// Erases the second names of an old data bank that a rotation stopped half-way left beside the
-// backup (names of `TemporaryNameBeside`'s pattern: hard links holding the old accounts and
-// their passwords), by the rule of a stale work file: only while the data bank is locked, and
-// never a directory.
-void EraseLeftSecondNames(FileSystem& file_system, const SortFiles& files);
+// Puts right what a rotation stopped at any step left beside the data bank (file_swap.h): the
+// old bank of a replacement that happened becomes the backup, anything of one that did not
+// happen goes. Second names of the bank that older rotations left beside the backup (names of
+// `TemporaryNameBeside`'s pattern) go too; a file there that is not the bank's is left. Only
+// while the data bank is held against other runs; a failed rename or erase raises the run-time
+// error.
+void SettleLeftRotation(FileSystem& file_system, const SortFiles& files);
 
 }  // namespace hord

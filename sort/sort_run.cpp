@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -136,8 +137,8 @@ class SortRun {
         keep_tally_(keep),
         rules_(PurgeSettings{settings_.purge_days, settings_.purge_zero, &keep}, dates_) {}
 
-  // The work file the sorted records went to.
-  const FileIdentity& work_made() const { return work_made_; }
+  // The work file the sorted records went to, still open with the run's lock.
+  const WorkFile& work_made() const { return *work_; }
   // The accounts purged as idle, zero or blank-dated, as the bank held them.
   const std::vector<AccountRecord>& purged_records() const { return purged_records_; }
 
@@ -154,8 +155,8 @@ class SortRun {
     return lines;
   }
 
-  // The change a finished run made, for the change log.
-  std::string ChangeText() const {
+  // The change a finished run made, for the change log; `old_bank` is where the old bank is.
+  std::string ChangeText(const std::string& old_bank) const {
     const std::string_view order = OrderText(settings_.sort_order);
     return "sorted (" + std::string(order.substr(0, order.size() - 2)) +
            "): " + std::to_string(image_.LastIndex() + 1) + " records read, " +
@@ -165,7 +166,7 @@ class SortRun {
            ", " + std::to_string(deleted_count_) + " deleted, " + std::to_string(old_count_) +
            " old and " + std::to_string(zero_count_) +
            " zero-balance purged; the old data bank is now " +
-           FileName::FromHost(files_.backup).DisplayText();
+           FileName::FromHost(old_bank).DisplayText();
   }
 
   // The progress line and the sort; true when it succeeded, else the lines that say why.
@@ -270,13 +271,12 @@ class SortRun {
       while (session.SortGet(element.data())) ++written_count_;
       return;
     }
-    WorkFile work(file_system_, files_.work, files_.bank);
+    WorkFile& work = work_.emplace(file_system_, files_.work, files_.bank);
     while (session.SortGet(element.data())) {
       work.Append(image_.Read(RecordNumberOfKey(KeyText(element.data()))));
       ++written_count_;
     }
     work.Finish();
-    work_made_ = work.identity();
   }
 
   void ReportCounts() {
@@ -314,7 +314,7 @@ class SortRun {
   int16_t zero_count_ = 0;
   int32_t kept_count_ = 0;
   int32_t written_count_ = 0;
-  FileIdentity work_made_;
+  std::optional<WorkFile> work_;
 };
 
 // The usage text, with the switches it lacks before its closing empty line.
@@ -340,27 +340,12 @@ void WarnOfIgnored(TextSink& err, const std::vector<std::string>& ignored) {
   }
 }
 
-// The purged accounts into the purge record, just before the renames. A purge record that
-// cannot take them (a stranger's link at its name, a full disk) stops the run with the bank as
-// it was, so the finished work file goes too: the message says nothing was changed.
-void AppendOrDropWork(Host& host, const SortFiles& files, const SortRun& run,
-                      PurgeRecord& purge_record) {
-  try {
-    purge_record.Append(run.purged_records());
-  } catch (...) {
-    if (NameLeadsTo(host.files(), files.work, run.work_made()))
-      (void)TryErase(host.files(), files.work);
-    throw;
-  }
-}
-
 // Sorts until the sorted bank takes the bank's place: the door's locks taken around each
 // read and sort, let go whenever the door is in the way; a sort again when the door changed the
 // bank meanwhile. The exit code.
 int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& settings,
-                      const KeepList& keep, BankHold& hold) {
+                      const KeepList& keep, BankHold& hold, DoorWait& wait) {
   const std::string shown = Shown(files.bank);
-  DoorWait wait(host, shown, settings.wait_seconds);
   for (;;) {
     if (BankObstacle obstacle = hold.TakeDoorLocks(!settings.dry_run)) {
       wait.Pause(obstacle);
@@ -370,7 +355,7 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     SortRun run(host, files, settings, keep, image);
     if (!settings.dry_run) {
       EraseStaleWorkFile(host.files(), files);
-      EraseLeftSecondNames(host.files(), files);
+      SettleLeftRotation(host.files(), files);
     }
     const bool sorted = run.Sort();
     if (settings.dry_run) {
@@ -380,18 +365,27 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     if (!sorted) return kSortFailedExitCode;
     if (settings.dry_run) return 0;
     // The purged accounts go to the purge record after the last check of the bank, and are
-    // cut back again on the way out of this attempt unless the bank was replaced.
+    // cut back again on the way out of this attempt unless the bank was replaced. A purge
+    // record that cannot take them (a stranger's link at its name, a full disk) stops the run
+    // with the bank as it was.
     PurgeRecord purge_record(host.files(), files.purged, hold.info(), shown);
     Replacement replaced = ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(),
-                                       [&] { AppendOrDropWork(host, files, run, purge_record); });
+                                       [&] { purge_record.Append(run.purged_records()); });
     if (replaced.done) {
       purge_record.Keep();
+      const std::string old_bank = OldBankPlace(replaced, files);
       host.change_log().NoteWithDetails(
           FileName::FromHost(files.bank),
-          run.ChangeText() + "; " + std::to_string(run.purged_records().size()) + " added to " +
-              FileName::FromHost(files.purged).DisplayText(),
+          run.ChangeText(old_bank) + "; " + std::to_string(run.purged_records().size()) +
+              " added to " + FileName::FromHost(files.purged).DisplayText(),
           run.PurgeTrail(purge_record.first_added()));
-      RequireBackup(replaced, files);  // the bank is replaced: the error comes after
+      if (replaced.swap.late_open) {
+        SayLine(host.err(), "Another program opened " + shown +
+                                " just as it was replaced: what it wrote then went to the old "
+                                "data bank, now " +
+                                Shown(old_bank) + ".");
+      }
+      RequireCompleted(replaced);  // the bank is replaced: the error comes after
       run.Report();
       if (!hold.lease_possible()) {
         SayLine(host.out(), "Could not tell whether another program had " + shown +
@@ -456,13 +450,16 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
                             : KeepList::Read(host.files(), FileName::FromHost(settings.keep_file),
                                              host.settings().cp437());
   SortFiles files = FilesOfBank(host.files(), arguments[0]);
-  BankHold hold(host.files(), files, !settings.dry_run);  // held until the rotation is done
+  DoorWait wait(host, Shown(files.bank), settings.wait_seconds);
+  // Held until the rotation is done.
+  BankHold hold(host.files(), files, !settings.dry_run,
+                [&](const BankObstacle& obstacle) { wait.Pause(obstacle); });
   if (!settings.restore_name.empty()) {
     RestoreAccount(host, files, settings);
     return 0;
   }
   SaySettings(host.out(), settings);
-  return SortBesideTheDoor(host, files, settings, keep, hold);
+  return SortBesideTheDoor(host, files, settings, keep, hold, wait);
 }
 
 }  // namespace hord

@@ -93,7 +93,7 @@ constexpr std::array kSwitches = {
     Number(
         "/WAIT", "/WAIT:n", kMostWaitSeconds, "seconds",
         [](SortSettings& s, const SwitchValue& v) { s.wait_seconds = v.number; },
-        " /WAIT:n   = Seconds to wait for the door to let go of the data bank. Default=60"),
+        " /WAIT:n   = Seconds to wait for the door to let go of the bank. Default=60"),
 };
 
 // The slash and the first letter must tell the switches apart, since cron lines use them alone.

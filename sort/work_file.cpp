@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/files/file_locks.h"
 #include "platform/files/file_name.h"
 #include "platform/runtime_error.h"
 
@@ -21,7 +22,11 @@ struct stat BankInfo(FileSystem& files, const std::string& bank_path) {
 
 WorkFile::WorkFile(FileSystem& files, const std::string& path, const std::string& bank_path)
     : file_(files, path, BankInfo(files, bank_path), FileName::FromHost(bank_path).DisplayText(),
-            "HordSort") {}
+            "HordSort") {
+  // Our own file, opened by us alone: only a host without record locks refuses, and then no
+  // run had the lock on the old bank either.
+  (void)TryRecordLock(file_.fd(), kOwnRunRange);
+}
 
 void WorkFile::Append(const AccountRecord& record) {
   if (batch_count_ == kBatchSize) WriteBatch();

@@ -1,6 +1,8 @@
 // The work file that a sort run writes the surviving accounts to, in order: records are
 // gathered 25 at a time and written one record per write. A work file that was not finished
-// is incomplete and is erased, so that it cannot be taken for the data bank.
+// is incomplete and is erased, so that it cannot be taken for the data bank. From its creation
+// it carries the run's own lock (rewrite_lock.h), so that once it has the bank's name a second
+// run finds the bank held, as it found the old one.
 #pragma once
 
 #include <array>
@@ -27,8 +29,10 @@ class WorkFile {
   // Writes what is left, puts the file on the disk and closes it.
   void Finish();
 
-  // The file made, for the rename that puts it in the data bank's place.
+  // The file made, for the swap that puts it in the data bank's place.
   const FileIdentity& identity() const { return file_.identity(); }
+  const FileDescriptor& fd() const { return file_.fd(); }
+  const std::string& path() const { return file_.path(); }
 
  private:
   void WriteBatch();

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/files/busy_file_waits.h"
 #include "platform/files/file_name.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/host_open.h"
@@ -24,7 +25,7 @@ AppendFile::AppendFile(FileSystem& files, const std::string& path, const struct 
     size_at_open_ = opened.moved;
     return;
   }
-  if (opened.code != kFileNotFound) RaiseRunTimeError(opened.code, "open", shown_);
+  if (opened.code != kFileNotFound) RaiseFailedOpen(opened, shown_);
   fd_ = CreateLike(files_, path_, O_RDWR, model, model_shown, program);
   identity_ = IdentityOf(fd_);
   created_ = true;
@@ -41,6 +42,14 @@ void AppendFile::RefuseStrangersFile(const struct stat& model, const std::string
                    "belongs to " + UserName(info.st_uid) + ", not to the owner of " + model_shown +
                        " (" + UserName(model.st_uid) + ")",
                    "Only a file of that owner is added to.");
+}
+
+bool AppendFile::EndsWith(int64_t end, const std::vector<uint8_t>& bytes) const {
+  const auto size = static_cast<int64_t>(bytes.size());
+  if (size == 0 || end < size) return false;
+  std::vector<uint8_t> tail(bytes.size());
+  FileResult got = fd_.ReadFullyAt(tail.data(), tail.size(), static_cast<off_t>(end - size));
+  return got.complete(tail.size()) && tail == bytes;
 }
 
 void AppendFile::WriteAt(int64_t offset, const void* data, size_t size) {

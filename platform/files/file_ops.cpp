@@ -24,7 +24,10 @@ constexpr size_t kTemporaryDigits = 6;
 
 FileResult CopyContents(FileSystem& files, const std::string& from, const std::string& to) {
   FileDescriptor in;
-  if (FileResult opened = files.Open(from, O_RDONLY | O_CLOEXEC, in); opened.failed()) {
+  // Without blocking: a file another program holds a lease on is busy (EWOULDBLOCK), and the
+  // copy must not hang for the kernel's whole lease-break time.
+  if (FileResult opened = files.Open(from, O_RDONLY | O_NONBLOCK | O_CLOEXEC, in);
+      opened.failed()) {
     return opened;
   }
   FileDescriptor out;

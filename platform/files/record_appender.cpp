@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/files/busy_file_waits.h"
 #include "platform/files/file_name.h"
 #include "platform/files/host_open.h"
 #include "platform/runtime_error.h"
@@ -33,7 +34,7 @@ RecordAppender::RecordAppender(FileSystem& files, const std::string& path, size_
     : shown_(FileName::FromHost(path).DisplayText()), record_size_(record_size) {
   HostFile file(files, FileName::FromHost(path));
   FileResult opened = file.OpenExisting(FileAccess::kReadWrite, fd_);
-  if (!fd_.is_open()) RaiseRunTimeError(opened.code, "open", shown_);
+  if (!fd_.is_open()) RaiseFailedOpen(opened, shown_);
 }
 
 RecordAppender::~RecordAppender() { Unlock(); }

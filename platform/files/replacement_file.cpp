@@ -51,7 +51,7 @@ ReplacementFile::ReplacementFile(FileSystem& files, const std::string& path,
 }
 
 ReplacementFile::~ReplacementFile() {
-  (void)fd_.Close();  // an unfinished file goes; a finished one was synced
+  (void)fd_.Close();  // an unfinished file goes; a finished one was synced and stays
   if (!finished_ && NameLeadsTo(files_, path_, identity_)) (void)files_.Erase(path_);
 }
 
@@ -62,7 +62,7 @@ void ReplacementFile::Write(const void* data, size_t size) {
 }
 
 void ReplacementFile::Finish() {
-  if (fd_.Sync().failed() || fd_.Close().failed()) {
+  if (fd_.Sync().failed()) {
     RaiseRunTimeError(kDiskWriteError, "write", shown_);
   }
   finished_ = true;

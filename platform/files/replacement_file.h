@@ -6,7 +6,8 @@
 // written it is given the old file's owner, group and permission bits through its
 // descriptor; when this user cannot give it the old owner and group the run is refused, for
 // the replacement would put the file in other hands. Until it is finished it is erased at the
-// end, so a half-written one is never taken for the real file.
+// end, so a half-written one is never taken for the real file. It stays open until it goes,
+// for the lease and the locks of the swap that puts it in place (file_swap.h).
 #pragma once
 
 #include <sys/stat.h>
@@ -33,10 +34,11 @@ class ReplacementFile {
 
   // Raises the run-time error 101 after a failed or short write.
   void Write(const void* data, size_t size);
-  // Puts the file on the disk and closes it; from now on it stays.
+  // Puts the file on the disk; from now on it stays. It stays open too, as `fd()`.
   void Finish();
 
   const std::string& path() const { return path_; }
+  const FileDescriptor& fd() const { return fd_; }
   const FileIdentity& identity() const { return identity_; }
 
  private:

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/files/busy_file_waits.h"
 #include "platform/files/file_locks.h"
 #include "platform/files/new_file.h"
 
@@ -21,7 +22,7 @@ RewriteLock::Outcome RewriteLock::TryOnce(FileSystem& files, const std::string& 
       opened.failed()) {
     error_ = opened.error;
     // A lease of another program's replacing save: it has the file to itself just now.
-    return opened.error == EWOULDBLOCK ? Outcome::kHeldElsewhere : Outcome::kFailed;
+    return IsBusyOpen(opened) ? Outcome::kLeased : Outcome::kFailed;
   }
   switch (TryRecordLock(fd_, kOwnRunRange, true, &error_)) {
     case LockTry::kTaken:

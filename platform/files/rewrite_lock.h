@@ -18,7 +18,8 @@ class RewriteLock {
   enum class Outcome {
     kLocked,
     kBusy,           // another run holds the file
-    kHeldElsewhere,  // another program locks all of the file, or is replacing it just now
+    kHeldElsewhere,  // another program locks all of the file
+    kLeased,         // another program holds a lease on it: it is replacing it just now
     kReplaced,       // the name led to another file each time it was locked
     kFailed,         // the file could not be opened; error() says why
   };

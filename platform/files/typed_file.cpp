@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/files/busy_file_waits.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/whole_write.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -26,7 +28,7 @@ void TypedFile::RequireOpen(const char* operation) const {
 void TypedFile::Reset(FileAccess access) {
   if (is_open()) Close();
   FileResult opened = file_.OpenExisting(access, fd_);
-  if (!fd_.is_open()) Fail(opened.code, "open");
+  if (!fd_.is_open()) RaiseFailedOpen(opened, name().DisplayText());
   written_ = made_ = false;
   position_ = 0;
   known_records_ = opened.moved / record_size_;
@@ -118,34 +120,48 @@ void TypedFile::Read(void* record) {
   ++position_;
 }
 
-void TypedFile::Write(const void* record) {
+void TypedFile::Write(const void* record, const void* held) {
   RequireOpen("write");
   DropReadAhead();
-  off_t offset = static_cast<off_t>(position_) * record_size_;
-  FileResult put = fd_.WriteAllAt(record, record_size_, offset);
-  if (!put.complete(record_size_)) {
-    // A record appended in part (a full disk) is cut off again, so the file ends on a whole
-    // record and nothing after the failure reads the half of one.
-    if (position_ >= known_records_) (void)fd_.Truncate(offset);  // the write's failure is reported
-    Fail(kDiskWriteError, "write");
+  // An append has nothing to put back: what it wrote is cut off again, so the file ends on a
+  // whole record and nothing after the failure reads the half of one.
+  const bool appends = position_ >= known_records_;
+  std::vector<uint8_t> read_now;
+  if (!appends && held == nullptr) {
+    read_now.resize(record_size_);
+    const off_t offset = static_cast<off_t>(position_) * record_size_;
+    if (!fd_.ReadFullyAt(read_now.data(), record_size_, offset).complete(record_size_)) {
+      Fail(kDiskReadError, "read");
+    }
+    held = read_now.data();
   }
+  WriteWhole(static_cast<const uint8_t*>(record), 0, record_size_,
+             appends ? nullptr : static_cast<const uint8_t*>(held));
   ++position_;
   known_records_ = std::max(known_records_, position_);
   written_ = true;
 }
 
-void TypedFile::WritePart(const void* record, size_t first, size_t end) {
+void TypedFile::WritePart(const void* record, size_t first, size_t end, const void* held) {
   RequireOpen("write");
   if (position_ >= known_records_ || first > end || end > record_size_)
     Fail(kDiskWriteError, "write");
   DropReadAhead();
-  const off_t offset = static_cast<off_t>(position_) * record_size_ + static_cast<off_t>(first);
-  const size_t size = end - first;
-  if (!fd_.WriteAllAt(static_cast<const uint8_t*>(record) + first, size, offset).complete(size)) {
-    Fail(kDiskWriteError, "write");
-  }
+  WriteWhole(static_cast<const uint8_t*>(record), first, end - first,
+             static_cast<const uint8_t*>(held));
   ++position_;
   written_ = true;
+}
+
+void TypedFile::WriteWhole(const uint8_t* record, size_t first, size_t size, const uint8_t* held) {
+  const off_t offset = static_cast<off_t>(position_) * record_size_ + static_cast<off_t>(first);
+  const WholeWrite written =
+      WriteWholeAt(fd_, record + first, size, offset, held == nullptr ? nullptr : held + first,
+                   held == nullptr ? 0 : size);
+  if (written == WholeWrite::kWritten) return;
+  if (written == WholeWrite::kNotWritten) Fail(kDiskWriteError, "write");
+  RaiseRunTimeError(kDiskWriteError, "write", name().DisplayText(),
+                    "Record " + std::to_string(position_ + 1) + " may be torn.");
 }
 
 RecordLock TypedFile::LockRecords(int64_t first, int64_t count, RecordLock::Kind kind) {

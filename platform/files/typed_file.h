@@ -50,11 +50,15 @@ class TypedFile {
   // Reads the record at the position into `record` (record_size bytes) and moves on.
   void Read(void* record);
   // Writes the record at the position and moves on; the file grows when the position is at
-  // its end.
-  void Write(const void* record);
+  // its end. A write the host takes only part of is made whole or undone before the error is
+  // raised (see whole_write.h): an append is cut back, a record the file holds gets `held`
+  // back, the record as it held it (read first when not given). Where that fails too the
+  // error says the record may be torn.
+  void Write(const void* record, const void* held = nullptr);
   // Writes only the bytes from `first` up to `end` of the record at the position, a record the
   // file holds, and moves on: another program's write to the other bytes meanwhile stays.
-  void WritePart(const void* record, size_t first, size_t end);
+  // `held` is the record as the file held it, put back as `Write` does.
+  void WritePart(const void* record, size_t first, size_t end, const void* held);
   // Cuts the file after the records before the position.
   void Truncate();
 
@@ -77,6 +81,9 @@ class TypedFile {
  private:
   void RequireOpen(const char* operation) const;
   [[noreturn]] void Fail(int code, const char* operation) const;
+  // The write of `size` bytes of `record` at the position, from its byte `first`, `held` the
+  // record as the file holds it (none for an append); raises 101 when it was not made whole.
+  void WriteWhole(const uint8_t* record, size_t first, size_t size, const uint8_t* held);
   void DropReadAhead();
 
   HostFile file_;

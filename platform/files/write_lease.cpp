@@ -16,29 +16,51 @@ std::array<std::atomic<unsigned>, 256> break_counts;
 
 size_t Slot(int fd) { return static_cast<unsigned>(fd) % break_counts.size(); }
 
+// Breaks that name no descriptor: when the queue of real-time signals is full, the kernel sends
+// a plain SIGIO instead, which says only that some lease broke. It counts for every lease.
+std::atomic<unsigned> unnamed_breaks;
+
 void NoteBreak(int, siginfo_t* info, void*) {
   break_counts[Slot(info->si_fd)].fetch_add(1, std::memory_order_relaxed);
 }
 
+void NoteUnnamedBreak(int) { unnamed_breaks.fetch_add(1, std::memory_order_relaxed); }
+
+bool Install(int number, struct sigaction& action) {
+  action.sa_flags |= SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  return ::sigaction(number, &action, nullptr) == 0;
+}
+
+// The signal the leases are told of breaks by, 0 when its handlers could not be set up (then
+// no lease is asked: an unhandled break signal would end the program).
 int BreakSignal() {
   static const int signal_number = [] {
     const int number = SIGRTMIN + 2;
-    struct sigaction action {};
-    action.sa_sigaction = NoteBreak;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(number, &action, nullptr);
-    return number;
+    struct sigaction named {};
+    named.sa_sigaction = NoteBreak;
+    named.sa_flags = SA_SIGINFO;
+    struct sigaction unnamed {};
+    unnamed.sa_handler = NoteUnnamedBreak;
+    return Install(SIGIO, unnamed) && Install(number, named) ? number : 0;
   }();
   return signal_number;
 }
 
-unsigned BreaksOf(int fd) { return break_counts[Slot(fd)].load(std::memory_order_relaxed); }
+unsigned BreaksOf(int fd) {
+  return break_counts[Slot(fd)].load(std::memory_order_relaxed) +
+         unnamed_breaks.load(std::memory_order_relaxed);
+}
 
 }  // namespace
 
 WriteLease::WriteLease(const FileDescriptor& fd) : fd_(fd) {
-  if (FileResult signalled = fd_.SetLeaseSignal(BreakSignal()); signalled.failed()) {
+  const int signal_number = BreakSignal();
+  if (signal_number == 0) {
+    error_ = ENOTSUP;
+    return;
+  }
+  if (FileResult signalled = fd_.SetLeaseSignal(signal_number); signalled.failed()) {
     error_ = signalled.error;
     return;
   }

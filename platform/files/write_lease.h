@@ -7,10 +7,12 @@
 //
 // The kernel tells the holder of a break by a signal. Its default (SIGIO) would end the
 // program, so the leases take a signal of their own with a handler that only notes the
-// break; it is set up once, at the first lease. A break left unanswered holds the other
-// program's open for the host's lease-break time (45 s by default): let go soon. While the
-// lease is held, read and write the file through the leased descriptor only: an open of the
-// file by its name, in this program too, breaks the lease and then waits on it.
+// break; it is set up once, at the first lease. When the queue of such signals is full the
+// kernel sends a plain SIGIO that names no file: it is handled too, as a break of every lease
+// held. Where the handlers cannot be set up no lease is asked (`kUnavailable`). A break left
+// unanswered holds the other program's open for the host's lease-break time (45 s by default): let
+// go soon. While the lease is held, read and write the file through the leased descriptor only: an
+// open of the file by its name, in this program too, breaks the lease and then waits on it.
 #pragma once
 
 #include "platform/files/file_descriptor.h"

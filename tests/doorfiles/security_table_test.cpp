@@ -232,6 +232,101 @@ TEST_F(SecurityTableTest, DeleteKeepsTheIndexOrStepsBackFromTheLast) {
   EXPECT_EQ(Levels(Path("HORD.TBL")), (std::vector<int16_t>{1}));
 }
 
+// Counts the writes made to the files it opens.
+class CountingWrites : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  FileResult Write(int fd, const void* data, size_t size) override {
+    ++writes;
+    return FileSystemWrapper::Write(fd, data, size);
+  }
+  FileResult WriteAt(int fd, const void* data, size_t size, off_t offset) override {
+    ++writes;
+    return FileSystemWrapper::WriteAt(fd, data, size, offset);
+  }
+  int writes = 0;
+};
+
+ino_t InodeOf(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// The sort and the delete make the new table whole: it replaces the old one by a rename, or,
+// where the table has a second name, goes over it in one write. Either way a reader finds the
+// old table or the new one, and a part record at the end stays.
+TEST_F(SecurityTableTest, SortAndDeleteWriteTheNewTableWhole) {
+  const std::vector<SecurityRecord> unsorted = {Entry(5), Entry(10), Entry(20), Entry(0)};
+  Bytes tail = {0xEE, 0xEE};
+  auto table_bytes = [&](const std::vector<SecurityRecord>& records) {
+    Bytes bytes = BytesOf(records);
+    bytes.insert(bytes.end(), tail.begin(), tail.end());
+    return bytes;
+  };
+  for (bool second_name : {false, true}) {
+    SCOPED_TRACE(second_name ? "a second name: in place" : "replaced");
+    std::remove(Path("HORD.LNK").c_str());
+    WriteBytes(Path("HORD.TBL"), table_bytes(unsorted));
+    if (second_name) {
+      ASSERT_EQ(::link(Path("HORD.TBL").c_str(), Path("HORD.LNK").c_str()), 0);
+    }
+    CountingWrites counting(real_files_);
+    ::hord::Host host(clock_, sink_, err_sink_, counting, settings_);
+    SecurityTable table(host, Table());
+    const ino_t before = InodeOf(Path("HORD.TBL"));
+
+    table.SetCurrentIndex(1);  // level 10
+    counting.writes = 0;
+    table.SortByLevel();
+    EXPECT_EQ(ReadBytes(Path("HORD.TBL")), table_bytes({Entry(20), Entry(10), Entry(5), Entry(0)}));
+    EXPECT_EQ(table.CurrentIndex(), 1);
+    if (second_name) {
+      EXPECT_EQ(counting.writes, 1);
+      EXPECT_EQ(ReadBytes(Path("HORD.LNK")), ReadBytes(Path("HORD.TBL")));
+      EXPECT_EQ(InodeOf(Path("HORD.TBL")), before);
+    } else {
+      EXPECT_NE(InodeOf(Path("HORD.TBL")), before);
+    }
+
+    table.SetCurrentIndex(0);
+    counting.writes = 0;
+    ASSERT_TRUE(table.DeleteEntry());
+    EXPECT_EQ(ReadBytes(Path("HORD.TBL")), table_bytes({Entry(10), Entry(5), Entry(0)}));
+    EXPECT_EQ(table.LastIndex(), 2);
+    EXPECT_EQ(table.Entry().level, 10);
+    if (second_name) {
+      EXPECT_EQ(counting.writes, 1);
+      EXPECT_EQ(ReadBytes(Path("HORD.LNK")), ReadBytes(Path("HORD.TBL")));
+    }
+
+    // Sorted already: nothing is written.
+    counting.writes = 0;
+    table.SortByLevel();
+    EXPECT_EQ(counting.writes, 0);
+  }
+}
+
+// Another program that keeps the table open for the whole wait keeps it as it is: the sort and
+// the delete are refused, on the status line's words.
+TEST_F(SecurityTableTest, ATableKeptOpenElsewhereIsNeitherSortedNorShortened) {
+  WriteTable({Entry(5), Entry(10), Entry(20)});
+  SecurityTable table(host_, Table());
+  const Bytes before = ReadBytes(Path("HORD.TBL"));
+  const int held = ::open(Path("HORD.TBL").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  try {
+    table.SortByLevel();
+    ADD_FAILURE() << "sorted while open elsewhere";
+  } catch (const FileInUse& busy) {
+    EXPECT_EQ(busy.status_text(),
+              "Security Table Is Open In Another Program, Not Sorted! Try Again Later.");
+  }
+  EXPECT_THROW(table.DeleteEntry(), FileInUse);
+  ::close(held);
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), before);
+  EXPECT_TRUE(table.DeleteEntry());  // once it is let go
+}
+
 TEST_F(SecurityTableTest, AddAppendsAClearedRecordAndFindLevelSearchesFromTheFirst) {
   WriteTable({Entry(20), Entry(30)});
   SecurityTable table(host_, Table());

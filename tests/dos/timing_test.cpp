@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dos/wait_within.h"
 #include "platform/clock.h"
 
 namespace hord {
@@ -38,6 +39,30 @@ TEST_F(TimingTest, MidnightEndsTheWait) {
   LocalTime now = clock_.Now();
   EXPECT_EQ(now.day, 8);
   EXPECT_EQ(now.hour * 3600 + now.minute * 60 + now.second, 0);
+}
+
+// The limit is time gone by since the first try failed, the tries' own time included, not the
+// time slept alone.
+TEST_F(TimingTest, RetryWithinEndsWhenItsTimeIsUpCountingTheTries) {
+  struct Case {
+    int64_t each_try_ms;
+    int32_t limit_ms;
+    int tries;
+  };
+  for (const Case& c : {Case{0, 100, 6}, Case{0, 0, 1}, Case{30, 100, 3}, Case{200, 100, 2}}) {
+    FakeClock clock;
+    int tries = 0;
+    EXPECT_FALSE(RetryWithin(clock, c.limit_ms, [&] {
+      ++tries;
+      clock.Advance(c.each_try_ms);
+      return false;
+    }));
+    EXPECT_EQ(tries, c.tries) << c.each_try_ms << " " << c.limit_ms;
+  }
+  FakeClock clock;
+  int tries = 0;
+  EXPECT_TRUE(RetryWithin(clock, 1000, [&] { return ++tries == 3; }));
+  EXPECT_EQ(clock.slept_ms(), 2 * kBusyRetryStepMs);
 }
 
 }  // namespace

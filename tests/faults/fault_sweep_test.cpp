@@ -120,6 +120,28 @@ std::vector<uint8_t> SecurityTableOf(uint8_t marker, size_t record_size, int rec
   return bytes;
 }
 
+// Levels 5, 10, 10, 20, 0, each entry told apart by its time balance, so that every exchange of
+// the sort moves bytes; with a second name for the table when `link` is given.
+void WriteUnsortedTable(const std::string& folder, const char* link = nullptr) {
+  std::vector<SecurityRecord> records;
+  int16_t balance = 100;
+  for (int16_t level : {5, 10, 10, 20, 0}) {
+    SecurityRecord& record = records.emplace_back();
+    record.SetLevel(level);
+    record.SetMaxTimeBalance(balance++);
+  }
+  WriteBytes(folder + "/HORD.TBL", testing::BytesOf(records));
+  if (link != nullptr) std::filesystem::create_hard_link(folder + "/HORD.TBL", folder + "/" + link);
+}
+
+// Deletes the entry of level 20, unless a run before has.
+bool DeleteLevel20(OperationRun& run) {
+  SecurityTable table(run.host(), run.Name("HORD.TBL"));
+  if (!table.FindLevel(20)) return true;
+  table.ReadCurrent();
+  return table.DeleteEntry();
+}
+
 bool Convert(OperationRun& run, ConversionKind kind) {
   DosFiles files(run.host());
   CountOnly progress;
@@ -206,6 +228,35 @@ std::vector<Operation> Operations() {
        // backup's (the door may have the new table open by then: no swap back), and no
        // conversion runs again to tidy it.
        {"HORD.T$$", "HORD.TB$"}},
+      {"security table sort",
+       {"HORD.TBL"},
+       {},
+       [](const std::string& folder) { WriteUnsortedTable(folder); },
+       [](OperationRun& run) {
+         SecurityTable table(run.host(), run.Name("HORD.TBL"));
+         table.SortByLevel();
+         return true;
+       }},
+      {"security table delete",
+       {"HORD.TBL"},
+       {},
+       [](const std::string& folder) { WriteUnsortedTable(folder); },
+       DeleteLevel20},
+      // A table of two names cannot be replaced: it is written over where it is.
+      {"security table sort in place",
+       {"HORD.TBL"},
+       {},
+       [](const std::string& folder) { WriteUnsortedTable(folder, "HORD.LNK"); },
+       [](OperationRun& run) {
+         SecurityTable table(run.host(), run.Name("HORD.TBL"));
+         table.SortByLevel();
+         return true;
+       }},
+      {"security table delete in place",
+       {"HORD.TBL"},
+       {},
+       [](const std::string& folder) { WriteUnsortedTable(folder, "HORD.LNK"); },
+       DeleteLevel20},
       {"summary save",
        {"HORD.SUM"},
        {},
@@ -325,11 +376,16 @@ struct Injected {
   Fault fault;
   int error;
   const char* what;
+  int failed_writes = 1;  // after a torn write
 };
 
 constexpr Injected kFaults[] = {
-    {Fault::kError, EIO, "EIO"},          {Fault::kError, ENOSPC, "ENOSPC"},
-    {Fault::kError, EINTR, "EINTR"},      {Fault::kShortWrite, 0, "a short write"},
+    {Fault::kError, EIO, "EIO"},
+    {Fault::kError, ENOSPC, "ENOSPC"},
+    {Fault::kError, EINTR, "EINTR"},
+    {Fault::kShortWrite, 0, "a short write"},
+    // Half a write, then a full disk for the rest and for the second try.
+    {Fault::kTornWrite, ENOSPC, "a torn write", 2},
     {Fault::kPowerCut, 0, "a power cut"},
 };
 
@@ -359,7 +415,7 @@ void Sweep(const Operation& operation) {
       operation.set_up(dir.path());
       RealFileSystem real;
       FaultyFileSystem faulty(real);
-      faulty.Arm(injected.fault, call, injected.error);
+      faulty.Arm(injected.fault, call, injected.error, injected.failed_writes);
       const bool said_success = RunOnce(operation, faulty, dir.path());
       if (faulty.power_cut()) faulty.LoseUnsynced();
       ExpectOldOrNew(dir.path(), operation, reference, why);

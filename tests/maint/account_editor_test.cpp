@@ -1,9 +1,11 @@
 #include "maint/account_editor.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "platform/files/file_name.h"
 #include "tests/support/door_lock.h"
 #include "tests/support/records.h"
+#include "tests/support/run_program.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -673,6 +676,36 @@ TEST_F(AccountEditorDoorTest, AnAccountTheDoorHoldsLockedIsNotSavedAndStays) {
   Press({kKeyEsc});
   Run();
   EXPECT_TRUE(StatusShowed("Another Program Has This Account Locked, Not Saved!"));
+  EXPECT_EQ(First().TimeBalance(), 50);
+  EXPECT_EQ(Counter(), "Record #2/3");
+}
+
+// Another program replacing the bank just now (it holds a write lease) kept it through the
+// wait: the save says so, and the account stays on the screen with the edit, saved on the next
+// try once the lease is gone.
+TEST_F(AccountEditorDoorTest, ABankBeingReplacedIsNotSavedAndTheEditStays) {
+  StoreAccounts();
+  TypeTimeBalance("50");
+  Press({kKeyPgDn});
+  std::optional<testing::ChildProcess> lease;
+  terminal_.BeforeNextKey([&] {
+    lease.emplace(testing::StartProgram(TEST_DOOR_PATH, {bank_path_, "lease"}));
+    EXPECT_TRUE(lease->ReadOutputUntil("ready\n"));
+  });
+  Type("y");
+  terminal_.BeforeNextKey([&] {
+    EXPECT_TRUE(lease->ReadOutputUntil("broken\n"));
+    EXPECT_EQ(Counter(), "Record #1/3");
+    EXPECT_EQ(Text(17, 11, 2), "50");  // the edit kept
+    lease->Signal(SIGTERM);
+    EXPECT_EQ(lease->Wait().exit_code, 0);
+    EXPECT_EQ(First(), stored_[0]);  // read once the lease is gone: an open would wait for it
+  });
+  Press({kKeyPgDn});
+  Type("y");
+  Press({kKeyEsc});
+  Run();
+  EXPECT_TRUE(StatusShowed("Another Program Is Replacing The File, Try Again!"));
   EXPECT_EQ(First().TimeBalance(), 50);
   EXPECT_EQ(Counter(), "Record #2/3");
 }

@@ -30,6 +30,26 @@ TEST(FakeClockTest, ReadingCanMoveTheClock) {
   EXPECT_EQ(clock.slept_ms(), 0);
 }
 
+// Wait limits are measured on the monotonic count: a step of the time of day must not move it.
+TEST(FakeClockTest, TheMonotonicCountMovesWithTimeGoneByAndNotWithTheTimeOfDaySet) {
+  FakeClock clock(LocalTime{1991, 1, 7, 23, 59, 0, 0});
+  const int64_t start = clock.MonotonicMs();
+  clock.Sleep(250);
+  clock.Advance(60'000);                         // past midnight
+  clock.Set(LocalTime{1991, 1, 7, 3, 0, 0, 0});  // the time of day set back
+  EXPECT_EQ(clock.MonotonicMs() - start, 60'250);
+  clock.AdvanceOnEachRead(40);
+  const int64_t read = clock.MonotonicMs();
+  EXPECT_EQ(clock.MonotonicMs() - read, 40);
+}
+
+TEST(SystemClockTest, TheMonotonicCountNeverGoesBack) {
+  SystemClock clock;
+  const int64_t first = clock.MonotonicMs();
+  clock.Sleep(1);
+  EXPECT_GE(clock.MonotonicMs(), first);
+}
+
 TEST(FakeClockTest, MillisecondsOfTheDayCountHundredths) {
   EXPECT_EQ(MsOfDay(LocalTime{2005, 12, 31, 1, 2, 3, 45}), 3'600'000 + 2 * 60'000 + 3'000 + 450);
   EXPECT_EQ(MsOfDay(LocalTime{2005, 12, 31, 23, 59, 59, 99}), 86'399'990);

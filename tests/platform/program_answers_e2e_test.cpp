@@ -1,9 +1,11 @@
 // Every built program answers --help and --version before it looks at any file: tried in an
-// empty folder, it prints on standard output, creates nothing and ends with 0.
+// empty folder, it prints on standard output, creates nothing and ends with 0. The help fits
+// in 79 columns.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,7 @@ const Program kPrograms[] = {
      "Hoardhouse tools: sort and purge of the Hoardhouse door's account data bank",
      " (its report says V1.3)"},
     {"HordList", HORDLIST_PATH,
-     "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] | --check |",
+     "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] |",
      "  -V, --version     the version",
      "Hoardhouse tools: read-only listing, export and check of the Hoardhouse account data bank",
      ""},
@@ -66,6 +68,9 @@ TEST(ProgramAnswersTest, HelpIsTheUsageAndTheAnswersLineAndCreatesNothing) {
       EXPECT_EQ(run.output.rfind(std::string(program.first_line) + "\n", 0), 0u) << run.output;
       const std::string ending = "\n" + std::string(program.last_line) + "\n";
       EXPECT_TRUE(run.output.ends_with(ending)) << run.output;
+      // Within the 80 columns the programs ask for, so that no line wraps.
+      std::istringstream lines(run.output);
+      for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
       EXPECT_EQ(run.output.find("Required"), std::string::npos);  // nothing is missing
       EXPECT_EQ(run.errors, "");
       EXPECT_TRUE(IsEmpty(dir.path()));

@@ -1,6 +1,6 @@
 // The rotation beside a live door, on the pieces the door cannot be timed to hit: an open that
 // breaks the lease between the last check and the swap, a bank changed after it was read, a
-// file system without leases, and one that cannot swap two names.
+// file system without leases, one that cannot swap two names, and a second run at every step.
 #include "sort/bank_replacement.h"
 
 #include <fcntl.h>
@@ -10,19 +10,27 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "bank/account_record.h"
 #include "platform/files/real_file_system.h"
 #include "sort/bank_hold.h"
 #include "sort/sort_files.h"
+#include "sort/work_file.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
+
+// Nothing here holds a lease on the bank: a wait for one is a fault of the test.
+void NoWait(const BankObstacle& obstacle) {
+  throw std::logic_error("waited for " + DescribeObstacle(obstacle));
+}
 
 using testing::Bytes;
 using testing::BytesOf;
@@ -41,19 +49,23 @@ class NoLeases : public FileSystemWrapper {
   }
 };
 
-// The lease asked right after the swap is refused, as when a door's open that found the old
-// bank just before the swap comes to its lease check only then.
+// The old bank's lease shows a break once the names are swapped, as when a door's open that
+// found the old bank just before the swap comes to its lease check only then.
 class LateOpenAfterTheSwap : public FileSystemWrapper {
  public:
   using FileSystemWrapper::FileSystemWrapper;
-  FileResult SetLease(int fd, int type) override {
-    // The probe of the door's locks, the lease of the replacement, then the one after the swap.
-    if (type == F_WRLCK && ++asked_ == 3) return FileResult::Failed(EAGAIN);
-    return target().SetLease(fd, type);
+  int old_bank = -1;
+  FileResult Exchange(const std::string& one, const std::string& other) override {
+    swapped_ = !swapped_;
+    return target().Exchange(one, other);
+  }
+  FileResult GetLease(int fd) override {
+    if (swapped_ && fd == old_bank) return FileResult::Moved(F_RDLCK);
+    return target().GetLease(fd);
   }
 
  private:
-  int asked_ = 0;
+  bool swapped_ = false;
 };
 
 // A file system without renameat2's swap.
@@ -69,18 +81,21 @@ class BankReplacementTest : public ::testing::Test {
  protected:
   BankReplacementTest() {
     WriteBytes(dir_.File("HORD.DAT"), old_);
-    WriteBytes(dir_.File("HORD.$$$"), sorted_);
     WriteBytes(dir_.File("HORD.BAK"), {'o', 'l', 'd'});
   }
 
   Replacement Replace(
       FileSystem& file_system, const std::function<void()>& before = [] {}) {
     files_ = FilesOfBank(file_system, dir_.File("HORD.DAT"));
-    hold_.emplace(file_system, files_, true);
+    hold_.emplace(file_system, files_, true, NoWait);
     EXPECT_FALSE(hold_->TakeDoorLocks(true));
-    struct stat work;
-    ::stat(files_.work.c_str(), &work);
-    return ReplaceBank(file_system, *hold_, files_, FileIdentity::Of(work), old_, before);
+    late_.old_bank = hold_->fd().get();
+    WorkFile& work = work_.emplace(file_system, files_.work, files_.bank);
+    for (const AccountRecord& record : testing::RecordsIn<AccountRecord>(sorted_)) {
+      work.Append(record);
+    }
+    work.Finish();
+    return ReplaceBank(file_system, *hold_, files_, work, old_, before);
   }
 
   // True once the kernel is breaking the lease of the run: another open is on its way.
@@ -91,8 +106,8 @@ class BankReplacementTest : public ::testing::Test {
 
   std::set<std::string> Entries() const {
     std::set<std::string> names;
-    for (const char* name : {"HORD.DAT", "HORD.$$$", "HORD.BAK"}) {
-      if (PathExists(dir_.File(name))) names.insert(name);
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      names.insert(entry.path().filename().string());
     }
     return names;
   }
@@ -101,7 +116,8 @@ class BankReplacementTest : public ::testing::Test {
   RealFileSystem real_;
   LateOpenAfterTheSwap late_{real_};
   SortFiles files_;
-  std::optional<BankHold> hold_;  // last: its open closes through one of the file systems
+  std::optional<BankHold> hold_;  // last: their opens close through one of the file systems
+  std::optional<WorkFile> work_;
   const Bytes old_ = BytesOf({LiveAccount("B B"), LiveAccount("A A")});
   const Bytes sorted_ = BytesOf({LiveAccount("A A"), LiveAccount("B B")});
 };
@@ -140,8 +156,8 @@ TEST_F(BankReplacementTest, AnOpenThatBreaksTheLeaseKeepsTheBankWhereTheDoorFind
   Bytes with_door = old_;
   with_door.insert(with_door.end(), {'D', 'O', 'O', 'R'});
   EXPECT_EQ(ReadBytes(bank), with_door);
-  EXPECT_EQ(ReadBytes(dir_.File("HORD.$$$")), sorted_);
   EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
 }
 
 TEST_F(BankReplacementTest, AnOpenSeenOnlyAfterTheSwapPutsTheBankBack) {
@@ -149,9 +165,10 @@ TEST_F(BankReplacementTest, AnOpenSeenOnlyAfterTheSwapPutsTheBankBack) {
   EXPECT_FALSE(replaced.done);
   EXPECT_EQ(replaced.obstacle.kind, BankObstacle::Kind::kOpen);
   EXPECT_EQ(ReadBytes(dir_.File("HORD.DAT")), old_);
-  EXPECT_EQ(ReadBytes(dir_.File("HORD.$$$")), sorted_);
   EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), (Bytes{'o', 'l', 'd'}));
-  hold_.reset();  // its open closes through `late`, which goes first
+  EXPECT_EQ(Entries(), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
+  work_.reset();  // their opens close through `late`, which goes first
+  hold_.reset();
 }
 
 TEST_F(BankReplacementTest, ABankChangedSinceItWasReadIsLeftAsItIs) {
@@ -164,26 +181,84 @@ TEST_F(BankReplacementTest, ABankChangedSinceItWasReadIsLeftAsItIs) {
   EXPECT_EQ(replaced.obstacle.kind, BankObstacle::Kind::kChanged);
   EXPECT_EQ(hooked, 0);
   EXPECT_EQ(ReadBytes(dir_.File("HORD.DAT")), changed);
-  EXPECT_EQ(Entries(), (std::set<std::string>{"HORD.$$$", "HORD.BAK", "HORD.DAT"}));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
 }
 
-// Without leases, or without the swap, the rotation still ends as it should.
-TEST_F(BankReplacementTest, WithoutLeasesOrTheSwapTheRotationStillEndsWithTheBackup) {
+// Links refused, as on exFAT or a DOS file system.
+class NoLinks : public NoExchange {
+ public:
+  using NoExchange::NoExchange;
+  FileResult Link(const std::string&, const std::string&) override {
+    return FileResult::Failed(EPERM);
+  }
+};
+
+// Without leases, without the swap or without links too, the rotation still ends as it should.
+TEST_F(BankReplacementTest, WithoutLeasesOrTheSwapOrLinksTheRotationStillEndsWithTheBackup) {
   NoLeases no_leases(real_);
   NoExchange no_exchange(real_);
-  for (FileSystem* file_system : std::initializer_list<FileSystem*>{&no_leases, &no_exchange}) {
+  NoLinks no_links(real_);
+  for (FileSystem* file_system :
+       std::initializer_list<FileSystem*>{&no_leases, &no_exchange, &no_links}) {
     WriteBytes(dir_.File("HORD.DAT"), old_);
-    WriteBytes(dir_.File("HORD.$$$"), sorted_);
-    const SortFiles files = FilesOfBank(*file_system, dir_.File("HORD.DAT"));
-    BankHold hold(*file_system, files, true);
-    EXPECT_FALSE(hold.TakeDoorLocks(true));
-    EXPECT_EQ(hold.lease_possible(), file_system != &no_leases);
-    struct stat work;
-    ::stat(files.work.c_str(), &work);
-    EXPECT_TRUE(ReplaceBank(*file_system, hold, files, FileIdentity::Of(work), old_, [] {}).done);
+    WriteBytes(dir_.File("HORD.BAK"), {'o', 'l', 'd'});
+    Replacement replaced = Replace(*file_system);
+    EXPECT_TRUE(replaced.done);
+    EXPECT_EQ(hold_->lease_possible(), file_system != &no_leases);
     EXPECT_EQ(ReadBytes(dir_.File("HORD.DAT")), sorted_);
     EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), old_);
     EXPECT_EQ(Entries(), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
+    work_.reset();
+    hold_.reset();
+  }
+}
+
+// Without the swap, an open of the old bank seen after the rename still finds it at the
+// bank's name where it has a second name to come back from; where it had to be copied, the
+// bank stays replaced, the run is told, and the old bank is the backup.
+TEST_F(BankReplacementTest, AnOpenSeenAfterTheRenameWithoutTheSwap) {
+  class LateWithoutExchange : public NoLinks {
+   public:
+    LateWithoutExchange(FileSystem& target, bool links) : NoLinks(target), links_(links) {}
+    int old_bank = -1;
+    FileResult Link(const std::string& from, const std::string& to) override {
+      return links_ ? target().Link(from, to) : NoLinks::Link(from, to);
+    }
+    FileResult Rename(const std::string& from, const std::string& to) override {
+      if (to.ends_with("/HORD.DAT")) swapped_ = true;
+      return target().Rename(from, to);
+    }
+    FileResult GetLease(int fd) override {
+      if (swapped_ && fd == old_bank) return FileResult::Moved(F_RDLCK);
+      return target().GetLease(fd);
+    }
+
+   private:
+    bool links_;
+    bool swapped_ = false;
+  };
+  for (bool links : {true, false}) {
+    WriteBytes(dir_.File("HORD.DAT"), old_);
+    WriteBytes(dir_.File("HORD.BAK"), {'o', 'l', 'd'});
+    LateWithoutExchange late(real_, links);
+    late.old_bank = -2;
+    files_ = FilesOfBank(late, dir_.File("HORD.DAT"));
+    hold_.emplace(late, files_, true, NoWait);
+    EXPECT_FALSE(hold_->TakeDoorLocks(true));
+    late.old_bank = hold_->fd().get();
+    WorkFile& work = work_.emplace(late, files_.work, files_.bank);
+    for (const AccountRecord& record : testing::RecordsIn<AccountRecord>(sorted_)) {
+      work.Append(record);
+    }
+    work.Finish();
+    Replacement replaced = ReplaceBank(late, *hold_, files_, work, old_, [] {});
+    EXPECT_EQ(replaced.done, !links) << links;
+    EXPECT_EQ(replaced.swap.late_open, !links) << links;
+    EXPECT_EQ(ReadBytes(dir_.File("HORD.DAT")), links ? old_ : sorted_) << links;
+    EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), (links ? Bytes{'o', 'l', 'd'} : old_)) << links;
+    EXPECT_EQ(Entries(), (std::set<std::string>{"HORD.BAK", "HORD.DAT"})) << links;
+    work_.reset();
+    hold_.reset();
   }
 }
 

@@ -61,6 +61,27 @@ TEST(DoorWaitTest, AWaitAcrossMidnightEndsOnTime) {
   EXPECT_EQ(test.clock.slept_ms(), 3000);
 }
 
+// A DST change or an NTP step of the time of day neither ends the wait nor stretches it.
+TEST(DoorWaitTest, AStepOfTheTimeOfDayNeitherEndsNorStretchesTheWait) {
+  for (int hours : {+1, -1}) {
+    TestHost test(LocalTime{1991, 1, 7, 2, 30, 0, 0});
+    DoorWait wait(test.host, "HORD.DAT", 3);
+    wait.Pause(Flocked());
+    test.clock.Set(LocalTime{1991, 1, 7, 2 + hours, 30, 0, 0});
+    PauseUntilItEnds(wait, Flocked());
+    EXPECT_EQ(test.clock.slept_ms(), 3000) << hours;
+  }
+}
+
+// The time each try takes counts too: a slow try does not stretch the wait.
+TEST(DoorWaitTest, TimeSpentTryingCountsAgainstTheWait) {
+  TestHost test;
+  test.clock.AdvanceOnEachRead(400);
+  DoorWait wait(test.host, "HORD.DAT", 2);
+  PauseUntilItEnds(wait, Flocked());
+  EXPECT_LT(test.clock.slept_ms(), 1000);
+}
+
 TEST(DoorWaitTest, NoWaitEndsAtTheFirstObstacleWithoutSleeping) {
   TestHost test;
   DoorWait wait(test.host, "HORD.DAT", 0);

@@ -1,6 +1,7 @@
 // Runs the built HordSort on real files, as an operator or a nightly job would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <set>
@@ -73,6 +74,42 @@ TEST(HordSortProgramTest, SortsAPurgesAndKeepsTheBackup) {
   EXPECT_EQ(ReadBytes(dir.File("HORD.BAK")), before);
   EXPECT_FALSE(PathExists(dir.File("HORD.$$$")));
   EXPECT_EQ(ReadBytes(dir.File("HORD.PRG")), BytesOf({nick, nobody}));
+}
+
+// The switches the nightly run's shipped settings give, read as the shell reads the file.
+std::vector<std::string> ShippedNightlySwitches() {
+  const testing::RunResult read = testing::RunProgram(
+      "/bin/sh", {"-c", ". \"$0\" && printf '%s' \"$HORD_SORT_SWITCHES\"", HORD_DEFAULTS_SOURCE},
+      {});
+  EXPECT_EQ(read.exit_code, 0) << read.errors;
+  std::istringstream words(read.output);
+  std::vector<std::string> switches;
+  for (std::string word; words >> word;) switches.push_back(word);
+  return switches;
+}
+
+// Past the 2,000 accounts HordSort sorts by default: the nightly run must not stop as a board
+// grows.
+TEST(HordSortProgramTest, TheShippedNightlySettingsSortABankOfThreeThousandAccounts) {
+  TempDir dir;
+  const std::string bank = dir.File("HORD.DAT");
+  constexpr int kAccounts = 3000;
+  std::vector<AccountRecord> accounts;
+  for (int i = kAccounts; i > 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "CALLER %04d", i);
+    accounts.push_back(LiveAccount(name, DaysAgo(1), 10, 10));
+  }
+  WriteBytes(bank, BytesOf(accounts));
+  std::vector<std::string> arguments = {bank, "/WAIT:600"};
+  for (const std::string& word : ShippedNightlySwitches()) arguments.push_back(word);
+
+  const Outcome run = RunHordSort(arguments);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.errors;
+  const Bytes sorted = ReadBytes(bank);
+  ASSERT_EQ(sorted.size(), kAccounts * AccountRecord::kSize);
+  std::reverse(accounts.begin(), accounts.end());
+  EXPECT_EQ(sorted, BytesOf(accounts));
 }
 
 TEST(HordSortProgramTest, FullDiskIsARunTimeErrorAndTouchesNothing) {

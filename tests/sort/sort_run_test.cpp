@@ -124,12 +124,13 @@ TEST_F(SortRunTest, PurgeRecordGrowsByEachRunAndLosesWhatARunThatFailedAdded) {
   torn.insert(torn.end(), {'x', 'y', 'z'});  // the end of an append cut short
   WriteBytes(purged(), torn);
 
-  // A sort that fails adds nothing; a rotation that fails takes back what it added.
+  // A sort that fails adds nothing, nor does a rotation that cannot begin (a folder at the
+  // backup's name is seen before anything is added).
   EXPECT_EQ(Run({bank(), "/DAYS:30", "/SORTBUF:1"}), kSortFailedExitCode);
   EXPECT_EQ(ReadBytes(purged()), torn);
   std::filesystem::create_directory(backup());
   EXPECT_THROW(Run({bank(), "/DAYS:30"}), RunTimeError);
-  EXPECT_EQ(ReadBytes(purged()), BytesOf({earlier}));  // no torn bytes: no record of anyone
+  EXPECT_EQ(ReadBytes(purged()), torn);
   std::filesystem::remove(backup());
 
   EXPECT_EQ(Run({bank(), "/DAYS:30"}), 0);
@@ -387,9 +388,10 @@ TEST_F(SortRunTest, SecondNamesLeftByAStoppedRotationAreRemoved) {
   EXPECT_TRUE(PathExists(linked));
   EXPECT_TRUE(PathExists(copied));
 
+  // Only a second name of the bank goes: a file of its own may be the only copy of something.
   EXPECT_EQ(Run({bank()}), 0);
   EXPECT_FALSE(PathExists(linked));
-  EXPECT_FALSE(PathExists(copied));
+  EXPECT_TRUE(PathExists(copied));
   EXPECT_TRUE(PathExists(folder));
   EXPECT_TRUE(PathExists(other));
   EXPECT_EQ(NamesIn(ReadBytes(bank())), (std::vector<std::string>{"A A", "B B"}));
@@ -415,7 +417,7 @@ TEST_F(SortRunTest, UsageWithoutAnExistingDataBankOrAfterAnUnknownSwitch) {
       " /KEEP:file = Never purge the accounts named in the file, one name a line.\r\n"
       " /RESTORE:name = Only put the account back: its latest copy in the .PRG file.\r\n"
       " /FROM:file = The file /RESTORE takes the account from instead (the .BAK, say).\r\n"
-      " /WAIT:n   = Seconds to wait for the door to let go of the data bank. Default=60\r\n"
+      " /WAIT:n   = Seconds to wait for the door to let go of the bank. Default=60\r\n"
       "\r\n";
   EXPECT_EQ(Run({}), kUsageExitCode);
   EXPECT_EQ(output_.text, kBanner);

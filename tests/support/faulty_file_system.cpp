@@ -35,10 +35,11 @@ std::map<std::string, ino_t> RegularFilesIn(const std::string& folder) {
 
 }  // namespace
 
-void FaultyFileSystem::Arm(Fault fault, int64_t call, int error) {
+void FaultyFileSystem::Arm(Fault fault, int64_t call, int error, int failed_writes) {
   fault_ = fault;
   armed_at_ = call;
   error_ = error;
+  failed_writes_ = failed_writes;
 }
 
 bool FaultyFileSystem::Fails(FileResult& failure) {
@@ -58,7 +59,9 @@ bool FaultyFileSystem::Fails(FileResult& failure) {
       failure = FileResult::Failed(EIO);
       return true;
     case Fault::kShortWrite:
+    case Fault::kTornWrite:
       short_write_due_ = true;  // the write in progress takes it; any other call passes
+      torn_ = fault_ == Fault::kTornWrite;
       return false;
     case Fault::kNone:
       break;
@@ -134,17 +137,30 @@ FileResult FaultyFileSystem::ReadAt(int fd, void* buffer, size_t size, off_t off
   return Step([&] { return target().ReadAt(fd, buffer, size, offset); });
 }
 
+bool FaultyFileSystem::WritePart(size_t size, size_t& part, FileResult& failure) {
+  if (writes_left_to_fail_ > 0) {
+    --writes_left_to_fail_;
+    failure = FileResult::Failed(error_);
+    return false;
+  }
+  part = short_write_due_ && size > 1 ? size / 2 : size;
+  if (short_write_due_ && torn_) writes_left_to_fail_ = failed_writes_;
+  return true;
+}
+
 FileResult FaultyFileSystem::Write(int fd, const void* data, size_t size) {
   return Step([&] {
-    const size_t part = short_write_due_ && size > 1 ? size / 2 : size;
-    return target().Write(fd, data, part);
+    size_t part = 0;
+    FileResult failure;
+    return WritePart(size, part, failure) ? target().Write(fd, data, part) : failure;
   });
 }
 
 FileResult FaultyFileSystem::WriteAt(int fd, const void* data, size_t size, off_t offset) {
   return Step([&] {
-    const size_t part = short_write_due_ && size > 1 ? size / 2 : size;
-    return target().WriteAt(fd, data, part, offset);
+    size_t part = 0;
+    FileResult failure;
+    return WritePart(size, part, failure) ? target().WriteAt(fd, data, part, offset) : failure;
   });
 }
 

@@ -22,15 +22,18 @@ enum class Fault {
   kNone,
   kError,       // the call fails with `error`, once
   kShortWrite,  // a write moves half of what it was given (a read or other call passes)
-  kPowerCut,    // the call and all after it fail with EIO; nothing more reaches the disk
+  // A write moves half of what it was given, and the writes after it fail with the error
+  // (ENOSPC: a full disk), as many as `Arm` says; the other calls pass.
+  kTornWrite,
+  kPowerCut,  // the call and all after it fail with EIO; nothing more reaches the disk
 };
 
 class FaultyFileSystem : public FileSystemWrapper {
  public:
   explicit FaultyFileSystem(FileSystem& target) : FileSystemWrapper(target) {}
 
-  // Makes call number `call` (from 1) fail as `fault` says.
-  void Arm(Fault fault, int64_t call, int error = EIO);
+  // Makes call number `call` (from 1) fail as `fault` says; `failed_writes` after a torn write.
+  void Arm(Fault fault, int64_t call, int error = EIO, int failed_writes = 1);
   int64_t calls() const { return calls_; }
   // The armed call was reached.
   bool struck() const { return struck_; }
@@ -84,6 +87,8 @@ class FaultyFileSystem : public FileSystemWrapper {
     return result;
   }
   void NoteSynced(int fd);
+  // The part of a write of `size` bytes to make, or none when it is to fail after a tear.
+  bool WritePart(size_t size, size_t& part, FileResult& failure);
 
   struct OnDisk {
     std::vector<uint8_t> bytes;
@@ -98,6 +103,9 @@ class FaultyFileSystem : public FileSystemWrapper {
   bool struck_sync_ = false;
   bool power_cut_ = false;
   bool short_write_due_ = false;
+  bool torn_ = false;            // the write due short is a torn one
+  int failed_writes_ = 0;        // after a tear, as armed
+  int writes_left_to_fail_ = 0;  // after the tear that happened
 
   std::string folder_;
   ino_t folder_inode_ = 0;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/support/file_size_limit.h"
 
@@ -86,21 +87,58 @@ ChildProcess::ChildProcess(const std::function<int()>& work, const RunOptions& o
   ::close(input[1]);
 }
 
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : options_(std::move(other.options_)),
+      pid_(std::exchange(other.pid_, -1)),
+      output_(std::exchange(other.output_, -1)),
+      errors_(std::exchange(other.errors_, -1)),
+      output_read_(std::move(other.output_read_)),
+      started_(other.started_) {}
+
 ChildProcess::~ChildProcess() {
   if (pid_ <= 0) return;
   ::kill(pid_, SIGKILL);
   Wait();
 }
 
+bool ChildProcess::ReadOutputUntil(const std::string& text, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (output_read_.find(text) == std::string::npos) {
+    if (output_ < 0) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd stream{output_, POLLIN, 0};
+    const int ready = ::poll(&stream, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return false;
+    char buffer[4096];
+    const ssize_t got = ::read(output_, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ::close(output_);
+      output_ = -1;
+      return false;
+    }
+    output_read_.append(buffer, static_cast<size_t>(got));
+  }
+  return true;
+}
+
+void ChildProcess::Signal(int signal) {
+  if (pid_ > 0) ::kill(pid_, signal);
+}
+
 RunResult ChildProcess::Wait() {
   RunResult result;
+  result.output = std::move(output_read_);
   const auto& deadline = options_.kill_after ? options_.kill_after : options_.signal_after;
   bool signalled = false;
   // Both streams are read as they fill, so a child that writes much to one while the other
   // waits never blocks on a full pipe.
   pollfd streams[2] = {{output_, POLLIN, 0}, {errors_, POLLIN, 0}};
   std::string* captured[2] = {&result.output, &result.errors};
-  int open_streams = 2;
+  int open_streams = (output_ >= 0) + (errors_ >= 0);
   while (open_streams > 0) {
     timespec timeout{};
     timespec* wait_for = nullptr;

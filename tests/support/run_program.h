@@ -41,8 +41,16 @@ class ChildProcess {
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
+  // The child goes with the move: the one moved from has none.
+  ChildProcess(ChildProcess&& other) noexcept;
 
   pid_t pid() const { return pid_; }
+  // Reads standard output until it holds `text` (true), or the child closed it or `limit` went
+  // by first (false). What was read is kept for `Wait`.
+  bool ReadOutputUntil(const std::string& text,
+                       std::chrono::milliseconds limit = std::chrono::seconds(60));
+  // Sends `signal` to the child, which is still to be waited for.
+  void Signal(int signal);
   // Collects standard output and standard error until the child closes both, sending the
   // options' signals when they are due, and reaps the child. Output beyond a pipe's buffer
   // waits in the child until then.
@@ -51,8 +59,9 @@ class ChildProcess {
  private:
   RunOptions options_;
   pid_t pid_ = -1;
-  int output_ = -1;  // the read ends of the child's standard output
-  int errors_ = -1;  // and standard error
+  int output_ = -1;          // the read ends of the child's standard output
+  int errors_ = -1;          // and standard error
+  std::string output_read_;  // standard output read before `Wait`
   std::chrono::steady_clock::time_point started_;
 };
 

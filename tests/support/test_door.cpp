@@ -9,14 +9,21 @@
 //                        door finds its caller at logon, gets TimeBalance 1, 2, ... COUNT
 //     append PREFIX COUNT  COUNT new callers PREFIX00001 ... at the end, one per step
 //     summary COUNT      COUNT times: the first total of a summary file goes up by one
-//     hold SECONDS [N]   opens the file, takes the lock (record N, default 0) and keeps both
+//     hold [N]           opens the file, takes the lock (record N, default 0) and keeps both
+//                        until it is sent SIGTERM, SIGINT or SIGHUP
+//     lease              opens the file and takes a write lease on it, as a program replacing
+//                        it does; writes "broken" when another open begins to break it, and
+//                        lets go once it is sent SIGTERM, SIGINT or SIGHUP
 //
-// It writes "ready" on standard output once its first step is done (for hold: once it holds)
-// and "done STEPS" at the end; exit 0, or 2 on bad arguments, 1 when a file call failed.
+// It writes "ready" on standard output once its first step is done (for hold and lease: once
+// it holds) and "done STEPS" at the end; exit 0, or 2 on bad arguments, 1 when a file call
+// failed. Nothing waits a fixed time: a test ends a hold when it has seen what it waited for.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -169,10 +176,42 @@ void AddToSummary(const Door& door) {
   WriteAt(step.fd(), text.data(), text.size(), 0);
 }
 
-void Hold(const Door& door, int seconds, int32_t index) {
+// The signals that end a hold, blocked so that they are waited for; SIGIO too, the kernel's
+// notice that a lease is being broken.
+sigset_t HoldSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGIO}) sigaddset(&signals, signal);
+  if (sigprocmask(SIG_BLOCK, &signals, nullptr) != 0) Fail("sigprocmask");
+  return signals;
+}
+
+// The next of `signals` to come.
+int NextSignal(const sigset_t& signals) {
+  for (;;) {
+    const int signal = sigwaitinfo(&signals, nullptr);
+    if (signal > 0) return signal;
+    if (errno != EINTR) Fail("sigwaitinfo");
+  }
+}
+
+void Hold(const Door& door, int32_t index) {
+  const sigset_t signals = HoldSignals();
   Step step(door, RecordAt(index), AccountRecord::kSize);
   Say("ready");
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  while (NextSignal(signals) == SIGIO) {
+  }
+  Say("done 1");
+}
+
+void Lease(const Door& door) {
+  const sigset_t signals = HoldSignals();
+  Step step(door);
+  if (::fcntl(step.fd(), F_SETLEASE, F_WRLCK) != 0) Fail("lease");
+  Say("ready");
+  while (NextSignal(signals) == SIGIO) Say("broken");
+  if (::fcntl(step.fd(), F_SETLEASE, F_UNLCK) != 0) Fail("let go of the lease");
+  Say("done 1");
 }
 
 int Number(const std::string& text) {
@@ -200,7 +239,7 @@ int Usage() {
   std::fputs(
       "usage: hord_test_door [--locks=record|flock|none] [--pause-ms=N] FILE COMMAND ...\n"
       "  rewrite N COUNT | bump NAME COUNT | append PREFIX COUNT | summary COUNT |\n"
-      "  hold SECONDS [N]\n",
+      "  hold [N] | lease\n",
       stderr);
   return 2;
 }
@@ -242,8 +281,10 @@ int main(int argc, char** argv) {
     });
   } else if (command == "summary" && rest.size() == 1) {
     Repeat(door, Number(rest[0]), [&](int) { AddToSummary(door); });
-  } else if (command == "hold" && (rest.size() == 1 || rest.size() == 2)) {
-    Hold(door, Number(rest[0]), rest.size() == 2 ? Number(rest[1]) : 0);
+  } else if (command == "hold" && rest.size() <= 1) {
+    Hold(door, rest.empty() ? 0 : Number(rest[0]));
+  } else if (command == "lease" && rest.empty()) {
+    Lease(door);
   } else {
     return Usage();
   }
