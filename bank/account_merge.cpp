@@ -11,7 +11,6 @@ bool SameBytes(const AccountRecord& a, const AccountRecord& b, AccountField fiel
                     b.bytes().begin() + f.offset);
 }
 
-
 }  // namespace
 
 void CopyField(const AccountRecord& from, AccountRecord& to, AccountField field) {

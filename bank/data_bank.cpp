@@ -32,7 +32,6 @@ class ScanBuffer {
   TypedFile& file_;
 };
 
-
 }  // namespace
 
 Refusal BankTooLarge(const FileName& name, int64_t records) {

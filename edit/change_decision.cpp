@@ -6,8 +6,8 @@ namespace hord {
 namespace {
 
 // "TimeBalance: BEFORE 10, the bank now 25, AFTER 40".
-std::string FieldConflict(AccountField field, const AccountRecord& before,
-                          const AccountRecord& now, const AccountRecord& after) {
+std::string FieldConflict(AccountField field, const AccountRecord& before, const AccountRecord& now,
+                          const AccountRecord& after) {
   const bool secret = field == AccountField::kPassword;
   auto shown = [&](const AccountRecord& record) {
     return secret ? std::string("(hidden)") : FieldText(record, field);

@@ -25,7 +25,8 @@ std::string EditConflict::Text() const {
 }
 
 std::string WhereOf(const PlannedChange& change, const std::string& after_name) {
-  if (change.edit != nullptr) return after_name + " line " + std::to_string(change.edit->after_line);
+  if (change.edit != nullptr)
+    return after_name + " line " + std::to_string(change.edit->after_line);
   return "record " + std::to_string(change.index + 1);
 }
 
@@ -69,10 +70,9 @@ EditPlan PlanExportEdits(const ExportEdits& edits, const std::vector<AccountReco
     for (const AccountEdit* row : twins.rows) {
       const std::string where = after_name + " line " + std::to_string(row->after_line);
       if (twins.records.empty()) {
-        plan.conflicts.push_back(
-            {where, name,
-             "the account of record " + std::to_string(row->record) +
-                 " is no longer in the data bank"});
+        plan.conflicts.push_back({where, name,
+                                  "the account of record " + std::to_string(row->record) +
+                                      " is no longer in the data bank"});
       } else {
         plan.conflicts.push_back(
             {where, name,

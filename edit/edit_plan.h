@@ -39,7 +39,7 @@ struct EditConflict {
 };
 
 struct EditPlan {
-  std::vector<PlannedChange> changes;  // matched accounts in record order, then the adds
+  std::vector<PlannedChange> changes;   // matched accounts in record order, then the adds
   std::vector<EditConflict> conflicts;  // the accounts gone or ambiguous
 };
 

@@ -29,21 +29,24 @@ constexpr char kUsage[] =
     "Changes accounts of a Hoardhouse data bank while the door runs, merged as the\n"
     "account editor merges: every other field keeps what the door writes meanwhile.\n"
     "\n"
-    "  BEFORE.csv AFTER.csv  makes what differs from BEFORE (HordList --csv) to AFTER\n"
-    "                    (the same, changed by a spreadsheet or a script); a row with an\n"
-    "                    empty record number is a new account; swap them to undo\n"
-    "  set NAME          changes the account NAME, found as HordSort /RESTORE finds it\n"
-    "  set --where EXPR  changes every account that matches, as HordList --where picks\n"
-    "  FIELD=VALUE       sets the field (its export name: time_balance, last_on_date...)\n"
+    "  BEFORE.csv AFTER.csv  makes what differs from BEFORE (HordList --csv) to\n"
+    "                    AFTER (the same, changed by a spreadsheet or a script); a\n"
+    "                    row with an empty record number is a new account; the two\n"
+    "                    files swapped undo the change\n"
+    "  set NAME          changes the account NAME, found as /RESTORE finds names\n"
+    "  set --where EXPR  changes every account that matches, as HordList --where\n"
+    "  FIELD=VALUE       sets the field, named as the export names it\n"
     "  FIELD+=N FIELD-=N adds to or takes from a counter the value it holds then\n"
-    "  --test            shows what would change, as HordList --diff, and changes nothing\n"
-    "  --ours            a field the door changed too since BEFORE takes AFTER's value\n"
-    "  --theirs          such a field keeps the bank's value\n"
-    "                    (without either, such conflicts are listed, nothing changed)\n"
-    "  --cp437           code page 437 bytes instead of UTF-8 (also HORD_CHARSET=cp437)\n"
+    "  --test            shows what would change, as HordList --diff, and stops\n"
+    "  --ours            a field the door changed too since BEFORE takes AFTER's\n"
+    "  --theirs          such a field keeps the bank's value; without either, such\n"
+    "                    conflicts are listed and nothing is changed\n"
+    "  --log=FILE        a line for each account changed goes to FILE (or HORD_LOG);\n"
+    "                    a line on the whole run goes to syslog\n"
+    "  --cp437           code page 437 instead of UTF-8 (also HORD_CHARSET=cp437)\n"
     "  -h, --help        this text\n"
     "  -V, --version     the version\n"
-    "Exit code 0 done, 1 conflicts, refusals or a record left locked, 99 usage.\n";
+    "Exit code 0 done; 1 conflicts, refusals or a record left locked; 99 usage.\n";
 
 constexpr int kNotDoneExitCode = 1;
 
@@ -98,8 +101,9 @@ class EditRun {
     } catch (...) {
       // What was written before the failure is said, and logged, before the error is.
       Report();
-      host_.err().Write("HordEdit: the run stopped on the error below; the accounts above were "
-                        "written. Run the same command again to finish.\n");
+      host_.err().Write(
+          "HordEdit: the run stopped on the error below; the accounts above were "
+          "written. Run the same command again to finish.\n");
       throw;
     }
     Report();
@@ -200,9 +204,10 @@ class EditRun {
       }
     }
     if (!conflicts.empty() && rules_.resolution == Resolution::kList) {
-      err.Write("HordEdit: " + Counted(static_cast<int32_t>(conflicts.size()), "conflict", "conflicts") +
-                ". Nothing was changed. --ours takes AFTER's value where the door changed a\n"
-                "field too, --theirs keeps the bank's.\n");
+      err.Write(
+          "HordEdit: " + Counted(static_cast<int32_t>(conflicts.size()), "conflict", "conflicts") +
+          ". Nothing was changed. --ours takes AFTER's value where the door changed a\n"
+          "field too, --theirs keeps the bank's.\n");
       return false;
     }
     left_as_they_were_ = static_cast<int32_t>(plan_.conflicts.size());
@@ -322,13 +327,16 @@ class EditRun {
     for (const EditConflict& conflict : late_conflicts_) {
       WriteLine(err, "HordEdit: conflict, left as it is: ", conflict.Text());
     }
-    for (const EditConflict& passed : passed_) WriteLine(err, "HordEdit: passed over: ", passed.Text());
+    for (const EditConflict& passed : passed_)
+      WriteLine(err, "HordEdit: passed over: ", passed.Text());
     std::string line = "HordEdit: " + Summary();
-    if (as_asked_ > 0) line += ", " + Counted(as_asked_, "held the change already", "held the change already");
+    if (as_asked_ > 0)
+      line += ", " + Counted(as_asked_, "held the change already", "held the change already");
     out.Write(line + ".\n");
     if (relative() && changed_ > 0) {
-      out.Write("HordEdit: each change was made on the value the account held then; the same\n"
-                "command again would make it again.\n");
+      out.Write(
+          "HordEdit: each change was made on the value the account held then; the same\n"
+          "command again would make it again.\n");
     }
     if (stopped_at_ >= 0) {
       err.Write("HordEdit: record " + std::to_string(stopped_at_ + 1) +

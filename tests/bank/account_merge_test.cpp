@@ -44,8 +44,8 @@ TEST(AccountMergeTest, EachFieldIsDecidedFromBaseDoorAndEdit) {
                                             MergeBase::kValues, c.take_own_in_conflict);
     EXPECT_EQ(merge.merged.TimeBalance(), c.expected);
     EXPECT_EQ(merge.merged.ByteBalance(), 7);
-    EXPECT_EQ(merge.conflicts, c.conflict ? std::vector<AccountField>{kTime}
-                                          : std::vector<AccountField>{});
+    EXPECT_EQ(merge.conflicts,
+              c.conflict ? std::vector<AccountField>{kTime} : std::vector<AccountField>{});
   }
 }
 
