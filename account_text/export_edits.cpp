@@ -184,10 +184,24 @@ std::string_view WithoutTrailingSpaces(std::string_view text) {
   return text;
 }
 
+std::string_view WithoutLeadingZeros(std::string_view digits) {
+  return digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+}
+
+// Text of digits that a spreadsheet took for a number, its leading zeros dropped: 0042 as 42.
+bool SameDigits(std::string_view before, std::string_view after) {
+  before = WithoutTrailingSpaces(before);
+  return AllDigits(before) && AllDigits(after) &&
+         WithoutLeadingZeros(before) == WithoutLeadingZeros(after);
+}
+
 // Two spellings of one value: as read, or as a tool that trims a cell's spaces left it.
 bool SameFieldValue(AccountField field, std::string_view before, std::string_view after) {
   if (before == after) return true;
   const FieldKind kind = FieldOf(field).kind;
+  if (kind == FieldKind::kCounted || kind == FieldKind::kChars) {
+    if (SameDigits(before, after)) return true;
+  }
   if (kind == FieldKind::kCounted) return WithoutTrailingSpaces(before) == after;
   AccountRecord a = AccountRecord::Empty();
   AccountRecord b = AccountRecord::Empty();
@@ -202,8 +216,27 @@ bool ReadTrueFalse(std::string_view text, bool& value) {
   return value || lower == "false";
 }
 
+void DropTrailingZeros(std::string& digits) {
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
+// `digits` rounded half up to `count` digits, the count kept (a carry past the first digit
+// gives nothing).
+std::optional<std::string> RoundedTo(const std::string& digits, size_t count) {
+  if (count >= digits.size()) return digits;
+  std::string rounded = digits.substr(0, count);
+  if (digits[count] >= '5') {
+    size_t i = rounded.size();
+    while (i > 0 && rounded[i - 1] == '9') rounded[--i] = '0';
+    if (i == 0) return std::nullopt;
+    ++rounded[i - 1];
+  }
+  return rounded;
+}
+
 // The reserved bytes' hex, or the number a spreadsheet made of hex that is all digits
-// (2.02020202020202E+45): the same when its digits are those of the hex, rounded as shown.
+// (2.02020202020202E+45, its leading zeros dropped): the same when it is the hex's value
+// rounded to the digits it shows.
 bool SameHex(std::string_view before, std::string_view after) {
   const std::string hex = Lower(Trimmed(before));
   std::string number = Lower(Trimmed(after));
@@ -213,33 +246,31 @@ bool SameHex(std::string_view before, std::string_view after) {
   const size_t e = number.find('e');
   if (e != std::string::npos) {
     const std::optional<int64_t> read = ReadWholeNumber(number.substr(e + 1));
-    if (!read) return false;
+    if (!read || *read < 0 || *read > 1000) return false;
     exponent = *read;
     number.resize(e);
   }
   const size_t point = number.find('.');
   std::string digits = number.substr(0, point);
   if (point != std::string::npos) digits += number.substr(point + 1);
-  if (!AllDigits(digits) || point == 0) return false;
-  // The number's digits stand for hex.size() digits in all.
-  if (static_cast<int64_t>(point == std::string::npos ? digits.size() : point) + exponent !=
-      static_cast<int64_t>(hex.size())) {
-    return false;
+  if (!AllDigits(digits)) return false;
+  // Where the point stands, counted in digits from the first one.
+  int64_t whole =
+      static_cast<int64_t>(point == std::string::npos ? digits.size() : point) + exponent;
+  const size_t lead = digits.find_first_not_of('0');
+  const size_t hex_lead = hex.find_first_not_of('0');
+  if (lead == std::string::npos || hex_lead == std::string::npos) {
+    return lead == std::string::npos && hex_lead == std::string::npos;
   }
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  if (digits.size() >= hex.size())
-    return digits == hex.substr(0, digits.size()) &&
-           hex.find_first_not_of('0', digits.size()) == std::string::npos;
-  // Rounded to the number's digits: the hex's next digit tells which way.
-  std::string rounded = hex.substr(0, digits.size());
-  if (hex[digits.size()] >= '5') {
-    size_t i = rounded.size();
-    while (i > 0 && rounded[i - 1] == '9') rounded[--i] = '0';
-    if (i == 0) return false;
-    ++rounded[i - 1];
-  }
-  while (rounded.size() > 1 && rounded.back() == '0') rounded.pop_back();
-  return rounded == digits;
+  digits.erase(0, lead);
+  whole -= static_cast<int64_t>(lead);
+  const std::string value = hex.substr(hex_lead);
+  if (whole != static_cast<int64_t>(value.size())) return false;
+  DropTrailingZeros(digits);
+  std::optional<std::string> rounded = RoundedTo(value, digits.size());
+  if (!rounded) return false;
+  DropTrailingZeros(*rounded);
+  return *rounded == digits;
 }
 
 bool SameIsoDate(std::string_view before, std::string_view after) {
@@ -412,8 +443,11 @@ class Comparison {
                after_value == before_value;
         break;
       case ColumnKind::kNameLength:
-        same = ReadWholeNumber(before).has_value() &&
-               ReadWholeNumber(before) == ReadWholeNumber(after);
+        // Unchanged, or changed to the length of a changed name.
+        same = (ReadWholeNumber(before).has_value() &&
+                ReadWholeNumber(before) == ReadWholeNumber(after)) ||
+               (edit.changed.test(static_cast<size_t>(AccountField::kName)) &&
+                ReadWholeNumber(after) == static_cast<int64_t>(edit.after.NameView().size()));
         break;
       case ColumnKind::kReserved:
         same = SameHex(before, after);

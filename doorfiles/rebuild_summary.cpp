@@ -6,6 +6,7 @@
 #include "dos/door_file.h"
 #include "dos/file_exists.h"
 #include "dos/line_output.h"
+#include "platform/output_closed.h"
 #include "platform/refusal.h"
 
 namespace hord {
@@ -97,6 +98,7 @@ int RebuildSummary(Host& host, const ConfigFile& config) {
       return kFailed;
     }
     table.RescanBalances(config.DoorFile(kDataBankFile));
+    StopIfReaderGone(host.out());  // nobody would hear of the save: the totals stay as they are
     const DoorFileOutcome saved = table.Save();
     if (saved == DoorFileOutcome::kDone) break;
     if (saved != DoorFileOutcome::kChanged || round == kRebuildRounds) {

@@ -52,6 +52,8 @@ bool HasSmallLetter(std::string_view name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; });
 }
 
+enum FindingClass { kDamage, kNote };
+
 class Checker {
  public:
   Checker(DateReader& dates, int32_t today, const WhereFilter& where, BufferedWriter& writer)
@@ -78,25 +80,26 @@ class Checker {
     picked_count_ += picked_ ? 1 : 0;
     const uint8_t name_length = record.bytes()[FieldOf(AccountField::kName).offset];
     if (name_length > AccountRecord::kNameCapacity) {
-      Finding("name length byte " + std::to_string(name_length) + " is above 25");
+      Finding(kDamage, "name length byte " + std::to_string(name_length) + " is above 25");
     }
     Counters(record);
     Dates(record);
     if (record.NameView() != "*") Name(record, name);
   }
 
-  void Finding(const std::string& text) {
+  void Finding(FindingClass kind, const std::string& text) {
     if (number_ > 0 && !picked_) return;
     std::string& out = writer_.buffer();
     if (number_ > 0) out += "Record " + std::to_string(number_) + ": ";
+    out += kind == kDamage ? "damage: " : "note: ";
     out += text;
     out += '\n';
     writer_.MaybeFlush();
-    ++findings_;
+    ++(kind == kDamage ? found_.damage : found_.notes);
   }
 
   void SetRecordNumber(int32_t number) { number_ = number; }
-  int32_t findings() const { return findings_; }
+  const CheckFindings& found() const { return found_; }
   int32_t picked_count() const { return picked_count_; }
 
  private:
@@ -129,9 +132,10 @@ class Checker {
     const bool is_signed = f.kind != FieldKind::kUInt16;
     const int32_t blank = f.width == 2 ? AccountRecord::kBlank16 : AccountRecord::kBlank32;
     if (value == blank) {
-      Finding(std::string(f.label) + " holds the blank marker (reads as 0)");
+      Finding(kNote, std::string(f.label) + " holds the blank marker (reads as 0)");
     } else if (is_signed && value < 0) {
-      Finding(std::string(f.label) + " is negative (" + std::to_string(value) + ", reads as 0)");
+      Finding(kNote,
+              std::string(f.label) + " is negative (" + std::to_string(value) + ", reads as 0)");
     }
   }
 
@@ -141,10 +145,10 @@ class Checker {
       if (IsBlankDate(date)) continue;
       int32_t day = dates_.DayOf(date);
       if (day == kInvalidDay) {
-        Finding(std::string(FieldOf(field).label) + " \"" + RecordText(date) +
-                "\" is not a valid YYMMDD date");
+        Finding(kDamage, std::string(FieldOf(field).label) + " \"" + RecordText(date) +
+                             "\" is not a valid YYMMDD date");
       } else if (field == AccountField::kLastOnDate && day > today_) {
-        Finding("LastOnDate " + IsoDateOfDay(day) + " is after today");
+        Finding(kNote, "LastOnDate " + IsoDateOfDay(day) + " is after today");
       }
     }
   }
@@ -167,7 +171,7 @@ class Checker {
       NameFinding(name, "\" differs only in case from record " + std::to_string(seen.folded_first));
     }
     if (name.empty()) {
-      Finding("an empty name: the account editor's search cannot find it");
+      Finding(kNote, "an empty name: the account editor's search cannot find it");
     } else if (name[0] == '*') {
       NameFinding(name, "\" begins with \"*\": the account editor reuses it as a free slot");
     } else if (HasUntypableByte(name)) {
@@ -180,7 +184,7 @@ class Checker {
   }
 
   void NameFinding(std::string_view name, const std::string& rest) {
-    Finding("name \"" + RecordText(name) + rest);
+    Finding(kNote, "name \"" + RecordText(name) + rest);
   }
 
   DateReader& dates_;
@@ -190,7 +194,7 @@ class Checker {
   int32_t number_ = 0;
   bool picked_ = true;
   int32_t picked_count_ = 0;
-  int32_t findings_ = 0;
+  CheckFindings found_;
   NameIndex names_;
 };
 
@@ -200,8 +204,8 @@ std::string Plural(int64_t count, const char* word) {
 
 }  // namespace
 
-int32_t CheckBank(FileSystem& files, const std::string& bank, DateReader& dates, int32_t today,
-                  TextSink& out, const WhereFilter& where) {
+CheckFindings CheckBank(FileSystem& files, const std::string& bank, DateReader& dates,
+                        int32_t today, TextSink& out, const WhereFilter& where) {
   BufferedWriter writer(out);
   Checker checker(dates, today, where, writer);
   BankScan scan = ScanBankBlocks(
@@ -211,24 +215,29 @@ int32_t CheckBank(FileSystem& files, const std::string& bank, DateReader& dates,
       });
   checker.SetRecordNumber(0);
   if (scan.trailing_bytes > 0) {
-    checker.Finding("the file ends in a partial record of " + Plural(scan.trailing_bytes, "byte") +
-                    ", which is not read");
+    checker.Finding(kDamage, "the file ends in a partial record of " +
+                                 Plural(scan.trailing_bytes, "byte") + ", which is not read");
   }
   const int64_t count = scan.records;
   if (count >= kNearFullRecords) {
-    checker.Finding("the data bank holds " + Plural(count, "record") + ", " +
-                    std::to_string(DataBank::kMaxRecords - count) +
-                    " short of the 32767 that can be indexed");
+    checker.Finding(kNote, "the data bank holds " + Plural(count, "record") + ", " +
+                               std::to_string(DataBank::kMaxRecords - count) +
+                               " short of the 32767 that can be indexed");
   }
+  const CheckFindings& found = checker.found();
   std::string summary = scan.display_name + ": ";
-  summary +=
-      checker.findings() == 0 ? std::string("no findings") : Plural(checker.findings(), "finding");
+  if (found.damage + found.notes == 0) {
+    summary += "no findings";
+  } else {
+    summary += Plural(found.damage + found.notes, "finding") + " (" + std::to_string(found.damage) +
+               " damage, " + Plural(found.notes, "note") + ")";
+  }
   summary += " in " + Plural(count, "record");
   if (!where.empty())
     summary += " (" + std::to_string(checker.picked_count()) + " picked by --where)";
   writer.buffer() += summary + ".\n";
   writer.Flush();
-  return checker.findings();
+  return found;
 }
 
 }  // namespace hord

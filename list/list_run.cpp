@@ -30,7 +30,7 @@ constexpr char kUsage[] =
     "  --csv             every field of every account as CSV (RFC 4180, UTF-8)\n"
     "  --json            the same as JSON, one object per line\n"
     "  --with-passwords  puts the passwords into --csv, --json and --diff\n"
-    "  --check           an integrity report; exit code 1 when anything is found\n"
+    "  --check           an integrity report: damage (exit code 1) and notes (0)\n"
     "  --forecast        what HordSort /DAYS and /ZERO would purge, and accounts by\n"
     "                    month\n"
     "  --keep FILE       with --forecast: as HordSort /KEEP:FILE, never purging the\n"
@@ -205,9 +205,9 @@ int Run(const Command& command, Host& host, TextSink& out) {
                       bank, command.with_passwords, reader, out, where),
           err);
       return 0;
-    case Mode::kCheck:  // reports the partial record as a finding
-      return CheckBank(files, bank, reader, dates.TodayNumber(), out, where) > 0
-                 ? kCheckFoundExitCode
+    case Mode::kCheck:  // reports the partial record as a finding; notes alone are no failure
+      return CheckBank(files, bank, reader, dates.TodayNumber(), out, where).damage > 0
+                 ? kCheckDamageExitCode
                  : 0;
     case Mode::kForecast: {
       const KeepList keep = command.keep_file

@@ -21,7 +21,8 @@
 
 namespace hord {
 
-inline constexpr int kCheckFoundExitCode = 1;
+// --check found damage; notes alone answer 0.
+inline constexpr int kCheckDamageExitCode = 1;
 inline constexpr int kDiffFoundExitCode = 1;
 inline constexpr int kDiffTroubleExitCode = 2;
 

@@ -5,4 +5,4 @@
 # board's own /etc/hoardhouse/srv-bbs-hord.conf. Cron mails what the programs print.
 SHELL=/bin/sh
 PATH=/usr/local/bin:/usr/bin:/bin
-30 4 * * *  bbs  set -a && . /etc/default/hoardhouse && { [ ! -e /etc/hoardhouse/srv-bbs-hord.conf ] || . /etc/hoardhouse/srv-bbs-hord.conf; } && set +a && cd /srv/bbs/hord && HordSort "$HORD_BANK" /WAIT:600 $HORD_SORT_SWITCHES && HordSM "$HORD_CONFIG" /SUMARY
+30 4 * * *  bbs  set -a && . /etc/default/hoardhouse && { [ ! -e /etc/hoardhouse/srv-bbs-hord.conf ] || . /etc/hoardhouse/srv-bbs-hord.conf; } && set +a && cd /srv/bbs/hord && HordList --check "$HORD_BANK" && HordSort "$HORD_BANK" /WAIT:600 $HORD_SORT_SWITCHES && HordSM "$HORD_CONFIG" /SUMARY

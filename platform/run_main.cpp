@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/out_of_memory.h"
+#include "platform/output_closed.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
@@ -29,6 +30,8 @@ void Report(Host& host, const std::string& text) {
 int RunMain(Host& host, const std::function<int()>& body) {
   try {
     return body();
+  } catch (const OutputClosed&) {
+    return kOutputClosedExitCode;  // nobody reads what would be said
   } catch (const RunTimeError& error) {
     Report(host, [&](TextSink& err) { WriteRunTimeErrorLine(err, error); });
     return error.code();

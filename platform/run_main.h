@@ -12,9 +12,10 @@
 //   RunTimeError  its line; the exit code is its number
 //   Refusal       its message; exit code 1
 //   OutOfMemory   its lines; exit code 99
+//   OutputClosed  nothing (the reader of standard output or error is gone); exit code 141
 //   anything else one line that says the program stopped and why; exit code 1
-// Every line goes to `host.err()`. `Startup` has SIGPIPE ignored, so a closed output is a failed
-// write (run-time error 101), as a full disk is.
+// Every line goes to `host.err()`. `Startup` has SIGPIPE ignored, so that a closed output is
+// seen at the write and a run can stop where it is safe to (platform/output_closed.h).
 #pragma once
 
 #include <functional>

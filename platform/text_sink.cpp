@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/cp437.h"
 #include "platform/files/standard_streams.h"
+#include "platform/output_closed.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -83,8 +85,11 @@ void StdoutSink::AppendGlyph(std::string& out, unsigned char byte) const {
   }
 }
 
+bool StdoutSink::ReaderGone() const { return WriterSeesNoReader(fd_); }
+
 void StdoutSink::Put(std::string_view out) {
   FileResult put = WriteAll(fd_, out.data(), out.size());
+  if (put.error == EPIPE) throw OutputClosed();
   if (!put.complete(out.size())) {
     RaiseRunTimeError(kDiskWriteError, "write", stream_name_);
   }

@@ -28,6 +28,9 @@ class TextSink {
   // Text in UTF-8 whose line ends are to pass as they are (CR LF stays CR LF, as CSV wants it)
   // and in which nothing else acts. A sink of CP437 text takes the CP437 form of it.
   virtual void WriteUtf8(std::string_view utf8);
+  // True when whatever reads the sink is gone, so that the next write would fail: a pipe whose
+  // reader closed. A sink that cannot tell says false.
+  virtual bool ReaderGone() const { return false; }
 };
 
 // Text that names something: `before`, the name as glyphs, `after`.
@@ -42,7 +45,8 @@ enum class StreamEncoding : uint8_t {
 };
 
 // A sink on a file descriptor (standard output or standard error): `to_terminal` and
-// `encoding` as the host says (see SystemHost). A failed write is run-time error 101 on
+// `encoding` as the host says (see SystemHost). A write to a pipe whose reader went away raises
+// `OutputClosed` (platform/output_closed.h); any other failed write is run-time error 101 on
 // `stream_name`.
 class StdoutSink : public TextSink {
  public:
@@ -51,6 +55,7 @@ class StdoutSink : public TextSink {
   void Write(std::string_view cp437) override;
   void WriteGlyphs(std::string_view cp437) override;
   void WriteUtf8(std::string_view utf8) override;
+  bool ReaderGone() const override;
 
  private:
   void AppendGlyph(std::string& out, unsigned char byte) const;

@@ -7,7 +7,7 @@
 #include "platform/run_main.h"
 #include "platform/startup.h"
 #include "platform/system_host.h"
-#include "sort/sort_run.h"
+#include "sort/sort_command.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,13 +11,11 @@
 #include "bank/account_record.h"
 #include "bank/dates.h"
 #include "bank/purge_rules.h"
-#include "dos/file_exists.h"
 #include "dos/strings.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/new_file.h"
 #include "platform/host.h"
-#include "platform/program_answers.h"
-#include "platform/startup.h"
+#include "platform/output_closed.h"
 #include "sort/bank_hold.h"
 #include "sort/bank_image.h"
 #include "sort/bank_replacement.h"
@@ -26,7 +23,6 @@
 #include "sort/pictures.h"
 #include "sort/purge_list.h"
 #include "sort/purge_record.h"
-#include "sort/restore_run.h"
 #include "sort/sort_engine.h"
 #include "sort/sort_files.h"
 #include "sort/sort_keys.h"
@@ -37,26 +33,6 @@ namespace hord {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-
-std::string Banner() {
-  return std::string("HordSort ") + kSortReportVersion +
-         " (11-28-90), sort and purge of the Hoardhouse account data bank.";
-}
-
-constexpr std::array<std::string_view, 12> kUsageLines = {
-    "Example: Hordsort FileToSort /DAYS:xxx /ORDER:NAME+",
-    "",
-    " /DAYS:xxx = Number of Days Of Inactivity (xxx=Days) before deleting.",
-    "             Note: Records with a blank date will be deleted with this switch.",
-    " /ORDER:   = Specify Sort Order of New Database.  Default = NAME",
-    "             NAME or NAME+ = Ascending  By User Last Name.",
-    "             NAME-         = Descending By User Last Name.",
-    "             DATE or DATE+ = Ascending  By Last In Door Date.",
-    "             DATE-         = Descending By Last In Door Date.",
-    " /SORTBUF:xxxx = Number of records to be sorted.  Default=2000",
-    " /ZERO     = Delete Accounts with Zero balances for both TIME & BYTEs.",
-    "",
-};
 
 void Say(TextSink& out, std::string_view text) { out.Write(text); }
 
@@ -111,14 +87,6 @@ using CountedKey = std::array<uint8_t, 256>;
 std::string_view KeyText(const void* element) {
   const uint8_t* bytes = static_cast<const uint8_t*>(element);
   return {reinterpret_cast<const char*>(bytes + 1), bytes[0]};
-}
-
-// The settings lines, once for the run.
-void SaySettings(TextSink& out, const SortSettings& settings) {
-  SayLine(out, "Max Elements in Sort Buffer: " + Count(settings.sort_buf));
-  SayLine(out, "Number of Days Old to Purge: " + (settings.purge_days == 0
-                                                      ? std::string("N/A")
-                                                      : Count(settings.purge_days, "##,###")));
 }
 
 // One sort of the data bank as `image` holds it: the progress line, the work file, and the
@@ -317,35 +285,19 @@ class SortRun {
   std::optional<WorkFile> work_;
 };
 
-// The usage text, with the switches it lacks before its closing empty line.
-void ShowSortUsage(TextSink& out) {
-  for (std::string_view line : std::span(kUsageLines).first(kUsageLines.size() - 1)) {
-    SayLine(out, line);
-  }
-  for (std::string_view line : NewerSwitchLines()) SayLine(out, line);
-  SayLine(out, kUsageLines.back());
+}  // namespace
+
+// The settings lines, once for the run.
+void SaySettings(TextSink& out, const SortSettings& settings) {
+  SayLine(out, "Max Elements in Sort Buffer: " + Count(settings.sort_buf));
+  SayLine(out, "Number of Days Old to Purge: " + (settings.purge_days == 0
+                                                      ? std::string("N/A")
+                                                      : Count(settings.purge_days, "##,###")));
 }
 
-// Command-line text as the sinks take it.
-std::string Shown(const std::string& argument) {
-  return FileName::FromHost(argument).DisplayText();
-}
-
-// The old program dropped what it did not know without a word, so a stray word did nothing and
-// nobody knew why.
-void WarnOfIgnored(TextSink& err, const std::vector<std::string>& ignored) {
-  for (const std::string& argument : ignored) {
-    SayLine(err,
-            "HordSort: ignored argument " + Shown(argument) + "; the switches are " + SwitchList());
-  }
-}
-
-// Sorts until the sorted bank takes the bank's place: the door's locks taken around each
-// read and sort, let go whenever the door is in the way; a sort again when the door changed the
-// bank meanwhile. The exit code.
 int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& settings,
                       const KeepList& keep, BankHold& hold, DoorWait& wait) {
-  const std::string shown = Shown(files.bank);
+  const std::string shown = FileName::FromHost(files.bank).DisplayText();
   for (;;) {
     if (BankObstacle obstacle = hold.TakeDoorLocks(!settings.dry_run)) {
       wait.Pause(obstacle);
@@ -367,10 +319,14 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     // The purged accounts go to the purge record after the last check of the bank, and are
     // cut back again on the way out of this attempt unless the bank was replaced. A purge
     // record that cannot take them (a stranger's link at its name, a full disk) stops the run
-    // with the bank as it was.
+    // with the bank as it was, and so does a standard output that lost its reader: nobody would
+    // hear of the replacement.
     PurgeRecord purge_record(host.files(), files.purged, hold.info(), shown);
-    Replacement replaced = ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(),
-                                       [&] { purge_record.Append(run.purged_records()); });
+    Replacement replaced =
+        ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(), [&] {
+          StopIfReaderGone(host.out());
+          purge_record.Append(run.purged_records());
+        });
     if (replaced.done) {
       purge_record.Keep();
       const std::string old_bank = OldBankPlace(replaced, files);
@@ -383,7 +339,7 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
         SayLine(host.err(), "Another program opened " + shown +
                                 " just as it was replaced: what it wrote then went to the old "
                                 "data bank, now " +
-                                Shown(old_bank) + ".");
+                                FileName::FromHost(old_bank).DisplayText() + ".");
       }
       RequireCompleted(replaced);  // the bank is replaced: the error comes after
       run.Report();
@@ -405,61 +361,6 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
       wait.Pause(replaced.obstacle);
     }
   }
-}
-
-}  // namespace
-
-void ShowSortHelp(TextSink& out) {
-  SayLine(out, Banner());
-  ShowSortUsage(out);
-  SayLine(out, "The data bank comes first. Each switch is known by the slash and the first");
-  SayLine(out, "letter, in any case: /D:30 is /DAYS:30. An unknown switch, or one without its");
-  SayLine(out, "value, stops the run before any file is touched. The old data bank is kept with");
-  SayLine(out, "the extension BAK, and each account a run purges is added to the file with the");
-  SayLine(out, "extension PRG, from which /RESTORE:name puts it back.");
-  SayLine(out, "");
-  for (std::string_view line : kChangeLogHelp) SayLine(out, line);
-  for (std::string_view line : kCharsetHelp) SayLine(out, line);
-  SayLine(out, "");
-  SayLine(out, kAnswersLine);
-}
-
-int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
-  SayLine(host.out(), Banner());
-  if (arguments.empty() || !FileExists(host.files(), FileName::FromHost(arguments[0]))) {
-    // A name typed wrong would otherwise get the usage text alone, with no word of why.
-    if (!arguments.empty()) {
-      WriteNamed(host.err(), "Data bank not found: ", Shown(arguments[0]), "\r\n");
-    }
-    ShowSortUsage(host.err());
-    return kUsageExitCode;
-  }
-  SwitchReading reading = ParseSwitches({arguments.begin() + 1, arguments.end()});
-  if (reading.refusal) {
-    reading.refusal->WriteTo(host.err());
-    SayLine(host.err(), "");
-    ShowSortUsage(host.err());
-    return kUsageExitCode;
-  }
-  WarnOfIgnored(host.err(), reading.ignored);
-  const SortSettings& settings = reading.settings;
-  RequireRestoreAlone(settings);
-  // Read before anything is touched: a keep list that cannot be read stops the run.
-  const KeepList keep = settings.keep_file.empty()
-                            ? KeepList()
-                            : KeepList::Read(host.files(), FileName::FromHost(settings.keep_file),
-                                             host.settings().cp437());
-  SortFiles files = FilesOfBank(host.files(), arguments[0]);
-  DoorWait wait(host, Shown(files.bank), settings.wait_seconds);
-  // Held until the rotation is done.
-  BankHold hold(host.files(), files, !settings.dry_run,
-                [&](const BankObstacle& obstacle) { wait.Pause(obstacle); });
-  if (!settings.restore_name.empty()) {
-    RestoreAccount(host, files, settings);
-    return 0;
-  }
-  SaySettings(host.out(), settings);
-  return SortBesideTheDoor(host, files, settings, keep, hold, wait);
 }
 
 }  // namespace hord

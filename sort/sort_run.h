@@ -1,33 +1,30 @@
-// HordSort, the sort-and-purge utility of the account data bank.
-//
-// One run: the banner; the usage text (exit code 99) without an existing data bank or after a
-// refused switch; the settings lines; every record read, purged or keyed; the keys sorted and
-// the surviving records copied in key order into the work file; the count lines; and the old
-// data bank turned into the backup and the work file into the data bank. Its report goes to the
-// host's out sink; "Data bank not found", "Unknown switch: ...", the usage text after them and
-// a word on each ignored argument go to its err sink.
-// /TEST does all of it but create, change or erase a file; /LIST adds a line per purged account.
+// HordSort's sort of the data bank beside the door, attempt by attempt: every record read,
+// purged or keyed; the keys sorted and the surviving records copied in key order into the work
+// file; the count lines; and the work file swapped in for the data bank, the old bank kept as
+// the backup and the purged accounts added to the purge record. /TEST does all of it but
+// create, change or erase a file; /LIST adds a line per purged account. The command line that
+// leads here is sort_command.h's.
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "bank/keep_list.h"
 #include "platform/host.h"
-#include "platform/program_answers.h"
+#include "sort/bank_hold.h"
+#include "sort/door_wait.h"
+#include "sort/sort_files.h"
+#include "sort/sort_switches.h"
 
 namespace hord {
 
 inline constexpr int kSortFailedExitCode = 1;
-// The version the report's banner shows.
-inline constexpr char kSortReportVersion[] = "V1.3";
 
-// The run on the command-line arguments after the program's name; the exit code: 0 after a
-// sort, 1 when the sort failed for lack of memory or room, 99 after the usage text. A failing
-// file operation raises `RunTimeError`, a refused data bank or value `Refusal`; nothing is
-// rotated then.
-int RunHordSort(Host& host, const std::vector<std::string>& arguments);
+// The settings lines, once for the run.
+void SaySettings(TextSink& out, const SortSettings& settings);
 
-// The banner, the usage text and a few lines on the switches (--help).
-void ShowSortHelp(TextSink& out);
+// Sorts until the sorted bank takes the bank's place: the door's locks taken around each
+// read and sort, let go whenever the door is in the way; a sort again when the door changed the
+// bank meanwhile. The exit code: 0, or `kSortFailedExitCode` when the sort failed for lack of
+// memory or room.
+int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& settings,
+                      const KeepList& keep, BankHold& hold, DoorWait& wait);
 
 }  // namespace hord

@@ -1,6 +1,7 @@
 #include "platform/files/standard_streams.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,15 @@ FileResult WriteAll(int fd, const void* data, size_t size) {
     result.moved += moved;
   }
   return result;
+}
+
+bool WriterSeesNoReader(int fd) {
+  struct pollfd watched = {fd, POLLOUT, 0};
+  int ready;
+  do {
+    ready = ::poll(&watched, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0 && (watched.revents & POLLERR) != 0;
 }
 
 void FillClosedDescriptor(int fd) {

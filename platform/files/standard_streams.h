@@ -13,6 +13,10 @@ namespace hord {
 // Async-signal-safe: it calls nothing but write(2).
 FileResult WriteAll(int fd, const void* data, size_t size);
 
+// True when `fd` is a pipe's writing end whose reader is gone (the host's POLLERR), so that a
+// write would fail with EPIPE. Never waits.
+bool WriterSeesNoReader(int fd);
+
 // Puts /dev/null on a standard descriptor the caller left closed, so that the first file
 // opened does not take its number and the lines meant for the stream end up in that file.
 void FillClosedDescriptor(int fd);

@@ -60,8 +60,10 @@ class ExportEditsTest : public ::testing::Test {
     PackedReal tenth;
     PackReal(*Real6FromDouble(0.1), tenth);
     smith.SetFracTimeCharge(tenth);
+    smith.bytes()[26] = 0;  // the first reserved byte: its hex begins with a zero
     AccountRecord jones = LiveAccount("MARY JONES", "251201", 20);
     jones.SetDateField(AccountRecord::Date::kLastOn, "      ");
+    jones.SetPassword("0042");
     accounts_ = {smith, AccountRecord::Empty(), jones};
     DateReader reader(dates_);
     FieldTexts texts(reader);
@@ -124,9 +126,12 @@ TEST_F(ExportEditsTest, ASpreadsheetsRewritingIsNoChange) {
     if (cell == "0.100") cell = "0.1";
   });
   sheet.ForEach("reserved", [](std::string& cell) {
-    if (cell.find_first_not_of("0123456789") == std::string::npos) cell = "2.02020202020202E+45";
+    cell = cell.starts_with("00") ? "2.02020202020202E+43" : "2.02020202020202E+45";
   });
-  sheet.ForEach("password", [](std::string& cell) { cell = cell.substr(0, cell.find(' ')); });
+  sheet.ForEach("password", [](std::string& cell) {
+    cell = cell.substr(0, cell.find(' '));  // trimmed
+    if (cell == "0042") cell = "42";        // taken for a number
+  });
   const std::string rewritten = "\xEF\xBB\xBF" + sheet.Text(';', "\n");
   const ExportEdits edits = Compare(rewritten);
   EXPECT_TRUE(edits.edits.empty());
@@ -139,6 +144,8 @@ TEST_F(ExportEditsTest, ChangedFieldsAreTheEdits) {
   sheet.At(1, "last_on_date") = "260301";
   sheet.At(1, "last_on_date_iso") = "2026-03-01";  // changed in both forms, agreeing
   sheet.At(3, "novice_mode") = "n";
+  sheet.At(3, "name") = "MARY JONES-SMITH";
+  sheet.At(3, "name_length") = "16";  // agreeing with the new name
   const ExportEdits edits = Compare(sheet.Text());
   ASSERT_EQ(edits.edits.size(), 2u);
   const AccountEdit& smith = edits.edits[0];
@@ -155,6 +162,8 @@ TEST_F(ExportEditsTest, ChangedFieldsAreTheEdits) {
   EXPECT_EQ(smith.changed, expected);
   EXPECT_EQ(edits.edits[1].record, 3);
   EXPECT_EQ(edits.edits[1].after.NoviceMode(), 'N');
+  EXPECT_EQ(edits.edits[1].before.Name(), "MARY JONES");
+  EXPECT_EQ(edits.edits[1].after.Name(), "MARY JONES-SMITH");
   EXPECT_EQ(edits.unchanged, 0);
 }
 
@@ -216,6 +225,12 @@ TEST_F(ExportEditsTest, BadCells) {
        "cannot be changed"},
       {"the reserved bytes", [](Sheet& s) { s.At(1, "reserved").replace(0, 2, "ff"); }, "reserved",
        2, "cannot be changed"},
+      {"the reserved bytes as another number",
+       [](Sheet& s) { s.At(3, "reserved") = "2.02020202020203E+45"; }, "reserved", 4,
+       "cannot be changed"},
+      {"the reserved bytes as a number of other digits",
+       [](Sheet& s) { s.At(3, "reserved") = "2.02020202020202E+44"; }, "reserved", 4,
+       "cannot be changed"},
       {"an ISO date alone", [](Sheet& s) { s.At(1, "last_on_date_iso") = "2026-03-01"; },
        "last_on_date_iso", 2, "cannot be changed alone"},
       {"two forms that disagree",

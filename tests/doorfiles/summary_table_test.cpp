@@ -4,6 +4,7 @@
 
 #include "doorfiles/rebuild_summary.h"
 #include "dos/strings.h"
+#include "platform/output_closed.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "tests/support/door_lock.h"
@@ -200,6 +201,21 @@ TEST_F(RebuildSummaryTest, RecomputesTheBalancesAndKeepsTheOtherTotals) {
   expected.push_back("");
   EXPECT_EQ(Lines(), expected);
   EXPECT_EQ(ReadText(Path("HORD.CFG")), config_before);
+}
+
+// A batch run whose log reader went away (`HordSM HORD.CFG /S | less`, quit) saves nothing:
+// nobody would hear of it.
+TEST_F(RebuildSummaryTest, AnOutputWithoutItsReaderLeavesTheSummaryAsItWas) {
+  struct GoneReader : testing::CapturingSink {
+    bool ReaderGone() const override { return true; }
+  } out;
+  WriteConfig();
+  WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500)});
+  WriteText(Path("HORD.SUM"), kNumbered);
+  ConfigFile config(files(), Host("HORD.CFG"));
+  ::hord::Host host(clock_, out, err_sink_, real_files_, settings_);
+  EXPECT_THROW(RebuildSummary(host, config), OutputClosed);
+  EXPECT_EQ(ReadText(Path("HORD.SUM")), kNumbered);
 }
 
 TEST_F(RebuildSummaryTest, ASummaryTheDoorKeepsLockedIsWaitedForThenLeftAsItWas) {

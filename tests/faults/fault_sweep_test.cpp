@@ -32,7 +32,7 @@
 #include "platform/clock.h"
 #include "platform/files/real_file_system.h"
 #include "platform/host.h"
-#include "sort/sort_run.h"
+#include "sort/sort_command.h"
 #include "tests/faults/shared_host.h"
 #include "tests/maint/conversion/foreign_accounts.h"
 #include "tests/support/faulty_file_system.h"

@@ -324,9 +324,10 @@ TEST(SharedHostTest, ControlBytesInNamesAreShownAsGlyphs) {
   }
 }
 
-// HordSort's output piped into a reader that has gone: a failed write, as on a full disk. The
-// program is not killed; the bank stays, no work file is left, the exit code is 101.
-TEST(SharedHostTest, SortIntoAClosedPipeFailsLikeAFullDisk) {
+// HordSort's output piped into a reader that has gone, standard error too: the program is not
+// killed by the signal, it stops on its own with the status a shell gives for SIGPIPE; the bank
+// stays and no work file is left.
+TEST(SharedHostTest, SortIntoAClosedPipeStopsWithTheStatusOfSigpipe) {
   DoorFolder door;
   const std::vector<uint8_t> bank = ReadBytes(door.File("HORD.DAT"));
   int pipe_ends[2];
@@ -345,7 +346,7 @@ TEST(SharedHostTest, SortIntoAClosedPipeFailsLikeAFullDisk) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 101);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 141);
   EXPECT_EQ(ReadBytes(door.File("HORD.DAT")), bank);
   EXPECT_EQ(door.Entries(), (std::vector<std::string>{"HORD.CFG", "HORD.DAT", "HORD.SUM"}));
 }

@@ -121,11 +121,21 @@ TEST(HordListProgramTest, CheckIsFitForCron) {
   RunResult clean = RunHordList({"--check", bank});
   EXPECT_EQ(clean.exit_code, 0);
   EXPECT_EQ(clean.output, bank + ": no findings in 2 records.\n");
+  // Notes alone are listed and fail nothing: a nightly check alerts on damage only.
+  WriteBytes(bank, BytesOf({LiveAccount("JOHN SMITH", "200101"), LiveAccount("The Wanderer")}));
+  RunResult noted = RunHordList({"--check", bank});
+  EXPECT_EQ(noted.exit_code, 0);
+  EXPECT_NE(noted.output.find("Record 2: note: name \"The Wanderer\" has small letters"),
+            std::string::npos)
+      << noted.output;
+  EXPECT_NE(noted.output.find(": 1 finding (0 damage, 1 note) in 2 records.\n"), std::string::npos)
+      << noted.output;
   WriteBytes(bank, BytesOf(HostileRecords()));
   RunResult dirty = RunHordList({"--check", bank});
   EXPECT_EQ(dirty.exit_code, 1);
-  EXPECT_NE(dirty.output.find("Record 3: name length byte 255 is above 25\n"), std::string::npos);
-  EXPECT_NE(dirty.output.find("Record 7: TimeUsed is negative (-1, reads as 0)\n"),
+  EXPECT_NE(dirty.output.find("Record 3: damage: name length byte 255 is above 25\n"),
+            std::string::npos);
+  EXPECT_NE(dirty.output.find("Record 7: note: TimeUsed is negative (-1, reads as 0)\n"),
             std::string::npos);
 }
 

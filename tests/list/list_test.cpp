@@ -9,7 +9,7 @@
 #include "platform/files/real_file_system.h"
 #include "platform/host.h"
 #include "platform/text_sink.h"
-#include "sort/sort_run.h"
+#include "sort/sort_command.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
 
@@ -105,29 +105,31 @@ TEST_F(ListTest, CheckFindsEachPlantedFaultAndNothingOnACleanBank) {
     AccountRecord record;
     std::string finding;
   } cases[] = {
-      {long_name, "Record 2: name length byte 200 is above 25"},
-      {blank_time, "Record 2: TimeBalance holds the blank marker (reads as 0)"},
-      {negative, "Record 2: BytesUsed is negative (-3, reads as 0)"},
-      {blank_bytes, "Record 2: ByteBalance holds the blank marker (reads as 0)"},
-      {bad_stored, "Record 2: TimeStoredDate \"991340\" is not a valid YYMMDD date"},
+      {long_name, "Record 2: damage: name length byte 200 is above 25"},
+      {blank_time, "Record 2: note: TimeBalance holds the blank marker (reads as 0)"},
+      {negative, "Record 2: note: BytesUsed is negative (-3, reads as 0)"},
+      {blank_bytes, "Record 2: note: ByteBalance holds the blank marker (reads as 0)"},
+      {bad_stored, "Record 2: damage: TimeStoredDate \"991340\" is not a valid YYMMDD date"},
       {LiveAccount("BAD LAST", "24x101"),
-       "Record 2: LastOnDate \"24x101\" is not a valid YYMMDD date"},
-      {LiveAccount("AHEAD", "240316"), "Record 2: LastOnDate 2024-03-16 is after today"},
-      {LiveAccount("CLEAN ONE"), "Record 2: name \"CLEAN ONE\" is also the name of record 1"},
+       "Record 2: damage: LastOnDate \"24x101\" is not a valid YYMMDD date"},
+      {LiveAccount("AHEAD", "240316"), "Record 2: note: LastOnDate 2024-03-16 is after today"},
+      {LiveAccount("CLEAN ONE"), "Record 2: note: name \"CLEAN ONE\" is also the name of record 1"},
       {LiveAccount("CLEAN \x8ENE"), ""},
-      {LiveAccount("Clean One"), "Record 2: name \"Clean One\" differs only in case from record 1"},
+      {LiveAccount("Clean One"),
+       "Record 2: note: name \"Clean One\" differs only in case from record 1"},
       {LiveAccount("Mixed"),
-       "Record 2: name \"Mixed\" has small letters: the account editor's "
+       "Record 2: note: name \"Mixed\" has small letters: the account editor's "
        "search cannot find it"},
-      {LiveAccount(""), "Record 2: an empty name: the account editor's search cannot find it"},
+      {LiveAccount(""),
+       "Record 2: note: an empty name: the account editor's search cannot find it"},
       {LiveAccount("ESC\x1B[2J"),
-       "Record 2: name \"ESC\u2190[2J\" holds a byte that cannot be typed: the account "
+       "Record 2: note: name \"ESC\u2190[2J\" holds a byte that cannot be typed: the account "
        "editor's search cannot find it"},
       {LiveAccount("RUB\x7F"),
-       "Record 2: name \"RUB\u2302\" holds a byte that cannot be typed: the account "
+       "Record 2: note: name \"RUB\u2302\" holds a byte that cannot be typed: the account "
        "editor's search cannot find it"},
       {LiveAccount("NBSP\xFF"),
-       "Record 2: name \"NBSP\u00A0\" holds a byte that cannot be typed: the account "
+       "Record 2: note: name \"NBSP\u00A0\" holds a byte that cannot be typed: the account "
        "editor's search cannot find it"},
       {LiveAccount("\x80\x9A\xA5 \x8E\x99"), ""},  // the letters above 7F are typed as stored
       {LiveAccount("J\x81"
@@ -135,20 +137,23 @@ TEST_F(ListTest, CheckFindsEachPlantedFaultAndNothingOnACleanBank) {
                    "DER"),
        ""},  // small ones too: the search keeps them
       {LiveAccount("*GONE"),
-       "Record 2: name \"*GONE\" begins with \"*\": the account editor reuses "
+       "Record 2: note: name \"*GONE\" begins with \"*\": the account editor reuses "
        "it as a free slot"},
   };
   for (const Case& c : cases) {
     WriteBytes(bank(), BytesOf({LiveAccount("CLEAN ONE"), c.record, AccountRecord::Empty()}));
     DateReader reader(dates_);
     Collect out;
-    int32_t found = CheckBank(files, bank(), reader, dates_.TodayNumber(), out);
+    const CheckFindings found = CheckBank(files, bank(), reader, dates_.TodayNumber(), out);
     if (c.finding.empty()) {
-      EXPECT_EQ(found, 0) << out.text;
+      EXPECT_EQ(found.damage + found.notes, 0) << out.text;
       EXPECT_EQ(out.text, bank() + ": no findings in 3 records.\n");
     } else {
       // A name differing only in case has small letters too; that finding comes second.
-      EXPECT_EQ(found, c.record.Name() == "Clean One" ? 2 : 1) << out.text;
+      const bool damage = c.finding.find(": damage: ") != std::string::npos;
+      EXPECT_EQ(found.damage, damage ? 1 : 0) << out.text;
+      EXPECT_EQ(found.notes, (damage ? 0 : 1) + (c.record.Name() == "Clean One" ? 1 : 0))
+          << out.text;
       EXPECT_EQ(out.text.substr(0, out.text.find('\n')), c.finding);
     }
   }
@@ -161,11 +166,14 @@ TEST_F(ListTest, CheckNotesAPartialRecordAndABankNearTheLimit) {
   WriteBytes(bank(), bytes);
   DateReader reader(dates_);
   Collect out;
-  EXPECT_EQ(CheckBank(files, bank(), reader, dates_.TodayNumber(), out), 2);
+  const CheckFindings found = CheckBank(files, bank(), reader, dates_.TodayNumber(), out);
+  EXPECT_EQ(found.damage, 1);
+  EXPECT_EQ(found.notes, 1);
   EXPECT_EQ(out.text,
-            "the file ends in a partial record of 7 bytes, which is not read\n"
-            "the data bank holds 29491 records, 3276 short of the 32767 that can be indexed\n" +
-                bank() + ": 2 findings in 29491 records.\n");
+            "damage: the file ends in a partial record of 7 bytes, which is not read\n"
+            "note: the data bank holds 29491 records, 3276 short of the 32767 that can be "
+            "indexed\n" +
+                bank() + ": 2 findings (1 damage, 1 note) in 29491 records.\n");
 }
 
 }  // namespace

@@ -85,8 +85,8 @@ TEST_F(ListWhereTest, EveryFormPicksTheSameAccounts) {
     EXPECT_EQ(Found(out_.text, "\r\n([0-9]+),"), expected);
     ASSERT_EQ(Run({"--json", "--where", expression}), 0) << err_.text;
     EXPECT_EQ(Found(out_.text, "\\{\"record\":([0-9]+),"), expected);
-    EXPECT_EQ(Run({"--check", "--where", expression}), expected.empty() ? 0 : 1) << out_.text;
-    EXPECT_EQ(Found(out_.text, "Record ([0-9]+): TimeUsed"), expected);
+    EXPECT_EQ(Run({"--check", "--where", expression}), 0) << out_.text;  // notes alone
+    EXPECT_EQ(Found(out_.text, "Record ([0-9]+): note: TimeUsed"), expected);
     EXPECT_NE(out_.text.find("(" + std::to_string(expected.size()) + " picked by --where)"),
               std::string::npos)
         << out_.text;

@@ -9,6 +9,7 @@
 
 #include "platform/files/real_file_system.h"
 #include "platform/out_of_memory.h"
+#include "platform/output_closed.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "tests/support/test_host.h"
@@ -53,6 +54,8 @@ TEST(RunMainTest, EachErrorHasItsLineOnErrAndItsExitCode) {
          throw Refusal({"Refused: ", "X\a", " and ", "Y\b", "."});
        },
        1, "Refused: X\u2022 and Y\u25D8.\r\n"},
+      // Nobody reads the output any more: no word, the status a shell gives for SIGPIPE.
+      {"output closed", []() -> int { throw OutputClosed(); }, 141, ""},
       {"out of memory", []() -> int { throw OutOfMemory("\r\ndos_getmem: no.\r\n"); }, 99,
        "\r\ndos_getmem: no.\r\n"},
       {"anything else", []() -> int { throw std::logic_error("a broken promise"); }, 1,

@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+
+#include "platform/output_closed.h"
+#include "platform/runtime_error.h"
+
 namespace hord {
 namespace {
 
@@ -71,6 +76,31 @@ TEST(StdoutSinkTest, Utf8TextKeepsItsLineEndsAndIsConvertedWhereNeeded) {
   EXPECT_EQ(Through(false, kUtf8, text, Call::kUtf8), text);
   EXPECT_EQ(Through(true, kCp437, text, Call::kUtf8), "JOS\x90 ?,?\r\n\xB0\n");
   EXPECT_EQ(Through(true, kAscii, text, Call::kUtf8), "JOSE ?,?\r\n#\n");
+}
+
+// A pipe whose reader is gone is told apart from a failed write: it is seen before a write,
+// and a write to it raises `OutputClosed`, not run-time error 101.
+TEST(StdoutSinkTest, APipeWithoutItsReaderIsSeenAndStopsTheWrite) {
+  // As the programs' start-up has it, so that the write fails rather than ending the test.
+  struct IgnoredSigpipe {
+    void (*kept)(int) = std::signal(SIGPIPE, SIG_IGN);
+    ~IgnoredSigpipe() { std::signal(SIGPIPE, kept); }
+  } ignored;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  StdoutSink sink(fds[1], false, kUtf8);
+  EXPECT_FALSE(sink.ReaderGone());
+  sink.Write("read\r\n");
+  EXPECT_FALSE(sink.ReaderGone());  // a full buffer, or data waiting, is no closed reader
+  ::close(fds[0]);
+  EXPECT_TRUE(sink.ReaderGone());
+  EXPECT_THROW(sink.Write("lost\r\n"), OutputClosed);
+  ::close(fds[1]);
+
+  // A descriptor that cannot be written is still a failed write.
+  StdoutSink closed(fds[1], false, kUtf8);
+  EXPECT_FALSE(closed.ReaderGone());
+  EXPECT_THROW(closed.Write("x"), RunTimeError);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "platform/text_sink.h"
-#include "sort/sort_run.h"
+#include "sort/sort_command.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"

@@ -11,9 +11,11 @@
 #include "platform/change_log.h"
 #include "platform/clock.h"
 #include "platform/files/real_file_system.h"
+#include "platform/output_closed.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 #include "platform/text_sink.h"
+#include "sort/sort_command.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/records.h"
 #include "tests/support/run_time_code.h"
@@ -35,9 +37,19 @@ using testing::WriteBytes;
 constexpr char kBanner[] =
     "HordSort V1.3 (11-28-90), sort and purge of the Hoardhouse account data bank.\r\n";
 
+// What the run says; and, to play a reader that goes away, from which text on the reader is
+// gone: `gone_from` still reaches a pipe's buffer, and any text after it fails as a write to
+// the pipe would.
 struct Collect : TextSink {
   std::string text;
-  void Write(std::string_view t) override { text += t; }
+  std::string gone_from;
+  bool gone = false;
+  void Write(std::string_view t) override {
+    if (gone) throw OutputClosed();
+    text += t;
+    if (!gone_from.empty() && t.starts_with(gone_from)) gone = true;
+  }
+  bool ReaderGone() const override { return gone; }
 };
 
 class SortRunTest : public ::testing::Test {
@@ -326,6 +338,34 @@ TEST_F(SortRunTest, EachPurgedAccountHasALineInTheLogFileWithItsRuleAndItsRecord
           purged() + "\n" + prefix +
           "account \"ODD DATE\" (record 6) purged, invalid date: record 5 of " + purged() + "\n");
   EXPECT_EQ(NamesIn(ReadBytes(purged()))[2], "EMPTY HANDS");  // the number the line gives
+}
+
+// The last look at standard output is just before the replacement: a reader gone by then
+// leaves the bank as it was, one gone after it leaves the job done.
+TEST_F(SortRunTest, AReaderGoneBeforeTheReplacementChangesNothingAndOneGoneAfterLetsItFinish) {
+  testing::CapturingSystemLog system;
+  ChangeLog log({"HordSort", "sysop", ""}, clock_, system, errors_, files_);
+  host_.SetChangeLog(log);
+  const AccountRecord idle = LiveAccount("IDLE ONE", "230101");
+  const Bytes bank_before = BytesOf({LiveAccount("B B"), idle, LiveAccount("A A")});
+  WriteBytes(bank(), bank_before);
+  const testing::FolderSnapshot before = testing::SnapshotFolder(dir_.path());
+
+  output_.gone_from = ", Writing";  // the last word before the replacement
+  EXPECT_THROW(Run({bank(), "/DAYS:30"}), OutputClosed);
+  // The finished work file may stay, as after any stop before the swap: the next run erases it.
+  std::filesystem::remove(work());
+  EXPECT_EQ(testing::SnapshotFolder(dir_.path()), before);
+  EXPECT_TRUE(system.lines.empty());
+
+  output_.gone = false;
+  output_.gone_from = "   Total Record In DataBase";  // the report's first line, after it
+  EXPECT_THROW(Run({bank(), "/DAYS:30"}), OutputClosed);
+  EXPECT_EQ(NamesIn(ReadBytes(bank())), (std::vector<std::string>{"A A", "B B"}));
+  EXPECT_EQ(ReadBytes(backup()), bank_before);
+  EXPECT_EQ(ReadBytes(purged()), BytesOf({idle}));
+  EXPECT_FALSE(PathExists(work()));
+  EXPECT_EQ(system.lines.size(), 1u);
 }
 
 TEST_F(SortRunTest, ListNamesEachPurgedAccountAndWhy) {

@@ -26,6 +26,13 @@ void SetUpChild(const RunOptions& options, int input_fd, int output_fd, int erro
   ::dup2(output_fd, STDOUT_FILENO);
   ::dup2(error_fd, STDERR_FILENO);
   if (options.close_standard_error) ::close(STDERR_FILENO);
+  if (options.output_reader_closed) {
+    int gone[2];
+    if (::pipe(gone) != 0) _exit(125);
+    ::close(gone[0]);
+    ::dup2(gone[1], STDOUT_FILENO);
+    ::close(gone[1]);
+  }
   if (!options.working_directory.empty() && ::chdir(options.working_directory.c_str()) != 0) {
     _exit(126);
   }

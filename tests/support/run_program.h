@@ -23,6 +23,9 @@ struct RunOptions {
   std::optional<std::chrono::microseconds> signal_after{};  // SIGTERM then, if still running
   std::string standard_input{};                             // fed through a pipe, then closed
   bool close_standard_error = false;  // started with no standard error at all (2>&-)
+  // Standard output a pipe whose reader is gone before the program starts (a pager that quit);
+  // nothing of it is collected.
+  bool output_reader_closed = false;
 };
 
 struct RunResult {

@@ -7,6 +7,7 @@
 #include "doorfiles/security_table.h"
 #include "doorfiles/summary_table.h"
 #include "dos/dos_files.h"
+#include "list/bank_check.h"
 #include "platform/files/real_file_system.h"
 #include "platform/refusal.h"
 #include "tests/support/temp_dir.h"
@@ -52,6 +53,23 @@ TEST(DemoFolderTest, MakesEveryFileTheMenuOpens) {
   for (const char* text : {"HORDW", "HORDC", "HORDHLP"}) {
     EXPECT_NE(testing::ReadText(folder + "/" + text).find("\r\n"), std::string::npos) << text;
   }
+}
+
+// The tour runs HordList --check on it: its accounts in small letters are notes, and nothing
+// in it is damage.
+TEST(DemoFolderTest, ItsDataBankHoldsNoDamage) {
+  testing::TempDir dir;
+  testing::TestHost test;
+  DosFiles files(test.host);
+  const std::string folder = dir.File("demo");
+  MakeDemoFolder(test.host, files, folder);
+  DateUnit dates(test.clock);
+  DateReader reader(dates);
+  testing::CapturingSink out;
+  const CheckFindings found =
+      CheckBank(test.host.files(), folder + "/HORD.DAT", reader, dates.TodayNumber(), out);
+  EXPECT_EQ(found.damage, 0) << out.text;
+  EXPECT_GT(found.notes, 0) << out.text;  // "Modem Mike" and "The Wanderer"
 }
 
 TEST(DemoFolderTest, NeverOverwritesAnEarlierDemo) {
