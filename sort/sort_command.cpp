@@ -111,10 +111,11 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   SortFiles files = FilesOfBank(host.files(), arguments[0]);
   DoorWait wait(host, Shown(files.bank), settings.wait_seconds);
   // Held until the rotation is done.
-  BankHold hold(host.files(), files, !settings.dry_run,
+  BankHold hold(host.files(), host.clock(), files, !settings.dry_run,
                 [&](const BankObstacle& obstacle) { wait.Pause(obstacle); });
   if (!settings.restore_name.empty()) {
-    RestoreAccount(host, files, settings);
+    hold.MarkRestoring();
+    RestoreAccount(host, files, settings, wait);
     return 0;
   }
   SaySettings(host.out(), settings);
