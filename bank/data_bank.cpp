@@ -188,7 +188,7 @@ RecordWrite DataBank::WriteLocked(int32_t index, Decide decide) {
       }
     }
   }
-  lock.Release();  // before the close, whose descriptor number the next open may take
+  lock.LeaveToClose();
   CloseFile();
   return outcome;
 }
@@ -352,6 +352,50 @@ bool DataBank::TakeIfFree(int32_t index, const AccountRecord& record) {
   return taken;
 }
 
+DataBank::EndTry DataBank::TryAppendAtEnd(const AccountRecord& record) {
+  const int32_t end = last_index_ + 1;
+  RecordLock lock = file_.LockRecords(end, 0);
+  if (lock.busy()) return EndTry::kLocked;
+  // A caller appended meanwhile is not written over: the new end is taken instead.
+  if (file_.Size() != end) {
+    lock.LeaveToClose();
+    return EndTry::kGrew;
+  }
+  file_.Seek(end);
+  file_.Write(record.bytes().data());
+  current_index_ = end;
+  lock.LeaveToClose();
+  return EndTry::kAppended;
+}
+
+DataBank::Appended DataBank::AppendCurrent() {
+  record_.Normalise();
+  for (;;) {
+    OpenFile();
+    if (file_.TryFlock() == LockTry::kBusy) {
+      CloseFile();
+      return Appended::kLocked;
+    }
+    if (IsFull()) {
+      CloseFile();
+      return Appended::kFull;
+    }
+    const EndTry tried = TryAppendAtEnd(record_);
+    if (tried == EndTry::kAppended) last_index_ = current_index_;
+    CloseFile();
+    if (tried == EndTry::kAppended) return Appended::kAppended;
+    if (tried == EndTry::kLocked) return Appended::kLocked;
+  }
+}
+
+void DataBank::SyncWritesAtEnd() { file_.SyncAtClose(false); }
+
+void DataBank::SyncWrites() {
+  OpenFile();
+  file_.Sync();
+  CloseFile();
+}
+
 RecordWrite DataBank::AddAccount(std::string_view name) {
   AccountRecord account = AccountRecord::Empty();
   account.SetName(name);
@@ -375,26 +419,17 @@ RecordWrite DataBank::AddAccount(std::string_view name) {
       CloseFile();
       throw Full(file_.name());
     }
-    const int32_t end = last_index_ + 1;
-    RecordLock lock = file_.LockRecords(end, 0);
-    if (lock.busy()) {
-      lock.Release();
-      CloseFile();
-      return RecordWrite::kLocked;
-    }
-    // A caller appended meanwhile is not written over: the new end is taken instead.
-    if (file_.Size() == end) {
-      file_.Seek(end);
-      file_.Write(account.bytes().data());
-      current_index_ = end;
-      added = true;
-    }
-    lock.Release();
-    // The count as it is now: with the new account, or with the callers appended meanwhile.
-    if (added) {
-      OpenFile();
-    } else if (!open_locked()) {
-      return RecordWrite::kLocked;
+    switch (TryAppendAtEnd(account)) {
+      case EndTry::kAppended:
+        added = true;
+        OpenFile();  // the count as it is now: with the new account and any caller after it
+        break;
+      case EndTry::kLocked:
+        CloseFile();
+        return RecordWrite::kLocked;
+      case EndTry::kGrew:
+        if (!open_locked()) return RecordWrite::kLocked;
+        break;
     }
   }
   CloseFile();

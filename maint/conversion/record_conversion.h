@@ -1,10 +1,12 @@
 // The record loops of the four conversions between the Hord 2.2 data bank and the older
 // Vaultex 1.6 and Hord 2.a data files, apart from their screens.
 //
-// The imports write the i-th foreign record as data bank record i, so record 0 and every
-// record past the last one written stay as they were; they never pass the data bank's last
-// index (32,766) and stop there instead. The exports write every data bank record, deleted
-// ones included, over a foreign file emptied first. Foreign records go through a record
+// The imports write the i-th foreign record as data bank record i while the bank held that
+// record when the import began, so record 0 and every record past the last one written stay as
+// they were; the records after those go at the bank's real end, behind any caller the door
+// appends meanwhile. They never pass the data bank's last index (32,766) and stop there
+// instead. The bank is synced once, when the import ends. The exports write every data bank record,
+// deleted ones included, over a foreign file emptied first. Foreign records go through a record
 // stream of 100 records; the data bank is opened and closed by each of its own operations.
 #pragma once
 
