@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "account_text/record_text.h"
 #include "bank/data_bank.h"
+#include "bank/dates.h"
 #include "doorfiles/config_file.h"
 #include "doorfiles/rebuild_summary.h"
 #include "doorfiles/security_record.h"
@@ -29,8 +31,6 @@
 #include "doorfiles/summary_table.h"
 #include "dos/dos_files.h"
 #include "edit/edit_run.h"
-#include "account_text/record_text.h"
-#include "bank/dates.h"
 #include "list/exports.h"
 #include "maint/conversion/record_conversion.h"
 #include "platform/clock.h"
@@ -379,8 +379,8 @@ std::vector<Operation> Operations() {
        {"HORD.DAT"},
        WriteBankAndExports,
        [](OperationRun& run) {
-         return RunHordEdit(run.host(), {run.In("HORD.DAT"), run.In("BEFORE.csv"),
-                                         run.In("AFTER.csv")}) == 0;
+         return RunHordEdit(run.host(),
+                            {run.In("HORD.DAT"), run.In("BEFORE.csv"), run.In("AFTER.csv")}) == 0;
        },
        {},
        {},
@@ -522,8 +522,8 @@ void ExpectOldOrNew(const std::string& folder, const Operation& operation,
   if (operation.whole_records > 0) {
     for (const auto& [name, bytes] : FilesIn(folder, operation.in_place)) {
       if (!bytes) continue;
-      ExpectWholeRecords(name, *bytes, reference.old_files.at(name),
-                         reference.new_files.at(name), operation.whole_records, why);
+      ExpectWholeRecords(name, *bytes, reference.old_files.at(name), reference.new_files.at(name),
+                         operation.whole_records, why);
     }
   }
   for (const auto& [name, bytes] : FilesIn(folder, operation.door_files)) {
