@@ -123,6 +123,16 @@ class DataBank {
   // is not free. Refused when the bank already holds 32,767 records and has no free slot.
   [[nodiscard]] RecordWrite AddAccount(std::string_view name);
   bool IsFull();  // true when no record can be appended
+  // The buffer appended at the real end of the file as it is now, under a lock of the range
+  // from the end on and `flock`, never over a record another program appended meanwhile; the
+  // new record is current. Another program holding the end (or the file's flock) answers
+  // kLocked, a file of 32,767 records kFull; nothing is written then.
+  enum class Appended { kAppended, kLocked, kFull };
+  [[nodiscard]] Appended AppendCurrent();
+  // From now on the writes wait at each close for `SyncWrites` to put them on the disk, for
+  // runs of many writes (an import); until then a crash may lose them.
+  void SyncWritesAtEnd();
+  void SyncWrites();
   // The record at the index becomes the empty record, under a lock on it, while it still holds
   // the account that was read (else kMoved).
   [[nodiscard]] RecordWrite DeleteCurrent();
@@ -183,6 +193,11 @@ class DataBank {
   template <typename Decide>
   RecordWrite WriteLocked(int32_t index, Decide decide);
   void WriteChangedBytes(const AccountRecord& on_disk, const AccountRecord& to_write);
+  // One try at writing `record` at the end of the open file, whose count the open took: under
+  // a lock of the range from that end on, while the end is still there (else kGrew: the file
+  // is to be opened again for its count). The file is closed next, which lets the lock go.
+  enum class EndTry { kAppended, kLocked, kGrew };
+  EndTry TryAppendAtEnd(const AccountRecord& record);
   // Under the lock taken, the record at `index` is a free slot: it is written there.
   bool TakeIfFree(int32_t index, const AccountRecord& record);
   // The record read last holds the same account as `on_disk`.

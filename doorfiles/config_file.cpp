@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "dos/file_exists.h"
+#include "dos/replacing_save.h"
 #include "dos/strings.h"
 #include "platform/files/file_ops.h"
 #include "platform/runtime_error.h"
@@ -84,7 +85,7 @@ DoorFileOutcome ConfigFile::Save(int32_t wait_ms) {
   const std::string text = TextOf(lines_);
   if (!loaded_.empty() && text == loaded_) {
     // Nothing to change; what a save stopped half-way left beside the file still goes.
-    RemoveLeftTemporaries(files_.file_system(), name_.HostPath(files_.file_system()));
+    RemoveLeftovers(files_.file_system(), name_.HostPath(files_.file_system()));
     return DoorFileOutcome::kDone;
   }
   ::hord::DoorFile door(files_.file_system(), files_.host().clock(), name_, wait_ms);

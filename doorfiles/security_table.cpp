@@ -9,6 +9,7 @@
 #include "dos/door_file.h"
 #include "dos/file_exists.h"
 #include "dos/numbers.h"
+#include "dos/replacing_save.h"
 #include "dos/strings.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/rewrite_lock.h"
@@ -125,7 +126,7 @@ SecurityTable::SecurityTable(Host& host, FileName name)
   bool empty = true;
   if (FileExists(files_, file_name_)) {
     // What a rewrite stopped part way left beside the table (see table_rewrite.h).
-    RemoveLeftTemporaries(files_, file_name_.HostPath(files_));
+    RemoveLeftovers(files_, file_name_.HostPath(files_));
     TableStart start = StartOf(files_, file_name_);
     std::optional<RewriteLock> lock;
     if (start.marker && *start.marker != SecurityRecord::kMarker) {

@@ -73,6 +73,7 @@ RewriteLock LockForConversion(FileSystem& files, const FileName& name) {
     case RewriteLock::Outcome::kLocked:
       break;
     case RewriteLock::Outcome::kBusy:
+    case RewriteLock::Outcome::kAdding:
     case RewriteLock::Outcome::kReplaced:
       throw FileInUse("Refused: the security table " + name.DisplayText() +
                       " is being converted by another run of HordSM. Nothing was changed.");

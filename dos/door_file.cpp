@@ -8,6 +8,7 @@
 #include "platform/files/busy_file_waits.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_locks.h"
+#include "platform/files/file_swap.h"
 #include "platform/files/host_open.h"
 #include "platform/files/new_file.h"
 #include "platform/files/open_holders.h"
@@ -129,6 +130,8 @@ DoorFileOutcome DoorFile::TryRead(std::string& bytes) {
     code_ = kDiskReadError;
     return DoorFileOutcome::kFailed;
   }
+  // What a save stopped half-way left beside it goes, even when no save follows this read.
+  RemoveLeftovers(files_, name_.HostPath(files_));
   // Empty while another program has it open: most likely a door between emptying and writing.
   if (bytes.empty() && WriteLease(fd).outcome() == WriteLease::Outcome::kOpenElsewhere) {
     busy_file_ = IdentityOf(fd);
@@ -179,44 +182,40 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
     code_ = made.code;
     return DoorFileOutcome::kFailed;
   }
-  // Written in place, the file stays the one every open has: the locks are enough. A new file
-  // takes the old one's name only while nobody else has the old one open.
-  std::optional<WriteLease> lease;
-  if (!save.in_place() && fd.is_open()) {
-    lease.emplace(fd);
-    if (lease->outcome() == WriteLease::Outcome::kOpenElsewhere) {
-      busy_file_ = IdentityOf(fd);
-      save.Abandon();
-      return DoorFileOutcome::kBusy;
-    }
-    // A program that wrote and closed between the check above and the lease is seen now.
-    if (!unchanged(outcome)) {
-      save.Abandon();
-      return outcome;
-    }
-  }
-  lease_unavailable_ = lease && lease->outcome() == WriteLease::Outcome::kUnavailable;
   if (!created.WriteAll(text.data(), text.size()).complete(text.size())) {
     save.Abandon();
     code_ = kDiskWriteError;
     return DoorFileOutcome::kFailed;
   }
-  const bool leased = lease && lease->held();
-  if (leased && lease->broken()) {
-    save.Abandon();
-    return DoorFileOutcome::kBusy;
+  // Written in place, or made where there was none, the file stays the one every open has:
+  // the locks are enough. A new file takes the old one's name only while nobody else has
+  // either open, and while the old one still holds what was read (a program that wrote and
+  // closed since the check above is seen now).
+  if (save.in_place() || !fd.is_open()) {
+    const FileResult committed = save.Commit(std::move(created));
+    if (committed.failed()) {
+      code_ = committed.code;
+      return DoorFileOutcome::kFailed;
+    }
+    return DoorFileOutcome::kDone;
   }
-  // An open that began while the lease was held found the old file by its name: it must find
-  // it there when the lease is let go.
-  bool swapped_back = false;
-  const FileResult committed = save.CommitBySwap(std::move(created), swapped_back,
-                                                 [&] { return !(leased && lease->LetGo()); });
-  if (swapped_back) return DoorFileOutcome::kBusy;
-  if (committed.failed()) {
-    code_ = committed.code;
-    return DoorFileOutcome::kFailed;
+  const SwapResult swap =
+      save.CommitBySwap(std::move(created), fd, [&] { return unchanged(outcome); });
+  lease_unavailable_ = swap.without_lease;
+  switch (swap.outcome) {
+    case SwapResult::Outcome::kReplaced:
+      if (swap.failure.failed()) break;
+      return DoorFileOutcome::kDone;
+    case SwapResult::Outcome::kOpenElsewhere:
+      busy_file_ = IdentityOf(fd);
+      return DoorFileOutcome::kBusy;
+    case SwapResult::Outcome::kNotReady:
+      return outcome;
+    case SwapResult::Outcome::kFailed:
+      break;
   }
-  return DoorFileOutcome::kDone;
+  code_ = swap.failure.code != 0 ? swap.failure.code : kDiskWriteError;
+  return DoorFileOutcome::kFailed;
 }
 
 }  // namespace hord

@@ -29,6 +29,12 @@ FileResult Failed(int code) { return {0, 0, code}; }
 
 }  // namespace
 
+void RemoveLeftovers(FileSystem& files, const std::string& path) {
+  RemoveLeftTemporaries(files, path);
+  std::string unsettled;
+  (void)SettleLeftSwaps(files, {path, {}}, unsettled);  // a tidy-up, as the line above
+}
+
 ReplacingSave::ReplacingSave(FileSystem& files, const FileName& name)
     : files_(files),
       final_path_(name.HostPath(files)),
@@ -40,7 +46,7 @@ ReplacingSave::~ReplacingSave() { Abandon(); }
 FileResult ReplacingSave::Create(FileDescriptor& file) {
   Abandon();
   if (!in_place_) {
-    RemoveLeftTemporaries(files_, final_path_);
+    RemoveLeftovers(files_, final_path_);
     if (std::optional<FileResult> created = CreateTemporary(file)) return *created;
     in_place_ = true;  // a rename would hand the file to another owner or group
   }
@@ -112,30 +118,17 @@ FileResult ReplacingSave::Commit(FileDescriptor written) {
   return {};  // `written` closes only now: its lock covered the file up to the rename
 }
 
-FileResult ReplacingSave::CommitSwapping(FileDescriptor written, bool& swapped_back,
-                                         const std::function<bool()>& keep) {
-  swapped_back = false;
-  if (in_place_) return Commit(std::move(written));
-  if (FileResult prepared = Prepare(written); prepared.failed()) return prepared;
-  if (TryExchange(files_, write_path_, final_path_).failed()) {
-    swapped_back = !keep();
-    if (!swapped_back) return Commit(std::move(written));
-    Abandon();
-    return {};
+SwapResult ReplacingSave::CommitBySwap(FileDescriptor written, const FileDescriptor& old_file,
+                                       const std::function<bool()>& ready) {
+  SwapResult result;
+  if (FileResult prepared = Prepare(written); prepared.failed()) {
+    result.failure = prepared;
+    return result;
   }
-  if (!keep()) {
-    // Put back at once: the new file goes with the temporary name.
-    if (FileResult back = TryExchange(files_, write_path_, final_path_); back.failed()) {
-      return back;
-    }
-    swapped_back = true;
-    Abandon();
-    return {};
-  }
+  // The swap erases the new file itself whenever it does not keep the name.
   pending_ = false;
-  (void)TryErase(files_, write_path_);  // the old file, which nobody holds open; a tidy-up
-  if (SyncFolderOf(files_, final_path_).failed()) return Failed(kDiskWriteError);
-  return {};
+  result = SwapIn(files_, old_file, written, write_path_, {final_path_, {}}, ready);
+  return result;  // `written` closes only now: its lock covered the file up to the swap
 }
 
 void ReplacingSave::Abandon() {

@@ -12,7 +12,8 @@
 // The temporary name is the resolved path followed by ".xxxxxx.tmp" (six hexadecimal digits),
 // which collides with no name these tools use. A save holds a lock on its temporary file while
 // it lives; a save of the file removes the temporary files that interrupted saves of it left
-// (its own pattern only, plain files of this user only, none that a live save holds).
+// (its own pattern only, plain files of this user only, none that a live save holds), and what
+// a swap of it stopped half-way left.
 #pragma once
 
 #include <functional>
@@ -21,10 +22,16 @@
 
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_name.h"
+#include "platform/files/file_swap.h"
 #include "platform/files/host_open.h"
 #include "platform/files/new_file.h"
 
 namespace hord {
+
+// Removes what stopped saves of the file at `path` left beside it: their temporary files, and
+// what a swap stopped half-way left (file_swap.h); a file a live save has open is left. A
+// tidy-up that stops at the first failure, without a word.
+void RemoveLeftovers(FileSystem& files, const std::string& path);
 
 class ReplacingSave {
  public:
@@ -44,17 +51,11 @@ class ReplacingSave {
   // closes it; the DOS error code of the step that failed in `code`, the old file then left
   // as it was.
   FileResult Commit(FileDescriptor written);
-  // As `Commit`, for an old file that another program may begin to open meanwhile: the new file
-  // and the old one swap names in one step, and `keep` is asked right after. False swaps them
-  // back, so that an open that had found the old file by its name finds it there still, and
-  // drops the new one: `swapped_back` then. True removes the old file, now at the temporary
-  // name. Where names cannot be swapped (a missing old file, a file system without the swap)
-  // `keep` is asked before a plain rename instead.
-  template <typename Keep>
-  FileResult CommitBySwap(FileDescriptor written, bool& swapped_back, Keep keep) {
-    return CommitSwapping(std::move(written), swapped_back,
-                          [&] { return static_cast<bool>(keep()); });
-  }
+  // As `Commit`, for an old file, open on `old_file`, that another program may begin to open
+  // meanwhile: the swap of file_swap.h, with `ready` asked under its leases. Not for a save in
+  // place or of a missing file. A failure before the swap is in `failure` with its DOS code.
+  SwapResult CommitBySwap(FileDescriptor written, const FileDescriptor& old_file,
+                          const std::function<bool()>& ready);
   // Drops the temporary file; the old file stays as it was.
   void Abandon();
 
@@ -65,8 +66,6 @@ class ReplacingSave {
   // Up to the rename: puts the written file on the disk and checks that it is at its name; the
   // temporary file is dropped when that fails.
   FileResult Prepare(FileDescriptor& written);
-  FileResult CommitSwapping(FileDescriptor written, bool& swapped_back,
-                            const std::function<bool()>& keep);
 
   FileSystem& files_;
   std::string final_path_;

@@ -34,6 +34,10 @@ RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files
       throw Refusal("Refused: " + Display(files.bank) +
                     " is being sorted by another run of HordSort. Run it again when that one "
                     "has ended. Nothing was changed.");
+    case RewriteLock::Outcome::kAdding:
+      throw Refusal("Refused: another run of HordSort is restoring an account into " +
+                    Display(files.bank) +
+                    " (/RESTORE). Run it again when that one has ended. Nothing was changed.");
     case RewriteLock::Outcome::kHeldElsewhere:
     case RewriteLock::Outcome::kLeased:
       throw Refusal("Refused: another program holds " + Display(files.bank) +
@@ -91,9 +95,10 @@ std::string DescribeObstacle(const BankObstacle& obstacle) {
   return {};
 }
 
-BankHold::BankHold(FileSystem& file_system, const SortFiles& files, bool clear_leftovers,
-                   const Wait& wait)
+BankHold::BankHold(FileSystem& file_system, Clock& clock, const SortFiles& files,
+                   bool clear_leftovers, const Wait& wait)
     : file_system_(file_system),
+      holders_(file_system, clock),
       files_(files),
       lock_(LockAgainstOtherRuns(file_system, files, clear_leftovers, wait)) {}
 
@@ -114,7 +119,9 @@ BankObstacle BankHold::TakeDoorLocks(bool open_too) {
     WriteLease probe(fd());
     if (probe.outcome() == WriteLease::Outcome::kUnavailable) NoLease();
     if (probe.outcome() == WriteLease::Outcome::kOpenElsewhere || !lease_possible_) {
-      BankObstacle open = OpenElsewhere();
+      BankObstacle open;
+      open.kind = BankObstacle::Kind::kOpen;
+      open.holders = holders_.Holders(identity());
       if (lease_possible_ || !open.holders.empty()) obstacle = open;
     }
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/files/file_locks.h"
 #include "platform/files/file_system.h"
 #include "platform/files/open_holders.h"
@@ -44,12 +45,16 @@ class BankHold {
   // is held, so its second names are not counted. A bank another program is replacing just
   // now (it holds a lease on it) is tried again after each call of `wait`, which ends the run
   // when its time is up.
+  // `clock` paces the looks through /proc while the run waits (see `OpenHolderWatch`).
   using Wait = std::function<void(const BankObstacle&)>;
-  BankHold(FileSystem& file_system, const SortFiles& files, bool clear_leftovers, const Wait& wait);
+  BankHold(FileSystem& file_system, Clock& clock, const SortFiles& files, bool clear_leftovers,
+           const Wait& wait);
 
   // Takes the door's two locks on the whole bank and, with `open_too`, makes sure that no
   // other program has it open (a write lease asked and let go at once, or where no lease can
-  // be had the processes in /proc). On an obstacle nothing is kept and it is told.
+  // be had the processes in /proc). On an obstacle nothing is kept and it is told. Called at
+  // each poll of a wait: /proc is read at most once a second here, and what decides the
+  // replacement looks again (`OpenElsewhere`).
   BankObstacle TakeDoorLocks(bool open_too);
   void LetGoOfDoorLocks();
 
@@ -58,6 +63,9 @@ class BankHold {
   // True when the bank holds `bytes` and nothing else, byte for byte; read a piece at a time,
   // so that the check costs no second copy of the bank.
   bool Holds(const std::vector<uint8_t>& bytes) const;
+
+  // Tells a second run that this one is a /RESTORE, which adds to the bank.
+  void MarkRestoring() { lock_.MarkAdding(); }
 
   const FileDescriptor& fd() const { return lock_.fd(); }
   // The bank as it was found: its owner, group and permission bits for the files made from it.
@@ -73,6 +81,7 @@ class BankHold {
 
  private:
   FileSystem& file_system_;
+  OpenHolderWatch holders_;
   const SortFiles& files_;
   RewriteLock lock_;
   bool record_locked_ = false;

@@ -171,14 +171,16 @@ void RequireRestoreAlone(const SortSettings& settings) {
   alone.restore_name = settings.restore_name;
   alone.restore_from = settings.restore_from;
   alone.dry_run = settings.dry_run;
+  alone.wait_seconds = settings.wait_seconds;  // how long it waits for a door adding a caller
   if (!(settings == alone)) {
     throw Refusal(
-        "Refused: a run with /RESTORE does nothing else; give /RESTORE with /FROM or "
-        "/TEST alone. Nothing was changed.");
+        "Refused: a run with /RESTORE does nothing else; give /RESTORE with /FROM, /TEST or "
+        "/WAIT alone. Nothing was changed.");
   }
 }
 
-void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& settings) {
+void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& settings,
+                    DoorWait& wait) {
   const RestoreTarget target = TargetOf(settings.restore_name, host.settings().cp437());
   const std::string bank_shown = Shown(files.bank);
   if (target.name && target.name->cp437().size() > AccountRecord::kNameCapacity) {
@@ -219,7 +221,9 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
   const int64_t searched = bank.LastIndex() + 1;
 
   RecordAppender appender(host.files(), files.bank, AccountRecord::kSize);
-  const int64_t index = appender.LockEnd();
+  const int64_t index = appender.LockEnd([&](const ByteRange& held) {
+    wait.Pause(BankObstacle{BankObstacle::Kind::kRecordLock, held, {}});
+  });
   if (index < 0) {
     throw Refusal("Refused: ", bank_shown,
                   " ends in part of a record: something is writing to it, or a write was cut "

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "platform/host.h"
+#include "sort/door_wait.h"
 #include "sort/sort_files.h"
 #include "sort/sort_switches.h"
 
@@ -22,7 +23,9 @@ namespace hord {
 void RequireRestoreAlone(const SortSettings& settings);
 
 // The restore; raises `Refusal` for each reason it refuses, the run-time error when a file
-// fails.
-void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& settings);
+// fails. While another program holds the record after the bank's end locked (a door adding a
+// caller), it waits on `wait`, which says so and ends the run when /WAIT is up.
+void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& settings,
+                    DoorWait& wait);
 
 }  // namespace hord

@@ -73,7 +73,9 @@ void ShowSortHelp(TextSink& out) {
   WriteLine(out, "letter, in any case: /D:30 is /DAYS:30. An unknown switch, or one without its");
   WriteLine(out, "value, stops the run before any file is touched. The old data bank is kept with");
   WriteLine(out, "the extension BAK, and each account a run purges is added to the file with the");
-  WriteLine(out, "extension PRG, from which /RESTORE:name puts it back.");
+  WriteLine(out, "extension PRG, from which /RESTORE:name puts it back. A name finds the account");
+  WriteLine(out, "as stored, in any case; /RESTORE:#n takes record n of the .PRG file as HordList");
+  WriteLine(out, "numbers it, and ## starts a name that begins with #.");
   WriteLine(out, "");
   for (std::string_view line : kChangeLogHelp) WriteLine(out, line);
   for (std::string_view line : kCharsetHelp) WriteLine(out, line);
@@ -109,10 +111,11 @@ int RunHordSort(Host& host, const std::vector<std::string>& arguments) {
   SortFiles files = FilesOfBank(host.files(), arguments[0]);
   DoorWait wait(host, Shown(files.bank), settings.wait_seconds);
   // Held until the rotation is done.
-  BankHold hold(host.files(), files, !settings.dry_run,
+  BankHold hold(host.files(), host.clock(), files, !settings.dry_run,
                 [&](const BankObstacle& obstacle) { wait.Pause(obstacle); });
   if (!settings.restore_name.empty()) {
-    RestoreAccount(host, files, settings);
+    hold.MarkRestoring();
+    RestoreAccount(host, files, settings, wait);
     return 0;
   }
   SaySettings(host.out(), settings);

@@ -2,7 +2,8 @@
 // accounts), side by side with `HordSort /SORTBUF:0` on a data bank of the same size; an export
 // and an import whose configured bank name matches the disk only without regard to case, beside
 // the same with matching case; and the Vaultex import run from its screen, its count shown as it
-// goes, beside the bare import (target: within 1.05 times the bare one).
+// goes, beside the bare import (target: within 1.05 times the bare one); and the Vaultex
+// import beside its floor, the same opens without locks or syncs (target: within twice it).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,11 +19,13 @@
 #include "console/console.h"
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
+#include "dos/record_stream.h"
 #include "maint/conversion/foreign_records.h"
 #include "maint/conversion/record_conversion.h"
 #include "maint/screens.h"
 #include "platform/clock.h"
 #include "platform/files/real_file_system.h"
+#include "platform/files/typed_file.h"
 #include "platform/host.h"
 #include "platform/system_host.h"
 #include "tests/support/scripted_terminal.h"
@@ -185,11 +188,44 @@ void BM_ImportVaultexOnScreen(benchmark::State& state) {
   std::filesystem::current_path(before);
 }
 
+// The floor of the Vaultex import: the same foreign reads and the same record built, and the
+// data bank opened for each record as the import opens it (the typed file's open, with its
+// checks), but neither lock nor sync: the record written and the file closed. The import
+// should stay within twice this.
+void BM_ImportVaultexFloor(benchmark::State& state) {
+  const std::string foreign = Files().File("OLD.DAT");
+  const std::string bank = Files().File("IMPORT.DAT");
+  WriteFile(foreign, kAccounts, &MakeVaultex);
+  for (auto _ : state) {
+    state.PauseTiming();
+    WriteFile(bank, 1, &MakeAccount);
+    state.ResumeTiming();
+    RecordStream stream(Layer(), FileName::FromHost(foreign), 100, VaultexRecord::kSize);
+    TypedFile file(files, FileName::FromHost(bank), AccountRecord::kSize);
+    file.SyncAtClose(false);
+    int32_t index = 1;
+    for (; !stream.AtEnd(); ++index) {
+      VaultexRecord old;
+      stream.Read(old.bytes().data());
+      AccountRecord record = AccountRecord::Empty();
+      record.SetName(old.Name());
+      record.SetTimeBalance(old.TimeBalance());
+      record.Normalise();
+      file.Reset();
+      file.Seek(index);
+      file.Write(record.bytes().data());
+      file.Close();
+    }
+    if (index != kAccounts + 1) state.SkipWithError("the floor stopped short");
+  }
+}
+
 void BM_ImportVaultex(benchmark::State& state) { Import(state, ConversionKind::kImportVaultex); }
 void BM_ExportVaultex(benchmark::State& state) { Export(state, ConversionKind::kExportVaultex); }
 void BM_ImportHord2a(benchmark::State& state) { Import(state, ConversionKind::kImportHord2a); }
 void BM_ExportHord2a(benchmark::State& state) { Export(state, ConversionKind::kExportHord2a); }
 BENCHMARK(BM_ImportVaultex)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ImportVaultexFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportVaultexOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExportVaultex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportHord2a)->Unit(benchmark::kMillisecond)->UseRealTime();

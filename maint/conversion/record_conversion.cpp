@@ -109,21 +109,43 @@ class Converter {
     if (count % kCountStep == 0) progress_.Count(count);
   }
 
+  // The i-th foreign record replaces data bank record i while i is a record the bank held when
+  // the import began; the rest go at the bank's real end, after any caller the door appends
+  // meanwhile. What was written is put on the disk once, at the end.
   void ImportLoop(RecordStream& stream, RecordStep read_one) {
-    while (!stream.AtEnd()) {
-      if (bank_.CurrentIndex() >= kLastBankIndex) {
+    const int32_t existing = bank_.LastIndex() + 1;
+    bank_.SyncWritesAtEnd();
+    for (int32_t i = 1; !stream.AtEnd(); ++i) {
+      if (i > kLastBankIndex) {
         result_.bank_full = true;
-        return;
+        break;
       }
-      bank_.StepForward();
+      if (i < existing) bank_.GoTo(i);
       (this->*read_one)(stream);
-      if (!RetryWithin(files_.host().clock(), kLockedRecordWaitMs,
-                       [&] { return bank_.WriteCurrent() == RecordWrite::kWritten; })) {
-        result_.locked_record = bank_.CurrentIndex();
-        return;
-      }
-      Converted(bank_.CurrentIndex());
+      if (!(i < existing ? Replace() : Append())) break;
+      Converted(i);
     }
+    bank_.SyncWrites();
+  }
+
+  bool Replace() {
+    if (RetryWithin(files_.host().clock(), kLockedRecordWaitMs,
+                    [&] { return bank_.WriteCurrent() == RecordWrite::kWritten; })) {
+      return true;
+    }
+    result_.locked_record = bank_.CurrentIndex();
+    return false;
+  }
+
+  bool Append() {
+    DataBank::Appended appended = DataBank::Appended::kLocked;
+    RetryWithin(files_.host().clock(), kLockedRecordWaitMs, [&] {
+      appended = bank_.AppendCurrent();
+      return appended != DataBank::Appended::kLocked;
+    });
+    if (appended == DataBank::Appended::kFull) result_.bank_full = true;
+    if (appended == DataBank::Appended::kLocked) result_.locked_record = bank_.LastIndex() + 1;
+    return appended == DataBank::Appended::kAppended;
   }
 
   void FromVaultex(RecordStream& stream) {

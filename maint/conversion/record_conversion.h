@@ -1,16 +1,19 @@
 // The record loops of the four conversions between the Hord 2.2 data bank and the older
 // Vaultex 1.6 and Hord 2.a data files, apart from their screens.
 //
-// The imports write the i-th foreign record as data bank record i, so record 0 and every
-// record past the last one written stay as they were; they never pass the data bank's last
-// index (32,766) and stop there instead. The exports write every data bank record, deleted
-// ones included, over a foreign file emptied first. Foreign records go through a record
+// The imports write the i-th foreign record as data bank record i while the bank held that
+// record when the import began, so record 0 and every record past the last one written stay as
+// they were; the records after those go at the bank's real end, behind any caller the door
+// appends meanwhile. They never pass the data bank's last index (32,766) and stop there
+// instead. The bank is synced once, when the import ends. The exports write every data bank record,
+// deleted ones included, over a foreign file emptied first. Foreign records go through a record
 // stream of 100 records; the data bank is opened and closed by each of its own operations.
 #pragma once
 
 #include <cstdint>
 
 #include "dos/dos_files.h"
+#include "dos/wait_within.h"
 #include "platform/files/file_name.h"
 
 namespace hord {
@@ -40,9 +43,6 @@ struct ConversionResult {
   // whole of `kLockedRecordWaitMs`; -1 when none did.
   int32_t locked_record = -1;
 };
-
-// How long an import waits for a record another program (the door) holds locked.
-inline constexpr int32_t kLockedRecordWaitMs = 10'000;
 
 // Opens the data bank (a missing or empty one gets the empty record first), empties the
 // foreign file for an export, and converts; each record an import writes is written under a

@@ -27,6 +27,10 @@ struct ByteRange {
 // Far past the end of any data bank or table (2^62): a lock there never meets a record lock of
 // the door, so our programs can keep each other apart with it while the door goes on.
 inline constexpr ByteRange kOwnRunRange{off_t{1} << 62, 1};
+// Held beside `kOwnRunRange` by a run that adds to the file instead of rewriting it (HordSort's
+// /RESTORE), so that a run it keeps out is told which kind keeps it. A byte apart, so that the
+// kernel keeps the two locks apart too.
+inline constexpr ByteRange kAddingRunRange{kOwnRunRange.start + 2, 1};
 // Every byte a door file can ever hold, and not `kOwnRunRange`: taken and let go on the
 // descriptor that holds that lock, it leaves it alone. A byte between them keeps the kernel
 // from merging the two into one lock, so a conflict with `kOwnRunRange` still shows as it.

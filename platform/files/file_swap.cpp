@@ -147,7 +147,7 @@ class Swap {
     if (OldOpened()) return Undone(SwapResult::Outcome::kOpenElsewhere);
     if (!PutNewInPlace()) return result_;
     result_.new_in_place = true;
-    if (OldOpened() && !NewOpened() && mode_ != Mode::kCopied) {
+    if (OldOpenedEvenLate() && !NewOpened() && mode_ != Mode::kCopied) {
       // The opener found the old file by its name: it must find it there when it goes on.
       if (!PutOldBack()) return result_;
       result_.new_in_place = false;
@@ -180,6 +180,16 @@ class Swap {
   }
 
   bool OldOpened() const { return old_lease_ && old_lease_->held() && old_lease_->broken(); }
+
+  // As `OldOpened`, and then a second lease on the old file: an open that looked the name up
+  // before the swap counts itself among the file's opens a moment before it comes to the lease
+  // check, so the second lease is refused to it even where the first saw no break yet.
+  bool OldOpenedEvenLate() {
+    if (!old_lease_ || !old_lease_->held()) return false;
+    if (old_lease_->LetGo()) return true;
+    old_lease_.emplace(old_file_);
+    return old_lease_->outcome() == WriteLease::Outcome::kOpenElsewhere || OldOpened();
+  }
   bool NewOpened() const { return new_lease_ && new_lease_->held() && new_lease_->broken(); }
 
   void NoteFailure(const FileResult& failed, const char* call, const std::string& name) {
@@ -275,7 +285,8 @@ class Swap {
     if (names_.backup.empty()) {
       if (opened) {
         result_.old_left_at = old_name_;  // the late opener writes into it: kept, not erased
-      } else if (FileResult erased = TryErase(files_, old_name_); erased.failed()) {
+      } else if (FileResult erased = TryErase(files_, old_name_);
+                 erased.failed() && erased.error != ENOENT) {
         NoteFailure(erased, "erase", old_name_);
         result_.old_left_at = old_name_;
       }
@@ -349,6 +360,7 @@ FileResult SettleLeftSwaps(FileSystem& files, const SwapNames& names, std::strin
   const std::string base = BaseName(names.target);
   std::vector<std::string> entries;
   if (files.ListFolder(folder, entries).failed()) return {};
+  bool settled = false;
   for (const std::string& entry : entries) {
     const std::optional<LeftEntry> left = ParseLeftName(entry, base);
     if (!left) continue;
@@ -372,12 +384,13 @@ FileResult SettleLeftSwaps(FileSystem& files, const SwapNames& names, std::strin
       // old file of a replacement without a backup.
       done = TryErase(files, path);
     }
-    if (done.failed()) {
+    if (done.failed() && done.error != ENOENT) {  // gone meanwhile is as good as settled
       failed_name = path;
       return done;
     }
+    settled = true;
   }
-  return SyncFolderOf(files, names.target);
+  return settled ? SyncFolderOf(files, names.target) : FileResult{};
 }
 
 }  // namespace hord

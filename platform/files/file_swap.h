@@ -77,9 +77,9 @@ std::string ImmovableWords(int error);
 // What a swap stopped at any call left beside `names.target`, put right: an old file whose
 // replacement happened goes to the backup (or, without one, is erased), anything else of a
 // swap that did not happen is erased (a second name or a copy of the file, a new file that
-// never took the name). Only while the caller holds the file against other runs. A leftover
-// of another user, a link or a folder is left alone; the host's error of a rename or erase
-// that failed, with its name in `failed_name`.
+// never took the name). A leftover that another program has open (a live swap's) is left, and
+// so is one of another user, a link or a folder. The host's error of a rename or erase that
+// failed, with its name in `failed_name`.
 FileResult SettleLeftSwaps(FileSystem& files, const SwapNames& names, std::string& failed_name);
 
 }  // namespace hord

@@ -61,4 +61,15 @@ std::vector<OpenHolder> ProcessesWithFileOpen(FileSystem& files, const FileIdent
   return holders;
 }
 
+const std::vector<OpenHolder>& OpenHolderWatch::Holders(const FileIdentity& file) {
+  const int64_t now = clock_.MonotonicMs();
+  if (!looked_ || file != file_ || now - looked_at_ms_ >= kLookEveryMs) {
+    holders_ = ProcessesWithFileOpen(files_, file);
+    looked_ = true;
+    looked_at_ms_ = now;
+    file_ = file;
+  }
+  return holders_;
+}
+
 }  // namespace hord

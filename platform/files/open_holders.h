@@ -4,9 +4,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/files/file_system.h"
 #include "platform/files/new_file.h"
 
@@ -19,7 +21,26 @@ struct OpenHolder {
 };
 
 // The processes other than this one with a descriptor on `file`, in the order of their
-// numbers; empty when none can be seen.
+// numbers; empty when none can be seen. A look costs a read of every process's descriptors.
 std::vector<OpenHolder> ProcessesWithFileOpen(FileSystem& files, const FileIdentity& file);
+
+// The same look for a wait that asks at every poll: /proc is read at most once a second (on
+// the monotonic clock), and in between the last answer stands. Nothing that decides whether a
+// file may be replaced asks here; it tells the operator who keeps a wait going.
+class OpenHolderWatch {
+ public:
+  static constexpr int64_t kLookEveryMs = 1000;
+
+  OpenHolderWatch(FileSystem& files, Clock& clock) : files_(files), clock_(clock) {}
+  const std::vector<OpenHolder>& Holders(const FileIdentity& file);
+
+ private:
+  FileSystem& files_;
+  Clock& clock_;
+  bool looked_ = false;
+  int64_t looked_at_ms_ = 0;
+  FileIdentity file_;
+  std::vector<OpenHolder> holders_;
+};
 
 }  // namespace hord

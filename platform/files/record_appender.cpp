@@ -1,6 +1,5 @@
 #include "platform/files/record_appender.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,24 +10,6 @@
 #include "platform/runtime_error.h"
 
 namespace hord {
-namespace {
-
-// Waits for the lock (or lets it go, F_UNLCK).
-FileResult SetWaitingLock(const FileDescriptor& fd, short type, off_t start, off_t length) {
-  struct flock range {};
-  range.l_type = type;
-  range.l_whence = SEEK_SET;
-  range.l_start = start;
-  range.l_len = length;
-  range.l_pid = 0;  // open-file-description locks name no process
-  FileResult result;
-  do {
-    result = fd.LockRange(F_OFD_SETLKW, range);
-  } while (result.error == EINTR);
-  return result;
-}
-
-}  // namespace
 
 RecordAppender::RecordAppender(FileSystem& files, const std::string& path, size_t record_size)
     : shown_(FileName::FromHost(path).DisplayText()), record_size_(record_size) {
@@ -41,11 +22,11 @@ RecordAppender::~RecordAppender() { Unlock(); }
 
 void RecordAppender::Unlock() {
   if (locked_at_ < 0) return;
-  (void)SetWaitingLock(fd_, F_UNLCK, locked_at_, static_cast<off_t>(record_size_));
+  ReleaseRecordLock(fd_, {locked_at_, static_cast<off_t>(record_size_)});
   locked_at_ = -1;
 }
 
-int64_t RecordAppender::LockEnd() {
+int64_t RecordAppender::LockEnd(const std::function<void(const ByteRange& held)>& pause) {
   const off_t size = static_cast<off_t>(record_size_);
   for (;;) {
     struct stat before;
@@ -53,8 +34,18 @@ int64_t RecordAppender::LockEnd() {
       RaiseRunTimeError(DosCodeForErrno(looked.error), "open", shown_);
     }
     if (before.st_size % size != 0) return -1;
-    if (FileResult locked = SetWaitingLock(fd_, F_WRLCK, before.st_size, size); locked.failed()) {
-      RaiseRunTimeError(DosCodeForErrno(locked.error), "lock", shown_);
+    const ByteRange end{before.st_size, size};
+    int error = 0;
+    switch (TryRecordLock(fd_, end, /*exclusive=*/true, &error)) {
+      case LockTry::kTaken:
+        break;
+      case LockTry::kBusy: {
+        const ByteRange held = ConflictingRecordLock(fd_, end);
+        pause(held.length == 0 ? end : held);  // let go meanwhile: the range asked for
+        continue;
+      }
+      case LockTry::kFailed:
+        RaiseRunTimeError(DosCodeForErrno(error), "lock", shown_);
     }
     locked_at_ = before.st_size;
     struct stat after;

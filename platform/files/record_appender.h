@@ -9,9 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/files/file_descriptor.h"
+#include "platform/files/file_locks.h"
 #include "platform/files/file_system.h"
 
 namespace hord {
@@ -25,11 +27,13 @@ class RecordAppender {
   RecordAppender(const RecordAppender&) = delete;
   RecordAppender& operator=(const RecordAppender&) = delete;
 
-  // Waits for the write lock of the record after the file's end and takes it, looking at the
-  // end again once it is held until the end stands still; answers the index the record will
-  // have. A file that ends in part of a record answers -1, nothing locked: someone is writing
-  // there, or a write was cut short, and no record belongs behind it.
-  int64_t LockEnd();
+  // Takes the write lock of the record after the file's end, looking at the end again once it
+  // is held until the end stands still; answers the index the record will have. While another
+  // program holds a lock there (a door adding a caller), `pause` is called with the range it
+  // holds, and the lock is tried again: it waits a moment, or ends the wait by throwing. A file
+  // that ends in part of a record answers -1, nothing locked: someone is writing there, or a
+  // write was cut short, and no record belongs behind it.
+  int64_t LockEnd(const std::function<void(const ByteRange& held)>& pause);
   // Reads record `index`, one before the locked end, into `record`; raises the run-time error
   // 100 when it cannot be read whole.
   void Read(int64_t index, void* record);

@@ -31,6 +31,9 @@ class RecordLock {
   // 0 once held; else the errno of the refusal.
   int error() const { return error_; }
   void Release();
+  // For a lock whose file is closed next: the close lets the range go, so no call is made for
+  // it, and none is made later on a descriptor the next open may have taken.
+  void LeaveToClose() { fd_ = nullptr; }
 
  private:
   static constexpr int kBusy = -1;

@@ -16,6 +16,10 @@ RewriteLock::RewriteLock(FileSystem& files, const std::string& path) {
   if (outcome_ != Outcome::kLocked) (void)fd_.Close();  // nothing written through it
 }
 
+void RewriteLock::MarkAdding() {
+  if (locked()) (void)TryRecordLock(fd_, kAddingRunRange);  // unmarked, a run is told less
+}
+
 RewriteLock::Outcome RewriteLock::TryOnce(FileSystem& files, const std::string& path) {
   // Without blocking: opening must neither wait on nor change anything.
   if (FileResult opened = files.Open(path, O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, fd_);
@@ -29,8 +33,9 @@ RewriteLock::Outcome RewriteLock::TryOnce(FileSystem& files, const std::string& 
       break;
     case LockTry::kBusy:
       // Only a lock of exactly our range is another run's; a door may lock the whole file.
-      return ConflictingRecordLock(fd_, kOwnRunRange) == kOwnRunRange ? Outcome::kBusy
-                                                                      : Outcome::kHeldElsewhere;
+      if (ConflictingRecordLock(fd_, kOwnRunRange) != kOwnRunRange) return Outcome::kHeldElsewhere;
+      return ConflictingRecordLock(fd_, kAddingRunRange) == kAddingRunRange ? Outcome::kAdding
+                                                                            : Outcome::kBusy;
     case LockTry::kFailed:
       return Outcome::kFailed;
   }

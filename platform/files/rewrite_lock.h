@@ -18,6 +18,7 @@ class RewriteLock {
   enum class Outcome {
     kLocked,
     kBusy,           // another run holds the file
+    kAdding,         // another run holds the file and adds to it (see `MarkAdding`)
     kHeldElsewhere,  // another program locks all of the file
     kLeased,         // another program holds a lease on it: it is replacing it just now
     kReplaced,       // the name led to another file each time it was locked
@@ -30,6 +31,9 @@ class RewriteLock {
   RewriteLock(FileSystem& files, const std::string& path);
   RewriteLock(RewriteLock&&) = default;
   RewriteLock& operator=(RewriteLock&&) = default;
+
+  // Says to a run this one keeps out that this one adds to the file (`kAddingRunRange`).
+  void MarkAdding();
 
   Outcome outcome() const { return outcome_; }
   bool locked() const { return outcome_ == Outcome::kLocked; }

@@ -50,10 +50,16 @@ void TypedFile::Close() {
   DropReadAhead();
   // What was written is on the disk when the file is closed, and so is the name of one made.
   FileSystem& files = file_.files();
-  const bool synced = !written_ || (fd_.Sync().ok() &&
-                                    (!made_ || SyncFolderOf(files, name().HostPath(files)).ok()));
+  const bool synced =
+      !written_ || !sync_at_close_ ||
+      (fd_.Sync().ok() && (!made_ || SyncFolderOf(files, name().HostPath(files)).ok()));
   (void)fd_.Close();  // synced above, or nothing written
   if (!synced) Fail(kDiskWriteError, "write");
+}
+
+void TypedFile::Sync() {
+  RequireOpen("write");
+  if (fd_.Sync().failed()) Fail(kDiskWriteError, "write");
 }
 
 int64_t TypedFile::Size() {
@@ -166,13 +172,20 @@ void TypedFile::WriteWhole(const uint8_t* record, size_t first, size_t size, con
 
 RecordLock TypedFile::LockRecords(int64_t first, int64_t count, RecordLock::Kind kind) {
   RequireOpen("lock");
-  return RecordLock(fd_, static_cast<off_t>(first) * record_size_,
-                    static_cast<off_t>(count) * record_size_, kind);
+  const off_t start = static_cast<off_t>(first) * record_size_;
+  const off_t length =
+      count == 0 ? kWholeFile.length - start : static_cast<off_t>(count) * record_size_;
+  return RecordLock(fd_, start, length, kind);
 }
 
 LockTry TypedFile::TryFlock() {
   RequireOpen("lock");
   return ::hord::TryFlock(fd_);
+}
+
+void TypedFile::ReleaseFlock() {
+  RequireOpen("unlock");
+  ::hord::ReleaseFlock(fd_);
 }
 
 void TypedFile::Truncate() {

@@ -33,8 +33,12 @@ class TypedFile {
   void Rewrite(mode_t new_file_mode);
   void Rewrite() { Rewrite(file_.files().NewFileMode()); }
   // Puts what was written since the open on the disk first (the folder's entry too, for a file
-  // `Rewrite` made or emptied); a failed sync raises 101.
+  // `Rewrite` made or emptied); a failed sync raises 101. Not while `SyncAtClose(false)`: then
+  // what was written waits for `Sync`.
   void Close();
+  void SyncAtClose(bool sync) { sync_at_close_ = sync; }
+  // Puts every write to the file on the disk, those of earlier opens too; a failure raises 101.
+  void Sync();
   bool is_open() const { return fd_.is_open(); }
 
   // The permission bits of the open file (rwx for owner, group and others).
@@ -62,12 +66,16 @@ class TypedFile {
   // Cuts the file after the records before the position.
   void Truncate();
 
-  // Locks `count` records from `first` (0: from `first` on, however far the file grows)
-  // without waiting; see record_lock.h.
+  // Locks `count` records from `first` (0: from `first` on, as far as a door file can ever
+  // grow, which stops below the own-run lock of file_locks.h, so that an add beside a running
+  // sort meets the sort's door locks and not its hold for the whole run) without waiting; see
+  // record_lock.h.
   RecordLock LockRecords(int64_t first, int64_t count,
                          RecordLock::Kind kind = RecordLock::Kind::kExclusive);
   // `flock` on the open file, the lock some doors take around a write; held until the close.
   LockTry TryFlock();
+  // Lets that `flock` go before the close, for a run that keeps the file open.
+  void ReleaseFlock();
 
   // Reads of consecutive records may be served from a buffer of this many bytes (0 turns it
   // off). A seek elsewhere, a write or a truncate drops it. For whole-file scans.
@@ -90,6 +98,7 @@ class TypedFile {
   int64_t position_ = 0;  // in records
   bool written_ = false;  // since the open
   bool made_ = false;     // by `Rewrite`
+  bool sync_at_close_ = true;
   // Whole records as of the last size query; a seek within them needs no new query. Writes
   // that grow the file raise it; the file may have grown further behind our back, so a seek
   // beyond it asks again.

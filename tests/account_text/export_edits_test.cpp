@@ -138,6 +138,45 @@ TEST_F(ExportEditsTest, ASpreadsheetsRewritingIsNoChange) {
   EXPECT_EQ(edits.unchanged, 2);
 }
 
+// Whatever bytes a record holds, its export compares with itself and with a resave as no
+// change: control bytes, quotes and separators in a name, length bytes of 0 and 255, blank
+// markers, negative counters, reals of any bytes.
+TEST_F(ExportEditsTest, AnyRecordsExportIsNoChangeToItself) {
+  AccountRecord zero_length = LiveAccount("IGNORED");
+  zero_length.bytes()[0] = 0;
+  AccountRecord long_length = LiveAccount("TWENTY-FIVE CHARACTERS OK");
+  long_length.bytes()[0] = 255;
+  AccountRecord control = LiveAccount(std::string("A\x01\r\n\"B,;\x7F\0", 10), "24x101");
+  control.SetPassword("pass\"word,");
+  AccountRecord markers = LiveAccount("\x84\x94\x81\x8E\xE1\xFF", "      ");
+  markers.SetTimeBalance(AccountRecord::kBlank16);
+  markers.SetByteBalance(-70000);
+  markers.SetByteCharges(65535);
+  markers.SetNoviceMode('n');
+  markers.SetFracTimeCharge(PackedReal{{0x01, 0x00, 0x00, 0x9C}});
+  markers.SetFracByteCharge(PackedReal{{0x20, 0x20, 0x20, 0x20}});
+  markers.bytes()[26] = 0xAB;
+  DateReader reader(dates_);
+  FieldTexts texts(reader);
+  std::string exported;
+  AppendCsvHeader(exported, true, texts);
+  int32_t number = 0;
+  for (AccountRecord record : {zero_length, long_length, control, markers}) {
+    record.Normalise();
+    AppendExportRow(ExportFormat::kCsv, exported, record, ++number, true, texts);
+  }
+  for (const std::string& after : {exported, [&] {
+                                     Sheet sheet;
+                                     for (const CsvRow& row : ReadCsv(exported).rows)
+                                       sheet.rows.push_back(row.cells);
+                                     return sheet.Text(';', "\n");
+                                   }()}) {
+    const ExportEdits edits = CompareExports({"B", exported}, {"A", after}, dates_);
+    EXPECT_TRUE(edits.edits.empty());
+    EXPECT_EQ(edits.unchanged, 4);
+  }
+}
+
 TEST_F(ExportEditsTest, ChangedFieldsAreTheEdits) {
   Sheet sheet = BeforeSheet();
   sheet.At(1, "time_balance") = "130";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bank/data_bank.h"
+#include "platform/files/rewrite_lock.h"
 #include "tests/support/door_lock.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
@@ -152,6 +153,18 @@ TEST_F(DataBankDoorTest, AddRefusesAnEndOrFileTheDoorHoldsLocked) {
     EXPECT_EQ(bank.AddAccount("NEWCOMER"), RecordWrite::kLocked);
     EXPECT_EQ(ReadBytes(path()), before);
   }
+  EXPECT_EQ(bank.AddAccount("NEWCOMER"), RecordWrite::kWritten);
+  EXPECT_EQ(NameOnDisk(2), "NEWCOMER");
+}
+
+// HordSort holds its own-run lock far past the end for the whole of its run, and the door's
+// locks only while it reads and replaces: between those an add goes in.
+TEST_F(DataBankDoorTest, AddIsNotKeptOutByASortsHoldOnTheBank) {
+  Store({"A", "B"});
+  RewriteLock sort(files, path());
+  ASSERT_TRUE(sort.locked());
+  DataBank bank(files, name());
+  ASSERT_FALSE(bank.FindByName("NEWCOMER"));
   EXPECT_EQ(bank.AddAccount("NEWCOMER"), RecordWrite::kWritten);
   EXPECT_EQ(NameOnDisk(2), "NEWCOMER");
 }

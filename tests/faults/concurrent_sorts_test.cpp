@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "bank/account_record.h"
@@ -43,13 +45,25 @@ TEST(ConcurrentSortsTest, SecondRunOnABankBeingSortedIsRefusedAndTheFirstFinishe
   const std::vector<uint8_t> original = BytesOf(ManyAccounts(kAccounts));
   WriteBytes(bank, original);
 
-  testing::ChildProcess first = testing::StartProgram(HORDSORT_PATH, {bank, "/SORTBUF:0"});
   // The first run holds the data bank from its start; stopped once its work file is there, it
-  // stays in the middle of its rewrite for as long as the second run takes.
-  while (!PathExists(work)) ::usleep(50);
-  ::kill(first.pid(), SIGSTOP);
-  const testing::Owner work_before = OwnerOf(work);
-  ASSERT_NE(work_before.inode, 0u) << "the first run ended before it could be held";
+  // stays in the middle of its rewrite for as long as the second run takes. One that got past
+  // its work file before it could be stopped is let finish, and the bank put back for another.
+  std::optional<testing::ChildProcess> first;
+  testing::Owner work_before;
+  for (int attempt = 0; attempt < 20 && work_before.inode == 0; ++attempt) {
+    WriteBytes(bank, original);
+    ::unlink(dir.File("HORD.BAK").c_str());
+    first.emplace(testing::StartProgram(HORDSORT_PATH, {bank, "/SORTBUF:0"}));
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!PathExists(work) && std::chrono::steady_clock::now() < give_up) ::usleep(50);
+    ::kill(first->pid(), SIGSTOP);
+    work_before = OwnerOf(work);
+    if (work_before.inode == 0) {
+      ::kill(first->pid(), SIGCONT);
+      ASSERT_EQ(first->Wait().exit_code, 0);
+    }
+  }
+  ASSERT_NE(work_before.inode, 0u) << "the first run was never held in its rewrite";
 
   testing::RunResult second = RunProgram(HORDSORT_PATH, {bank, "/SORTBUF:0"});
   EXPECT_EQ(second.exit_code, 1);
@@ -63,8 +77,8 @@ TEST(ConcurrentSortsTest, SecondRunOnABankBeingSortedIsRefusedAndTheFirstFinishe
       << std::oct << work_before.mode;
   EXPECT_FALSE(PathExists(dir.File("HORD.BAK")));
 
-  ::kill(first.pid(), SIGCONT);
-  EXPECT_EQ(first.Wait().exit_code, 0);
+  ::kill(first->pid(), SIGCONT);
+  EXPECT_EQ(first->Wait().exit_code, 0);
   EXPECT_EQ(ReadBytes(dir.File("HORD.BAK")), original);
   const std::vector<uint8_t> sorted = ReadBytes(bank);
   const size_t survivors = kAccounts - (kAccounts + 3) / 7;  // every seventh one is deleted

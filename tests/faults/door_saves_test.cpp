@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -13,10 +14,16 @@
 
 #include "bank/account_record.h"
 #include "bank/data_bank.h"
+#include "dos/dos_files.h"
+#include "maint/conversion/record_conversion.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+#include "tests/maint/conversion/foreign_accounts.h"
 #include "tests/support/real_files.h"
 #include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
@@ -239,6 +246,79 @@ TEST(DoorSavesTest, DeletesTakeOnlyTheAccountsReadWhileTheDoorAppends) {
       EXPECT_TRUE(after[i].Name().starts_with("CALLER")) << locks << " record " << i;
     }
     EXPECT_EQ(deleted, kOwn / 2) << locks;
+  }
+}
+
+class Uncounted : public ConversionProgress {
+  void Started() override {}
+  void Count(int32_t) override {}
+};
+
+// An import of more records than the bank holds, beside a door that appends callers: every
+// caller stays, every imported account is there once, and the imported ones past the old end
+// go behind the callers appended before them.
+TEST(DoorSavesTest, AnImportKeepsEveryCallerTheDoorAppends) {
+  constexpr int kDoorSteps = 200;
+  constexpr int kImported = 1500;
+  std::vector<VaultexRecord> old;
+  for (int i = 1; i <= kImported; ++i)
+    old.push_back(testing::Vaultex("NEW " + std::to_string(i), 1));
+  for (const char* locks : {"--locks=record", "--locks=flock"}) {
+    // A loaded machine may let the import run before or after the door: then it meets it again.
+    bool met = false;
+    for (int round = 0; round < 5 && !met && !::testing::Test::HasFailure(); ++round) {
+      TempDir dir;
+      const std::string path = dir.File("HORD.DAT");
+      WriteRecords(path, {Account("ZERO"), Account("ONE")});
+      WriteRecords(dir.File("OLD.DAT"), old);
+      testing::ChildProcess door =
+          StartDoor(locks, 1, path, {"append", "CALLER", std::to_string(kDoorSteps)});
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (Callers(path).empty() && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      SystemClock clock;
+      testing::CapturingSink lines;
+      testing::CapturingSink errors;
+      Host host(clock, lines, errors, testing::RealFiles());
+      DosFiles files(host);
+      Uncounted progress;
+      const ConversionResult result =
+          ConvertRecords(files, ConversionKind::kImportVaultex, FileName::FromHost(path),
+                         FileName::FromHost(dir.File("OLD.DAT")), progress);
+      EXPECT_EQ(result.converted, kImported) << locks;
+      EXPECT_EQ(door.Wait().exit_code, 0) << locks;
+      // The callers already in when the import began are records it replaces, as it replaces
+      // every record it finds; every caller appended after that stays: the callers left are
+      // the last ones the door appended, none missing among them.
+      const std::vector<AccountRecord> after = ReadRecords<AccountRecord>(path);
+      const std::vector<std::string> callers = Callers(path);
+      ASSERT_FALSE(callers.empty()) << locks;
+      const int first_kept = kDoorSteps - static_cast<int>(callers.size()) + 1;
+      for (size_t i = 0; i < callers.size(); ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "CALLER%05d", first_kept + static_cast<int>(i));
+        EXPECT_EQ(callers[i], name) << locks;
+      }
+      ASSERT_EQ(after.size(), 1 + kImported + callers.size()) << locks;
+      // The imported accounts in order (NEW 1 replaced record 1), the callers among them.
+      int next = 1;
+      size_t first_appended = 0;
+      size_t last_appended = 0;
+      for (size_t i = 1; i < after.size(); ++i) {
+        if (after[i].Name().starts_with("CALLER")) continue;
+        EXPECT_EQ(after[i].Name(), "NEW " + std::to_string(next++)) << locks << " record " << i;
+        if (i < 2) continue;
+        if (first_appended == 0) first_appended = i;
+        last_appended = i;
+      }
+      EXPECT_EQ(next, kImported + 1) << locks;
+      // Met: the door appended a caller between two of the import's appends.
+      for (size_t i = first_appended; i < last_appended; ++i) {
+        if (after[i].Name().starts_with("CALLER")) met = true;
+      }
+    }
+    EXPECT_TRUE(met) << locks << ": the import never met the door";
   }
 }
 

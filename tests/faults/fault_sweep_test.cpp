@@ -134,6 +134,13 @@ void WriteUnsortedTable(const std::string& folder, const char* link = nullptr) {
   if (link != nullptr) std::filesystem::create_hard_link(folder + "/HORD.TBL", folder + "/" + link);
 }
 
+// Adds the account, unless a run before has.
+bool AddAccount(OperationRun& run, const std::string& name) {
+  DataBank bank(run.host().files(), run.Name("HORD.DAT"));
+  if (bank.FindByName(name)) return true;
+  return bank.AddAccount(name) == RecordWrite::kWritten;
+}
+
 // Deletes the entry of level 20, unless a run before has.
 bool DeleteLevel20(OperationRun& run) {
   SecurityTable table(run.host(), run.Name("HORD.TBL"));
@@ -187,6 +194,28 @@ std::vector<Operation> Operations() {
          bank.record().SetTimeBalance(600);
          bank.SettleEditsSince(start);
          return bank.SaveMerged() == RecordWrite::kWritten;
+       }},
+      {"account add into a free record",
+       {"HORD.DAT"},
+       {},
+       WriteBank,
+       [](OperationRun& run) { return AddAccount(run, "NEW CALLER"); }},
+      {"account add at the end",
+       {"HORD.DAT"},
+       {},
+       [](const std::string& folder) {
+         WriteRecords(folder + "/HORD.DAT",
+                      {AccountRecord::Empty(), LiveAccount("ZED ADAMS", "240301", 5)});
+       },
+       [](OperationRun& run) { return AddAccount(run, "NEW CALLER"); }},
+      {"account delete",
+       {"HORD.DAT"},
+       {},
+       WriteBank,
+       [](OperationRun& run) {
+         DataBank bank(run.host().files(), run.Name("HORD.DAT"));
+         if (!bank.FindByName("ANN BAKER")) return true;  // a run before deleted it
+         return bank.DeleteCurrent() == RecordWrite::kWritten;
        }},
       {"configuration save",
        {"HORD.CFG"},
@@ -273,6 +302,17 @@ std::vector<Operation> Operations() {
          WriteBank(folder);
          WriteRecords(folder + "/OLD.DAT",
                       {testing::Vaultex("NEW ONE", 3), testing::Vaultex("NEW TWO", 4)});
+       },
+       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); }},
+      {"Vaultex import past the end",
+       {},
+       {"HORD.DAT"},
+       [](const std::string& folder) {
+         WriteRecords(folder + "/HORD.DAT",
+                      {AccountRecord::Empty(), LiveAccount("ZED ADAMS", "240301", 5)});
+         WriteRecords(folder + "/OLD.DAT",
+                      {testing::Vaultex("NEW ONE", 3), testing::Vaultex("NEW TWO", 4),
+                       testing::Vaultex("NEW THREE", 5)});
        },
        [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); }},
       {"Vaultex export",

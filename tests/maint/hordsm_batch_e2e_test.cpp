@@ -183,8 +183,6 @@ TEST(HordSMBatchTest, FailuresAreWrittenOnStandardErrorWithTheirExitCodes) {
     std::string output;
     std::string errors;
   };
-  ::hord::testing::RunOptions one_try;
-  one_try.environment = {"RETRY_COUNT=1"};
   const Case cases[] = {
       {"summary that cannot be read",
        [](const TempDir& dir) {
@@ -195,13 +193,8 @@ TEST(HordSMBatchTest, FailuresAreWrittenOnStandardErrorWithTheirExitCodes) {
        1,
        kRebuildHeading,
        "The summary file HORD.SUM could not be read; it was left as it was.\n"},
-      {"configuration that cannot be opened",
-       [](const TempDir& dir) {
-         ASSERT_TRUE(::hord::testing::MakeUnopenableFile(dir.File("HORD.CFG")));
-       },
-       one_try, 5, "",
-       " DOS error [ACCESS DENIED] on file [HORD.CFG] during [OPEN]\n"
-       "Runtime error 5 at open of HORD.CFG (access denied).\n"},
+      // A configuration that cannot be opened is tried in rebuild_summary_test.cpp, on a fake
+      // clock: here its error pause would cost three real seconds.
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/clock.h"
 #include "platform/files/file_locks.h"
 #include "platform/files/file_ops.h"
 #include "platform/files/open_holders.h"
@@ -184,6 +185,34 @@ TEST(OpenHoldersTest, NamesTheOtherProcessesWithTheFileOpen) {
   ASSERT_EQ(holders.size(), 1u);
   EXPECT_EQ(holders[0].pid, door);
   EXPECT_FALSE(holders[0].command.empty());
+}
+
+// A wait asks at every poll; /proc is read once a second at most, and again at once for
+// another file.
+TEST(OpenHoldersTest, AWatchLooksThroughProcAtMostOnceASecond) {
+  class CountingProcLooks : public FileSystemWrapper {
+   public:
+    using FileSystemWrapper::FileSystemWrapper;
+    FileResult ListFolder(const std::string& path, std::vector<std::string>& names) override {
+      if (path == "/proc") ++looks;
+      return FileSystemWrapper::ListFolder(path, names);
+    }
+    int looks = 0;
+  };
+  TempDir dir;
+  WriteText(dir.File("bank"), "records");
+  WriteText(dir.File("other"), "records");
+  CountingProcLooks counting(files);
+  FakeClock clock;
+  OpenHolderWatch watch(counting, clock);
+  const FileIdentity bank = IdentityOf(OpenRw(dir.File("bank")));
+  for (int poll = 0; poll < 25; ++poll) {  // 2.5 seconds of polls every tenth of a second
+    EXPECT_TRUE(watch.Holders(bank).empty());
+    clock.Advance(100);
+  }
+  EXPECT_EQ(counting.looks, 3);
+  watch.Holders(IdentityOf(OpenRw(dir.File("other"))));
+  EXPECT_EQ(counting.looks, 4);
 }
 
 }  // namespace

@@ -4,8 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/runtime_error.h"
@@ -37,20 +36,21 @@ struct OtherAppender {
   int fd;
 };
 
+// The door adds its record while the appender waits at its first pause.
 TEST(RecordAppenderTest, WaitsForAnAppendUnderWayAndGoesBehindIt) {
   TempDir dir;
   const std::string path = dir.File("RECORDS");
   WriteBytes(path, {'a', 'a', 'a', 'a'});
   OtherAppender door(path);
   ASSERT_TRUE(door.Lock(F_WRLCK, kSize));
-  std::thread finish([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  RecordAppender appender(testing::RealFiles(), path, kSize);
+  std::vector<ByteRange> pauses;
+  const int64_t index = appender.LockEnd([&](const ByteRange& held) {
+    pauses.push_back(held);
     ASSERT_EQ(::pwrite(door.fd, "bbbb", kSize, kSize), static_cast<ssize_t>(kSize));
     door.Lock(F_UNLCK, kSize);
   });
-  RecordAppender appender(testing::RealFiles(), path, kSize);
-  const int64_t index = appender.LockEnd();  // waits for the door, then finds the end moved
-  finish.join();
+  EXPECT_EQ(pauses, (std::vector<ByteRange>{{kSize, kSize}}));
   EXPECT_EQ(index, 2);
   char record[kSize];
   appender.Read(1, record);
@@ -62,12 +62,34 @@ TEST(RecordAppenderTest, WaitsForAnAppendUnderWayAndGoesBehindIt) {
   EXPECT_TRUE(door.Lock(F_WRLCK, 2 * kSize));
 }
 
+// A wait that gives up (its time is up) leaves nothing locked or written.
+TEST(RecordAppenderTest, AWaitThatEndsLeavesTheFileAsItWas) {
+  TempDir dir;
+  const std::string path = dir.File("RECORDS");
+  WriteBytes(path, {'a', 'a', 'a', 'a'});
+  OtherAppender door(path);
+  ASSERT_TRUE(door.Lock(F_WRLCK, kSize));  // a door adding a record, and never done
+  {
+    RecordAppender appender(testing::RealFiles(), path, kSize);
+    int pauses = 0;
+    EXPECT_THROW(appender.LockEnd([&](const ByteRange&) {
+      if (++pauses == 3) throw std::runtime_error("time is up");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(pauses, 3);
+  }
+  const std::vector<uint8_t> all = ReadBytes(path);
+  EXPECT_EQ(std::string(all.begin(), all.end()), "aaaa");
+  OtherAppender next(path);
+  EXPECT_TRUE(next.Lock(F_WRLCK, 2 * kSize));  // nothing of the appender's is left
+}
+
 TEST(RecordAppenderTest, PartialRecordAtTheEndIsNoPlaceForOne) {
   TempDir dir;
   const std::string path = dir.File("RECORDS");
   WriteBytes(path, {'a', 'a', 'a', 'a', 'b'});
   RecordAppender appender(testing::RealFiles(), path, kSize);
-  EXPECT_EQ(appender.LockEnd(), -1);
+  EXPECT_EQ(appender.LockEnd([](const ByteRange&) { FAIL() << "waited"; }), -1);
   EXPECT_THROW(RecordAppender(testing::RealFiles(), dir.File("MISSING"), kSize), RunTimeError);
 }
 

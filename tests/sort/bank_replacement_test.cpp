@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "bank/account_record.h"
+#include "platform/clock.h"
 #include "platform/files/real_file_system.h"
 #include "sort/bank_hold.h"
 #include "sort/sort_files.h"
@@ -87,7 +88,7 @@ class BankReplacementTest : public ::testing::Test {
   Replacement Replace(
       FileSystem& file_system, const std::function<void()>& before = [] {}) {
     files_ = FilesOfBank(file_system, dir_.File("HORD.DAT"));
-    hold_.emplace(file_system, files_, true, NoWait);
+    hold_.emplace(file_system, clock_, files_, true, NoWait);
     EXPECT_FALSE(hold_->TakeDoorLocks(true));
     late_.old_bank = hold_->fd().get();
     WorkFile& work = work_.emplace(file_system, files_.work, files_.bank);
@@ -116,6 +117,7 @@ class BankReplacementTest : public ::testing::Test {
   RealFileSystem real_;
   LateOpenAfterTheSwap late_{real_};
   SortFiles files_;
+  FakeClock clock_;
   std::optional<BankHold> hold_;  // last: their opens close through one of the file systems
   std::optional<WorkFile> work_;
   const Bytes old_ = BytesOf({LiveAccount("B B"), LiveAccount("A A")});
@@ -243,7 +245,7 @@ TEST_F(BankReplacementTest, AnOpenSeenAfterTheRenameWithoutTheSwap) {
     LateWithoutExchange late(real_, links);
     late.old_bank = -2;
     files_ = FilesOfBank(late, dir_.File("HORD.DAT"));
-    hold_.emplace(late, files_, true, NoWait);
+    hold_.emplace(late, clock_, files_, true, NoWait);
     EXPECT_FALSE(hold_->TakeDoorLocks(true));
     late.old_bank = hold_->fd().get();
     WorkFile& work = work_.emplace(late, files_.work, files_.bank);

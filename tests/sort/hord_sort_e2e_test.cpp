@@ -299,5 +299,53 @@ TEST(HordSortProgramTest, APurgedAccountIsKeptAndPutBackOnceAndAKeptNameIsNeverP
   EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), BytesOf({sysop, today, gone}));
 }
 
+// A handle with small letters, as modern boards allow, is named as it is stored: kept by a keep
+// line in any case, restored byte for byte by a name in any case, its purge in the log file, and
+// refused with both listed when two accounts differ only in case.
+TEST(HordSortProgramTest, AMixedCaseNameIsKeptRestoredAndLoggedAsStored) {
+  TempDir dir;
+  AccountRecord wanderer = LiveAccount("The Wanderer", DaysAgo(40), 77, 9000);
+  wanderer.bytes()[104] = 0x7F;  // reserved bytes go and come back as they were
+  const AccountRecord today = LiveAccount("CALLED TODAY", DaysAgo(0));
+  WriteBytes(dir.File("HORD.DAT"), BytesOf({wanderer, today}));
+  WriteText(dir.File("keep.txt"), "The Wanderer\n");
+  testing::RunOptions in_folder;
+  in_folder.working_directory = dir.path();
+  in_folder.environment = {"HORD_LOG=" + dir.File("changes.log")};
+  auto hord_sort = [&](const std::vector<std::string>& arguments) {
+    return testing::RunProgram(HORDSORT_PATH, arguments, in_folder);
+  };
+
+  Outcome kept = hord_sort({"HORD.DAT", "/DAYS:1", "/KEEP:keep.txt"});
+  ASSERT_EQ(kept.exit_code, 0) << kept.errors;
+  EXPECT_EQ(testing::NamesIn(ReadBytes(dir.File("HORD.DAT"))),
+            (std::vector<std::string>{"CALLED TODAY", "The Wanderer"}));
+
+  Outcome purge = hord_sort({"HORD.DAT", "/DAYS:1"});
+  ASSERT_EQ(purge.exit_code, 0) << purge.errors;
+  EXPECT_EQ(ReadBytes(dir.File("HORD.PRG")), BytesOf({wanderer}));
+  const std::string log = testing::ReadText(dir.File("changes.log"));
+  EXPECT_NE(log.find(" HordSort " + dir.File("HORD.DAT") +
+                     ": account \"The Wanderer\" (record 2) purged, idle since "),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(" days): record 1 of HORD.PRG\n"), std::string::npos) << log;
+
+  Outcome restore = hord_sort({"HORD.DAT", "/RESTORE:the wanderer"});
+  ASSERT_EQ(restore.exit_code, 0) << restore.errors;
+  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), BytesOf({today, wanderer}));
+
+  // A second account of the same name in other letters: the name no longer says which.
+  WriteBytes(dir.File("HORD.DAT"), BytesOf({today}));
+  WriteBytes(dir.File("HORD.PRG"), BytesOf({wanderer, LiveAccount("THE WANDERER", DaysAgo(99))}));
+  Outcome refused = hord_sort({"HORD.DAT", "/RESTORE:the wanderer"});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_EQ(refused.errors,
+            "Refused: the wanderer finds different accounts of HORD.PRG: The Wanderer (record 1) "
+            "and THE WANDERER (record 2). Name one as it is stored, or by its record number "
+            "(/RESTORE:#1). Nothing was changed.\n");
+  EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), BytesOf({today}));
+}
+
 }  // namespace
 }  // namespace hord

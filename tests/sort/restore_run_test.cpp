@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "bank/account_record.h"
 #include "platform/change_log.h"
@@ -12,6 +15,7 @@
 #include "platform/runtime_error.h"
 #include "platform/text_sink.h"
 #include "sort/sort_command.h"
+#include "tests/support/door_lock.h"
 #include "tests/support/folder_snapshot.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
@@ -67,7 +71,24 @@ class RestoreTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  FakeClock clock_{LocalTime{2024, 3, 15, 2, 30}};
+  // A fake clock that runs `cue` at its sleep number `at`.
+  class CueClock : public FakeClock {
+   public:
+    using FakeClock::FakeClock;
+    void Sleep(int32_t ms) override {
+      FakeClock::Sleep(ms);
+      if (sleeps() == at_ && cue_) cue_();
+    }
+    void AtSleep(int at, std::function<void()> cue) {
+      at_ = sleeps() + at;
+      cue_ = std::move(cue);
+    }
+
+   private:
+    int at_ = 0;
+    std::function<void()> cue_;
+  };
+  CueClock clock_{LocalTime{2024, 3, 15, 2, 30}};
   Collect output_;
   Collect errors_;
   testing::CapturingSystemLog system_log_;
@@ -187,11 +208,11 @@ TEST_F(RestoreTest, EachRefusalSaysWhyAndChangesNothing) {
        "Refused: ABCDEFGHIJKLMNOPQRSTUVWXYZ is longer than the 25 characters of an account "
        "name, so no account has it. Nothing was changed."},
       {{"/RESTORE:OLD NICK", "/DAYS:30"},
-       "Refused: a run with /RESTORE does nothing else; give /RESTORE with /FROM or /TEST "
-       "alone. Nothing was changed."},
+       "Refused: a run with /RESTORE does nothing else; give /RESTORE with /FROM, /TEST or "
+       "/WAIT alone. Nothing was changed."},
       {{"/RESTORE:OLD NICK", "/KEEP:keep.txt"},
-       "Refused: a run with /RESTORE does nothing else; give /RESTORE with /FROM or /TEST "
-       "alone. Nothing was changed."},
+       "Refused: a run with /RESTORE does nothing else; give /RESTORE with /FROM, /TEST or "
+       "/WAIT alone. Nothing was changed."},
       {{"/FROM:HORD.BAK", "/DAYS:30"},
        "Refused: /FROM names the file of a /RESTORE, and no /RESTORE was given. Nothing was "
        "changed."},
@@ -209,6 +230,56 @@ TEST_F(RestoreTest, EachRefusalSaysWhyAndChangesNothing) {
   EXPECT_EQ(Refused({"/RESTORE:OLD NICK"}),
             "Refused: HORD.DAT ends in part of a record: something is writing to it, or a write "
             "was cut short. Run the restore again later. Nothing was changed.");
+}
+
+// A door adding a caller holds the record after the end: the restore waits for it within
+// /WAIT, saying so, and goes behind the caller once it is there; a door that never lets go
+// ends the wait with nothing changed.
+TEST_F(RestoreTest, WaitsWithinItsLimitForADoorAddingACaller) {
+  const AccountRecord gone = LiveAccount("JOHN SMITH", "230101", 77, 4096);
+  const AccountRecord caller = LiveAccount("NEW CALLER", "240315");
+  for (bool door_lets_go : {true, false}) {
+    WriteBytes(bank(), BytesOf({LiveAccount("MARY JONES")}));
+    WriteBytes(purged(), BytesOf({gone}));
+    std::optional<testing::DoorLock> door;
+    door.emplace(bank(), 1, 1);
+    ASSERT_TRUE(door->held());
+    clock_.AtSleep(3, [&] {
+      if (!door_lets_go) return;
+      WriteBytes(bank(), BytesOf({LiveAccount("MARY JONES"), caller}));
+      door.reset();
+    });
+    if (door_lets_go) {
+      EXPECT_EQ(Run({"/RESTORE:JOHN SMITH", "/WAIT:5"}), 0);
+      EXPECT_EQ(Said(),
+                "Waiting up to 5 seconds for HORD.DAT: another program holds a lock on record #2 "
+                "of it.\r\nRestored JOHN SMITH from HORD.PRG as record 3 of HORD.DAT.\r\n");
+      EXPECT_EQ(ReadBytes(bank()), BytesOf({LiveAccount("MARY JONES"), caller, gone}));
+    } else {
+      EXPECT_EQ(Refused({"/RESTORE:JOHN SMITH", "/WAIT:5"}),
+                "The door (or another program) kept HORD.DAT busy for 5 seconds: another program "
+                "holds a lock on record #2 of it. Nothing was changed.");
+    }
+    clock_.AtSleep(0, nullptr);
+  }
+}
+
+// A second run is told that a restore keeps it out, not that a sort does.
+TEST_F(RestoreTest, ASecondRunIsToldThatARestoreIsUnderWay) {
+  WriteBytes(bank(), BytesOf({LiveAccount("MARY JONES")}));
+  WriteBytes(purged(), BytesOf({LiveAccount("JOHN SMITH", "230101")}));
+  std::optional<std::string> told;
+  testing::DoorLock door(bank(), 1, 1);  // the restore waits for it, holding the bank
+  clock_.AtSleep(1, [&] {
+    told = Refused({"/DAYS:30"});
+    door.Release();
+  });
+  EXPECT_EQ(Run({"/RESTORE:JOHN SMITH"}), 0);
+  ASSERT_TRUE(told.has_value());
+  EXPECT_EQ(*told,
+            "Refused: another run of HordSort is restoring an account into HORD.DAT (/RESTORE). "
+            "Run it again when that one has ended. Nothing was changed.");
+  clock_.AtSleep(0, nullptr);
 }
 
 TEST_F(RestoreTest, KeptNamesSurviveEveryPurgeButDeletion) {

@@ -110,6 +110,71 @@ TEST_F(RecordConversionTest, ImportReplacesOnlyTheRecordsItWrites) {
   for (int i = 4; i < 10; ++i) EXPECT_EQ(bank[i], before[i]) << i;
 }
 
+// A door that appends a caller to the data bank as the import takes its `at`-th record lock,
+// the moment between looking at the end and writing there; and the syncs, counted.
+class DoorAppendingAt : public FileSystemWrapper {
+ public:
+  DoorAppendingAt(FileSystem& target, std::string bank, int at)
+      : FileSystemWrapper(target), bank_(std::move(bank)), at_(at) {}
+  FileResult LockRange(int fd, int command, struct flock& range) override {
+    if (range.l_type == F_WRLCK && ++locks_ == at_) {
+      std::vector<AccountRecord> records = ReadRecords<AccountRecord>(bank_);
+      records.push_back(Account("CALLER", 9));
+      WriteRecords(bank_, records);
+    }
+    return FileSystemWrapper::LockRange(fd, command, range);
+  }
+  FileResult Sync(int fd) override {
+    ++syncs;
+    return FileSystemWrapper::Sync(fd);
+  }
+  int syncs = 0;
+
+ private:
+  std::string bank_;
+  int at_;
+  int locks_ = 0;
+};
+
+// Records past the bank's end as the import began go at its real end, never over a caller the
+// door appended meanwhile, which stays; the records it held are replaced in place. All of it
+// goes on the disk with one sync, not one per record.
+TEST_F(RecordConversionTest, ImportPastTheEndAppendsBehindTheDoorsCallers) {
+  const std::vector<AccountRecord> before = {Account("ZERO"), Account("ONE"), Account("TWO")};
+  std::vector<VaultexRecord> old;
+  std::vector<std::string> imported = {"ZERO"};
+  for (int i = 1; i <= 6; ++i) {
+    old.push_back(Vaultex("NEW " + std::to_string(i), 1));
+    imported.push_back("NEW " + std::to_string(i));
+  }
+  for (int door_at = 0; door_at <= 6; ++door_at) {  // one lock per record
+    SCOPED_TRACE("the door appends at lock " + std::to_string(door_at));
+    WriteRecords(BankPath(), before);
+    WriteRecords(ForeignPath(), old);
+    DoorAppendingAt door(real_files_, BankPath(), door_at);
+    Host host(clock_, lines_, errors_, door);
+    DosFiles files(host);
+    Recorder progress;
+    const ConversionResult result =
+        ConvertRecords(files, ConversionKind::kImportVaultex, FileName::FromHost(BankPath()),
+                       FileName::FromHost(ForeignPath()), progress);
+    EXPECT_EQ(result.converted, 6);
+    std::vector<std::string> names;
+    int callers = 0;
+    for (size_t i = 0; i < Bank().size(); ++i) {
+      if (Bank()[i].Name() != "CALLER") {
+        names.push_back(Bank()[i].Name());
+        continue;
+      }
+      ++callers;
+      EXPECT_GE(i, before.size()) << "the door appends only at the end";
+    }
+    EXPECT_EQ(names, imported);
+    EXPECT_EQ(callers, door_at > 0 ? 1 : 0);
+    EXPECT_EQ(door.syncs, 1);
+  }
+}
+
 // The door holding one data bank record locked while an import runs: it lets go after
 // `release_after` of the import's pauses, or never (-1).
 class DoorHoldingRecord : public FakeClock {

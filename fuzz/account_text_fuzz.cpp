@@ -1,0 +1,37 @@
+// What HordEdit and HordList read from the sysop: a --where expression, a `set` change, and
+// two exports to compare, cut at zero bytes in that order. Nothing may crash, and what is taken
+// must hold together.
+#include "account_text/command_line_error.h"
+#include "account_text/export_edits.h"
+#include "account_text/field_assignment.h"
+#include "account_text/where_filter.h"
+#include "fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<std::string> fields = hord::fuzz::Fields(data, size);
+  fields.resize(4);
+  hord::FakeClock clock;
+  const hord::DateUnit dates(clock);
+  try {
+    const hord::WhereFilter where = hord::ParseWhere(fields[0], dates);
+    where.Matches(hord::AccountRecord::Empty(), 1);
+  } catch (const hord::CommandLineError&) {
+  }
+  try {
+    const hord::FieldAssignment change = hord::ParseAssignment(fields[1], dates);
+    hord::AccountRecord record = hord::AccountRecord::Empty();
+    hord::ApplyAssignment(change, record);
+  } catch (const hord::CommandLineError&) {
+  }
+  try {
+    const hord::ExportEdits edits =
+        hord::CompareExports({"BEFORE", fields[2]}, {"AFTER", fields[3]}, dates);
+    for (const hord::AccountEdit& edit : edits.edits) {
+      if ((edit.changed & ~edits.columns).any() || edit.changed.none()) __builtin_trap();
+      if (edit.after.NameView().empty() || edit.after.NameView()[0] == '*') __builtin_trap();
+    }
+  } catch (const hord::BadInput& bad) {
+    if (bad.errors().empty()) __builtin_trap();
+  }
+  return 0;
+}
