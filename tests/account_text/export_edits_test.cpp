@@ -111,7 +111,7 @@ TEST_F(ExportEditsTest, ASpreadsheetsRewritingIsNoChange) {
   EXPECT_EQ(same.deleted, 1);
 
   Sheet sheet = BeforeSheet();
-  sheet.ForEach("deleted", [](std::string& cell) { cell = cell == "true" ? "TRUE" : "FALSE"; });
+  sheet.ForEach("deleted", [](std::string& cell) { cell = cell == "true" ? "WAHR" : "FALSCH"; });
   sheet.ForEach("last_on_date", [](std::string& cell) {
     if (cell == "      ") cell.clear();  // blank dates trimmed
   });
