@@ -83,8 +83,8 @@ AccountRecord SearchSource(TypedFile& source, const TypedName& name,
       break;
   }
   // Each account with the record number of its copy a restore would take.
-  std::vector<std::string> pieces = {"Refused: ", name.cp437(),
-                                     " finds different accounts of " + source_shown + ": "};
+  std::vector<std::string> pieces = {"Refused: ", name.cp437(), " finds different accounts of ",
+                                     source_shown, ": "};
   const auto& candidates = lookup.candidates();
   for (size_t i = 0; i < candidates.size(); ++i) {
     pieces.push_back(candidates[i].stored_name);
@@ -106,16 +106,16 @@ AccountRecord ReadSourceRecord(TypedFile& source, int64_t record_number,
   const int64_t count = source.Size();
   if (record_number > count) {
     source.Close();
-    throw Refusal("Refused: " + source_shown + " holds " + std::to_string(count) +
-                  " records, so there is no record " + std::to_string(record_number) +
-                  ". Nothing was changed.");
+    throw Refusal("Refused: ", source_shown,
+                  " holds " + std::to_string(count) + " records, so there is no record " +
+                      std::to_string(record_number) + ". Nothing was changed.");
   }
   AccountRecord record;
   source.Seek(record_number - 1);
   source.Read(record.bytes().data());
   source.Close();
   if (record.NameView() == "*") {
-    throw Refusal("Refused: record " + std::to_string(record_number) + " of " + source_shown +
+    throw Refusal("Refused: record " + std::to_string(record_number) + " of ", source_shown,
                   " is a deleted record, no account. Nothing was changed.");
   }
   return record;
