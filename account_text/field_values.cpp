@@ -147,9 +147,15 @@ std::optional<int64_t> ReadWholeNumber(std::string_view text) {
   return value;
 }
 
-std::optional<double> ReadDecimal(std::string_view text) {
-  text = TrimmedSpaces(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+std::optional<double> ReadDecimal(std::string_view typed) {
+  std::string text(TrimmedSpaces(typed));
+  if (!text.empty() && text[0] == '+') text.erase(0, 1);
+  // The decimal comma of the spreadsheets that separate cells with ";".
+  const size_t comma = text.find(',');
+  if (comma != std::string::npos && text.find_first_of(".,", comma + 1) == std::string::npos &&
+      text.find('.') == std::string::npos) {
+    text[comma] = '.';
+  }
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
