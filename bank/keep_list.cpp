@@ -36,18 +36,22 @@ KeepList KeepList::Read(FileSystem& files, const FileName& file, bool typed_in_c
   return list;
 }
 
-NameStep KeepList::Match(std::string_view stored_name) const {
-  // Every record of a sort is asked, so the common answers cost no allocation.
-  if (names_.empty() || stored_name == "*") return NameStep::kNone;
-  if (exact_.contains(stored_name)) return NameStep::kExact;
-  if (upper_cased_.contains(stored_name)) return NameStep::kUpperCased;
+// Every record of a sort is asked, so the answer costs no allocation.
+bool KeepList::Holds(std::string_view stored_name) const {
+  if (names_.empty() || stored_name == "*") return false;
   std::array<char, 256> folded;
   const size_t size = std::min(stored_name.size(), folded.size());
   for (size_t i = 0; i < size; ++i) {
     folded[i] = static_cast<char>(FoldedChar(static_cast<uint8_t>(stored_name[i])));
   }
-  return folded_.contains(std::string_view(folded.data(), size)) ? NameStep::kCaseIgnored
-                                                                 : NameStep::kNone;
+  return folded_.contains(std::string_view(folded.data(), size));
+}
+
+NameStep KeepList::Match(std::string_view stored_name) const {
+  if (!Holds(stored_name)) return NameStep::kNone;
+  if (exact_.contains(stored_name)) return NameStep::kExact;
+  if (upper_cased_.contains(stored_name)) return NameStep::kUpperCased;
+  return NameStep::kCaseIgnored;
 }
 
 void KeepTally::Note(std::string_view stored_name) { folded_met_.insert(FoldedName(stored_name)); }

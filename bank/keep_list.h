@@ -26,7 +26,9 @@ class KeepList {
 
   // The closest step by which a line finds the stored name; kNone when no line does.
   NameStep Match(std::string_view stored_name) const;
-  bool Holds(std::string_view stored_name) const { return Match(stored_name) != NameStep::kNone; }
+  // The same as `Match` != kNone, in one look-up: every name a line finds, it finds with case
+  // ignored.
+  bool Holds(std::string_view stored_name) const;
   bool empty() const { return names_.empty(); }
   // The lines in code page 437, in the file's order, each once.
   const std::vector<std::string>& names() const { return names_; }
