@@ -10,8 +10,6 @@
 namespace hord {
 namespace {
 
-bool IsKeyChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
-
 [[noreturn]] void Refuse(const std::string& before, std::string_view word,
                          const std::string& after) {
   throw CommandLineError("set: " + before, std::string(word), after);
@@ -32,8 +30,7 @@ AccountField FieldNamed(std::string_view key, std::string_view text) {
 FieldAssignment ParseAssignment(std::string_view typed, const DateUnit& dates,
                                 bool typed_in_cp437) {
   const std::string text = typed_in_cp437 ? std::string(typed) : Utf8ToCp437(typed);
-  size_t key_end = 0;
-  while (key_end < text.size() && IsKeyChar(text[key_end])) ++key_end;
+  const size_t key_end = KeyLength(text);
   const std::string_view key = std::string_view(text).substr(0, key_end);
   const std::string_view rest = std::string_view(text).substr(key_end);
   FieldAssignment change;

@@ -13,9 +13,14 @@
 
 namespace hord {
 
+// The text without the spaces at its ends.
+std::string_view TrimmedSpaces(std::string_view text);
+// At least one character, all of them 0 to 9.
+bool AllDigits(std::string_view text);
+
 // A whole number: an optional sign and digits, spaces around them allowed.
 std::optional<int64_t> ReadWholeNumber(std::string_view text);
-// A decimal as people and spreadsheets write one: 0.1, .5, -2, 1E-3.
+// A decimal as people and spreadsheets write one: 0.1, .5, -2, 1E-3, 0,1.
 std::optional<double> ReadDecimal(std::string_view text);
 // The day number of a `YYYY-MM-DD` date, `kInvalidDay` for anything else.
 int32_t ReadIsoDay(std::string_view text);

@@ -32,7 +32,6 @@ std::string Shown(const std::string& host_path) {
 struct RestoreTarget {
   std::optional<TypedName> name;
   int64_t record_number = 0;  // from 1, as HordList numbers the records; 0 for a name
-  std::string shown;          // as messages show what was asked for
 };
 
 bool AllDigits(std::string_view text) {
@@ -42,9 +41,7 @@ bool AllDigits(std::string_view text) {
 // "#12" is record 12; a name that begins with "#" is written with the "#" doubled.
 RestoreTarget TargetOf(std::string_view typed, bool typed_in_cp437) {
   RestoreTarget target;
-  if (typed.starts_with("##"))
-    typed.remove_prefix(1);
-  else if (typed.starts_with('#')) {
+  if (typed.starts_with('#') && !typed.starts_with("##")) {
     const std::string_view digits = typed.substr(1);
     if (!AllDigits(digits) || digits.size() > 9 || std::stol(std::string(digits)) == 0) {
       throw Refusal(std::vector<std::string>{
@@ -54,11 +51,10 @@ RestoreTarget TargetOf(std::string_view typed, bool typed_in_cp437) {
           "(/RESTORE:##1 FAN for #1 FAN). Nothing was changed."});
     }
     target.record_number = std::stol(std::string(digits));
-    target.shown = "record " + std::to_string(target.record_number);
     return target;
   }
+  if (typed.starts_with("##")) typed.remove_prefix(1);
   target.name.emplace(typed, typed_in_cp437);
-  target.shown = target.name->cp437();
   return target;
 }
 
@@ -87,8 +83,8 @@ AccountRecord SearchSource(TypedFile& source, const TypedName& name,
       break;
   }
   // Each account with the record number of its copy a restore would take.
-  std::vector<std::string> pieces = {"Refused: ", name.cp437(),
-                                     " finds different accounts of " + source_shown + ": "};
+  std::vector<std::string> pieces = {"Refused: ", name.cp437(), " finds different accounts of ",
+                                     source_shown, ": "};
   const auto& candidates = lookup.candidates();
   for (size_t i = 0; i < candidates.size(); ++i) {
     pieces.push_back(candidates[i].stored_name);
@@ -110,16 +106,16 @@ AccountRecord ReadSourceRecord(TypedFile& source, int64_t record_number,
   const int64_t count = source.Size();
   if (record_number > count) {
     source.Close();
-    throw Refusal("Refused: " + source_shown + " holds " + std::to_string(count) +
-                  " records, so there is no record " + std::to_string(record_number) +
-                  ". Nothing was changed.");
+    throw Refusal("Refused: ", source_shown,
+                  " holds " + std::to_string(count) + " records, so there is no record " +
+                      std::to_string(record_number) + ". Nothing was changed.");
   }
   AccountRecord record;
   source.Seek(record_number - 1);
   source.Read(record.bytes().data());
   source.Close();
   if (record.NameView() == "*") {
-    throw Refusal("Refused: record " + std::to_string(record_number) + " of " + source_shown +
+    throw Refusal("Refused: record " + std::to_string(record_number) + " of ", source_shown,
                   " is a deleted record, no account. Nothing was changed.");
   }
   return record;
@@ -184,7 +180,7 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
   const RestoreTarget target = TargetOf(settings.restore_name, host.settings().cp437());
   const std::string bank_shown = Shown(files.bank);
   if (target.name && target.name->cp437().size() > AccountRecord::kNameCapacity) {
-    throw Refusal("Refused: ", target.shown,
+    throw Refusal("Refused: ", target.name->cp437(),
                   " is longer than the 25 characters of an account name, so no account has "
                   "it. Nothing was changed.");
   }
