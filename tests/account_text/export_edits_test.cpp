@@ -111,7 +111,7 @@ TEST_F(ExportEditsTest, ASpreadsheetsRewritingIsNoChange) {
   EXPECT_EQ(same.deleted, 1);
 
   Sheet sheet = BeforeSheet();
-  sheet.ForEach("deleted", [](std::string& cell) { cell = cell == "true" ? "TRUE" : "FALSE"; });
+  sheet.ForEach("deleted", [](std::string& cell) { cell = cell == "true" ? "WAHR" : "FALSCH"; });
   sheet.ForEach("last_on_date", [](std::string& cell) {
     if (cell == "      ") cell.clear();  // blank dates trimmed
   });
@@ -123,7 +123,7 @@ TEST_F(ExportEditsTest, ASpreadsheetsRewritingIsNoChange) {
     if (cell == "2025-12-01") cell = "12/1/25";
   });
   sheet.ForEach("frac_time_charge", [](std::string& cell) {
-    if (cell == "0.100") cell = "0.1";
+    if (cell == "0.100") cell = "0,1";  // as a spreadsheet that separates with ";" writes it
   });
   sheet.ForEach("reserved", [](std::string& cell) {
     cell = cell.starts_with("00") ? "2.02020202020202E+43" : "2.02020202020202E+45";
