@@ -75,7 +75,7 @@ std::optional<std::string> PutCounter(AccountRecord& record, AccountField field,
                                       std::string_view text) {
   const std::optional<int64_t> value = TrimmedSpaces(text).empty() ? 0 : ReadWholeNumber(text);
   if (!value) return Quoted(text) + " is not a whole number";
-  const CounterRange range = EditorRangeOf(field);
+  const CounterRange range = EditorRange(field);
   if (*value < range.minimum) return Number(*value) + " is below " + Number(range.minimum);
   if (*value > range.maximum) return Number(*value) + " is above " + Number(range.maximum);
   if (IsBlankMarkerValue(field, *value)) {
@@ -215,18 +215,6 @@ std::optional<std::string> StoredDateOf(std::string_view text, const DateUnit& d
     stored[2 * i + 1] = static_cast<char>('0' + parts[i] % 10);
   }
   return stored;
-}
-
-CounterRange EditorRangeOf(AccountField counter) {
-  switch (counter) {
-    case AccountField::kByteBalance:
-      return {0, 999'999'999};
-    case AccountField::kTimeCharges:
-    case AccountField::kByteCharges:
-      return {0, 65'500};
-    default:
-      return {0, 32'000};
-  }
 }
 
 bool IsBlankMarkerValue(AccountField counter, int64_t value) {

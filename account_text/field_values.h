@@ -41,13 +41,6 @@ DayReadings ReadSpreadsheetDays(std::string_view text);
 // the programs read back, or an ISO date within the two-digit years (1980 to 2079).
 std::optional<std::string> StoredDateOf(std::string_view text, const DateUnit& dates);
 
-// The range the account editor takes for a counter.
-struct CounterRange {
-  int64_t minimum = 0;
-  int64_t maximum = 0;
-};
-CounterRange EditorRangeOf(AccountField counter);
-
 // Puts the field's value read from `text` into `record` as the account editor would save it
 // (a password upper-cased, a novice flag upper-cased), checked against what the editor takes:
 // a counter within its range and never the blank marker's value, which would read back as 0;

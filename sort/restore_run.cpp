@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bank/account_changes.h"
@@ -121,6 +122,28 @@ AccountRecord ReadSourceRecord(TypedFile& source, int64_t record_number,
   return record;
 }
 
+// An account of the bank whose name is `name` in other letters: the door may take the two for
+// one caller, so the sysop is told. The first such record's index and name.
+std::optional<std::pair<int64_t, std::string>> SameNameInOtherLetters(FileSystem& files,
+                                                                      const std::string& bank,
+                                                                      std::string_view name) {
+  const TypedName restored(name, true);
+  TypedFile file(files, FileName::FromHost(bank), AccountRecord::kSize);
+  file.Reset(FileAccess::kRead);
+  file.SetReadAhead(kScanBytes);
+  AccountRecord record;
+  std::optional<std::pair<int64_t, std::string>> other;
+  for (int64_t i = 0, count = file.Size(); i < count && !other; ++i) {
+    file.Read(record.bytes().data());
+    const NameStep step = restored.Match(record.NameView());
+    if (step != NameStep::kNone && step != NameStep::kExact) {
+      other.emplace(i, std::string(record.NameView()));
+    }
+  }
+  file.Close();
+  return other;
+}
+
 // One line of text and names in turn (every second piece a name, shown as glyphs).
 void SayLine(TextSink& out, std::initializer_list<std::string_view> pieces) {
   bool is_name = false;
@@ -215,6 +238,8 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
   };
   if (bank.FindByName(name)) refuse_present(bank.CurrentIndex());
   const int64_t searched = bank.LastIndex() + 1;
+  // Looked at before the end is locked, so that the lock is held no longer than it must be.
+  const auto other_letters = SameNameInOtherLetters(host.files(), files.bank, name);
 
   RecordAppender appender(host.files(), files.bank, AccountRecord::kSize);
   const int64_t index = appender.LockEnd([&](const ByteRange& held) {
@@ -236,6 +261,11 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
                   "changed.");
   }
   const std::string record_text = "record " + std::to_string(index + 1);
+  if (other_letters) {
+    SayLine(host.out(), {"Note: ", bank_shown, " holds ", other_letters->second,
+                         " as record " + std::to_string(other_letters->first + 1) +
+                             ", the same name in other letters."});
+  }
   if (settings.dry_run) {
     SayLine(host.out(),
             {"Test run (/TEST): ", name, " from ", source_shown,
