@@ -29,6 +29,7 @@
 #include "doorfiles/summary_table.h"
 #include "dos/dos_files.h"
 #include "maint/conversion/record_conversion.h"
+#include "maint/demo/demo_folder.h"
 #include "platform/clock.h"
 #include "platform/files/real_file_system.h"
 #include "platform/host.h"
@@ -91,6 +92,9 @@ struct Operation {
   // Names a failure may leave in the place of others, which a rerun does not put right: not
   // counted among the names left.
   std::vector<const char*> may_be_left = {};
+  // An operation of many hundred calls made of pieces that have rows of their own is swept
+  // with one error and the power cut only, which its own steps are for.
+  bool every_fault = true;
 };
 
 class CountOnly : public ConversionProgress {
@@ -333,6 +337,24 @@ std::vector<Operation> Operations() {
        {"OLD.DAT"},
        WriteBank,
        [](OperationRun& run) { return Convert(run, ConversionKind::kExportHord2a); }},
+      // Written where they are, unfinished until the last step says so: a rerun starts afresh.
+      {"make_demo",
+       {},
+       {"HORD.CFG", "HORD.DAT", "HORD.TBL", "HORD.SUM", "HORDW", "HORDC", "HORDHLP"},
+       [](const std::string&) {},
+       [](OperationRun& run) {
+         // As run-demo asks: a demo made before, and finished, is kept.
+         if (testing::PathExists(run.In("HORD.CFG")) &&
+             !testing::PathExists(run.In("DEMO.UNFINISHED"))) {
+           return true;
+         }
+         DosFiles files(run.host());
+         MakeDemoFolder(run.host(), files, run.In("."));
+         return true;
+       },
+       {},
+       {},
+       /*every_fault=*/false},
       {"new data bank",
        {"HORD.DAT"},
        {},
@@ -448,6 +470,9 @@ void Sweep(const Operation& operation) {
   const Reference reference = CleanRun(operation);
   ASSERT_GT(reference.calls, 0) << operation.name;
   for (const Injected& injected : kFaults) {
+    if (!operation.every_fault && injected.fault != Fault::kPowerCut && injected.error != EIO) {
+      continue;
+    }
     for (int64_t call = 1; call <= reference.calls; ++call) {
       const std::string why =
           std::string(operation.name) + ", " + injected.what + " at call " + std::to_string(call);
