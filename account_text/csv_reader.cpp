@@ -7,7 +7,12 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
-// The header row's separator.
+std::string_view WithoutByteOrderMark(std::string_view bytes) {
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+  return bytes;
+}
+
+// The first row's separator.
 char SeparatorOf(std::string_view text) {
   bool quoted = false;
   bool semicolon = false;
@@ -21,102 +26,95 @@ char SeparatorOf(std::string_view text) {
   return semicolon ? ';' : ',';
 }
 
-class Reader {
- public:
-  explicit Reader(std::string_view text) : text_(text), separator_(SeparatorOf(text)) {}
-
-  CsvReading ReadAll() {
-    CsvReading reading;
-    while (at_ < text_.size()) {
-      if (IsLineEnd(text_[at_])) {  // an empty line
-        SkipLineEnd();
-        continue;
-      }
-      CsvRow row;
-      row.line = line_;
-      if (!ReadRow(row, reading.fault)) break;
-      reading.rows.push_back(std::move(row));
-    }
-    return reading;
-  }
-
- private:
-  bool ReadRow(CsvRow& row, std::optional<CsvFault>& fault) {
-    for (;;) {
-      std::string cell;
-      if (!ReadCell(cell, row.cells.size() + 1, fault)) return false;
-      row.cells.push_back(std::move(cell));
-      if (at_ == text_.size()) return true;
-      if (IsLineEnd(text_[at_])) {
-        SkipLineEnd();
-        return true;
-      }
-      ++at_;  // the separator
-    }
-  }
-
-  bool ReadCell(std::string& cell, size_t number, std::optional<CsvFault>& fault) {
-    if (at_ < text_.size() && text_[at_] == '"') return ReadQuoted(cell, number, fault);
-    const size_t start = at_;
-    while (at_ < text_.size() && text_[at_] != separator_ && !IsLineEnd(text_[at_])) {
-      if (text_[at_] == '"') {
-        fault = CsvFault{line_, number, "a quote inside a cell that is not quoted"};
-        return false;
-      }
-      ++at_;
-    }
-    cell.assign(text_.substr(start, at_ - start));
-    return true;
-  }
-
-  bool ReadQuoted(std::string& cell, size_t number, std::optional<CsvFault>& fault) {
-    const int64_t opened = line_;
-    ++at_;
-    for (;;) {
-      if (at_ == text_.size()) {
-        fault = CsvFault{opened, number, "a quote that is never closed"};
-        return false;
-      }
-      const char c = text_[at_];
-      if (c == '"' && at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
-        cell += '"';
-        at_ += 2;
-      } else if (c == '"') {
-        ++at_;
-        if (at_ < text_.size() && text_[at_] != separator_ && !IsLineEnd(text_[at_])) {
-          fault = CsvFault{line_, number, "text after the closing quote of a cell"};
-          return false;
-        }
-        return true;
-      } else if (IsLineEnd(c)) {
-        const size_t before = at_;
-        SkipLineEnd();
-        cell.append(text_.substr(before, at_ - before));
-      } else {
-        cell += c;
-        ++at_;
-      }
-    }
-  }
-
-  // CR LF, LF or CR.
-  void SkipLineEnd() {
-    if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
-    ++at_;
-    ++line_;
-  }
-
-  std::string_view text_;
-  char separator_;
-  size_t at_ = 0;
-  int64_t line_ = 1;
-};
-
 }  // namespace
 
+CsvReader::CsvReader(std::string_view bytes)
+    : text_(WithoutByteOrderMark(bytes)), separator_(SeparatorOf(text_)) {}
+
+CsvReader::CsvReader(const CsvReader& other, const CsvRow& from)
+    : text_(other.text_), separator_(other.separator_), at_(from.position), line_(from.line) {}
+
+bool CsvReader::Next(CsvRow& row) {
+  if (fault_) return false;
+  while (at_ < text_.size() && IsLineEnd(text_[at_])) SkipLineEnd();  // empty lines
+  if (at_ == text_.size()) return false;
+  row.line = line_;
+  row.position = at_;
+  size_t count = 0;
+  for (;;) {
+    if (count == row.cells.size()) row.cells.emplace_back();
+    std::string& cell = row.cells[count++];
+    cell.clear();
+    if (!ReadCell(cell, count)) return false;
+    if (at_ == text_.size()) break;
+    if (IsLineEnd(text_[at_])) {
+      SkipLineEnd();
+      break;
+    }
+    ++at_;  // the separator
+  }
+  row.cells.resize(count);
+  return true;
+}
+
+bool CsvReader::ReadCell(std::string& cell, size_t number) {
+  if (at_ < text_.size() && text_[at_] == '"') return ReadQuoted(cell, number);
+  const size_t start = at_;
+  while (at_ < text_.size() && text_[at_] != separator_ && !IsLineEnd(text_[at_])) {
+    if (text_[at_] == '"') {
+      fault_ = CsvFault{line_, number, "a quote inside a cell that is not quoted"};
+      return false;
+    }
+    ++at_;
+  }
+  cell.assign(text_.substr(start, at_ - start));
+  return true;
+}
+
+bool CsvReader::ReadQuoted(std::string& cell, size_t number) {
+  const int64_t opened = line_;
+  ++at_;
+  for (;;) {
+    if (at_ == text_.size()) {
+      fault_ = CsvFault{opened, number, "a quote that is never closed"};
+      return false;
+    }
+    const char c = text_[at_];
+    if (c == '"' && at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
+      cell += '"';
+      at_ += 2;
+    } else if (c == '"') {
+      ++at_;
+      if (at_ < text_.size() && text_[at_] != separator_ && !IsLineEnd(text_[at_])) {
+        fault_ = CsvFault{line_, number, "text after the closing quote of a cell"};
+        return false;
+      }
+      return true;
+    } else if (IsLineEnd(c)) {
+      const size_t before = at_;
+      SkipLineEnd();
+      cell.append(text_.substr(before, at_ - before));
+    } else {
+      cell += c;
+      ++at_;
+    }
+  }
+}
+
+// CR LF, LF or CR.
+void CsvReader::SkipLineEnd() {
+  if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
+  ++at_;
+  ++line_;
+}
+
 CsvReading ReadCsv(std::string_view bytes) {
-  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-  return Reader(bytes).ReadAll();
+  CsvReading reading;
+  CsvReader reader(bytes);
+  CsvRow row;
+  while (reader.Next(row)) reading.rows.push_back(row);
+  reading.fault = reader.fault();
+  return reading;
 }
 
 }  // namespace hord

@@ -1,6 +1,6 @@
 // A CSV file as spreadsheets and scripts save one: UTF-8 with or without a byte-order mark,
 // CR LF, LF or CR line ends, cells quoted as RFC 4180 quotes them (a quoted cell may hold the
-// separator, a line end and doubled quotes). The separator is the header row's: `;` when it
+// separator, a line end and doubled quotes). The separator is the first row's: `;` when it
 // has semicolons and no comma, else `,`. Empty lines are passed over.
 #pragma once
 
@@ -13,7 +13,8 @@
 namespace hord {
 
 struct CsvRow {
-  int64_t line = 0;  // where the row starts, from 1
+  int64_t line = 0;     // where the row starts, from 1
+  size_t position = 0;  // where it starts in the text after the byte-order mark
   std::vector<std::string> cells;
 };
 
@@ -24,13 +25,37 @@ struct CsvFault {
   std::string reason;
 };
 
+// Reads a row at a time, so a large file is never held twice; the bytes must outlive it.
+class CsvReader {
+ public:
+  explicit CsvReader(std::string_view bytes);
+  // Reads again from a row another reader of the same bytes met.
+  CsvReader(const CsvReader& other, const CsvRow& from);
+
+  // The next row into `row`, whose cells' room is used again; false at the end and at the
+  // first fault (a quote inside an unquoted cell, text after a closing quote, a quote never
+  // closed), which is then the last thing read.
+  bool Next(CsvRow& row);
+  const std::optional<CsvFault>& fault() const { return fault_; }
+
+ private:
+  bool ReadCell(std::string& cell, size_t number);
+  bool ReadQuoted(std::string& cell, size_t number);
+  void SkipLineEnd();
+
+  std::string_view text_;
+  char separator_;
+  size_t at_ = 0;
+  int64_t line_ = 1;
+  std::optional<CsvFault> fault_;
+};
+
 struct CsvReading {
   std::vector<CsvRow> rows;  // the header row first
   std::optional<CsvFault> fault;
 };
 
-// The rows up to the first fault (a quote inside an unquoted cell, text after a closing
-// quote, a quote never closed), which is then the last thing read.
+// Every row up to the first fault.
 CsvReading ReadCsv(std::string_view bytes);
 
 }  // namespace hord

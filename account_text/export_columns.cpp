@@ -38,6 +38,15 @@ std::vector<ExportColumn> ExportColumns(bool with_passwords) {
   return columns;
 }
 
+size_t KeyLength(std::string_view text) {
+  const auto is_key = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  };
+  size_t length = 0;
+  while (length < text.size() && is_key(text[length])) ++length;
+  return length;
+}
+
 std::optional<ExportColumn> ColumnNamed(std::string_view key) {
   static const std::vector<ExportColumn> kEvery = ExportColumns(true);
   for (const ExportColumn& column : kEvery) {

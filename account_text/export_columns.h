@@ -31,6 +31,9 @@ struct ExportColumn {
 std::optional<ExportColumn> ColumnNamed(std::string_view key);
 // The key of a column, as the header row has it.
 std::string_view KeyOf(const ExportColumn& column);
+// How long the key is that `text` begins with (a to z, digits and "_"), as `FIELD OP VALUE`
+// and `FIELD=VALUE` begin.
+size_t KeyLength(std::string_view text);
 // Every column in the order of an export's header (the password only when asked for).
 std::vector<ExportColumn> ExportColumns(bool with_passwords);
 

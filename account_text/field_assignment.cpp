@@ -10,8 +10,6 @@
 namespace hord {
 namespace {
 
-bool IsKeyChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
-
 [[noreturn]] void Refuse(const std::string& before, std::string_view word,
                          const std::string& after) {
   throw CommandLineError("set: " + before, std::string(word), after);
@@ -32,8 +30,7 @@ AccountField FieldNamed(std::string_view key, std::string_view text) {
 FieldAssignment ParseAssignment(std::string_view typed, const DateUnit& dates,
                                 bool typed_in_cp437) {
   const std::string text = typed_in_cp437 ? std::string(typed) : Utf8ToCp437(typed);
-  size_t key_end = 0;
-  while (key_end < text.size() && IsKeyChar(text[key_end])) ++key_end;
+  const size_t key_end = KeyLength(text);
   const std::string_view key = std::string_view(text).substr(0, key_end);
   const std::string_view rest = std::string_view(text).substr(key_end);
   FieldAssignment change;
@@ -63,7 +60,7 @@ FieldAssignment ParseAssignment(std::string_view typed, const DateUnit& dates,
     Refuse("", key, " is not a counter: += and -= change counters only");
   }
   const std::optional<int64_t> amount = ReadWholeNumber(value);
-  const CounterRange range = EditorRangeOf(change.field);
+  const CounterRange range = EditorRange(change.field);
   if (!amount || *amount < 0 || *amount > range.maximum) {
     Refuse("", text, ": N is a whole number from 0 to " + std::to_string(range.maximum));
   }
@@ -83,7 +80,7 @@ std::optional<std::string> ApplyAssignment(const FieldAssignment& change, Accoun
   int64_t result = adding ? now + change.amount : now - change.amount;
   // The blank marker's value would read back as 0: step over it as the door's adding does.
   if (IsBlankMarkerValue(change.field, result)) result += adding ? 1 : -1;
-  const CounterRange range = EditorRangeOf(change.field);
+  const CounterRange range = EditorRange(change.field);
   if (result < range.minimum || result > range.maximum) {
     return std::string(f.label) + " " + std::to_string(now) + (adding ? " + " : " - ") +
            std::to_string(change.amount) + " is " +

@@ -1,5 +1,6 @@
 #include "account_text/field_values.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -13,20 +14,6 @@ constexpr size_t kRealWidth = 6;  // the editor's field: -9.999 to 99.999
 constexpr int kRealDecimals = 3;
 constexpr int16_t kFirstStoredYear = 1980;
 constexpr int16_t kLastStoredYear = 2079;
-
-std::string_view Trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
 
 int Digits(std::string_view text) {
   int value = 0;
@@ -86,9 +73,9 @@ namespace {
 
 std::optional<std::string> PutCounter(AccountRecord& record, AccountField field,
                                       std::string_view text) {
-  const std::optional<int64_t> value = Trimmed(text).empty() ? 0 : ReadWholeNumber(text);
+  const std::optional<int64_t> value = TrimmedSpaces(text).empty() ? 0 : ReadWholeNumber(text);
   if (!value) return Quoted(text) + " is not a whole number";
-  const CounterRange range = EditorRangeOf(field);
+  const CounterRange range = EditorRange(field);
   if (*value < range.minimum) return Number(*value) + " is below " + Number(range.minimum);
   if (*value > range.maximum) return Number(*value) + " is above " + Number(range.maximum);
   if (IsBlankMarkerValue(field, *value)) {
@@ -104,7 +91,7 @@ std::optional<std::string> PutReal(AccountRecord& record, AccountField field,
   std::optional<Real6> real = value ? Real6FromDouble(*value) : std::nullopt;
   if (!real) return Quoted(text) + " is not a number";
   if (RealToText(*real, 0, kRealDecimals).size() > kRealWidth) {
-    return Quoted(Trimmed(text)) + " is outside -9.999 to 99.999";
+    return Quoted(TrimmedSpaces(text)) + " is outside -9.999 to 99.999";
   }
   PackedReal packed;
   PackReal(*real, packed);
@@ -128,7 +115,7 @@ std::optional<std::string> PutText(AccountRecord& record, AccountField field,
       record.SetPassword(UpperString(text));
       return std::nullopt;
     default: {  // the novice flag
-      const std::string flag = UpperString(Trimmed(text));
+      const std::string flag = UpperString(TrimmedSpaces(text));
       if (flag != "Y" && flag != "N") return Quoted(text) + " is not Y or N";
       record.SetNoviceMode(static_cast<uint8_t>(flag[0]));
       return std::nullopt;
@@ -138,8 +125,19 @@ std::optional<std::string> PutText(AccountRecord& record, AccountField field,
 
 }  // namespace
 
+std::string_view TrimmedSpaces(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::optional<int64_t> ReadWholeNumber(std::string_view text) {
-  text = Trimmed(text);
+  text = TrimmedSpaces(text);
   if (!text.empty() && text[0] == '+') text.remove_prefix(1);
   int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -149,9 +147,15 @@ std::optional<int64_t> ReadWholeNumber(std::string_view text) {
   return value;
 }
 
-std::optional<double> ReadDecimal(std::string_view text) {
-  text = Trimmed(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+std::optional<double> ReadDecimal(std::string_view typed) {
+  std::string text(TrimmedSpaces(typed));
+  if (!text.empty() && text[0] == '+') text.erase(0, 1);
+  // The decimal comma of the spreadsheets that separate cells with ";".
+  const size_t comma = text.find(',');
+  if (comma != std::string::npos && text.find_first_of(".,", comma + 1) == std::string::npos &&
+      text.find('.') == std::string::npos) {
+    text[comma] = '.';
+  }
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
@@ -174,7 +178,7 @@ DayReadings ReadSpreadsheetDays(std::string_view text) {
   const auto add = [&](int32_t day) {
     if (day != kInvalidDay && !readings.Has(day)) readings.days[readings.count++] = day;
   };
-  text = WithoutTime(Trimmed(text));
+  text = WithoutTime(TrimmedSpaces(text));
   std::array<std::string_view, 3> parts;
   for (char separator : {'-', '/', '.'}) {
     if (!SplitThree(text, separator, parts)) continue;
@@ -194,7 +198,7 @@ DayReadings ReadSpreadsheetDays(std::string_view text) {
 }
 
 std::optional<std::string> StoredDateOf(std::string_view text, const DateUnit& dates) {
-  text = Trimmed(text);
+  text = TrimmedSpaces(text);
   if (text.empty()) return std::string(AccountRecord::kDateLength, ' ');
   if (text.size() == AccountRecord::kDateLength && AllDigits(text)) {
     if (dates.PictureDayNumber(kStoredDatePicture, text) == kInvalidDay) return std::nullopt;
@@ -211,18 +215,6 @@ std::optional<std::string> StoredDateOf(std::string_view text, const DateUnit& d
     stored[2 * i + 1] = static_cast<char>('0' + parts[i] % 10);
   }
   return stored;
-}
-
-CounterRange EditorRangeOf(AccountField counter) {
-  switch (counter) {
-    case AccountField::kByteBalance:
-      return {0, 999'999'999};
-    case AccountField::kTimeCharges:
-    case AccountField::kByteCharges:
-      return {0, 65'500};
-    default:
-      return {0, 32'000};
-  }
 }
 
 bool IsBlankMarkerValue(AccountField counter, int64_t value) {

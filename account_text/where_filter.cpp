@@ -8,6 +8,7 @@
 #include "account_text/command_line_error.h"
 #include "account_text/field_values.h"
 #include "bank/name_match.h"
+#include "dos/wildcard.h"
 #include "platform/cp437.h"
 
 namespace hord {
@@ -45,8 +46,6 @@ constexpr std::array<std::pair<std::string_view, WhereOp>, 7> kOperators = {{
     {">", WhereOp::kGreater},
     {"~", WhereOp::kLike},
 }};
-
-bool IsKeyChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'; }
 
 void SkipSpaces(std::string_view& text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
@@ -174,8 +173,7 @@ void ReadValue(WhereCondition& condition, const std::string& value, std::string_
 
 WhereCondition ParseCondition(std::string_view text) {
   SkipSpaces(text);
-  size_t key_end = 0;
-  while (key_end < text.size() && IsKeyChar(text[key_end])) ++key_end;
+  const size_t key_end = KeyLength(text);
   const std::string_view key = text.substr(0, key_end);
   if (key.empty()) Refuse("no field in the condition ", text, "");
   const std::optional<ExportColumn> column = ColumnNamed(key);
@@ -219,30 +217,6 @@ bool Compare(WhereOp op, const Value& have, const Value& wanted) {
   return false;
 }
 
-// `*` any run of characters, `?` any one; `name` and `pattern` folded alike.
-bool MatchesPattern(std::string_view name, std::string_view pattern) {
-  size_t n = 0;
-  size_t p = 0;
-  size_t star = std::string_view::npos;
-  size_t star_n = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-      ++n;
-      ++p;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      star_n = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++star_n;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
 std::string_view WithoutTrailingSpaces(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   return text;
@@ -256,7 +230,7 @@ int64_t ShownThousandths(const AccountRecord& record, AccountField field) {
 
 bool TextMatches(const WhereCondition& condition, std::string_view stored) {
   if (condition.column.field != AccountField::kName) stored = WithoutTrailingSpaces(stored);
-  if (condition.op == WhereOp::kLike) return MatchesPattern(FoldedName(stored), condition.text);
+  if (condition.op == WhereOp::kLike) return MatchesStars(condition.text, FoldedName(stored));
   return Compare(condition.op, stored, std::string_view(condition.text));
 }
 

@@ -25,6 +25,7 @@ std::string Shown(const AccountRecord& record, AccountField field) {
 
 std::vector<FieldChange> ChangedFields(const AccountRecord& before, const AccountRecord& after) {
   std::vector<FieldChange> changes;
+  if (before == after) return changes;  // most accounts, in a diff of two banks
   for (AccountField field : kEveryAccountField) {
     if (SameField(before, after, field, Reading::kAsRead)) continue;
     changes.push_back({field, FieldOf(field).label, Shown(before, field), Shown(after, field),

@@ -1,6 +1,7 @@
 #include "bank/account_record.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace hord {
 namespace {
@@ -93,13 +94,24 @@ int32_t NumberAsRead(const AccountRecord& record, AccountField field) {
 
 bool SameField(const AccountRecord& a, const AccountRecord& b, AccountField field,
                Reading reading) {
-  const FieldKind kind = FieldOf(field).kind;
+  // The same bytes read the same, however they are read; only a field that differs is read,
+  // which for a fractional charge means formatting it.
+  const RecordField& stored = FieldOf(field);
+  if (std::memcmp(&a.bytes()[stored.offset], &b.bytes()[stored.offset], stored.width) == 0) {
+    return true;
+  }
+  const FieldKind kind = stored.kind;
   if (IsCounter(kind)) {
     return reading == Reading::kAsRead ? NumberAsRead(a, field) == NumberAsRead(b, field)
                                        : a.Number(field) == b.Number(field);
   }
-  if (kind == FieldKind::kPackedReal)
-    return ShownReal(a.Packed(field)) == ShownReal(b.Packed(field));
+  if (kind == FieldKind::kPackedReal) {
+    const PackedReal x = a.Packed(field);
+    const PackedReal y = b.Packed(field);
+    // The same bytes show the same; only different ones need their texts, which cost a lot
+    // when every field of a whole bank is compared.
+    return x == y || ShownReal(x) == ShownReal(y);
+  }
   return a.Text(field) == b.Text(field);
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "bank/account_changes.h"
+#include "bank/account_merge.h"
 #include "dos/strings.h"
 #include "platform/refusal.h"
 
@@ -30,20 +31,6 @@ class ScanBuffer {
  private:
   TypedFile& file_;
 };
-
-// The field's bytes in the two records are the same: a write of the door shows, even one that
-// the editor's comparisons would not call a change.
-bool SameBytes(const AccountRecord& a, const AccountRecord& b, AccountField field) {
-  const RecordField& f = FieldOf(field);
-  return std::equal(a.bytes().begin() + f.offset, a.bytes().begin() + f.end(),
-                    b.bytes().begin() + f.offset);
-}
-
-void CopyField(const AccountRecord& from, AccountRecord& to, AccountField field) {
-  const RecordField& f = FieldOf(field);
-  std::copy(from.bytes().begin() + f.offset, from.bytes().begin() + f.end(),
-            to.bytes().begin() + f.offset);
-}
 
 }  // namespace
 
@@ -154,14 +141,9 @@ void DataBank::TakeAsRead(const AccountRecord& read) {
 // door that writes the record without taking the lock, in the instant between that read and
 // this write, keeps the fields it wrote unless they lie between two fields that change here.
 void DataBank::WriteChangedBytes(const AccountRecord& on_disk, const AccountRecord& to_write) {
-  const auto& old_bytes = on_disk.bytes();
-  const auto& new_bytes = to_write.bytes();
-  size_t first = 0;
-  while (first < new_bytes.size() && old_bytes[first] == new_bytes[first]) ++first;
-  if (first == new_bytes.size()) return;  // the record holds these very bytes already
-  size_t end = new_bytes.size();
-  while (old_bytes[end - 1] == new_bytes[end - 1]) --end;
-  file_.WritePart(new_bytes.data(), first, end, old_bytes.data());
+  const ChangedBytes changed = ChangedBytesOf(on_disk, to_write);
+  if (changed.empty()) return;  // the record holds these very bytes already
+  file_.WritePart(to_write.bytes().data(), changed.first, changed.end, on_disk.bytes().data());
 }
 
 template <typename Decide>
@@ -219,17 +201,13 @@ RecordWrite DataBank::SaveMerged() {
   RecordWrite outcome =
       WriteLocked(current_index_, [&](const AccountRecord* on_disk, AccountRecord& merged) {
         if (on_disk == nullptr || !SameAccount(*on_disk)) return RecordWrite::kMoved;
-        conflicts_.clear();
-        merged = *on_disk;  // the reserved bytes too stay as the door has them
+        AccountFieldSet own;
         for (AccountField field : kEveryAccountField) {
-          const bool door_wrote = !SameBytes(*on_disk, stored_, field);
-          const bool own = IsOwnEdit(field);
-          if (own && door_wrote && !SameField(record_, *on_disk, field, Reading::kAsStored)) {
-            conflicts_.push_back(field);
-          } else if (own || !door_wrote) {
-            CopyField(record_, merged, field);
-          }
+          own[static_cast<size_t>(field)] = IsOwnEdit(field);
         }
+        AccountMerge merge = MergeAccount(stored_, *on_disk, record_, own, MergeBase::kBytesRead);
+        conflicts_ = std::move(merge.conflicts);
+        merged = merge.merged;
         if (!conflicts_.empty()) {
           door_record_ = *on_disk;
           return RecordWrite::kConflict;

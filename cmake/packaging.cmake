@@ -33,7 +33,7 @@ function(hord_install_compressed source destination)
   add_custom_target(compress_${target} ALL DEPENDS ${compressed})
   install(FILES ${compressed} DESTINATION ${destination})
 endfunction()
-foreach(page HordList.1 HordSM.1 HordSort.1)
+foreach(page HordEdit.1 HordList.1 HordSM.1 HordSort.1)
   hord_install_compressed(${PROJECT_SOURCE_DIR}/docs/man/${page} ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 hord_install_compressed(${HORD_PACKAGING_DIR}/changelog ${HORD_DOC_DIR})
@@ -93,7 +93,9 @@ door, read and written byte for byte as the door does, and safe beside it:
  - HordSort sorts the account data bank by name or date and purges deleted
    and idle accounts, keeping the old bank as a backup;
  - HordList lists, exports (CSV, JSON), checks and forecasts a purge, and
-   only reads.
+   only reads;
+ - HordEdit changes many accounts at once from an edited export or a set
+   command, merged with what the door writes meanwhile.
 A systemd timer template runs the sort and the summary nightly.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

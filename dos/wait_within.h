@@ -9,6 +9,9 @@
 namespace hord {
 
 inline constexpr int32_t kBusyRetryStepMs = 20;
+// How long a write of records (an import, a bulk edit) waits for a record another program (the
+// door) holds locked.
+inline constexpr int32_t kLockedRecordWaitMs = 10'000;
 
 // Calls `attempt` until it answers true, sleeping `kBusyRetryStepMs` between calls, until
 // `limit_ms` have gone by on the monotonic clock since the first call failed, the time the

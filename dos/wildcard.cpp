@@ -30,6 +30,8 @@ bool Match(std::string_view pattern, std::string_view name) {
 
 }  // namespace
 
+bool MatchesStars(std::string_view pattern, std::string_view text) { return Match(pattern, text); }
+
 bool HasWildcard(std::string_view name) {
   return name.find_first_of("*?") != std::string_view::npos;
 }

@@ -10,5 +10,7 @@ bool HasWildcard(std::string_view name);
 // (ASCII only, as DOS folded names). A pattern ending in ".*" also matches a name without a
 // dot, so "*.*" matches every name.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
+// The same without the rule for ".*", for text that is no file name.
+bool MatchesStars(std::string_view pattern, std::string_view text);
 
 }  // namespace hord

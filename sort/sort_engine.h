@@ -54,4 +54,14 @@ SortResult SortElements(uint16_t element_limit, uint16_t element_size, const Sor
                         const SortLessThanRoutine& less_than, const SortDrainRoutine& drain,
                         std::pmr::memory_resource* heap = std::pmr::new_delete_resource());
 
+// The same, with the less-than routine any callable `bool(const void*, const void*)` that the
+// compiler sees through: for a sort whose comparisons are most of its work.
+template <typename LessThan>
+SortResult SortElementsBy(uint16_t element_limit, uint16_t element_size,
+                          const SortFeedRoutine& feed, const LessThan& less_than,
+                          const SortDrainRoutine& drain,
+                          std::pmr::memory_resource* heap = std::pmr::new_delete_resource());
+
 }  // namespace hord
+
+#include "sort/sort_engine_core.h"  // IWYU pragma: export

@@ -81,14 +81,6 @@ class ProgressLine {
   bool open_ = true;
 };
 
-// A key as the engine stores it: a length byte and the characters.
-using CountedKey = std::array<uint8_t, 256>;
-
-std::string_view KeyText(const void* element) {
-  const uint8_t* bytes = static_cast<const uint8_t*>(element);
-  return {reinterpret_cast<const char*>(bytes + 1), bytes[0]};
-}
-
 // One sort of the data bank as `image` holds it: the progress line, the work file, and the
 // counts to report once the work file has taken the bank's place.
 class SortRun {
@@ -141,12 +133,9 @@ class SortRun {
   bool Sort() {
     ProgressLine progress(
         out_, "        Sort Order Selected: " + std::string(OrderText(settings_.sort_order)));
-    SortResult result = SortElements(
-        settings_.sort_buf, kSortCountedStrings, [this](SortSession& s) { FeedRecords(s); },
-        [this](const void* a, const void* b) {
-          return KeyBefore(settings_.sort_order, KeyText(a), KeyText(b));
-        },
-        [this](SortSession& s) { WriteSorted(s); });
+    SortResult result = SortElementsBy(
+        settings_.sort_buf, SortKey::kSize, [this](SortSession& s) { FeedRecords(s); },
+        SortKeyBefore(settings_.sort_order), [this](SortSession& s) { WriteSorted(s); });
     progress.End();
     switch (result) {
       case kSortDone:
@@ -176,11 +165,14 @@ class SortRun {
     Say(out_, "Reading");
     const int32_t last_index = image_.LastIndex();
     for (int32_t index = 0; index <= last_index; ++index) {
-      const AccountRecord record = image_.Read(index);
-      std::string name = record.Name();
-      std::string last_on = record.DateField(AccountRecord::Date::kLastOn);
+      // The record is normalised once, on its way to the work file; its balances are read
+      // here as a read would leave them.
+      const AccountRecord record = image_.Stored(index);
+      const std::string_view name = record.NameView();
+      const std::string_view last_on = record.DateView(AccountRecord::Date::kLastOn);
       const PurgeFacts facts =
-          rules_.FactsOf(name, last_on, record.TimeBalance(), record.ByteBalance());
+          rules_.FactsOf(name, last_on, NumberAsRead(record, AccountField::kTimeBalance),
+                         NumberAsRead(record, AccountField::kByteBalance));
       RecordFate fate = rules_.Classify(facts);
       if (facts.kept) NoteKept(index, name);
       if (fate == RecordFate::kKept) {
@@ -205,12 +197,9 @@ class SortRun {
           break;
         case RecordFate::kSorted:
         case RecordFate::kKept: {
-          std::string key = BuildSortKey(settings_.sort_order, name, last_on,
-                                         static_cast<int16_t>(index), dates_);
-          CountedKey element;
-          element[0] = static_cast<uint8_t>(key.size());
-          key.copy(reinterpret_cast<char*>(element.data() + 1), key.size());
-          if (!session.SortAdd(element.data())) return;
+          const SortKey key(settings_.sort_order, name, last_on, static_cast<int16_t>(index),
+                            dates_);
+          if (!session.SortAdd(key.data())) return;
           break;
         }
       }
@@ -218,30 +207,30 @@ class SortRun {
     Say(out_, ", Sorting");
   }
 
-  void NoteKept(int32_t index, const std::string& name) {
+  void NoteKept(int32_t index, std::string_view name) {
     keep_tally_.Note(name);
     if (keep_.Match(name) == NameStep::kCaseIgnored) {
-      kept_ignoring_case_.push_back({index + 1, name});
+      kept_ignoring_case_.push_back({index + 1, std::string(name)});
     }
   }
 
-  PurgedAccount Noted(int32_t index, RecordFate fate, const std::string& name,
-                      const std::string& last_on) {
-    PurgedAccount account{index + 1, name, last_on, fate, kInvalidDay};
+  PurgedAccount Noted(int32_t index, RecordFate fate, std::string_view name,
+                      std::string_view last_on) {
+    PurgedAccount account{index + 1, std::string(name), std::string(last_on), fate, kInvalidDay};
     if (fate == RecordFate::kOld) account.last_on_day = AgeTestDayNumber(last_on, dates_);
     return account;
   }
 
   void WriteSorted(SortSession& session) {
     Say(out_, ", Writing");
-    CountedKey element;
+    std::array<uint8_t, SortKey::kSize> element;
     if (settings_.dry_run) {  // everything decided, nothing written
       while (session.SortGet(element.data())) ++written_count_;
       return;
     }
     WorkFile& work = work_.emplace(file_system_, files_.work, files_.bank);
     while (session.SortGet(element.data())) {
-      work.Append(image_.Read(RecordNumberOfKey(KeyText(element.data()))));
+      work.Append(image_.Read(SortKey::FromElement(element.data()).RecordNumber()));
       ++written_count_;
     }
     work.Finish();

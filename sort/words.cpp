@@ -30,11 +30,15 @@ uint16_t WordStart(uint8_t n, std::string_view text, const DelimiterSet& delimit
 }
 
 std::string NthWord(uint8_t n, std::string_view text, const DelimiterSet& delimiters) {
+  return std::string(NthWordIn(n, text, delimiters));
+}
+
+std::string_view NthWordIn(uint8_t n, std::string_view text, const DelimiterSet& delimiters) {
   uint16_t start = WordStart(n, text, delimiters);
   if (start == 0) return {};
   size_t end = start - 1;
   while (end < text.size() && !IsDelimiter(delimiters, text[end])) ++end;
-  return std::string(text.substr(start - 1, end - (start - 1)));
+  return text.substr(start - 1, end - (start - 1));
 }
 
 }  // namespace hord

@@ -17,5 +17,7 @@ DelimiterSet Delimiters(std::string_view characters);
 uint16_t WordStart(uint8_t n, std::string_view text, const DelimiterSet& delimiters);
 // The n-th word, empty when there is none.
 std::string NthWord(uint8_t n, std::string_view text, const DelimiterSet& delimiters);
+// The same, in place in `text`.
+std::string_view NthWordIn(uint8_t n, std::string_view text, const DelimiterSet& delimiters);
 
 }  // namespace hord

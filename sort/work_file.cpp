@@ -26,22 +26,22 @@ WorkFile::WorkFile(FileSystem& files, const std::string& path, const std::string
   // Our own file, opened by us alone: only a host without record locks refuses, and then no
   // run had the lock on the old bank either.
   (void)TryRecordLock(file_.fd(), kOwnRunRange);
+  block_.reserve(kRecordsPerWrite * AccountRecord::kSize);
 }
 
 void WorkFile::Append(const AccountRecord& record) {
-  if (batch_count_ == kBatchSize) WriteBatch();
-  batch_[batch_count_++] = record;
+  if (block_.size() == kRecordsPerWrite * AccountRecord::kSize) WriteBlock();
+  block_.insert(block_.end(), record.bytes().begin(), record.bytes().end());
 }
 
-void WorkFile::WriteBatch() {
-  for (size_t i = 0; i < batch_count_; ++i) {
-    file_.Write(batch_[i].bytes().data(), AccountRecord::kSize);
-  }
-  batch_count_ = 0;
+void WorkFile::WriteBlock() {
+  if (block_.empty()) return;
+  file_.Write(block_.data(), block_.size());
+  block_.clear();
 }
 
 void WorkFile::Finish() {
-  WriteBatch();
+  WriteBlock();
   file_.Finish();
 }
 

@@ -1,13 +1,15 @@
-// The work file that a sort run writes the surviving accounts to, in order: records are
-// gathered 25 at a time and written one record per write. A work file that was not finished
-// is incomplete and is erased, so that it cannot be taken for the data bank. From its creation
+// The work file that a sort run writes the surviving accounts to, in order. Records are
+// gathered in a block and written a block at a time: nothing reads the work file before it is
+// finished, so how it is written is ours to choose, and one write per record was most of a
+// sort's time. A work file that was not finished is incomplete and is erased, so that it cannot
+// be taken for the data bank. From its creation
 // it carries the run's own lock (rewrite_lock.h), so that once it has the bank's name a second
 // run finds the bank held, as it found the old one.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "bank/account_record.h"
 #include "platform/files/replacement_file.h"
@@ -16,7 +18,8 @@ namespace hord {
 
 class WorkFile {
  public:
-  static constexpr size_t kBatchSize = 25;
+  // About 60 KiB a write.
+  static constexpr size_t kRecordsPerWrite = 512;
 
   // Creates the file anew with the permission bits, owner and group of the data bank at
   // `bank_path`, before any record is in it. Refused (`Refusal`) when the name is taken or the
@@ -35,11 +38,10 @@ class WorkFile {
   const std::string& path() const { return file_.path(); }
 
  private:
-  void WriteBatch();
+  void WriteBlock();
 
   ReplacementFile file_;
-  std::array<AccountRecord, kBatchSize> batch_;
-  size_t batch_count_ = 0;
+  std::vector<uint8_t> block_;
 };
 
 }  // namespace hord

@@ -3,7 +3,8 @@
 //   program     HordList run as a program beside the floor program, which is built and started
 //               the same way, so both pay the same start-up;
 //   in_process  the list functions beside a read loop in this process, start-up in neither.
-// Each iteration runs both; the counters give wall times and their ratio.
+// Each iteration runs both; the counters give wall times and their ratio. And --diff of the
+// bank against a copy with one account in a hundred changed, beside cat(1) of both banks.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 
@@ -46,13 +47,16 @@ const char* const kLastNames[] = {"SMITH",  "JOHNSON", "WILLIAMS", "BROWN",  "JO
 struct Fixture {
   std::string folder;
   std::string bank;
+  std::string changed_bank;  // the same accounts, one in a hundred with another TimeBalance
   Fixture() {
     char pattern[] = "/tmp/hord-list-bench-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) std::abort();
     folder = pattern;
     bank = folder + "/hord.dat";
+    changed_bank = folder + "/changed.dat";
     std::mt19937 random(1990);
     std::ofstream out(bank, std::ios::binary);
+    std::ofstream changed(changed_bank, std::ios::binary);
     for (int i = 0; i < kRecords; ++i) {
       AccountRecord r = AccountRecord::Empty();
       if (random() % 40 != 0) {  // one slot in forty is a deleted account
@@ -69,6 +73,8 @@ struct Fixture {
         r.SetDateField(AccountRecord::Date::kTimeStored, date);
       }
       out.write(reinterpret_cast<const char*>(r.bytes().data()), AccountRecord::kSize);
+      if (i % 100 == 50) r.SetTimeBalance(static_cast<int16_t>(r.TimeBalance() + 1));
+      changed.write(reinterpret_cast<const char*>(r.bytes().data()), AccountRecord::kSize);
     }
   }
   ~Fixture() { std::filesystem::remove_all(folder); }
@@ -161,6 +167,24 @@ void BM_InProcessAgainstFloor(benchmark::State& state, const char* mode) {
   benchmark::DoNotOptimize(out.bytes());
   ReportRatio(state, list_seconds, floor_seconds);
 }
+
+// --diff of two full banks, one account in a hundred changed, beside cat of both.
+void BM_DiffAgainstCat(benchmark::State& state) {
+  const Fixture& f = TheFixture();
+  double diff_seconds = 0, cat_seconds = 0;
+  for (auto _ : state) {
+    double cat = Spawn({"/bin/cat", f.bank, f.changed_bank});
+    double diff = Spawn({HORDLIST_PATH, "--diff", f.bank, f.changed_bank});
+    state.SetIterationTime(diff);
+    diff_seconds += diff;
+    cat_seconds += cat;
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["diff_ms"] = diff_seconds / n * 1000;
+  state.counters["cat_ms"] = cat_seconds / n * 1000;
+  state.counters["ratio"] = diff_seconds / cat_seconds;
+}
+BENCHMARK(BM_DiffAgainstCat)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 #define HORD_LIST_BENCHMARKS(mode, option)                  \
   BENCHMARK_CAPTURE(BM_ProgramAgainstFloor, mode, option)   \

@@ -1,13 +1,22 @@
-// HordSort on a full data bank (32,767 records with realistic names and dates), run as a
-// program beside the floor program that makes only the file calls the sort cannot avoid, and
-// beside cp plus sort(1) of the same keys. Each iteration runs all of them on a fresh copy of
-// the data bank; the counters give wall times, their ratio, and peak resident memory.
+// HordSort on data banks of 1,000, 16,000 and 32,767 records (realistic names, last-on dates
+// over the past three years), beside the durable anchor: what a shell user would do instead,
+// copy the bank aside, put the copy on the disk and sort the keys (cp, sync of the copy,
+// LC_ALL=C sort --parallel=1). Two runs for each size: a plain sort, and a /DAYS purge (about
+// one account in nine) with the change log written to a file (HORD_LOG), so that the purge
+// record, its sync and the trail lines are paid. Every check HordSort makes beside a live door
+// is in its time: the locks, the lease, the whole-bank compare before the rename.
+//
+// Each iteration runs the anchor and HordSort alternately on fresh copies of the bank, so that
+// both see the same machine. The counters give both wall times, their ratio (target: at most 2)
+// and HordSort's peak resident memory (target: under 16 MiB).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,7 +30,7 @@
 namespace hord {
 namespace {
 
-constexpr int kRecords = 32767;
+constexpr int kPurgeDays = 980;  // of last-on dates spread over 1,095 days
 
 const char* const kFirstNames[] = {
     "JOHN",  "MARY",   "ROBERT", "PATRICIA", "MICHAEL", "LINDA",   "WILLIAM", "BARBARA", "DAVID",
@@ -33,23 +42,27 @@ const char* const kLastNames[] = {
     "TAYLOR",    "MOORE",    "JACKSON",   "MARTIN",  "LEE",      "PEREZ",    "THOMPSON", "WHITE",
     "HARRIS",    "SANCHEZ",  "CLARK",     "RAMIREZ", "LEWIS",    "ROBINSON", "WALKER",   "YOUNG"};
 
+// A folder on the disk the bank would be on (not tmpfs: the syncs must cost what they cost).
+std::string BenchFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "hord-sort-bench-XXXXXX");
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  return pattern;
+}
+
 struct Fixture {
-  std::string folder;
-  std::string bank;
-  std::string keys;
+  std::string folder = BenchFolder();
+  std::string bank = folder + "/hord.dat";
+  std::string keys = folder + "/keys.txt";
+  std::string log = folder + "/changes.log";
   std::vector<char> bank_bytes;
 
-  Fixture() {
-    char pattern[] = "/tmp/hord-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) std::abort();
-    folder = pattern;
-    bank = folder + "/hord.dat";
-    keys = folder + "/keys.txt";
+  explicit Fixture(int records) {
     std::mt19937 random(1990);
     std::ofstream key_file(keys);
     SystemClock clock;
     DateUnit dates(clock);
-    for (int i = 0; i < kRecords; ++i) {
+    const int32_t today = dates.TodayNumber();
+    for (int i = 0; i < records; ++i) {
       AccountRecord r = AccountRecord::Empty();
       if (random() % 40 != 0) {  // one slot in forty is a deleted account
         std::string name = kFirstNames[random() % std::size(kFirstNames)];
@@ -61,15 +74,16 @@ struct Fixture {
         r.SetTimeBalance(static_cast<int16_t>(random() % 500));
         r.SetByteBalance(static_cast<int32_t>(random() % 2'000'000));
         std::string last_on = "      ";
-        if (random() % 50 != 0) {
-          CalendarDate d = DateOfDayNumber(DayNumberOf(1, 1, 2019) + random() % 2500);
+        if (random() % 100 != 0) {  // a few never came back to the door
+          CalendarDate d = DateOfDayNumber(today - static_cast<int32_t>(random() % 1095));
           char text[16];
           std::snprintf(text, sizeof text, "%02d%02d%02d", d.year % 100, d.month, d.day);
           last_on = text;
         }
         r.SetDateField(AccountRecord::Date::kLastOn, last_on);
-        key_file << BuildSortKey(SortOrder::kNameAscending, r.Name(), last_on,
-                                 static_cast<int16_t>(i), dates)
+        key_file << SortKey(SortOrder::kNameAscending, r.Name(), last_on, static_cast<int16_t>(i),
+                            dates)
+                        .Text()
                  << '\n';
       }
       bank_bytes.insert(bank_bytes.end(), r.bytes().begin(), r.bytes().end());
@@ -77,20 +91,24 @@ struct Fixture {
   }
   ~Fixture() { std::filesystem::remove_all(folder); }
 
-  // Every run starts from the same folder: a data bank written as a new file, no backup, no
-  // work file. Rewriting the old bank by truncation would start ext4's flush of it on close, and
-  // a work file left by the floor would cost HordSort an erase the floor never pays.
+  // Every run starts from the same folder: a data bank written as a new file and on the disk,
+  // no backup, work file, purge record or log. A bank still being written back would be paid
+  // for by whichever run came next.
   void FreshBank() const {
-    for (const char* name : {"/hord.BAK", "/hord.$$$", "/hord.dat"}) {
+    for (const char* name : {"/hord.BAK", "/hord.$$$", "/hord.dat", "/hord.PRG", "/copy.dat",
+                             "/changes.log", "/sorted.txt"}) {
       std::filesystem::remove(folder + name);
     }
     std::ofstream(bank, std::ios::binary).write(bank_bytes.data(), bank_bytes.size());
+    bench::RunTimed({"/bin/sync", bank});
   }
 };
 
-const Fixture& TheFixture() {
-  static Fixture fixture;
-  return fixture;
+const Fixture& FixtureOf(int records) {
+  static std::map<int, std::unique_ptr<Fixture>> fixtures;
+  std::unique_ptr<Fixture>& fixture = fixtures[records];
+  if (!fixture) fixture = std::make_unique<Fixture>(records);
+  return *fixture;
 }
 
 struct RunResult {
@@ -99,8 +117,8 @@ struct RunResult {
 };
 
 // Runs the program through peak_rss, with standard output thrown away.
-RunResult Spawn(const std::vector<std::string>& arguments) {
-  const std::string report = TheFixture().folder + "/peak.txt";
+RunResult Spawn(const Fixture& f, const std::vector<std::string>& arguments) {
+  const std::string report = f.folder + "/peak.txt";
   std::vector<std::string> argv = {PEAK_RSS_PATH, report};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   bench::TimedRun run = bench::RunTimed(argv);
@@ -110,42 +128,38 @@ RunResult Spawn(const std::vector<std::string>& arguments) {
   return {run.seconds, peak_kib / 1024.0};
 }
 
-// HordSort and the floor, alternately on fresh copies, so that both see the same machine.
-void BM_HordSortAgainstFloor(benchmark::State& state) {
-  const Fixture& f = TheFixture();
-  double sort_seconds = 0, floor_seconds = 0, sort_peak = 0, floor_peak = 0;
+// Arguments: the number of records; 1 for the /DAYS purge with HORD_LOG, 0 for a plain sort.
+void BM_HordSortAgainstAnchor(benchmark::State& state) {
+  const Fixture& f = FixtureOf(static_cast<int>(state.range(0)));
+  const bool purge = state.range(1) != 0;
+  const std::string anchor = "cp '" + f.bank + "' '" + f.folder + "/copy.dat' && sync '" +
+                             f.folder + "/copy.dat' && LC_ALL=C sort --parallel=1 -o '" + f.folder +
+                             "/sorted.txt' '" + f.keys + "'";
+  std::vector<std::string> sort = {HORDSORT_PATH, f.bank, "/SORTBUF:0"};
+  if (purge) sort.push_back("/DAYS:" + std::to_string(kPurgeDays));
+  double sort_seconds = 0, anchor_seconds = 0, sort_peak = 0;
   for (auto _ : state) {
     f.FreshBank();
-    RunResult floor =
-        Spawn({SORT_FLOOR_PATH, f.bank, f.folder + "/hord.$$$", f.folder + "/hord.BAK"});
+    anchor_seconds += Spawn(f, {"/bin/sh", "-c", anchor}).seconds;
     f.FreshBank();
-    RunResult sort = Spawn({HORDSORT_PATH, f.bank, "/SORTBUF:32767"});
-    state.SetIterationTime(sort.seconds);
-    sort_seconds += sort.seconds;
-    floor_seconds += floor.seconds;
-    sort_peak = std::max(sort_peak, sort.peak_mib);
-    floor_peak = std::max(floor_peak, floor.peak_mib);
+    if (purge) ::setenv("HORD_LOG", f.log.c_str(), 1);
+    RunResult run = Spawn(f, sort);
+    ::unsetenv("HORD_LOG");
+    state.SetIterationTime(run.seconds);
+    sort_seconds += run.seconds;
+    sort_peak = std::max(sort_peak, run.peak_mib);
   }
   double n = static_cast<double>(state.iterations());
   state.counters["hordsort_ms"] = sort_seconds / n * 1000;
-  state.counters["floor_ms"] = floor_seconds / n * 1000;
-  state.counters["ratio"] = sort_seconds / floor_seconds;
-  state.counters["hordsort_peak_MiB"] = sort_peak;
-  state.counters["floor_peak_MiB"] = floor_peak;
+  state.counters["anchor_ms"] = anchor_seconds / n * 1000;
+  state.counters["ratio"] = sort_seconds / anchor_seconds;
+  state.counters["peak_MiB"] = sort_peak;
 }
-BENCHMARK(BM_HordSortAgainstFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// What a shell user would do instead: copy the data bank aside and sort the same keys.
-void BM_CpPlusSort(benchmark::State& state) {
-  const Fixture& f = TheFixture();
-  std::string script = "cp '" + f.bank + "' '" + f.folder + "/hord.BAK' && LC_ALL=C sort -o '" +
-                       f.folder + "/sorted.txt' '" + f.keys + "'";
-  for (auto _ : state) {
-    f.FreshBank();
-    state.SetIterationTime(Spawn({"/bin/sh", "-c", script}).seconds);
-  }
-}
-BENCHMARK(BM_CpPlusSort)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HordSortAgainstAnchor)
+    ->ArgNames({"records", "purge"})
+    ->ArgsProduct({{1000, 16000, 32767}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hord

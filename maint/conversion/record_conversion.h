@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "dos/dos_files.h"
+#include "dos/wait_within.h"
 #include "platform/files/file_name.h"
 
 namespace hord {
@@ -42,9 +43,6 @@ struct ConversionResult {
   // whole of `kLockedRecordWaitMs`; -1 when none did.
   int32_t locked_record = -1;
 };
-
-// How long an import waits for a record another program (the door) holds locked.
-inline constexpr int32_t kLockedRecordWaitMs = 10'000;
 
 // Opens the data bank (a missing or empty one gets the empty record first), empties the
 // foreign file for an export, and converts; each record an import writes is written under a

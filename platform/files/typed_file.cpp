@@ -183,6 +183,11 @@ LockTry TypedFile::TryFlock() {
   return ::hord::TryFlock(fd_);
 }
 
+void TypedFile::ReleaseFlock() {
+  RequireOpen("unlock");
+  ::hord::ReleaseFlock(fd_);
+}
+
 void TypedFile::Truncate() {
   RequireOpen("truncate");
   DropReadAhead();

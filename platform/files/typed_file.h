@@ -74,6 +74,8 @@ class TypedFile {
                          RecordLock::Kind kind = RecordLock::Kind::kExclusive);
   // `flock` on the open file, the lock some doors take around a write; held until the close.
   LockTry TryFlock();
+  // Lets that `flock` go before the close, for a run that keeps the file open.
+  void ReleaseFlock();
 
   // Reads of consecutive records may be served from a buffer of this many bytes (0 turns it
   // off). A seek elsewhere, a write or a truncate drops it. For whole-file scans.

@@ -111,7 +111,7 @@ TEST_F(ExportEditsTest, ASpreadsheetsRewritingIsNoChange) {
   EXPECT_EQ(same.deleted, 1);
 
   Sheet sheet = BeforeSheet();
-  sheet.ForEach("deleted", [](std::string& cell) { cell = cell == "true" ? "TRUE" : "FALSE"; });
+  sheet.ForEach("deleted", [](std::string& cell) { cell = cell == "true" ? "WAHR" : "FALSCH"; });
   sheet.ForEach("last_on_date", [](std::string& cell) {
     if (cell == "      ") cell.clear();  // blank dates trimmed
   });
@@ -123,7 +123,7 @@ TEST_F(ExportEditsTest, ASpreadsheetsRewritingIsNoChange) {
     if (cell == "2025-12-01") cell = "12/1/25";
   });
   sheet.ForEach("frac_time_charge", [](std::string& cell) {
-    if (cell == "0.100") cell = "0.1";
+    if (cell == "0.100") cell = "0,1";  // as a spreadsheet that separates with ";" writes it
   });
   sheet.ForEach("reserved", [](std::string& cell) {
     cell = cell.starts_with("00") ? "2.02020202020202E+43" : "2.02020202020202E+45";
@@ -132,6 +132,7 @@ TEST_F(ExportEditsTest, ASpreadsheetsRewritingIsNoChange) {
     cell = cell.substr(0, cell.find(' '));  // trimmed
     if (cell == "0042") cell = "42";        // taken for a number
   });
+  for (auto& row : sheet.rows) row.emplace_back();  // a separator at each row's end
   const std::string rewritten = "\xEF\xBB\xBF" + sheet.Text(';', "\n");
   const ExportEdits edits = Compare(rewritten);
   EXPECT_TRUE(edits.edits.empty());
@@ -284,6 +285,12 @@ TEST_F(ExportEditsTest, BadCells) {
       {"an unknown column", [](Sheet& s) { s.rows[0][s.Column("time_used")] = "time_usd"; },
        "\"time_usd\"", 1, "no export has"},
       {"a short row", [](Sheet& s) { s.rows[2].pop_back(); }, "", 3, "cells where the header"},
+      {"a value under a nameless column",
+       [](Sheet& s) {
+         for (auto& row : s.rows) row.emplace_back();
+         s.rows[1].back() = "5";
+       },
+       "cell 28", 2, "a column without a name"},
       {"a character no account holds", [](Sheet& s) { s.At(1, "name") = "EURO \xE2\x82\xAC"; },
        "name", 2, "not UTF-8 text"},
       {"a control character", [](Sheet& s) { s.At(1, "name") = "BELL\a"; }, "name", 2,

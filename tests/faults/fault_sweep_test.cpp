@@ -21,13 +21,17 @@
 #include <string>
 #include <vector>
 
+#include "account_text/record_text.h"
 #include "bank/data_bank.h"
+#include "bank/dates.h"
 #include "doorfiles/config_file.h"
 #include "doorfiles/rebuild_summary.h"
 #include "doorfiles/security_record.h"
 #include "doorfiles/security_table.h"
 #include "doorfiles/summary_table.h"
 #include "dos/dos_files.h"
+#include "edit/edit_run.h"
+#include "list/exports.h"
 #include "maint/conversion/record_conversion.h"
 #include "maint/demo/demo_folder.h"
 #include "platform/clock.h"
@@ -92,6 +96,9 @@ struct Operation {
   // Names a failure may leave in the place of others, which a rerun does not put right: not
   // counted among the names left.
   std::vector<const char*> may_be_left = {};
+  // The files written in place hold records of this size, each of which is the old one or the
+  // new one after any failure (0: no such promise).
+  size_t whole_records = 0;
   // An operation of many hundred calls made of pieces that have rows of their own is swept
   // with one error and the power cut only, which its own steps are for.
   bool every_fault = true;
@@ -159,6 +166,40 @@ bool Convert(OperationRun& run, ConversionKind kind) {
   ConversionResult result =
       ConvertRecords(files, kind, run.Name("HORD.DAT"), run.Name("OLD.DAT"), progress);
   return !result.foreign_file_failed;
+}
+
+// What an export writes.
+struct ExportText : TextSink {
+  std::string text;
+  void Write(std::string_view cp437) override { text += cp437; }
+  void WriteUtf8(std::string_view utf8) override { text += utf8; }
+};
+
+void ExportTo(const std::string& bank, const std::string& csv) {
+  FakeClock clock{LocalTime{2024, 3, 15, 2, 30}};
+  DateUnit dates(clock);
+  DateReader reader(dates);
+  RealFileSystem real;
+  ExportText text;
+  WriteExport(real, ExportFormat::kCsv, bank, false, reader, text);
+  WriteText(csv, text.text);
+}
+
+// The bank, its export as BEFORE.csv, and AFTER.csv: two accounts changed, and a new account
+// (its row without a record number) that goes into the free record.
+void WriteBankAndExports(const std::string& folder) {
+  const std::string bank = folder + "/HORD.DAT";
+  AccountRecord zed = LiveAccount("ZED ADAMS", "240301", 100);
+  zed.SetNoviceMode('N');
+  WriteRecords(bank, {AccountRecord::Empty(), zed, LiveAccount("OLD TIMER", "200101"),
+                      AccountRecord::Empty(), LiveAccount("ANN BAKER", "240310", 100),
+                      LiveAccount("NEW CALLER", "240314", 9)});
+  ExportTo(bank, folder + "/AFTER.csv");
+  std::string after = testing::ReadText(folder + "/AFTER.csv");
+  after.replace(after.rfind("\r\n6,") + 2, 1, "");
+  WriteText(folder + "/AFTER.csv", after);
+  WriteBank(folder);
+  ExportTo(bank, folder + "/BEFORE.csv");
 }
 
 std::vector<Operation> Operations() {
@@ -307,7 +348,10 @@ std::vector<Operation> Operations() {
          WriteRecords(folder + "/OLD.DAT",
                       {testing::Vaultex("NEW ONE", 3), testing::Vaultex("NEW TWO", 4)});
        },
-       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); }},
+       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); },
+       {},
+       {},
+       AccountRecord::kSize},
       {"Vaultex import past the end",
        {},
        {"HORD.DAT"},
@@ -318,7 +362,10 @@ std::vector<Operation> Operations() {
                       {testing::Vaultex("NEW ONE", 3), testing::Vaultex("NEW TWO", 4),
                        testing::Vaultex("NEW THREE", 5)});
        },
-       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); }},
+       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); },
+       {},
+       {},
+       AccountRecord::kSize},
       {"Vaultex export",
        {"HORD.DAT"},
        {"OLD.DAT"},
@@ -331,7 +378,10 @@ std::vector<Operation> Operations() {
          WriteBank(folder);
          WriteRecords(folder + "/OLD.DAT", {testing::Hord2a("NEW ONE", "PW", 3)});
        },
-       [](OperationRun& run) { return Convert(run, ConversionKind::kImportHord2a); }},
+       [](OperationRun& run) { return Convert(run, ConversionKind::kImportHord2a); },
+       {},
+       {},
+       AccountRecord::kSize},
       {"Hord 2.a export",
        {"HORD.DAT"},
        {"OLD.DAT"},
@@ -354,7 +404,30 @@ std::vector<Operation> Operations() {
        },
        {},
        {},
+       0,
        /*every_fault=*/false},
+      {"HordEdit of an export",
+       {},
+       {"HORD.DAT"},
+       WriteBankAndExports,
+       [](OperationRun& run) {
+         return RunHordEdit(run.host(),
+                            {run.In("HORD.DAT"), run.In("BEFORE.csv"), run.In("AFTER.csv")}) == 0;
+       },
+       {},
+       {},
+       AccountRecord::kSize},
+      {"HordEdit set --where",
+       {},
+       {"HORD.DAT"},
+       WriteBank,
+       [](OperationRun& run) {
+         return RunHordEdit(run.host(), {run.In("HORD.DAT"), "set", "--where", "deleted=false",
+                                         "time_balance=100", "novice_mode=N"}) == 0;
+       },
+       {},
+       {},
+       AccountRecord::kSize},
       {"new data bank",
        {"HORD.DAT"},
        {},
@@ -458,8 +531,33 @@ bool IsOld(const std::optional<std::vector<uint8_t>>& bytes,
   return bytes == old_bytes || (!old_bytes && bytes && bytes->empty());
 }
 
+// Each record of `bytes` is the one at its place in the old file or in the new.
+void ExpectWholeRecords(const std::string& name, const std::vector<uint8_t>& bytes,
+                        const std::optional<std::vector<uint8_t>>& old_bytes,
+                        const std::optional<std::vector<uint8_t>>& new_bytes, size_t size,
+                        const std::string& why) {
+  auto record = [&](const std::optional<std::vector<uint8_t>>& file, size_t at) {
+    if (!file || (at + 1) * size > file->size()) return std::vector<uint8_t>();
+    return std::vector<uint8_t>(file->begin() + static_cast<std::ptrdiff_t>(at * size),
+                                file->begin() + static_cast<std::ptrdiff_t>((at + 1) * size));
+  };
+  EXPECT_EQ(bytes.size() % size, 0u) << why << ": " << name << " ends in part of a record";
+  for (size_t at = 0; at < bytes.size() / size; ++at) {
+    const std::vector<uint8_t> now = record(bytes, at);
+    EXPECT_TRUE(now == record(old_bytes, at) || now == record(new_bytes, at))
+        << why << ": record " << at << " of " << name << " is neither the old nor the new one";
+  }
+}
+
 void ExpectOldOrNew(const std::string& folder, const Operation& operation,
                     const Reference& reference, const std::string& why) {
+  if (operation.whole_records > 0) {
+    for (const auto& [name, bytes] : FilesIn(folder, operation.in_place)) {
+      if (!bytes) continue;
+      ExpectWholeRecords(name, *bytes, reference.old_files.at(name), reference.new_files.at(name),
+                         operation.whole_records, why);
+    }
+  }
   for (const auto& [name, bytes] : FilesIn(folder, operation.door_files)) {
     EXPECT_TRUE(IsOld(bytes, reference.old_files.at(name)) || bytes == reference.new_files.at(name))
         << why << ": " << name << " is neither the old nor the new file";

@@ -89,6 +89,28 @@ TEST_F(BankDiffTest, WhatIsListed) {
        {john, With(john, [](AccountRecord& r) { r.SetTimeBalance(20); })},
        {With(john, [](AccountRecord& r) { r.SetTimeBalance(20); })},
        "~ JOHN SMITH: TimeBalance 10 -> 20\n- JOHN SMITH\n"},
+      {"a name three times, paired in file order",
+       {john, With(john, [](AccountRecord& r) { r.SetTimeBalance(20); }),
+        With(john, [](AccountRecord& r) { r.SetTimeBalance(30); })},
+       {With(john, [](AccountRecord& r) { r.SetTimeBalance(20); }),
+        With(john, [](AccountRecord& r) { r.SetTimeBalance(30); })},
+       "~ JOHN SMITH: TimeBalance 10 -> 20\n~ JOHN SMITH: TimeBalance 20 -> 30\n- JOHN SMITH\n"},
+      {"a fractional charge stored otherwise, shown alike",
+       {With(john,
+             [](AccountRecord& r) {
+               r.SetFracTimeCharge(PackedReal{{0x12, 0x34, 0x56, 0}});
+             })},
+       {john},
+       ""},
+      {"a fractional charge that changed",
+       {john},
+       {With(john,
+             [](AccountRecord& r) {
+               PackedReal half;
+               PackReal(*Real6FromDouble(0.5), half);
+               r.SetFracByteCharge(half);
+             })},
+       "~ JOHN SMITH: FracByteCharge 0.000 -> 0.500\n"},
       {"empty records counted, not listed",
        {AccountRecord::Empty(), john, AccountRecord::Empty()},
        {john},

@@ -36,12 +36,12 @@ TEST_F(WorkFileTest, IsMadeWithTheDataBanksPermissionsBeforeAnyRecordIsInIt) {
   EXPECT_EQ(info.st_size, 0);
 }
 
-TEST_F(WorkFileTest, WritesEveryRecordInOrderAcrossBatches) {
+TEST_F(WorkFileTest, WritesEveryRecordInOrderAcrossBlocks) {
   WriteBytes(bank(), {});
   std::vector<std::string> names;
   {
     WorkFile file(files, work(), bank());
-    for (size_t i = 0; i < 2 * WorkFile::kBatchSize + 1; ++i) {
+    for (size_t i = 0; i < 2 * WorkFile::kRecordsPerWrite + 1; ++i) {
       names.push_back("USER " + std::to_string(i));
       file.Append(LiveAccount(names.back()));
     }
