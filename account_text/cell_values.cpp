@@ -1,6 +1,7 @@
 #include "account_text/cell_values.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "account_text/field_values.h"
 
@@ -104,9 +105,19 @@ bool SameFieldValue(AccountField field, std::string_view before, std::string_vie
 }
 
 bool ReadTrueFalse(std::string_view text, bool& value) {
+  // The words spreadsheets save TRUE and FALSE as in the languages they are most used in.
+  static constexpr std::pair<std::string_view, bool> kWords[] = {
+      {"true", true},      {"false", false}, {"wahr", true},   {"falsch", false}, {"vrai", true},
+      {"faux", false},     {"vero", true},   {"falso", false}, {"waar", true},    {"onwaar", false},
+      {"verdadero", true}, {"sant", true},   {"falskt", false}};
   const std::string lower = Lower(TrimmedSpaces(text));
-  value = lower == "true";
-  return value || lower == "false";
+  for (const auto& [word, meaning] : kWords) {
+    if (lower == word) {
+      value = meaning;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool SameHex(std::string_view before, std::string_view after) {

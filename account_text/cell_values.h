@@ -24,7 +24,8 @@ std::optional<std::string> ReadExportedCell(AccountRecord& record, AccountField 
 // spaces or takes digits for a number left it.
 bool SameFieldValue(AccountField field, std::string_view before, std::string_view after);
 
-// `true` or `false` in any case; false for anything else.
+// `true` or `false` in any case, or as a spreadsheet in another language saves them (WAHR,
+// FAUX...); false for anything else.
 bool ReadTrueFalse(std::string_view text, bool& value);
 
 // The reserved bytes' hex in either case, or the number a spreadsheet made of hex that is all

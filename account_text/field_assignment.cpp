@@ -60,7 +60,7 @@ FieldAssignment ParseAssignment(std::string_view typed, const DateUnit& dates,
     Refuse("", key, " is not a counter: += and -= change counters only");
   }
   const std::optional<int64_t> amount = ReadWholeNumber(value);
-  const CounterRange range = EditorRangeOf(change.field);
+  const CounterRange range = EditorRange(change.field);
   if (!amount || *amount < 0 || *amount > range.maximum) {
     Refuse("", text, ": N is a whole number from 0 to " + std::to_string(range.maximum));
   }
@@ -80,7 +80,7 @@ std::optional<std::string> ApplyAssignment(const FieldAssignment& change, Accoun
   int64_t result = adding ? now + change.amount : now - change.amount;
   // The blank marker's value would read back as 0: step over it as the door's adding does.
   if (IsBlankMarkerValue(change.field, result)) result += adding ? 1 : -1;
-  const CounterRange range = EditorRangeOf(change.field);
+  const CounterRange range = EditorRange(change.field);
   if (result < range.minimum || result > range.maximum) {
     return std::string(f.label) + " " + std::to_string(now) + (adding ? " + " : " - ") +
            std::to_string(change.amount) + " is " +

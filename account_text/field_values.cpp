@@ -75,7 +75,7 @@ std::optional<std::string> PutCounter(AccountRecord& record, AccountField field,
                                       std::string_view text) {
   const std::optional<int64_t> value = TrimmedSpaces(text).empty() ? 0 : ReadWholeNumber(text);
   if (!value) return Quoted(text) + " is not a whole number";
-  const CounterRange range = EditorRangeOf(field);
+  const CounterRange range = EditorRange(field);
   if (*value < range.minimum) return Number(*value) + " is below " + Number(range.minimum);
   if (*value > range.maximum) return Number(*value) + " is above " + Number(range.maximum);
   if (IsBlankMarkerValue(field, *value)) {
@@ -147,9 +147,15 @@ std::optional<int64_t> ReadWholeNumber(std::string_view text) {
   return value;
 }
 
-std::optional<double> ReadDecimal(std::string_view text) {
-  text = TrimmedSpaces(text);
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+std::optional<double> ReadDecimal(std::string_view typed) {
+  std::string text(TrimmedSpaces(typed));
+  if (!text.empty() && text[0] == '+') text.erase(0, 1);
+  // The decimal comma of the spreadsheets that separate cells with ";".
+  const size_t comma = text.find(',');
+  if (comma != std::string::npos && text.find_first_of(".,", comma + 1) == std::string::npos &&
+      text.find('.') == std::string::npos) {
+    text[comma] = '.';
+  }
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
@@ -209,18 +215,6 @@ std::optional<std::string> StoredDateOf(std::string_view text, const DateUnit& d
     stored[2 * i + 1] = static_cast<char>('0' + parts[i] % 10);
   }
   return stored;
-}
-
-CounterRange EditorRangeOf(AccountField counter) {
-  switch (counter) {
-    case AccountField::kByteBalance:
-      return {0, 999'999'999};
-    case AccountField::kTimeCharges:
-    case AccountField::kByteCharges:
-      return {0, 65'500};
-    default:
-      return {0, 32'000};
-  }
 }
 
 bool IsBlankMarkerValue(AccountField counter, int64_t value) {

@@ -20,7 +20,7 @@ bool AllDigits(std::string_view text);
 
 // A whole number: an optional sign and digits, spaces around them allowed.
 std::optional<int64_t> ReadWholeNumber(std::string_view text);
-// A decimal as people and spreadsheets write one: 0.1, .5, -2, 1E-3.
+// A decimal as people and spreadsheets write one: 0.1, .5, -2, 1E-3, 0,1.
 std::optional<double> ReadDecimal(std::string_view text);
 // The day number of a `YYYY-MM-DD` date, `kInvalidDay` for anything else.
 int32_t ReadIsoDay(std::string_view text);
@@ -40,13 +40,6 @@ DayReadings ReadSpreadsheetDays(std::string_view text);
 // The six stored characters of a typed date: six spaces for an empty text, a YYMMDD date that
 // the programs read back, or an ISO date within the two-digit years (1980 to 2079).
 std::optional<std::string> StoredDateOf(std::string_view text, const DateUnit& dates);
-
-// The range the account editor takes for a counter.
-struct CounterRange {
-  int64_t minimum = 0;
-  int64_t maximum = 0;
-};
-CounterRange EditorRangeOf(AccountField counter);
 
 // Puts the field's value read from `text` into `record` as the account editor would save it
 // (a password upper-cased, a novice flag upper-cased), checked against what the editor takes:

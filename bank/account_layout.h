@@ -84,6 +84,23 @@ constexpr bool IsCounter(FieldKind kind) {
   return kind == FieldKind::kInt16 || kind == FieldKind::kUInt16 || kind == FieldKind::kInt32;
 }
 
+// The values the account editor takes for a counter, both bounds included.
+struct CounterRange {
+  int32_t minimum = 0;
+  int32_t maximum = 0;
+};
+constexpr CounterRange EditorRange(AccountField counter) {
+  switch (counter) {
+    case AccountField::kByteBalance:
+      return {0, 999'999'999};
+    case AccountField::kTimeCharges:
+    case AccountField::kByteCharges:
+      return {0, 65'500};
+    default:
+      return {0, 32'000};
+  }
+}
+
 // The characters a text field holds at most: a counted one its capacity, the others their
 // width.
 constexpr size_t TextCapacity(AccountField field) {

@@ -105,8 +105,13 @@ bool SameField(const AccountRecord& a, const AccountRecord& b, AccountField fiel
     return reading == Reading::kAsRead ? NumberAsRead(a, field) == NumberAsRead(b, field)
                                        : a.Number(field) == b.Number(field);
   }
-  if (kind == FieldKind::kPackedReal)
-    return ShownReal(a.Packed(field)) == ShownReal(b.Packed(field));
+  if (kind == FieldKind::kPackedReal) {
+    const PackedReal x = a.Packed(field);
+    const PackedReal y = b.Packed(field);
+    // The same bytes show the same; only different ones need their texts, which cost a lot
+    // when every field of a whole bank is compared.
+    return x == y || ShownReal(x) == ShownReal(y);
+  }
   return a.Text(field) == b.Text(field);
 }
 

@@ -191,6 +191,7 @@ void DosFiles::SeekTextEnd(const FileDescriptor& handle) {
   if (end.failed() || end.moved <= 0) return;
   const int64_t length = end.moved;
   const int64_t block = (length - 1) / kTextBlock * kTextBlock;
+  // A failed seek is reported by DosSeek itself, as every call of the layer is.
   (void)DosSeek(handle, block, SeekMethod::kFromStart);
   char bytes[kTextBlock];
   FileResult got = RetryRead(handle, bytes, kTextBlock);

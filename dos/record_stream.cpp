@@ -14,7 +14,7 @@ namespace {
 
 FileDescriptor OpenForStream(DosFiles& files, const FileName& name) {
   FileDescriptor handle;
-  (void)files.RetryOpen(name, FileAccess::kReadWrite, handle);
+  (void)files.RetryOpen(name, FileAccess::kReadWrite, handle);  // reported; the stream stays shut
   return handle;
 }
 
@@ -125,7 +125,7 @@ void RecordStream::Close() {
 
 FileDescriptor MakeEmptyFile(DosFiles& files, const FileName& name, mode_t new_file_mode) {
   FileDescriptor handle;
-  (void)files.DosCreate(name, new_file_mode, handle);
+  (void)files.DosCreate(name, new_file_mode, handle);  // reported; the handle tells
   // The new name is on the disk before anything is written to it: a file whose name may not
   // be is no file to write to.
   FileSystem& file_system = files.file_system();

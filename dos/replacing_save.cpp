@@ -132,6 +132,7 @@ SwapResult ReplacingSave::CommitBySwap(FileDescriptor written, const FileDescrip
 }
 
 void ReplacingSave::Abandon() {
+  // A tidy-up: a temporary file left is removed by the next save.
   if (pending_ && NameLeadsTo(files_, write_path_, temporary_)) (void)TryErase(files_, write_path_);
   pending_ = false;
 }

@@ -89,16 +89,18 @@ class EditRun {
 
   int Run() {
     ReadInput();
-    LiveBank bank(host_.files(), FileName::FromHost(command_.bank), host_.clock());
-    bank_ = &bank;
-    Plan();
-    if (!CheckAll()) return kNotDoneExitCode;
-    if (command_.test) return Tested();
     int exit_code = 0;
     try {
+      LiveBank bank(host_.files(), FileName::FromHost(command_.bank), host_.clock());
+      bank_ = &bank;
+      Plan();
+      if (!CheckAll()) return kNotDoneExitCode;
+      if (command_.test) return Tested();
+      applying_ = true;
       exit_code = ApplyAll();
       bank.Close();
     } catch (...) {
+      if (!applying_) throw;
       // What was written before the failure is said, and logged, before the error is.
       Report();
       host_.err().Write(
@@ -225,34 +227,40 @@ class EditRun {
     return 0;
   }
 
-  // Each account under its locks, on the record as it is now.
+  // Each account under its locks, on the record as it is now; then the adds.
   int ApplyAll() {
     diff_.emplace(false, false, host_.out());
+    std::vector<const PlannedChange*> changes;
+    std::vector<int32_t> indexes;
     for (const PlannedChange& change : plan_.changes) {
-      if (change.index < 0) {
-        if (!AddOne(change)) return kNotDoneExitCode;
-      } else if (!ChangeOne(change)) {
-        return kNotDoneExitCode;
-      }
+      if (change.index < 0) continue;
+      changes.push_back(&change);
+      indexes.push_back(change.index);
     }
-    return late_conflicts_.empty() && left_as_they_were_ == 0 ? 0 : kNotDoneExitCode;
+    size_t stopped = 0;
+    const LiveBank::Outcome outcome = bank_->ChangeAll(
+        indexes,
+        [&](size_t i, const AccountRecord& now) -> std::optional<AccountRecord> {
+          return Decided(*changes[i], now);
+        },
+        [&](size_t i, const AccountRecord& before, const AccountRecord& after) {
+          Written(changes[i]->index, before, after);
+        },
+        stopped);
+    if (outcome == LiveBank::Outcome::kLocked) return Stopped(indexes[stopped]);
+    for (const PlannedChange& change : plan_.changes) {
+      if (change.index < 0 && !AddOne(change)) return Stopped(bank_->records().size());
+    }
+    return late_conflicts_.empty() && passed_.empty() && left_as_they_were_ == 0 ? 0
+                                                                                 : kNotDoneExitCode;
   }
 
-  bool ChangeOne(const PlannedChange& change) {
-    Decision decision;
-    AccountRecord before;
-    const LiveBank::Outcome outcome =
-        bank_->Change(change.index, [&](const AccountRecord& now) -> std::optional<AccountRecord> {
-          before = now;
-          decision = Decide(change, rules_, &now);
-          if (decision.kind != Decision::Kind::kWrite) return std::nullopt;
-          return decision.record;
-        });
-    if (outcome == LiveBank::Outcome::kLocked) return Stopped(change.index);
+  // The decision under the lock, noted; the record to write, if any.
+  std::optional<AccountRecord> Decided(const PlannedChange& change, const AccountRecord& now) {
+    Decision decision = Decide(change, rules_, &now);
     switch (decision.kind) {
       case Decision::Kind::kWrite:
-        Written(change.index, before, decision.record, "edited");
-        break;
+        return std::move(decision.record);
       case Decision::Kind::kConflict:
       case Decision::Kind::kRefused:
         // The door wrote since the check: this account is left as it is.
@@ -265,7 +273,7 @@ class EditRun {
         ++as_asked_;
         break;
     }
-    return true;
+    return std::nullopt;
   }
 
   bool AddOne(const PlannedChange& change) {
@@ -279,9 +287,7 @@ class EditRun {
       return true;
     }
     int32_t index = -1;
-    if (bank_->Add(decision.record, index) == LiveBank::Outcome::kLocked) {
-      return Stopped(static_cast<int32_t>(bank_->records().size()));
-    }
+    if (bank_->Add(decision.record, index) == LiveBank::Outcome::kLocked) return false;
     diff_->Added(decision.record);
     details_.push_back("account " + QuotedName(decision.record.NameView()) + " (record " +
                        std::to_string(index + 1) + ") added: " +
@@ -290,18 +296,17 @@ class EditRun {
     return true;
   }
 
-  void Written(int32_t index, const AccountRecord& before, const AccountRecord& after,
-               const char* what) {
+  void Written(int32_t index, const AccountRecord& before, const AccountRecord& after) {
     diff_->Changed(before, after);
     details_.push_back("account " + QuotedName(after.NameView()) + " (record " +
-                       std::to_string(index + 1) + ") " + what + ": " +
-                       ChangeList(ChangedFields(before, after), false));
+                       std::to_string(index + 1) +
+                       ") edited: " + ChangeList(ChangedFields(before, after), false));
     ++changed_;
   }
 
-  bool Stopped(int32_t index) {
-    stopped_at_ = index;
-    return false;
+  int Stopped(size_t index) {
+    stopped_at_ = static_cast<int32_t>(index);
+    return kNotDoneExitCode;
   }
 
   std::string Summary() const {
@@ -311,7 +316,12 @@ class EditRun {
   }
 
   // What the run wrote, on standard output and in the change log; what it left, on errors.
+  // The bank is closed by now; what the plan held goes first, so that a whole bank's lines
+  // for the log are made in the room it took.
   void Report() {
+    bank_ = nullptr;
+    std::vector<PlannedChange>().swap(plan_.changes);
+    edits_ = ExportEdits();
     if (diff_) diff_->Flush();
     TextSink& out = host_.out();
     TextSink& err = host_.err();
@@ -344,8 +354,8 @@ class EditRun {
                 "command again to finish.\n");
     }
     if (!details_.empty()) {
-      host_.change_log().NoteWithDetails(bank_->name(), "HordEdit " + What() + ": " + Summary(),
-                                         details_);
+      host_.change_log().NoteWithDetails(FileName::FromHost(command_.bank),
+                                         "HordEdit " + What() + ": " + Summary(), details_);
     }
   }
 
@@ -368,7 +378,8 @@ class EditRun {
   std::optional<WhereFilter> where_;
   ExportEdits edits_;
   std::string after_name_;
-  LiveBank* bank_ = nullptr;
+  LiveBank* bank_ = nullptr;  // while the bank is open
+  bool applying_ = false;     // the first write may have been made
   EditPlan plan_;
   std::optional<DiffWriter> diff_;
   std::vector<EditConflict> overruled_;

@@ -8,6 +8,9 @@ namespace hord {
 namespace {
 
 constexpr size_t kScanBufferBytes = 64 * 1024;
+// Records locked and read together, when the ones to change lie this close: a lock and a read
+// per run instead of per record, held for the few microseconds the run takes.
+constexpr int32_t kRunRecords = 64;
 
 bool IsFreeSlot(const AccountRecord& record) {
   const std::string_view name = record.NameView();
@@ -27,7 +30,7 @@ LiveBank::LiveBank(FileSystem& files, FileName name, Clock& clock)
   records_.resize(static_cast<size_t>(count));
   file_.SetReadAhead(kScanBufferBytes);
   for (AccountRecord& record : records_) file_.Read(record.bytes().data());
-  file_.SetReadAhead(0);
+  file_.SetReadAhead(kRunRecords * AccountRecord::kSize);  // a run's records in one read
 }
 
 LiveBank::~LiveBank() = default;
@@ -50,14 +53,56 @@ LiveBank::Outcome LiveBank::UnderLocks(int32_t index, int32_t wait_ms, Work work
   return done ? Outcome::kDone : Outcome::kLocked;
 }
 
-LiveBank::Outcome LiveBank::Change(int32_t index, const Decider& decide) {
-  return UnderLocks(index, kLockedRecordWaitMs, [&] {
-    AccountRecord now;
-    file_.Seek(index);
-    file_.Read(now.bytes().data());
-    if (std::optional<AccountRecord> to_write = decide(now)) WriteChanged(index, now, *to_write);
-    records_[static_cast<size_t>(index)] = now;
-  });
+void LiveBank::ChangeHeld(size_t i, int32_t index, AccountRecord now, const ManyDecider& decide,
+                          const Written& written) {
+  const AccountRecord before = now;
+  if (std::optional<AccountRecord> after = decide(i, now)) {
+    WriteChanged(index, now, *after);
+    if (now != before) written(i, before, now);
+  }
+  records_[static_cast<size_t>(index)] = now;
+}
+
+bool LiveBank::TryRun(const std::vector<int32_t>& indexes, size_t at, size_t end,
+                      const ManyDecider& decide, const Written& written) {
+  const int32_t first = indexes[at];
+  const int32_t count = indexes[end - 1] - first + 1;
+  RecordLock lock = file_.LockRecords(first, count);
+  if (lock.busy() || file_.TryFlock() == LockTry::kBusy) return false;
+  run_.resize(static_cast<size_t>(count));
+  file_.Seek(first);
+  for (AccountRecord& record : run_) file_.Read(record.bytes().data());
+  for (size_t i = at; i < end; ++i) {
+    ChangeHeld(i, indexes[i], run_[static_cast<size_t>(indexes[i] - first)], decide, written);
+  }
+  file_.ReleaseFlock();
+  return true;
+}
+
+LiveBank::Outcome LiveBank::ChangeAll(const std::vector<int32_t>& indexes,
+                                      const ManyDecider& decide, const Written& written,
+                                      size_t& stopped) {
+  for (size_t at = 0; at < indexes.size();) {
+    size_t end = at + 1;
+    while (end < indexes.size() && indexes[end] - indexes[at] < kRunRecords) ++end;
+    if (end - at == 1 || !TryRun(indexes, at, end, decide, written)) {
+      for (size_t i = at; i < end; ++i) {
+        const int32_t index = indexes[i];
+        const Outcome outcome = UnderLocks(index, kLockedRecordWaitMs, [&] {
+          AccountRecord now;
+          file_.Seek(index);
+          file_.Read(now.bytes().data());
+          ChangeHeld(i, index, now, decide, written);
+        });
+        if (outcome == Outcome::kLocked) {
+          stopped = i;
+          return outcome;
+        }
+      }
+    }
+    at = end;
+  }
+  return Outcome::kDone;
 }
 
 // Only the bytes from the first to the last that change: a door that writes the record

@@ -78,6 +78,18 @@ static_assert(
       return true;
     }(),
     "the form shows every field of the record once");
+static_assert(
+    [] {
+      for (const AccountFormRow& row : kAccountForm) {
+        if (!IsCounter(FieldOf(row.field).kind)) continue;
+        const CounterRange range = EditorRange(row.field);
+        if (row.layout.minimum != range.minimum || row.layout.maximum != range.maximum) {
+          return false;
+        }
+      }
+      return true;
+    }(),
+    "the form takes each counter's range, which HordEdit checks its changes against");
 
 // The record's fields as the form edits them, by field; the record takes them back when the
 // form ends. The fractional charges are edited in the unpacked values the data bank keeps

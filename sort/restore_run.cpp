@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bank/account_changes.h"
@@ -32,7 +33,6 @@ std::string Shown(const std::string& host_path) {
 struct RestoreTarget {
   std::optional<TypedName> name;
   int64_t record_number = 0;  // from 1, as HordList numbers the records; 0 for a name
-  std::string shown;          // as messages show what was asked for
 };
 
 bool AllDigits(std::string_view text) {
@@ -42,9 +42,7 @@ bool AllDigits(std::string_view text) {
 // "#12" is record 12; a name that begins with "#" is written with the "#" doubled.
 RestoreTarget TargetOf(std::string_view typed, bool typed_in_cp437) {
   RestoreTarget target;
-  if (typed.starts_with("##"))
-    typed.remove_prefix(1);
-  else if (typed.starts_with('#')) {
+  if (typed.starts_with('#') && !typed.starts_with("##")) {
     const std::string_view digits = typed.substr(1);
     if (!AllDigits(digits) || digits.size() > 9 || std::stol(std::string(digits)) == 0) {
       throw Refusal(std::vector<std::string>{
@@ -54,11 +52,10 @@ RestoreTarget TargetOf(std::string_view typed, bool typed_in_cp437) {
           "(/RESTORE:##1 FAN for #1 FAN). Nothing was changed."});
     }
     target.record_number = std::stol(std::string(digits));
-    target.shown = "record " + std::to_string(target.record_number);
     return target;
   }
+  if (typed.starts_with("##")) typed.remove_prefix(1);
   target.name.emplace(typed, typed_in_cp437);
-  target.shown = target.name->cp437();
   return target;
 }
 
@@ -87,8 +84,8 @@ AccountRecord SearchSource(TypedFile& source, const TypedName& name,
       break;
   }
   // Each account with the record number of its copy a restore would take.
-  std::vector<std::string> pieces = {"Refused: ", name.cp437(),
-                                     " finds different accounts of " + source_shown + ": "};
+  std::vector<std::string> pieces = {"Refused: ", name.cp437(), " finds different accounts of ",
+                                     source_shown, ": "};
   const auto& candidates = lookup.candidates();
   for (size_t i = 0; i < candidates.size(); ++i) {
     pieces.push_back(candidates[i].stored_name);
@@ -110,19 +107,41 @@ AccountRecord ReadSourceRecord(TypedFile& source, int64_t record_number,
   const int64_t count = source.Size();
   if (record_number > count) {
     source.Close();
-    throw Refusal("Refused: " + source_shown + " holds " + std::to_string(count) +
-                  " records, so there is no record " + std::to_string(record_number) +
-                  ". Nothing was changed.");
+    throw Refusal("Refused: ", source_shown,
+                  " holds " + std::to_string(count) + " records, so there is no record " +
+                      std::to_string(record_number) + ". Nothing was changed.");
   }
   AccountRecord record;
   source.Seek(record_number - 1);
   source.Read(record.bytes().data());
   source.Close();
   if (record.NameView() == "*") {
-    throw Refusal("Refused: record " + std::to_string(record_number) + " of " + source_shown +
+    throw Refusal("Refused: record " + std::to_string(record_number) + " of ", source_shown,
                   " is a deleted record, no account. Nothing was changed.");
   }
   return record;
+}
+
+// An account of the bank whose name is `name` in other letters: the door may take the two for
+// one caller, so the sysop is told. The first such record's index and name.
+std::optional<std::pair<int64_t, std::string>> SameNameInOtherLetters(FileSystem& files,
+                                                                      const std::string& bank,
+                                                                      std::string_view name) {
+  const TypedName restored(name, true);
+  TypedFile file(files, FileName::FromHost(bank), AccountRecord::kSize);
+  file.Reset(FileAccess::kRead);
+  file.SetReadAhead(kScanBytes);
+  AccountRecord record;
+  std::optional<std::pair<int64_t, std::string>> other;
+  for (int64_t i = 0, count = file.Size(); i < count && !other; ++i) {
+    file.Read(record.bytes().data());
+    const NameStep step = restored.Match(record.NameView());
+    if (step != NameStep::kNone && step != NameStep::kExact) {
+      other.emplace(i, std::string(record.NameView()));
+    }
+  }
+  file.Close();
+  return other;
 }
 
 // One line of text and names in turn (every second piece a name, shown as glyphs).
@@ -184,7 +203,7 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
   const RestoreTarget target = TargetOf(settings.restore_name, host.settings().cp437());
   const std::string bank_shown = Shown(files.bank);
   if (target.name && target.name->cp437().size() > AccountRecord::kNameCapacity) {
-    throw Refusal("Refused: ", target.shown,
+    throw Refusal("Refused: ", target.name->cp437(),
                   " is longer than the 25 characters of an account name, so no account has "
                   "it. Nothing was changed.");
   }
@@ -219,6 +238,8 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
   };
   if (bank.FindByName(name)) refuse_present(bank.CurrentIndex());
   const int64_t searched = bank.LastIndex() + 1;
+  // Looked at before the end is locked, so that the lock is held no longer than it must be.
+  const auto other_letters = SameNameInOtherLetters(host.files(), files.bank, name);
 
   RecordAppender appender(host.files(), files.bank, AccountRecord::kSize);
   const int64_t index = appender.LockEnd([&](const ByteRange& held) {
@@ -240,6 +261,11 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
                   "changed.");
   }
   const std::string record_text = "record " + std::to_string(index + 1);
+  if (other_letters) {
+    SayLine(host.out(), {"Note: ", bank_shown, " holds ", other_letters->second,
+                         " as record " + std::to_string(other_letters->first + 1) +
+                             ", the same name in other letters."});
+  }
   if (settings.dry_run) {
     SayLine(host.out(),
             {"Test run (/TEST): ", name, " from ", source_shown,

@@ -61,7 +61,7 @@ bool NameLeadsTo(FileSystem& files, const std::string& path, const FileIdentity&
 
 KeptOwnership GiveAttributesOf(const FileDescriptor& fd, const struct stat& model) {
   if (fd.ChangeOwner(model.st_uid, model.st_gid).failed()) {
-    (void)fd.ChangeOwner(static_cast<uid_t>(-1), model.st_gid);
+    (void)fd.ChangeOwner(static_cast<uid_t>(-1), model.st_gid);  // looked at below too
   }
   (void)fd.ChangeMode(model.st_mode & 07777);  // what was kept is looked at below
   struct stat now;

@@ -44,7 +44,9 @@ TEST_F(FieldValuesTest, NumbersAndDatesAsTyped) {
   }
   EXPECT_EQ(ReadDecimal(".5"), 0.5);
   EXPECT_EQ(ReadDecimal("1E-3"), 0.001);
-  EXPECT_FALSE(ReadDecimal("1,5"));
+  EXPECT_EQ(ReadDecimal("1,5"), 1.5);  // a decimal comma
+  EXPECT_FALSE(ReadDecimal("1,5,0"));
+  EXPECT_FALSE(ReadDecimal("1.000,5"));
   EXPECT_FALSE(ReadDecimal("inf"));
   EXPECT_EQ(ReadIsoDay("2026-01-15"), DayNumberOf(15, 1, 2026));
   for (const char* bad : {"2026-1-15", "2026-02-30", "26-01-15", "2026/01/15", ""}) {

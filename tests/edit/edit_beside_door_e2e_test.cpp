@@ -119,5 +119,40 @@ TEST_F(EditBesideDoorTest, ARelativeSetAddsToWhatTheDoorWroteWhileItWaited) {
       << edited.output;
 }
 
+TEST_F(EditBesideDoorTest, ARunKilledMidwayAndRunAgainLeavesWhatOneCleanRunLeaves) {
+  std::vector<AccountRecord> callers = Callers();
+  callers.resize(11);
+  Store(callers);
+  const testing::Bytes original = testing::ReadBytes(bank());
+  ExportAndChangeByteBalances();
+  // The bank one clean run makes.
+  ASSERT_EQ(Apply().exit_code, 0);
+  const testing::Bytes clean = testing::ReadBytes(bank());
+  testing::WriteBytes(bank(), original);
+  // Killed while it waits for the record the door holds, half of the accounts written.
+  testing::ChildProcess holding = StartDoor("record", bank(), {"hold", "6"});
+  ASSERT_TRUE(holding.ReadOutputUntil("ready"));
+  testing::ChildProcess edit =
+      StartProgram(HORDEDIT_PATH, {bank(), file("BEFORE.csv"), file("AFTER.csv")});
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (Stored()[5].ByteBalance() != 777 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(Stored()[5].ByteBalance(), 777);
+  edit.Signal(SIGKILL);
+  EXPECT_EQ(edit.Wait().signal, SIGKILL);
+  holding.Signal(SIGTERM);
+  EXPECT_EQ(holding.Wait().exit_code, 0);
+  EXPECT_EQ(Stored()[6].ByteBalance(), 0);
+  const testing::RunResult rerun = Apply();
+  EXPECT_EQ(rerun.exit_code, 0) << rerun.errors;
+  EXPECT_EQ(testing::ReadBytes(bank()), clean);
+  // And the files swapped undo it.
+  const testing::RunResult undo =
+      RunProgram(HORDEDIT_PATH, {bank(), file("AFTER.csv"), file("BEFORE.csv")});
+  EXPECT_EQ(undo.exit_code, 0) << undo.errors;
+  EXPECT_EQ(testing::ReadBytes(bank()), original);
+}
+
 }  // namespace
 }  // namespace hord

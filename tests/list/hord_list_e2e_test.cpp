@@ -250,6 +250,33 @@ TEST(HordListProgramTest, CommandLineAndFileRefusals) {
 }
 
 // The forecast's row for a setting is what HordSort reports with it, the keep list too.
+// The manual page's --where examples, typed as a sysop types them into a shell.
+TEST(HordListProgramTest, WhereAsTheManualPageQuotesIt) {
+  TempDir dir;
+  const std::string bank = dir.File("HORD.DAT");
+  WriteBytes(bank, BytesOf({LiveAccount("JOHN SMITH", "251130", 150),
+                            LiveAccount("MARY JONES", "260102", 20)}));
+  const std::pair<const char*, const char*> cases[] = {
+      {"--where 'time_balance>=100'", "JOHN SMITH"},
+      {"--where 'last_on_date<2026-01-01'", "JOHN SMITH"},
+      {"--where 'name~*SMITH'", "JOHN SMITH"},
+      {"--csv --where 'name~*jones'", "MARY JONES"},
+  };
+  for (const auto& [arguments, listed] : cases) {
+    const RunResult run = OutputOnly(std::string(arguments) + " " + bank);
+    EXPECT_EQ(run.exit_code, 0) << arguments;
+    EXPECT_NE(run.output.find(listed), std::string::npos) << arguments << run.output;
+    EXPECT_EQ(run.output.find(std::string(listed) == "JOHN SMITH" ? "MARY JONES" : "JOHN SMITH"),
+              std::string::npos)
+        << arguments << run.output;
+  }
+  EXPECT_EQ(testing::SnapshotFolder(dir.path()).size(), 1u);  // no ">" took a file
+  const RunResult refused = RunHordList({"--where", "time_balance=>100", bank});
+  EXPECT_EQ(refused.exit_code, 99);
+  EXPECT_NE(refused.errors.find("unknown operator =>"), std::string::npos) << refused.errors;
+  EXPECT_EQ(refused.output, "");
+}
+
 TEST(HordListProgramTest, ForecastWithAKeepListAgreesWithHordSort) {
   TempDir dir;
   std::string bank = dir.File("HORD.DAT");

@@ -165,6 +165,22 @@ TEST_F(RestoreTest, AnAccountIsNamedAsStoredInAnyCaseOrByItsRecordNumber) {
   EXPECT_EQ(ReadBytes(bank()), BytesOf({LiveAccount("MARY JONES"), wanderer, hash, other}));
 }
 
+// The door may take two names that differ only in case for one caller: the restore goes ahead,
+// since nothing is lost, and says so.
+TEST_F(RestoreTest, AnAccountOfTheSameNameInOtherLettersIsNamed) {
+  const AccountRecord wanderer = LiveAccount("The Wanderer", "230101");
+  WriteBytes(bank(), BytesOf({LiveAccount("MARY JONES"), LiveAccount("THE WANDERER")}));
+  WriteBytes(purged(), BytesOf({wanderer}));
+  EXPECT_EQ(Run({"/RESTORE:The Wanderer", "/TEST"}), 0);
+  EXPECT_EQ(Said(),
+            "Note: HORD.DAT holds THE WANDERER as record 2, the same name in other letters.\r\n"
+            "Test run (/TEST): The Wanderer from HORD.PRG would become record 3 of HORD.DAT. "
+            "Nothing was changed.\r\n");
+  EXPECT_EQ(Run({"/RESTORE:The Wanderer"}), 0);
+  EXPECT_EQ(ReadBytes(bank()),
+            BytesOf({LiveAccount("MARY JONES"), LiveAccount("THE WANDERER"), wanderer}));
+}
+
 TEST_F(RestoreTest, EachRefusalSaysWhyAndChangesNothing) {
   WriteBytes(bank(), BytesOf({LiveAccount("MARY JONES"), LiveAccount("Mixed Case", "230101")}));
   EXPECT_EQ(Refused({"/RESTORE:JOHN SMITH"}),
