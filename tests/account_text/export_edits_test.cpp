@@ -14,6 +14,15 @@ namespace {
 
 using testing::LiveAccount;
 
+// Every row's cells up to the first fault.
+std::vector<CsvRow> ReadRows(std::string_view bytes) {
+  std::vector<CsvRow> rows;
+  CsvReader reader(bytes);
+  CsvRow row;
+  while (reader.Next(row)) rows.push_back(row);
+  return rows;
+}
+
 // An export as cells, to change as a spreadsheet or a sysop would and write again.
 struct Sheet {
   std::vector<std::vector<std::string>> rows;  // the header first
@@ -78,7 +87,7 @@ class ExportEditsTest : public ::testing::Test {
 
   Sheet BeforeSheet() const {
     Sheet sheet;
-    for (const CsvRow& row : ReadCsv(before_).rows) sheet.rows.push_back(row.cells);
+    for (const CsvRow& row : ReadRows(before_)) sheet.rows.push_back(row.cells);
     return sheet;
   }
 
@@ -168,7 +177,7 @@ TEST_F(ExportEditsTest, AnyRecordsExportIsNoChangeToItself) {
   }
   for (const std::string& after : {exported, [&] {
                                      Sheet sheet;
-                                     for (const CsvRow& row : ReadCsv(exported).rows)
+                                     for (const CsvRow& row : ReadRows(exported))
                                        sheet.rows.push_back(row.cells);
                                      return sheet.Text(';', "\n");
                                    }()}) {
@@ -356,14 +365,35 @@ TEST_F(ExportEditsTest, MalformedFiles) {
 }
 
 TEST(CsvReaderTest, QuotedCellsLineEndsAndSeparators) {
-  const CsvReading reading = ReadCsv("a;b\r\n\"x;\"\"y\"\"\";\"two\nlines\"\r\rlast;\n");
-  ASSERT_FALSE(reading.fault);
-  ASSERT_EQ(reading.rows.size(), 3u);
-  EXPECT_EQ(reading.rows[1].cells, (std::vector<std::string>{"x;\"y\"", "two\nlines"}));
-  EXPECT_EQ(reading.rows[1].line, 2);
-  EXPECT_EQ(reading.rows[2].line, 5);
-  EXPECT_EQ(reading.rows[2].cells, (std::vector<std::string>{"last", ""}));
-  EXPECT_EQ(ReadCsv("a,b;c\n1,2;3").rows[1].cells, (std::vector<std::string>{"1", "2;3"}));
+  const std::vector<CsvRow> rows = ReadRows("a;b\r\n\"x;\"\"y\"\"\";\"two\nlines\"\r\rlast;\n");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].cells, (std::vector<std::string>{"x;\"y\"", "two\nlines"}));
+  EXPECT_EQ(rows[1].line, 2);
+  EXPECT_EQ(rows[2].line, 5);
+  EXPECT_EQ(rows[2].cells, (std::vector<std::string>{"last", ""}));
+  EXPECT_EQ(ReadRows("a,b;c\n1,2;3")[1].cells, (std::vector<std::string>{"1", "2;3"}));
+}
+
+// A row met once is read again from where it starts, as BEFORE's rows are.
+TEST(CsvReaderTest, ReadsARowAgain) {
+  const std::string text =
+      "\xEF\xBB\xBF"
+      "a,b\n1,\"x\ny\"\n2,z\n";
+  CsvReader reader(text);
+  CsvRow row;
+  ASSERT_TRUE(reader.Next(row));
+  ASSERT_TRUE(reader.Next(row));
+  const CsvRow second = row;
+  ASSERT_TRUE(reader.Next(row));
+  EXPECT_EQ(row.line, 4);
+  CsvReader again(reader, second);
+  ASSERT_TRUE(again.Next(row));
+  EXPECT_EQ(row.cells, (std::vector<std::string>{"1", "x\ny"}));
+  EXPECT_EQ(row.line, 2);
+  ASSERT_TRUE(again.Next(row));
+  EXPECT_EQ(row.cells[1], "z");
+  EXPECT_FALSE(again.Next(row));
+  EXPECT_FALSE(again.fault());
 }
 
 }  // namespace
