@@ -108,13 +108,4 @@ void CsvReader::SkipLineEnd() {
   ++line_;
 }
 
-CsvReading ReadCsv(std::string_view bytes) {
-  CsvReading reading;
-  CsvReader reader(bytes);
-  CsvRow row;
-  while (reader.Next(row)) reading.rows.push_back(row);
-  reading.fault = reader.fault();
-  return reading;
-}
-
 }  // namespace hord

@@ -50,12 +50,4 @@ class CsvReader {
   std::optional<CsvFault> fault_;
 };
 
-struct CsvReading {
-  std::vector<CsvRow> rows;  // the header row first
-  std::optional<CsvFault> fault;
-};
-
-// Every row up to the first fault.
-CsvReading ReadCsv(std::string_view bytes);
-
 }  // namespace hord

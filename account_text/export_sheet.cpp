@@ -24,13 +24,16 @@ void ExportSheet::ReadHeader(const CsvRow& header) {
   for (const std::string& cell : header.cells) {
     const std::string key(TrimmedSpaces(cell));
     std::optional<ExportColumn> column = ColumnNamed(key);
-    if (!column) {
+    if (key.empty()) {
+      // A separator at the end of the header, as some tools write one: its cells must be empty.
+    } else if (!column) {
       Bad(header.line, Quoted(key), "a column no export has");
     } else if (CellOf(*column)) {
       Bad(header.line, key, "a second column of this name");
       column.reset();
     }
     columns_.push_back(column);
+    nameless_.push_back(key.empty());
   }
   for (ColumnKind needed : {ColumnKind::kRecord, ColumnKind::kField}) {
     const ExportColumn column{needed, AccountField::kName};
@@ -90,6 +93,10 @@ bool ExportSheet::ReadCells(SheetRow& row) {
   bool read = true;
   row.cells.resize(columns_.size());
   for (size_t c = 0; c < columns_.size(); ++c) {
+    if (nameless_[c] && !TrimmedSpaces(row.csv.cells[c]).empty()) {
+      Bad(row.line(), ColumnName(c), "a value under a column without a name");
+      read = false;
+    }
     row.cells[c] = RecordBytesOf(row.csv.cells[c]);
     if (!row.cells[c]) {
       Bad(row.line(), ColumnName(c), "not UTF-8 text of characters an account can hold");

@@ -53,6 +53,7 @@ class ExportSheet {
   std::vector<InputError>& errors_;
   CsvReader reader_;
   std::vector<std::optional<ExportColumn>> columns_;
+  std::vector<bool> nameless_;  // by cell: a header cell left empty
   bool usable_ = false;
 };
 

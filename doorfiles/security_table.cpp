@@ -125,7 +125,8 @@ SecurityTable::SecurityTable(Host& host, FileName name)
   ClearRecord();
   bool empty = true;
   if (FileExists(files_, file_name_)) {
-    // What a rewrite stopped part way left beside the table (see table_rewrite.h).
+    // What a conversion or a rewrite stopped part way left beside the table.
+    SettleLeftConversion(files_, file_name_);
     RemoveLeftovers(files_, file_name_.HostPath(files_));
     TableStart start = StartOf(files_, file_name_);
     std::optional<RewriteLock> lock;

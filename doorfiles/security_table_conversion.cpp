@@ -1,5 +1,6 @@
 #include "doorfiles/security_table_conversion.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -12,57 +13,65 @@
 #include "dos/strings.h"
 #include "dos/wait_within.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/file_swap.h"
 #include "platform/files/replacement_file.h"
 #include "platform/files/typed_file.h"
-#include "platform/files/write_lease.h"
 #include "platform/refusal.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
 namespace {
 
-void Rename(FileSystem& files, const std::string& from, const std::string& to,
-            const FileName& shown) {
-  if (FileResult renamed = TryRename(files, from, to); renamed.failed()) {
-    RaiseRunTimeError(renamed.code, "rename", shown.DisplayText());
+std::string Shown(const std::string& path) { return FileName::FromHost(path).DisplayText(); }
+
+// Puts the converted table in the old one's place and the old one at `backup_path`, while no
+// other program has the old one open (false, nothing changed, when one had) and it is still
+// what was converted (else a refusal). A fresh work file each time: a swap that gives way
+// takes its new file with it.
+bool SwapInConverted(FileSystem& files, const FileName& table, const RewriteLock& lock,
+                     const std::string& converted_from, const std::vector<uint8_t>& converted,
+                     const std::string& table_path, const std::string& work_path,
+                     const std::string& backup_path) {
+  ReplacementFile work_file(files, work_path, lock.info(), table.DisplayText(), "HordSM");
+  work_file.Write(converted.data(), converted.size());
+  work_file.Finish();
+  bool unreadable = false;
+  const SwapResult swap =
+      SwapIn(files, lock.fd(), work_file.fd(), work_path, {table_path, backup_path}, [&] {
+        std::string now;
+        unreadable = !ReadWholeFile(lock.fd(), now);
+        return !unreadable && now == converted_from;
+      });
+  switch (swap.outcome) {
+    case SwapResult::Outcome::kReplaced:
+      if (swap.failure.failed()) break;  // converted, the error comes after all the same
+      return true;
+    case SwapResult::Outcome::kOpenElsewhere:
+      return false;
+    case SwapResult::Outcome::kNotReady:
+      if (unreadable) RaiseRunTimeError(kDiskReadError, "read", table.DisplayText());
+      throw Refusal("Refused: the security table ", table.DisplayText(),
+                    " was changed while it was converted. Nothing was changed.");
+    case SwapResult::Outcome::kFailed:
+      if (!swap.new_in_place && IsImmovable(swap.failure.error)) {
+        throw Refusal("Refused: the security table ", table.DisplayText(),
+                      " cannot be replaced by its converted copy: " +
+                          ImmovableWords(swap.failure.error) + ". Nothing was changed.");
+      }
+      break;
   }
+  RaiseRunTimeError(swap.failure.code, swap.failed_call, Shown(swap.failed_name));
 }
 
-// Puts the converted table (at `work_path`) in the old one's place and the old one at
-// `backup_path`, while no other program has the old one open and it is still what was
-// converted (else a refusal); false, nothing changed, when another program had it open.
-bool SwapInConverted(FileSystem& files, const FileName& table, const RewriteLock& lock,
-                     const std::string& converted_from, const std::string& table_path,
-                     const std::string& work_path, const std::string& backup_path) {
-  WriteLease lease(lock.fd());
-  if (lease.outcome() == WriteLease::Outcome::kOpenElsewhere) return false;
-  std::string now;
-  if (!ReadWholeFile(lock.fd(), now) || now != converted_from) {
-    (void)TryErase(files, work_path);
-    throw Refusal("Refused: the security table ", table.DisplayText(),
-                  " was changed while it was converted. Nothing was changed.");
-  }
-  const FileName work = FileName::FromHost(work_path);
-  if (TryExchange(files, work_path, table_path).failed()) {
-    // No swap of names on this file system, unless an open began meanwhile: the old table
-    // gets the backup's name beside its own, so that the table's name leads to a table at
-    // every moment, the old one until the rename puts the new one in its place.
-    if (lease.held() && lease.broken()) return false;
-    if (FileResult kept = LinkOrCopy(files, table_path, backup_path); kept.failed()) {
-      RaiseRunTimeError(DosCodeForErrno(kept.error), "rename", table.DisplayText());
-    }
-    Rename(files, work_path, table_path, work);
-    return true;
-  }
-  if (lease.held() && lease.LetGo()) {
-    // An open that found the old table by its name finds it there again.
-    if (FileResult back = TryExchange(files, work_path, table_path); back.failed()) {
-      RaiseRunTimeError(back.code, "rename", table.DisplayText());
-    }
+// A converted table's backup: what the old layout's first byte says.
+bool IsOldLayout(FileSystem& files, const std::string& path) {
+  FileDescriptor fd;
+  if (files.Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, fd).failed()) {
     return false;
   }
-  Rename(files, work_path, backup_path, work);  // the old table, at the work file's name now
-  return true;
+  uint8_t first = 0;
+  const FileResult got = fd.ReadFullyAt(&first, 1, 0);
+  return got.ok() && got.moved == 1 && first != SecurityRecord::kMarker;
 }
 
 }  // namespace
@@ -93,7 +102,6 @@ int64_t ConvertOldTable(Host& host, const FileName& table, uint8_t marker,
                         const RewriteLock& lock) {
   FileSystem& files = host.files();
   TextSink& out = host.out();
-  const struct stat& old_table = lock.info();
   const std::string table_path = table.HostPath(files);
   const FileName work = table.WithText(SetExtension(table.text(), "T$$"));
   const FileName backup = table.WithText(SetExtension(table.text(), "TB$"));
@@ -108,8 +116,6 @@ int64_t ConvertOldTable(Host& host, const FileName& table, uint8_t marker,
       erased.failed() && erased.code != kFileNotFound) {
     RaiseRunTimeError(erased.code, "erase", work.DisplayText());
   }
-  // The new table gets the old one's permissions, owner and group before it holds anything.
-  ReplacementFile work_file(files, work_path, old_table, table.DisplayText(), "HordSM");
   std::string converted_from;
   if (!ReadWholeFile(lock.fd(), converted_from)) {
     RaiseRunTimeError(kDiskReadError, "read", table.DisplayText());
@@ -121,38 +127,43 @@ int64_t ConvertOldTable(Host& host, const FileName& table, uint8_t marker,
   WriteLine(out, layout22 ? "Converting Security Table 2.2 to 2.2A, Please Wait ..."
                           : "Converting Old Security Table to 2.2A, Please Wait ...");
   std::vector<uint8_t> old_record(old_file.record_size());
+  std::vector<uint8_t> converted;
   int64_t records = 0;
   for (; !old_file.Eof(); ++records) {
     old_file.Read(old_record.data());
-    SecurityRecord converted = layout22 ? SecurityRecord::From22(old_record.data())
-                                        : SecurityRecord::FromOld(old_record.data());
-    work_file.Write(converted.bytes().data(), SecurityRecord::kSize);
+    SecurityRecord record = layout22 ? SecurityRecord::From22(old_record.data())
+                                     : SecurityRecord::FromOld(old_record.data());
+    converted.insert(converted.end(), record.bytes().begin(), record.bytes().end());
   }
   old_file.Close();
-  work_file.Finish();
   WriteLine(out, "");
   WriteLine(out, "Original Table Renamed To " + backup.DisplayText());
   WriteLine(out, "");
 
-  RequireAtName(files, work_path, work_file.identity());
-  if (FileExists(files, backup)) EraseFile(files, backup);
   // The door would go on in the backup if the names changed while it had the old table open.
+  // The backup's name is taken only once the new table has the table's.
   const bool swapped = RetryWithin(host.clock(), kScreenWaitMs, [&] {
-    return SwapInConverted(files, table, lock, converted_from, table_path, work_path,
+    return SwapInConverted(files, table, lock, converted_from, converted, table_path, work_path,
                            backup.HostPath(files));
   });
   if (!swapped) {
-    (void)TryErase(files, work.HostPath(files));
     throw FileInUse({"Refused: the security table ", table.DisplayText(),
                      " was kept open by another program, so it was not converted. Nothing was "
                      "changed."},
                     "Security Table Is Open In Another Program, Not Converted! Try Again Later.");
   }
-  // Converted, but the new names may not be on the disk: a failure all the same.
-  if (SyncFolderOf(files, table_path).failed()) {
-    RaiseRunTimeError(kDiskWriteError, "write", table.DisplayText());
-  }
   return records;
+}
+
+void SettleLeftConversion(FileSystem& files, const FileName& table) {
+  const std::string table_path = table.HostPath(files);
+  const std::string backup = table.WithText(SetExtension(table.text(), "TB$")).HostPath(files);
+  for (const LeftSwap& left : LeftSwapsBeside(files, table_path)) {
+    if (!left.replaced_old || !IsOldLayout(files, left.path)) continue;
+    if (FileResult renamed = TryRename(files, left.path, backup); renamed.failed()) {
+      RaiseRunTimeError(renamed.code, "rename", Shown(backup));
+    }
+  }
 }
 
 }  // namespace hord

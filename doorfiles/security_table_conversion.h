@@ -2,8 +2,9 @@
 // to layout 2.2A, made when the table is opened.
 //
 // The new table is built in a work file (extension "T$$") with the old one's permissions,
-// owner and group, and swapped in while no other program has the old one open and it still
-// holds what was converted; the old table is kept with the extension "TB$". A run holds the
+// owner and group, and swapped in (file_swap.h) while no other program has the old one open
+// and it still holds what was converted; the old table is kept with the extension "TB$",
+// whose old contents stay until the new table has the table's name. A run holds the
 // old table's own-run lock while it converts, so a second run does not convert it too.
 #pragma once
 
@@ -24,5 +25,10 @@ RewriteLock LockForConversion(FileSystem& files, const FileName& table);
 // raises `FileInUse`, one changed meanwhile or of a name its work file or backup would take
 // `Refusal`; nothing is changed then.
 int64_t ConvertOldTable(Host& host, const FileName& table, uint8_t marker, const RewriteLock& lock);
+
+// The old table of a conversion stopped after its swap, left beside the table, becomes the
+// backup (TB$) it was to become, before the leftovers of other rewrites are removed. A failed
+// rename raises the run-time error.
+void SettleLeftConversion(FileSystem& files, const FileName& table);
 
 }  // namespace hord

@@ -8,7 +8,8 @@
 
 namespace hord {
 
-inline constexpr int32_t kBusyRetryStepMs = 20;
+// Short against the waits, long enough that a wait costs the machine next to nothing.
+inline constexpr int32_t kBusyRetryStepMs = 50;
 // How long a write of records (an import, a bulk edit) waits for a record another program (the
 // door) holds locked.
 inline constexpr int32_t kLockedRecordWaitMs = 10'000;

@@ -1,10 +1,10 @@
 #include "list/bank_diff.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "account_text/diff_writer.h"
@@ -36,33 +36,61 @@ Accounts ReadAccounts(FileSystem& files, const std::string& bank) {
 }
 
 // The records of each name in file order, taken from the front as they are paired: a chain
-// through the records rather than a list per name, since most names are stored once.
+// through the records rather than a list per name, since most names are stored once. The names
+// sit in one open-addressed table of (hash bits, first record, next to take) slots, at least
+// twice the records, so a lookup is mostly one cache line and reads a stored name only when
+// the hash bits match.
 class NameChains {
  public:
-  explicit NameChains(const std::vector<AccountRecord>& records) : next_(records.size(), kEnd) {
-    first_.reserve(records.size());
+  explicit NameChains(const std::vector<AccountRecord>& records)
+      : records_(records), next_(records.size(), kEnd) {
+    size_t room = 16;
+    while (room < 2 * records.size()) room *= 2;
+    slots_.resize(room);
+    mask_ = room - 1;
     for (size_t i = records.size(); i-- > 0;) {
-      auto [found, added] = first_.try_emplace(records[i].NameView(), i);
-      if (!added) {
-        next_[i] = found->second;
-        found->second = i;
-      }
+      Slot& slot = SlotOf(records[i].NameView());
+      if (slot.owner == kEnd) slot.owner = static_cast<uint32_t>(i);
+      next_[i] = slot.head;
+      slot.head = static_cast<uint32_t>(i);
     }
   }
 
   // The first record of the name not yet taken, or none.
   std::optional<size_t> Take(std::string_view name) {
-    auto found = first_.find(name);
-    if (found == first_.end() || found->second == kEnd) return std::nullopt;
-    const size_t at = found->second;
-    found->second = next_[at];
+    Slot& slot = SlotOf(name);
+    if (slot.head == kEnd) return std::nullopt;
+    const uint32_t at = slot.head;
+    slot.head = next_[at];
     return at;
   }
 
  private:
-  static constexpr size_t kEnd = SIZE_MAX;
-  std::unordered_map<std::string_view, size_t> first_;
-  std::vector<size_t> next_;
+  static constexpr uint32_t kEnd = UINT32_MAX;
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t owner = kEnd;  // a record of the name; kEnd while the slot is free
+    uint32_t head = kEnd;   // the next record of the name to take
+  };
+
+  // The name's slot, or the free slot where it belongs.
+  Slot& SlotOf(std::string_view name) {
+    const size_t hash = std::hash<std::string_view>()(name);
+    const uint32_t bits = static_cast<uint32_t>(hash >> 32);
+    for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.owner == kEnd) {
+        slot.hash = bits;
+        return slot;
+      }
+      if (slot.hash == bits && records_[slot.owner].NameView() == name) return slot;
+    }
+  }
+
+  const std::vector<AccountRecord>& records_;
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  std::vector<uint32_t> next_;
 };
 
 }  // namespace

@@ -11,9 +11,6 @@ int main(int argc, char** argv) {
   const hord::Startup startup(argc, argv);
   hord::SystemHost system(startup.settings());
   hord::Host& host = system.host();
-  // On standard error: the listing or export on standard output stays as it is.
-  system.busy_waits().SetWait(
-      hord::kBusyFileWaitMs, [&host](const std::string& line) { host.err().Write(line + "\r\n"); });
   return hord::RunMain(host,
                        [&] { return hord::RunHordList(host, startup.arguments(), host.out()); });
 }

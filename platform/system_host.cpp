@@ -32,6 +32,9 @@ SystemHost::SystemHost(const StartupSettings& settings)
       busy_(files_, clock_),
       out_(SinkFor(STDOUT_FILENO, "standard output", settings)),
       err_(SinkFor(STDERR_FILENO, "standard error", settings)),
-      host_(clock_, out_, err_, busy_, settings) {}
+      host_(clock_, out_, err_, busy_, settings) {
+  busy_.SetWait(kBusyFileWaitMs,
+                [this](const std::string& line) { host_.err().Write(line + "\r\n"); });
+}
 
 }  // namespace hord

@@ -1,8 +1,8 @@
 // The host of a real run: this host's file system, the local clock, standard output for lines and
 // standard error for errors, in the character set the start-up settings ask for. Built once in each
 // program's main. An open of a file another program is replacing just now waits for it (see
-// busy_file_waits.h), as long as the program sets with `busy_waits()`: a minute, saying
-// nothing, until then.
+// busy_file_waits.h), a minute, with its line on standard error (so that a listing or export on
+// standard output stays as it is), unless the program sets otherwise with `busy_waits()`.
 #pragma once
 
 #include "platform/clock.h"

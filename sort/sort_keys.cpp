@@ -16,7 +16,7 @@ class KeyText {
   // Longer fields than a record's never come; should one, it is cut rather than overrun.
   void Add(std::string_view text) {
     const size_t taken = std::min(text.size(), SortKey::kTextRoom - size_);
-    std::memcpy(room_ + size_, text.data(), taken);
+    std::copy_n(text.data(), taken, room_ + size_);  // an empty text may have no data at all
     size_ += taken;
   }
   void Add(char c) {

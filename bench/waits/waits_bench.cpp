@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -46,7 +47,7 @@ struct Folder {
         << "HANDSHAKE\r\nHORD.DAT\r\nHORD.TBL\r\nHORDW\r\nHORDC\r\nHORDHLP\r\nY\r\nY\r\nY\r\n"
            "HORD.SUM\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
   }
-  ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
+  ~Folder() { std::filesystem::remove_all(path); }
 };
 
 // A process that keeps `file` busy as `obstacle` says until it is killed; started once it

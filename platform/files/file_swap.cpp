@@ -243,13 +243,12 @@ class Swap {
       EraseNewAt(new_at_);
       return false;
     }
-    // The old file's own name must be on the disk before the rename that drops the target's.
-    if (!Step(SyncFolderOf(files_, names_.target), "write", names_.target) || OldOpened()) {
+    // The folder is synced once, at the end: the names of one folder reach the disk in the
+    // order they were made, so a power cut before that leaves the old file at the target.
+    if (OldOpened()) {
       (void)TryErase(files_, old_name_);  // a second name or a copy: the file keeps its own
       EraseNewAt(new_at_);
-      if (result_.outcome != SwapResult::Outcome::kFailed) {
-        result_.outcome = SwapResult::Outcome::kOpenElsewhere;
-      }
+      result_.outcome = SwapResult::Outcome::kOpenElsewhere;
       return false;
     }
     if (!Step(TryRename(files_, new_name_, names_.target), "rename", names_.target)) {
@@ -353,44 +352,53 @@ std::string ImmovableWords(int error) {
   }
 }
 
-FileResult SettleLeftSwaps(FileSystem& files, const SwapNames& names, std::string& failed_name) {
-  struct stat target;
-  if (files.EntryStatus(names.target, target).failed()) return {};  // nothing to tell by
-  const std::string folder = FolderOf(names.target);
-  const std::string base = BaseName(names.target);
+std::vector<LeftSwap> LeftSwapsBeside(FileSystem& files, const std::string& target) {
+  std::vector<LeftSwap> found;
+  struct stat now;
+  if (files.EntryStatus(target, now).failed()) return found;  // nothing to tell by
+  const std::string folder = FolderOf(target);
+  const std::string base = BaseName(target);
   std::vector<std::string> entries;
-  if (files.ListFolder(folder, entries).failed()) return {};
-  bool settled = false;
+  if (files.ListFolder(folder, entries).failed()) return found;
   for (const std::string& entry : entries) {
     const std::optional<LeftEntry> left = ParseLeftName(entry, base);
     if (!left) continue;
     const std::string path = folder + "/" + entry;
     struct stat info;
     if (files.EntryStatus(path, info).failed() || !S_ISREG(info.st_mode) ||
-        (info.st_uid != ::geteuid() && info.st_uid != target.st_uid)) {
+        (info.st_uid != ::geteuid() && info.st_uid != now.st_uid)) {
       continue;
     }
-    const bool replaced = target.st_ino != left->inode;
-    if (info.st_ino != target.st_ino && OpenElsewhere(files, path)) continue;
+    if (info.st_ino != now.st_ino && OpenElsewhere(files, path)) continue;
+    // A second name of the file itself: whatever the name says, the swap did not happen.
+    found.push_back({path, left->old && now.st_ino != left->inode && info.st_ino != now.st_ino});
+  }
+  return found;
+}
+
+FileResult SettleLeftSwaps(FileSystem& files, const SwapNames& names, std::string& failed_name) {
+  const std::vector<LeftSwap> left = LeftSwapsBeside(files, names.target);
+  for (const LeftSwap& swap : left) {
     FileResult done;
-    if (left->old && replaced && !names.backup.empty()) {
+    if (swap.replaced_old && !names.backup.empty()) {
       // The old file of a replacement that happened: the backup it was to become.
-      done = TryRename(files, path, names.backup);
-      if (struct stat still; done.ok() && files.EntryStatus(path, still).ok()) {
-        done = TryErase(files, path);  // the backup was a name of it already
+      done = TryRename(files, swap.path, names.backup);
+      if (struct stat still; done.ok() && files.EntryStatus(swap.path, still).ok()) {
+        done = TryErase(files, swap.path);  // the backup was a name of it already
       }
     } else {
       // A new file that never kept the name, a second name or a copy of the file, or the
       // old file of a replacement without a backup.
-      done = TryErase(files, path);
+      done = TryErase(files, swap.path);
     }
     if (done.failed() && done.error != ENOENT) {  // gone meanwhile is as good as settled
-      failed_name = path;
+      failed_name = swap.path;
       return done;
     }
-    settled = true;
   }
-  return settled ? SyncFolderOf(files, names.target) : FileResult{};
+  // Not synced here: each caller's own replacement syncs the folder after, and a settling
+  // lost to a power cut is only made again by the next run.
+  return {};
 }
 
 }  // namespace hord

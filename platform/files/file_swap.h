@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_result.h"
@@ -74,12 +75,20 @@ bool IsImmovable(int error);
 // The reason of such an error in a sysop's words, for a message that names the file.
 std::string ImmovableWords(int error);
 
+// What swaps stopped at any call left beside `target`: each leftover, and whether it is the
+// old file of a replacement that happened. A leftover that another program has open (a live
+// swap's) is not listed, nor one of another user, a link or a folder.
+struct LeftSwap {
+  std::string path;
+  bool replaced_old = false;
+};
+std::vector<LeftSwap> LeftSwapsBeside(FileSystem& files, const std::string& target);
+
 // What a swap stopped at any call left beside `names.target`, put right: an old file whose
 // replacement happened goes to the backup (or, without one, is erased), anything else of a
 // swap that did not happen is erased (a second name or a copy of the file, a new file that
-// never took the name). A leftover that another program has open (a live swap's) is left, and
-// so is one of another user, a link or a folder. The host's error of a rename or erase that
-// failed, with its name in `failed_name`.
+// never took the name); what `LeftSwapsBeside` does not list is left. The host's error of a
+// rename or erase that failed, with its name in `failed_name`.
 FileResult SettleLeftSwaps(FileSystem& files, const SwapNames& names, std::string& failed_name);
 
 }  // namespace hord

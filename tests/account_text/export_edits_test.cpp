@@ -14,6 +14,15 @@ namespace {
 
 using testing::LiveAccount;
 
+// Every row's cells up to the first fault.
+std::vector<CsvRow> ReadRows(std::string_view bytes) {
+  std::vector<CsvRow> rows;
+  CsvReader reader(bytes);
+  CsvRow row;
+  while (reader.Next(row)) rows.push_back(row);
+  return rows;
+}
+
 // An export as cells, to change as a spreadsheet or a sysop would and write again.
 struct Sheet {
   std::vector<std::vector<std::string>> rows;  // the header first
@@ -78,7 +87,7 @@ class ExportEditsTest : public ::testing::Test {
 
   Sheet BeforeSheet() const {
     Sheet sheet;
-    for (const CsvRow& row : ReadCsv(before_).rows) sheet.rows.push_back(row.cells);
+    for (const CsvRow& row : ReadRows(before_)) sheet.rows.push_back(row.cells);
     return sheet;
   }
 
@@ -132,6 +141,7 @@ TEST_F(ExportEditsTest, ASpreadsheetsRewritingIsNoChange) {
     cell = cell.substr(0, cell.find(' '));  // trimmed
     if (cell == "0042") cell = "42";        // taken for a number
   });
+  for (auto& row : sheet.rows) row.emplace_back();  // a separator at each row's end
   const std::string rewritten = "\xEF\xBB\xBF" + sheet.Text(';', "\n");
   const ExportEdits edits = Compare(rewritten);
   EXPECT_TRUE(edits.edits.empty());
@@ -167,7 +177,7 @@ TEST_F(ExportEditsTest, AnyRecordsExportIsNoChangeToItself) {
   }
   for (const std::string& after : {exported, [&] {
                                      Sheet sheet;
-                                     for (const CsvRow& row : ReadCsv(exported).rows)
+                                     for (const CsvRow& row : ReadRows(exported))
                                        sheet.rows.push_back(row.cells);
                                      return sheet.Text(';', "\n");
                                    }()}) {
@@ -284,6 +294,12 @@ TEST_F(ExportEditsTest, BadCells) {
       {"an unknown column", [](Sheet& s) { s.rows[0][s.Column("time_used")] = "time_usd"; },
        "\"time_usd\"", 1, "no export has"},
       {"a short row", [](Sheet& s) { s.rows[2].pop_back(); }, "", 3, "cells where the header"},
+      {"a value under a nameless column",
+       [](Sheet& s) {
+         for (auto& row : s.rows) row.emplace_back();
+         s.rows[1].back() = "5";
+       },
+       "cell 28", 2, "a column without a name"},
       {"a character no account holds", [](Sheet& s) { s.At(1, "name") = "EURO \xE2\x82\xAC"; },
        "name", 2, "not UTF-8 text"},
       {"a control character", [](Sheet& s) { s.At(1, "name") = "BELL\a"; }, "name", 2,
@@ -349,14 +365,35 @@ TEST_F(ExportEditsTest, MalformedFiles) {
 }
 
 TEST(CsvReaderTest, QuotedCellsLineEndsAndSeparators) {
-  const CsvReading reading = ReadCsv("a;b\r\n\"x;\"\"y\"\"\";\"two\nlines\"\r\rlast;\n");
-  ASSERT_FALSE(reading.fault);
-  ASSERT_EQ(reading.rows.size(), 3u);
-  EXPECT_EQ(reading.rows[1].cells, (std::vector<std::string>{"x;\"y\"", "two\nlines"}));
-  EXPECT_EQ(reading.rows[1].line, 2);
-  EXPECT_EQ(reading.rows[2].line, 5);
-  EXPECT_EQ(reading.rows[2].cells, (std::vector<std::string>{"last", ""}));
-  EXPECT_EQ(ReadCsv("a,b;c\n1,2;3").rows[1].cells, (std::vector<std::string>{"1", "2;3"}));
+  const std::vector<CsvRow> rows = ReadRows("a;b\r\n\"x;\"\"y\"\"\";\"two\nlines\"\r\rlast;\n");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].cells, (std::vector<std::string>{"x;\"y\"", "two\nlines"}));
+  EXPECT_EQ(rows[1].line, 2);
+  EXPECT_EQ(rows[2].line, 5);
+  EXPECT_EQ(rows[2].cells, (std::vector<std::string>{"last", ""}));
+  EXPECT_EQ(ReadRows("a,b;c\n1,2;3")[1].cells, (std::vector<std::string>{"1", "2;3"}));
+}
+
+// A row met once is read again from where it starts, as BEFORE's rows are.
+TEST(CsvReaderTest, ReadsARowAgain) {
+  const std::string text =
+      "\xEF\xBB\xBF"
+      "a,b\n1,\"x\ny\"\n2,z\n";
+  CsvReader reader(text);
+  CsvRow row;
+  ASSERT_TRUE(reader.Next(row));
+  ASSERT_TRUE(reader.Next(row));
+  const CsvRow second = row;
+  ASSERT_TRUE(reader.Next(row));
+  EXPECT_EQ(row.line, 4);
+  CsvReader again(reader, second);
+  ASSERT_TRUE(again.Next(row));
+  EXPECT_EQ(row.cells, (std::vector<std::string>{"1", "x\ny"}));
+  EXPECT_EQ(row.line, 2);
+  ASSERT_TRUE(again.Next(row));
+  EXPECT_EQ(row.cells[1], "z");
+  EXPECT_FALSE(again.Next(row));
+  EXPECT_FALSE(again.fault());
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ TEST_F(TimingTest, RetryWithinEndsWhenItsTimeIsUpCountingTheTries) {
     int32_t limit_ms;
     int tries;
   };
-  for (const Case& c : {Case{0, 100, 6}, Case{0, 0, 1}, Case{30, 100, 3}, Case{200, 100, 2}}) {
+  constexpr int32_t kStep = kBusyRetryStepMs;
+  for (const Case& c : {Case{0, 5 * kStep, 6}, Case{0, 0, 1}, Case{kStep, 4 * kStep, 3},
+                        Case{4 * kStep, kStep, 2}}) {
     FakeClock clock;
     int tries = 0;
     EXPECT_FALSE(RetryWithin(clock, c.limit_ms, [&] {

@@ -307,6 +307,38 @@ TEST_F(EditRunTest, ARecordStillLockedAfterTheWaitStopsTheRunAndARerunFinishes) 
   }
 }
 
+// A disk that fills at the second write of a record.
+class FullAtSecondWrite : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  FileResult WriteAt(int fd, const void* data, size_t size, off_t offset) override {
+    if (++writes_ == 2) return FileResult::Failed(ENOSPC);
+    return FileSystemWrapper::WriteAt(fd, data, size, offset);
+  }
+
+ private:
+  int writes_ = 0;
+};
+
+TEST_F(EditRunTest, AFailedWriteStopsTheRunAndSaysAndLogsWhatWasWritten) {
+  const std::string before = Export("BEFORE.csv");
+  WriteText("AFTER.csv", WithCell(before, {"ALICE", "BOB", "CAROL"}, "time_balance", "99"));
+  FullAtSecondWrite files(files_);
+  EXPECT_EQ(Edit(Apply(), files), 101);
+  EXPECT_EQ(At(1).TimeBalance(), 99);
+  EXPECT_EQ(At(2).TimeBalance(), 20);  // as it was
+  EXPECT_EQ(At(3).TimeBalance(), 30);
+  EXPECT_NE(out().find("~ ALICE: TimeBalance 10 -> 99"), std::string::npos) << out();
+  EXPECT_EQ(out().find("BOB"), std::string::npos) << out();
+  EXPECT_NE(err().find("the accounts above were written"), std::string::npos) << err();
+  const std::vector<std::string> lines = LogFileLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("\"ALICE\""), std::string::npos) << lines[1];
+  // Run again on a sound disk: the job is finished.
+  EXPECT_EQ(Edit(Apply()), 0) << err();
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(At(i).TimeBalance(), 99);
+}
+
 TEST_F(EditRunTest, EachChangedAccountGetsALineAndSyslogOneSummary) {
   const std::string before = Export("BEFORE.csv");
   WriteText("AFTER.csv", WithCell(before, {"ALICE", "CAROL"}, "time_balance", "99"));

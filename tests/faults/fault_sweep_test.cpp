@@ -19,9 +19,11 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "account_text/record_text.h"
+#include "bank/account_edit_buffer.h"
 #include "bank/data_bank.h"
 #include "bank/dates.h"
 #include "doorfiles/config_file.h"
@@ -33,9 +35,11 @@
 #include "edit/edit_run.h"
 #include "list/exports.h"
 #include "maint/conversion/record_conversion.h"
+#include "maint/demo/demo_folder.h"
 #include "platform/clock.h"
 #include "platform/files/real_file_system.h"
 #include "platform/host.h"
+#include "platform/refusal.h"
 #include "sort/sort_command.h"
 #include "tests/faults/shared_host.h"
 #include "tests/maint/conversion/foreign_accounts.h"
@@ -89,8 +93,8 @@ struct Operation {
   std::function<void(const std::string& folder)> set_up;
   // True when the operation said it succeeded.
   std::function<bool(OperationRun& run)> run;
-  // Also on the disk once the operation says it is done; a rerun after a failure may add to
-  // them (the purge record keeps a purged account twice rather than lose it).
+  // Also on the disk once the operation says it is done, and after a rerun as a clean run
+  // leaves them (the purge record with no account twice and none lost).
   std::vector<const char*> also_synced = {};
   // Names a failure may leave in the place of others, which a rerun does not put right: not
   // counted among the names left.
@@ -98,6 +102,13 @@ struct Operation {
   // The files written in place hold records of this size, each of which is the old one or the
   // new one after any failure (0: no such promise).
   size_t whole_records = 0;
+  // Backups and the door file each keeps: a run that did not replace the door file leaves the
+  // backup as it was, and after the rerun it holds the door file as it was before the last
+  // replacement that happened.
+  std::vector<std::pair<const char*, const char*>> backups = {};
+  // An operation of many hundred calls made of pieces that have rows of their own is swept
+  // with one error and the power cut only, which its own steps are for.
+  bool every_fault = true;
 };
 
 class CountOnly : public ConversionProgress {
@@ -113,6 +124,49 @@ void WriteBank(const std::string& folder) {
   WriteRecords(folder + "/HORD.DAT", {AccountRecord::Empty(), LiveAccount("ZED ADAMS", "240301", 5),
                                       LiveAccount("OLD TIMER", "200101"), AccountRecord::Empty(),
                                       LiveAccount("ANN BAKER", "240310", 7)});
+}
+
+// Last night's backup beside the bank, which only a replacement may take the place of.
+void WriteBankAndBackup(const std::string& folder) {
+  WriteBank(folder);
+  WriteRecords(folder + "/HORD.BAK", {LiveAccount("LAST NIGHT", "240101", 1)});
+}
+
+// File systems without renameat2's swap (NFS, SMB), or without links too (exFAT, msdos).
+class WithoutExchange : public FileSystemWrapper {
+ public:
+  WithoutExchange(FileSystem& target, bool links) : FileSystemWrapper(target), links_(links) {}
+  FileResult Exchange(const std::string&, const std::string&) override {
+    return FileResult::Failed(EINVAL);
+  }
+  FileResult Link(const std::string& from, const std::string& to) override {
+    return links_ ? target().Link(from, to) : FileResult::Failed(EPERM);
+  }
+
+ private:
+  bool links_;
+};
+
+bool SortWithout(OperationRun& run, bool links) {
+  WithoutExchange files(run.host().files(), links);
+  Host host(run.host().clock(), run.host().out(), run.host().err(), files);
+  return RunHordSort(host, {run.In("HORD.DAT"), "/DAYS:365"}) == 0;
+}
+
+// An account purged earlier, to be restored.
+void WriteBankAndPurged(const std::string& folder) {
+  WriteBank(folder);
+  WriteRecords(folder + "/HORD.PRG", {LiveAccount("GONE AWAY", "230101", 9)});
+}
+
+// A restore that finds the account in the bank already has done what it is for: a rerun of
+// one that succeeded is told so.
+bool Restore(OperationRun& run) {
+  try {
+    return RunHordSort(run.host(), {run.In("HORD.DAT"), "/RESTORE:GONE AWAY"}) == 0;
+  } catch (const Refusal& refusal) {
+    return std::string(refusal.what()).find("is already in") != std::string::npos;
+  }
 }
 
 void WriteDoorFiles(const std::string& folder) {
@@ -203,11 +257,33 @@ std::vector<Operation> Operations() {
       {"HordSort",
        {"HORD.DAT"},
        {},
-       WriteBank,
+       WriteBankAndBackup,
        [](OperationRun& run) {
          return RunHordSort(run.host(), {run.In("HORD.DAT"), "/DAYS:365"}) == 0;
        },
-       {"HORD.PRG"}},
+       {"HORD.PRG"},
+       {},
+       0,
+       {{"HORD.BAK", "HORD.DAT"}}},
+      {"HordSort without the swap",
+       {"HORD.DAT"},
+       {},
+       WriteBankAndBackup,
+       [](OperationRun& run) { return SortWithout(run, true); },
+       {"HORD.PRG"},
+       {},
+       0,
+       {{"HORD.BAK", "HORD.DAT"}}},
+      {"HordSort without the swap or links",
+       {"HORD.DAT"},
+       {},
+       WriteBankAndBackup,
+       [](OperationRun& run) { return SortWithout(run, false); },
+       {"HORD.PRG"},
+       {},
+       0,
+       {{"HORD.BAK", "HORD.DAT"}}},
+      {"HordSort /RESTORE", {"HORD.DAT"}, {}, WriteBankAndPurged, Restore},
       {"HordSort /TEST",
        {"HORD.DAT"},
        {},
@@ -231,10 +307,10 @@ std::vector<Operation> Operations() {
          DataBank bank(run.host().files(), run.Name("HORD.DAT"));
          if (!bank.FindByName("ANN BAKER")) return false;
          bank.ReadCurrent();
-         const DataBank::EditStart start = bank.StartEdit();
+         AccountEditBuffer edit(bank);
          bank.record().SetTimeBalance(600);
-         bank.SettleEditsSince(start);
-         return bank.SaveMerged() == RecordWrite::kWritten;
+         edit.Settle();
+         return edit.Save() == RecordWrite::kWritten;
        }},
       {"account add into a free record",
        {"HORD.DAT"},
@@ -292,12 +368,8 @@ std::vector<Operation> Operations() {
          SecurityTable table(run.host(), run.Name("HORD.TBL"));
          return true;
        },
-       {},
-       // When the names were swapped and the old table's rename to the backup failed, the
-       // table is converted and the old one stays at the work file's name instead of the
-       // backup's (the door may have the new table open by then: no swap back), and no
-       // conversion runs again to tidy it.
-       {"HORD.T$$", "HORD.TB$"}},
+       // The old table is the backup once the conversion is done, and after a rerun.
+       {"HORD.TB$"}},
       {"security table sort",
        {"HORD.TBL"},
        {},
@@ -344,7 +416,10 @@ std::vector<Operation> Operations() {
          WriteRecords(folder + "/OLD.DAT",
                       {testing::Vaultex("NEW ONE", 3), testing::Vaultex("NEW TWO", 4)});
        },
-       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); }},
+       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); },
+       {},
+       {},
+       AccountRecord::kSize},
       {"Vaultex import past the end",
        {},
        {"HORD.DAT"},
@@ -355,7 +430,10 @@ std::vector<Operation> Operations() {
                       {testing::Vaultex("NEW ONE", 3), testing::Vaultex("NEW TWO", 4),
                        testing::Vaultex("NEW THREE", 5)});
        },
-       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); }},
+       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); },
+       {},
+       {},
+       AccountRecord::kSize},
       {"Vaultex export",
        {"HORD.DAT"},
        {"OLD.DAT"},
@@ -368,12 +446,35 @@ std::vector<Operation> Operations() {
          WriteBank(folder);
          WriteRecords(folder + "/OLD.DAT", {testing::Hord2a("NEW ONE", "PW", 3)});
        },
-       [](OperationRun& run) { return Convert(run, ConversionKind::kImportHord2a); }},
+       [](OperationRun& run) { return Convert(run, ConversionKind::kImportHord2a); },
+       {},
+       {},
+       AccountRecord::kSize},
       {"Hord 2.a export",
        {"HORD.DAT"},
        {"OLD.DAT"},
        WriteBank,
        [](OperationRun& run) { return Convert(run, ConversionKind::kExportHord2a); }},
+      // Written where they are, unfinished until the last step says so: a rerun starts afresh.
+      {"make_demo",
+       {},
+       {"HORD.CFG", "HORD.DAT", "HORD.TBL", "HORD.SUM", "HORDW", "HORDC", "HORDHLP"},
+       [](const std::string&) {},
+       [](OperationRun& run) {
+         // As run-demo asks: a demo made before, and finished, is kept.
+         if (testing::PathExists(run.In("HORD.CFG")) &&
+             !testing::PathExists(run.In("DEMO.UNFINISHED"))) {
+           return true;
+         }
+         DosFiles files(run.host());
+         MakeDemoFolder(run.host(), files, run.In("."));
+         return true;
+       },
+       {},
+       {},
+       0,
+       {},
+       /*every_fault=*/false},
       {"HordEdit of an export",
        {},
        {"HORD.DAT"},
@@ -447,9 +548,25 @@ bool RunOnce(const Operation& operation, FaultyFileSystem& files, const std::str
   }
 }
 
+DoorState BackupsIn(const std::string& folder, const Operation& operation) {
+  std::vector<const char*> names;
+  for (const auto& [backup, door_file] : operation.backups) names.push_back(backup);
+  return FilesIn(folder, names);
+}
+
+// True when a file of the folder holds `bytes`.
+bool SomeFileHolds(const std::string& folder, const std::optional<std::vector<uint8_t>>& bytes) {
+  for (const std::string& name : testing::Entries(folder)) {
+    if (bytes && testing::ReadBytes(folder + "/" + name) == *bytes) return true;
+  }
+  return !bytes;
+}
+
 struct Reference {
   DoorState old_files;
   DoorState new_files;
+  DoorState old_backups;
+  DoorState also_synced;
   std::set<std::string> entries;  // what a clean run leaves in the folder
   int64_t calls = 0;
 };
@@ -459,6 +576,7 @@ Reference CleanRun(const Operation& operation) {
   operation.set_up(dir.path());
   Reference reference;
   reference.old_files = WrittenFilesIn(dir.path(), operation);
+  reference.old_backups = BackupsIn(dir.path(), operation);
   RealFileSystem real;
   FaultyFileSystem counting(real);
   EXPECT_TRUE(RunOnce(operation, counting, dir.path())) << operation.name;
@@ -466,12 +584,17 @@ Reference CleanRun(const Operation& operation) {
   reference.new_files = WrittenFilesIn(dir.path(), operation);
   reference.entries = testing::Entries(dir.path());
   const DoorState also_synced = FilesIn(dir.path(), operation.also_synced);
+  reference.also_synced = also_synced;
   // The power goes right after the run said it was done: all of it must be on the disk.
   counting.LoseUnsynced();
   EXPECT_EQ(WrittenFilesIn(dir.path(), operation), reference.new_files)
       << operation.name << ": not all on the disk when it said it was done";
   EXPECT_EQ(FilesIn(dir.path(), operation.also_synced), also_synced)
       << operation.name << ": not all on the disk when it said it was done";
+  for (const auto& [backup, door_file] : operation.backups) {
+    EXPECT_EQ(FilesIn(dir.path(), {backup}).at(backup), reference.old_files.at(door_file))
+        << operation.name << ": " << backup << " not on the disk when it said it was done";
+  }
   return reference;
 }
 
@@ -536,6 +659,9 @@ void Sweep(const Operation& operation) {
   const Reference reference = CleanRun(operation);
   ASSERT_GT(reference.calls, 0) << operation.name;
   for (const Injected& injected : kFaults) {
+    if (!operation.every_fault && injected.fault != Fault::kPowerCut && injected.error != EIO) {
+      continue;
+    }
     for (int64_t call = 1; call <= reference.calls; ++call) {
       const std::string why =
           std::string(operation.name) + ", " + injected.what + " at call " + std::to_string(call);
@@ -556,12 +682,33 @@ void Sweep(const Operation& operation) {
         EXPECT_EQ(WrittenFilesIn(dir.path(), operation), reference.new_files)
             << why << ": said it succeeded, and did not";
       }
+      // Last night's backup goes only for a replacement that happened, and the file replaced
+      // is then on the disk still: at the backup's name, or where a rerun finds it.
+      const DoorState before_rerun = FilesIn(dir.path(), operation.door_files);
+      for (const auto& [backup, door_file] : operation.backups) {
+        if (before_rerun.at(door_file) != reference.old_files.at(door_file)) {
+          EXPECT_TRUE(SomeFileHolds(dir.path(), reference.old_files.at(door_file)))
+              << why << ": " << door_file << " was replaced and its old bytes are in no file";
+          continue;
+        }
+        EXPECT_EQ(FilesIn(dir.path(), {backup}),
+                  DoorState({{backup, reference.old_backups.at(backup)}}))
+            << why << ": " << backup << " was lost, and " << door_file << " not replaced";
+      }
       // The operator runs it again on a sound disk: it completes, makes the files a clean run
       // makes, and leaves no stray file.
       FaultyFileSystem rerun(real);
       EXPECT_TRUE(RunOnce(operation, rerun, dir.path())) << why << ": the rerun failed";
       EXPECT_EQ(WrittenFilesIn(dir.path(), operation), reference.new_files)
           << why << ": the rerun did not repair the files";
+      EXPECT_EQ(FilesIn(dir.path(), operation.also_synced), reference.also_synced)
+          << why << ": the rerun left other files than a clean run leaves";
+      for (const auto& [backup, door_file] : operation.backups) {
+        const auto now = FilesIn(dir.path(), {backup}).at(backup);
+        EXPECT_TRUE(now == reference.old_files.at(door_file) || now == before_rerun.at(door_file))
+            << why << ": " << backup << " is not " << door_file
+            << " as it was before the last replacement";
+      }
       std::set<std::string> left = testing::Entries(dir.path());
       std::set<std::string> expected = reference.entries;
       for (const char* name : operation.may_be_left) {

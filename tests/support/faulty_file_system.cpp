@@ -97,8 +97,16 @@ void FaultyFileSystem::NoteSynced(int fd) {
 
 void FaultyFileSystem::LoseUnsynced() {
   if (folder_.empty()) return;
+  // A file that is still there keeps its inode, as it does on a disk: it waits under a name of
+  // its own while the names are put back, and only its bytes go back to what was synced.
+  std::map<ino_t, std::string> still_there;
   for (const auto& [name, inode] : RegularFilesIn(folder_)) {
-    ::unlink((folder_ + "/" + name).c_str());
+    const std::string path = folder_ + "/" + name;
+    if (!still_there.contains(inode)) {
+      const std::string waiting = folder_ + "/.waiting." + std::to_string(still_there.size());
+      if (::link(path.c_str(), waiting.c_str()) == 0) still_there[inode] = waiting;
+    }
+    ::unlink(path.c_str());
   }
   std::map<ino_t, std::string> made;  // names sharing a file stay one file
   for (const auto& [name, inode] : entries_) {
@@ -107,14 +115,18 @@ void FaultyFileSystem::LoseUnsynced() {
       if (::link(first->second.c_str(), path.c_str()) != 0) throw std::runtime_error("link");
       continue;
     }
+    if (auto kept = still_there.find(inode); kept != still_there.end()) {
+      if (::link(kept->second.c_str(), path.c_str()) != 0) throw std::runtime_error("link");
+    }
     const OnDisk& disk = synced_[inode];  // never synced: it reached the disk empty
-    std::ofstream out(path, std::ios::binary);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(disk.bytes.data()),
               static_cast<std::streamsize>(disk.bytes.size()));
     out.close();
     ::chmod(path.c_str(), disk.mode);
     made[inode] = path;
   }
+  for (const auto& [inode, waiting] : still_there) ::unlink(waiting.c_str());
 }
 
 FileResult FaultyFileSystem::OpenDescriptor(const std::string& path, int flags, mode_t mode,
@@ -255,6 +267,10 @@ FileResult FaultyFileSystem::MakeFolder(const std::string& path, mode_t mode) {
 
 FileResult FaultyFileSystem::RealPath(const std::string& path, std::string& resolved) {
   return Step([&] { return target().RealPath(path, resolved); });
+}
+
+FileResult FaultyFileSystem::MountRoot(const std::string& path) {
+  return Step([&] { return target().MountRoot(path); });
 }
 
 }  // namespace hord::testing
