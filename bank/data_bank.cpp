@@ -113,7 +113,7 @@ bool DataBank::ReadCurrentWithinFile() {
 }
 
 AccountRecord DataBank::AsShown(AccountRecord record) {
-  if (record.NoviceMode() != 'Y' && record.NoviceMode() != 'N') record.SetNoviceMode('Y');
+  record.SetNoviceMode(NoviceModeAsRead(record));
   record.Normalise();
   return record;
 }
