@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "account_text/record_text.h"
+#include "bank/account_edit_buffer.h"
 #include "bank/data_bank.h"
 #include "bank/dates.h"
 #include "doorfiles/config_file.h"
@@ -306,10 +307,10 @@ std::vector<Operation> Operations() {
          DataBank bank(run.host().files(), run.Name("HORD.DAT"));
          if (!bank.FindByName("ANN BAKER")) return false;
          bank.ReadCurrent();
-         const DataBank::EditStart start = bank.StartEdit();
+         AccountEditBuffer edit(bank);
          bank.record().SetTimeBalance(600);
-         bank.SettleEditsSince(start);
-         return bank.SaveMerged() == RecordWrite::kWritten;
+         edit.Settle();
+         return edit.Save() == RecordWrite::kWritten;
        }},
       {"account add into a free record",
        {"HORD.DAT"},
