@@ -111,6 +111,19 @@ TEST_F(EditRunTest, AnUneditedRoundTripARerunAndTheSwappedCommand) {
   EXPECT_EQ(Edit({bank(), file("BEFORE.csv"), file("BEFORE.csv")}), 0) << err();
   EXPECT_EQ(testing::ReadBytes(bank()), start);
   EXPECT_TRUE(syslog().empty());
+  // Nor as a spreadsheet saves it again: a byte-order mark, `;` between cells, LF line ends,
+  // FALSE, blank dates trimmed to nothing.
+  std::string saved = "\xEF\xBB\xBF" + ReadText("BEFORE.csv");
+  for (auto [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {",", ";"}, {"\r\n", "\n"}, {"false", "FALSE"}, {"      ", ""}}) {
+    for (size_t at = 0; (at = saved.find(from, at)) != std::string::npos; at += to.size()) {
+      saved.replace(at, from.size(), to);
+    }
+  }
+  WriteText("SAVED.csv", saved);
+  EXPECT_EQ(Edit({bank(), file("BEFORE.csv"), file("SAVED.csv")}), 0) << err();
+  EXPECT_EQ(testing::ReadBytes(bank()), start);
+  EXPECT_NE(out().find("0 accounts changed"), std::string::npos) << out();
 
   ExportAndGiveAlice99();
   ASSERT_EQ(Edit(Apply()), 0) << err();
@@ -130,6 +143,19 @@ TEST_F(EditRunTest, AnUneditedRoundTripARerunAndTheSwappedCommand) {
   DoorSetsTime(1, 12);
   EXPECT_EQ(Edit({bank(), file("AFTER.csv"), file("BEFORE.csv")}), 1);
   EXPECT_EQ(At(1).TimeBalance(), 12);
+}
+
+TEST_F(EditRunTest, ARenameIsMadeOnceAndUndone) {
+  const std::string before = Export("BEFORE.csv");
+  WriteText("AFTER.csv", WithCell(before, {"ALICE"}, "name", "ALICIA"));
+  const testing::Bytes start = testing::ReadBytes(bank());
+  ASSERT_EQ(Edit(Apply()), 0) << err();
+  EXPECT_EQ(At(1).Name(), "ALICIA");
+  const testing::Bytes renamed = testing::ReadBytes(bank());
+  EXPECT_EQ(Edit(Apply()), 0) << err();
+  EXPECT_EQ(testing::ReadBytes(bank()), renamed);
+  EXPECT_EQ(Edit({bank(), file("AFTER.csv"), file("BEFORE.csv")}), 0) << err();
+  EXPECT_EQ(testing::ReadBytes(bank()), start);
 }
 
 TEST_F(EditRunTest, AccountsASortMovedAreFoundByNameAmongTwinsInFileOrder) {
