@@ -8,6 +8,7 @@
 #include "account_text/command_line_error.h"
 #include "account_text/field_values.h"
 #include "bank/name_match.h"
+#include "dos/strings.h"
 #include "dos/wildcard.h"
 #include "platform/cp437.h"
 
@@ -24,7 +25,15 @@ enum class WhereOp : uint8_t {
 };
 
 // What a condition compares, picked once from its column.
-enum class WhereKind : uint8_t { kNumber, kThousandths, kDate, kTrueFalse, kText, kHex };
+enum class WhereKind : uint8_t {
+  kNumber,
+  kThousandths,
+  kDate,
+  kTrueFalse,
+  kNoviceFlag,
+  kText,
+  kHex
+};
 
 struct WhereCondition {
   ExportColumn column;
@@ -115,6 +124,7 @@ WhereKind KindOf(const ExportColumn& column) {
   if (IsCounter(kind)) return WhereKind::kNumber;
   if (kind == FieldKind::kPackedReal) return WhereKind::kThousandths;
   if (kind == FieldKind::kDate) return WhereKind::kDate;
+  if (column.field == AccountField::kNoviceMode) return WhereKind::kNoviceFlag;
   return WhereKind::kText;
 }
 
@@ -158,6 +168,14 @@ void ReadValue(WhereCondition& condition, const std::string& value, std::string_
       if (lower != "true" && lower != "false") unfit("true or false");
       if (ordering) Refuse("true or false goes with = or != only, not with ", key, "");
       condition.number = lower == "true" ? 1 : 0;
+      return;
+    }
+    case WhereKind::kNoviceFlag: {
+      // Typed as the account editor takes it: y and n are Y and N.
+      const std::string flag = UpperString(value);
+      if (flag != "Y" && flag != "N") unfit("Y or N");
+      if (ordering) Refuse("Y or N goes with = or != only, not with ", key, "");
+      condition.text = flag;
       return;
     }
     case WhereKind::kHex:
@@ -282,6 +300,9 @@ bool ConditionHolds(const WhereCondition& condition, const AccountRecord& record
       return Compare(condition.op, ShownThousandths(record, field), condition.number);
     case WhereKind::kDate:
       return DateMatches(condition, record.Text(field), dates);
+    case WhereKind::kNoviceFlag:
+      return Compare(condition.op, std::string(1, static_cast<char>(NoviceModeAsRead(record))),
+                     condition.text);
     default:
       return TextMatches(condition, record.Text(field));
   }

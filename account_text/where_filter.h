@@ -7,8 +7,9 @@
 //   - value: a value holding a comma, spaces or a quote is written in double quotes ("" is a
 //     quote within them). Counters compare as numbers as the programs read them (a blank
 //     counter is 0), fractional charges at three decimals, dates as days from a `YYYY-MM-DD`
-//     value, text as its code page 437 bytes. A blank date matches only `=` with an empty
-//     value (and `!=` with one); an invalid stored date matches no date.
+//     value, the novice flag as Y or N in either case (a stored flag neither Y nor N is Y, as
+//     the programs read it), text as its code page 437 bytes. A blank date matches only `=` with an
+//     empty value (and `!=` with one); an invalid stored date matches no date.
 #pragma once
 
 #include <cstdint>

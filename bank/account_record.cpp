@@ -78,6 +78,11 @@ void AccountRecord::Normalise() {
   }
 }
 
+uint8_t NoviceModeAsRead(const AccountRecord& record) {
+  const uint8_t flag = record.NoviceMode();
+  return flag == 'Y' || flag == 'N' ? flag : 'Y';
+}
+
 int32_t NumberAsRead(const AccountRecord& record, AccountField field) {
   const int32_t stored = record.Number(field);
   switch (FieldOf(field).kind) {

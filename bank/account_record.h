@@ -132,6 +132,8 @@ enum class Reading : uint8_t { kAsStored, kAsRead };
 
 // A counter as the programs read it.
 int32_t NumberAsRead(const AccountRecord& record, AccountField field);
+// The novice flag as the programs read it: Y unless it is Y or N (a stored 'n' too).
+uint8_t NoviceModeAsRead(const AccountRecord& record);
 bool SameField(const AccountRecord& a, const AccountRecord& b, AccountField field,
                Reading reading = Reading::kAsRead);
 // The value as the programs read it, as text: a counter in decimal, a text field's bytes as

@@ -95,7 +95,6 @@ void DataBank::BlankRecord() {
   record_ = AccountRecord::Empty();
   compare_copy_ = record_;
   stored_ = record_;
-  edited_.reset();
 }
 
 void DataBank::ReadCurrent() {
@@ -114,7 +113,7 @@ bool DataBank::ReadCurrentWithinFile() {
 }
 
 AccountRecord DataBank::AsShown(AccountRecord record) {
-  if (record.NoviceMode() != 'Y' && record.NoviceMode() != 'N') record.SetNoviceMode('Y');
+  record.SetNoviceMode(NoviceModeAsRead(record));
   record.Normalise();
   return record;
 }
@@ -133,8 +132,6 @@ void DataBank::TakeAsRead(const AccountRecord& read) {
   frac_byte_value_ = UnpackReal(stored_.FracByteCharge());
   record_ = AsShown(stored_);
   compare_copy_ = record_;
-  edited_.reset();
-  conflicts_.clear();
 }
 
 // Only the bytes from the first to the last that differ from what was read under the lock: a
@@ -190,26 +187,18 @@ RecordWrite DataBank::WriteCurrent() {
   });
 }
 
-bool DataBank::IsOwnEdit(AccountField field) const {
-  return edited_[static_cast<size_t>(field)] &&
-         !SameField(record_, compare_copy_, field, Reading::kAsStored);
-}
-
-RecordWrite DataBank::SaveMerged() {
+RecordWrite DataBank::SaveMerged(const AccountFieldSet& own, std::vector<AccountField>& conflicts,
+                                 AccountRecord& door) {
   AccountRecord written;
   AccountRecord replaced;  // the change log says what changed on disk
   RecordWrite outcome =
       WriteLocked(current_index_, [&](const AccountRecord* on_disk, AccountRecord& merged) {
         if (on_disk == nullptr || !SameAccount(*on_disk)) return RecordWrite::kMoved;
-        AccountFieldSet own;
-        for (AccountField field : kEveryAccountField) {
-          own[static_cast<size_t>(field)] = IsOwnEdit(field);
-        }
         AccountMerge merge = MergeAccount(stored_, *on_disk, record_, own, MergeBase::kBytesRead);
-        conflicts_ = std::move(merge.conflicts);
+        conflicts = std::move(merge.conflicts);
         merged = merge.merged;
-        if (!conflicts_.empty()) {
-          door_record_ = *on_disk;
+        if (!conflicts.empty()) {
+          door = *on_disk;
           return RecordWrite::kConflict;
         }
         merged.Normalise();
@@ -233,15 +222,10 @@ void DataBank::NoteChange(const AccountRecord& account, std::string_view what,
                                       std::string(what) + (fields.empty() ? "" : ": " + fields));
 }
 
-void DataBank::ResolveConflicts(const std::vector<bool>& keep_own) {
-  for (size_t i = 0; i < conflicts_.size() && i < keep_own.size(); ++i) {
-    if (!keep_own[i]) edited_.reset(static_cast<size_t>(conflicts_[i]));
-  }
-  std::bitset<kAccountFields.size()> own;
-  for (AccountField field : kEveryAccountField) own[static_cast<size_t>(field)] = IsOwnEdit(field);
-  const AccountRecord door_shown = AsShown(door_record_);
+void DataBank::RebaseOn(const AccountRecord& door, const AccountFieldSet& keep) {
+  const AccountRecord door_shown = AsShown(door);
   for (AccountField field : kEveryAccountField) {
-    if (own[static_cast<size_t>(field)]) continue;
+    if (keep[static_cast<size_t>(field)]) continue;
     CopyField(door_shown, record_, field);
     if (field == AccountField::kFracTimeCharge) {
       frac_time_value_ = UnpackReal(door_shown.FracTimeCharge());
@@ -250,20 +234,8 @@ void DataBank::ResolveConflicts(const std::vector<bool>& keep_own) {
       frac_byte_value_ = UnpackReal(door_shown.FracByteCharge());
     }
   }
-  edited_ = own;
-  stored_ = door_record_;
+  stored_ = door;
   compare_copy_ = door_shown;
-  conflicts_.clear();
-}
-
-void DataBank::SettleEditsSince(const EditStart& start) {
-  for (AccountField field : kEveryAccountField) {
-    bool edited = !SameField(start.record, record_, field, Reading::kAsStored);
-    if (field == AccountField::kFracTimeCharge) edited = !(start.frac_time == frac_time_value_);
-    if (field == AccountField::kFracByteCharge) edited = !(start.frac_byte == frac_byte_value_);
-    if (edited) edited_.set(static_cast<size_t>(field));
-  }
-  SettleEdits();
 }
 
 void DataBank::SettleEdits() {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bank/account_merge.h"
 #include "bank/account_record.h"
 #include "bank/packed_real.h"
 #include "platform/change_log.h"
@@ -87,31 +88,21 @@ class DataBank {
   // into the buffer.
   void SettleEdits();
 
-  // What the editor's form opened with, so that the fields the operator changed can be told
-  // from the tidying `SettleEdits` does.
-  struct EditStart {
-    AccountRecord record;
-    Real6 frac_time;
-    Real6 frac_byte;
-  };
-  EditStart StartEdit() const { return {record_, frac_time_value_, frac_byte_value_}; }
-  // Notes as the operator's own every field that now differs from `start`, then
-  // `SettleEdits`. The notes last until the next read.
-  void SettleEditsSince(const EditStart& start);
-  // The editor's save, merged with what the door wrote since the read. Under a lock on the
-  // record it reads the record again: a record that no longer holds the account read (another
-  // name: a sort or purge moved the accounts) is left alone (kMoved). Fields the operator
-  // changed are written, the others keep what the door wrote meanwhile (the tidying of
+  // The buffer saved, merged with what the door wrote since the read (the account editor's
+  // save; bank/account_edit_buffer.h keeps which fields are the operator's, `own`). Under a
+  // lock on the record it reads the record again: a record that no longer holds the account
+  // read (another name: a sort or purge moved the accounts) is left alone (kMoved). The fields
+  // of `own` are written, the others keep what the door wrote meanwhile (the tidying of
   // `SettleEdits` applies where the door wrote nothing); a field both changed, to different
-  // values, writes nothing (kConflict) until `ResolveConflicts` has been given the answers.
-  [[nodiscard]] RecordWrite SaveMerged();
-  // The fields of the last kConflict, and the record as the door had left it then.
-  const std::vector<AccountField>& conflicts() const { return conflicts_; }
-  const AccountRecord& door_record() const { return door_record_; }
-  // One answer per conflict: true keeps the operator's value, false takes the door's. Then
-  // the door's record counts as the one read: every field the operator did not keep as his own
-  // shows the door's value, and the next `SaveMerged` merges against it.
-  void ResolveConflicts(const std::vector<bool>& keep_own);
+  // values, writes nothing (kConflict): `conflicts` gets those fields and `door` the record as
+  // the door has it.
+  [[nodiscard]] RecordWrite SaveMerged(const AccountFieldSet& own,
+                                       std::vector<AccountField>& conflicts, AccountRecord& door);
+  // After a kConflict: `door` counts as the record read, and the buffer shows its values in
+  // every field but those of `keep`.
+  void RebaseOn(const AccountRecord& door, const AccountFieldSet& keep);
+  // The buffer as the last read left it, after the read's corrections.
+  const AccountRecord& compare_copy() const { return compare_copy_; }
   // The buffer against the copy taken by the last read; the fractional charges compare as
   // shown at three decimals.
   bool IsChanged() const;
@@ -202,8 +193,6 @@ class DataBank {
   bool TakeIfFree(int32_t index, const AccountRecord& record);
   // The record read last holds the same account as `on_disk`.
   bool SameAccount(const AccountRecord& on_disk) const;
-  // The operator changed the field, and it still differs from the one read.
-  bool IsOwnEdit(AccountField field) const;
 
   TypedFile file_;
   int32_t current_index_ = 0;
@@ -212,9 +201,6 @@ class DataBank {
   AccountRecord record_;
   AccountRecord stored_;  // the bytes of the last read (or write), before any tidying
   AccountRecord compare_copy_;
-  std::bitset<kAccountFields.size()> edited_;  // by AccountField: the operator's own
-  std::vector<AccountField> conflicts_;
-  AccountRecord door_record_;
   Real6 frac_time_value_;
   Real6 frac_byte_value_;
   ChangeLog* change_log_ = nullptr;

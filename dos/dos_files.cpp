@@ -12,6 +12,7 @@
 #include "dos/numbers.h"
 #include "dos/timing.h"
 #include "dos/wildcard.h"
+#include "platform/files/busy_file_waits.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -109,7 +110,9 @@ FileResult DosFiles::RetryOpen(HostFile& file, FileAccess access, FileDescriptor
     if (handle.is_open()) return opened;
     if (opened.code == kFileNotFound) return opened;
     ReportDosError(DosOperation::kOpen, opened.code);
-    if (opened.code == kPathNotFound) break;
+    // A file another program is replacing was waited for already (busy_file_waits.h): trying
+    // again would only wait as long once more for each retry.
+    if (opened.code == kPathNotFound || IsBusyOpen(opened)) break;
   }
   return opened;
 }

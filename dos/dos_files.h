@@ -2,7 +2,8 @@
 // nodes holding the same files, and report every failure with one line and a pause instead of
 // stopping the program.
 //
-// Opens are retried on every error but "file not found" (2) and "path not found" (3), reads on
+// Opens are retried on every error but "file not found" (2) and "path not found" (3) (and a
+// file another program is replacing, which the host's file system has waited for), reads on
 // "access denied" (5) only, each up to RETRY_COUNT attempts. Every failure writes, at the
 // cursor, " DOS error [text] on file [name] during [operation]", pauses three seconds and makes
 // the call fail: no handle from an open or create, -1 bytes from a read, a short write from a

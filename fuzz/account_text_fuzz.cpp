@@ -1,6 +1,8 @@
-// What HordEdit and HordList read from the sysop: a --where expression, a `set` change, and
-// two exports to compare, cut at zero bytes in that order. Nothing may crash, and what is taken
-// must hold together.
+// What HordEdit and HordList read from the sysop: a --where expression, a `set` change, two
+// exports to compare and the bytes of a record to try the first two on, cut at zero bytes in
+// that order. Nothing may crash, and what is taken must hold together.
+#include <algorithm>
+
 #include "account_text/command_line_error.h"
 #include "account_text/export_edits.h"
 #include "account_text/field_assignment.h"
@@ -9,18 +11,25 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> fields = hord::fuzz::Fields(data, size);
-  fields.resize(4);
+  fields.resize(5);
+  hord::AccountRecord record = hord::AccountRecord::Empty();
+  std::copy_n(fields[4].begin(), std::min(fields[4].size(), record.bytes().size()),
+              record.bytes().begin());
   hord::FakeClock clock;
   const hord::DateUnit dates(clock);
   try {
     const hord::WhereFilter where = hord::ParseWhere(fields[0], dates);
-    where.Matches(hord::AccountRecord::Empty(), 1);
+    where.Matches(record, 1);
   } catch (const hord::CommandLineError&) {
   }
   try {
     const hord::FieldAssignment change = hord::ParseAssignment(fields[1], dates);
-    hord::AccountRecord record = hord::AccountRecord::Empty();
-    hord::ApplyAssignment(change, record);
+    hord::AccountRecord changed = record;
+    if (!hord::ApplyAssignment(change, changed) && change.op != hord::FieldAssignment::Op::kSet) {
+      const hord::CounterRange range = hord::EditorRange(change.field);
+      const int32_t value = hord::NumberAsRead(changed, change.field);
+      if (value < range.minimum || value > range.maximum) __builtin_trap();
+    }
   } catch (const hord::CommandLineError&) {
   }
   try {

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "bank/account_edit_buffer.h"
 #include "bank/data_bank.h"
 #include "console/console.h"
 #include "console/field_editor.h"
@@ -188,17 +189,17 @@ struct ConflictAnswer {
 };
 constexpr ConflictAnswer kConflictAnswers[] = {{'K', true}, {'T', false}};
 
-// K or T for each field both the operator and the door changed; the answers go to the data
-// bank, which then shows the door's values beside the operator's.
-void AskAboutConflicts(Console& console, DataBank& bank) {
+// K or T for each field both the operator and the door changed; the answers go to the edit,
+// which then shows the door's values beside the operator's.
+void AskAboutConflicts(Console& console, AccountEditBuffer& edit) {
   std::vector<bool> keep_own;
-  for (AccountField field : bank.conflicts()) {
-    const std::string question = ConflictQuestion(field, bank.door_record());
+  for (AccountField field : edit.conflicts()) {
+    const std::string question = ConflictQuestion(field, edit.door_record());
     ShowPrompt(console, "");
     const int16_t column = static_cast<int16_t>((80 - static_cast<int>(question.size())) / 2);
     keep_own.push_back(AskFor(console, {column, 23, question}, kConflictAnswers).keep_own);
   }
-  bank.ResolveConflicts(keep_own);
+  edit.ResolveConflicts(keep_own);
 }
 
 // A write of the bank, or nothing when another program kept the bank to itself for the whole
@@ -216,11 +217,10 @@ std::optional<RecordWrite> UnlessBankBusy(Console& console, Write write) {
 // Asks whether to save and writes on Y. False when the account must stay on screen with the
 // edits kept: another program held it locked, or the door changed a field the operator
 // changed too; the operator may look and try again.
-bool ConfirmSave(Console& console, DataBank& bank) {
+bool ConfirmSave(Console& console, AccountEditBuffer& edit) {
   ShowPrompt(console, "");
   if (!AskYesNo(console, {28, 23, "Save Change's (y/n)? ( )"})) return true;
-  const std::optional<RecordWrite> saved =
-      UnlessBankBusy(console, [&] { return bank.SaveMerged(); });
+  const std::optional<RecordWrite> saved = UnlessBankBusy(console, [&] { return edit.Save(); });
   if (!saved) return false;
   switch (*saved) {
     case RecordWrite::kWritten:
@@ -232,7 +232,7 @@ bool ConfirmSave(Console& console, DataBank& bank) {
       ShowError(console, kRecordLocked);
       return false;
     case RecordWrite::kConflict:
-      AskAboutConflicts(console, bank);
+      AskAboutConflicts(console, edit);
       ShowError(console, kMerged);
       return false;
   }
@@ -310,13 +310,14 @@ struct AccountPass {
 // Shows the account (read afresh unless the editor stays on it) and edits it from
 // `resume_field`, then asks whether to save what changed. `resume_field` is where the form
 // ended.
-AccountPass EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume_field,
-                               bool read_afresh) {
+AccountPass EditCurrentAccount(Console& console, DataBank& bank, AccountEditBuffer& edit,
+                               int16_t& resume_field, bool read_afresh) {
   bool shrunk = false;
   if (read_afresh) {
     BringIntoRange(bank);
     // A purge meanwhile may have cut the bank below the index the old count allowed.
     shrunk = bank.ReadCurrentWithinFile();
+    edit.Restart();
   }
   ShowRecordNumber(console, 4, 5, bank.CurrentIndex(), bank.LastIndex());
   AccountValues values = ValuesOf(bank.record());
@@ -325,11 +326,11 @@ AccountPass EditCurrentAccount(Console& console, DataBank& bank, int16_t& resume
   ShowForm(console, form);
   if (shrunk) ShowError(console, kBankShrunk);
   ShowPrompt(console, kEditPrompt);
-  const DataBank::EditStart start = bank.StartEdit();
+  edit.Begin();
   const uint8_t key = RunForm(console, form, resume_field);
   StoreValues(values, bank.record());
-  bank.SettleEditsSince(start);
-  const bool stay = bank.IsChanged() && !ConfirmSave(console, bank);
+  edit.Settle();
+  const bool stay = bank.IsChanged() && !ConfirmSave(console, edit);
   return {key, stay};
 }
 
@@ -376,8 +377,9 @@ void RunAccountEditor(Console& console, const FileName& data_bank) {
     console.SetTextBackground(Colour::kBlue);
     console.WriteStr(KeyHelp());
     console.SetTextBackground(Colour::kBlack);
+    AccountEditBuffer edit(bank);
     for (bool stay = false;;) {
-      const AccountPass pass = EditCurrentAccount(console, bank, resume_field, !stay);
+      const AccountPass pass = EditCurrentAccount(console, bank, edit, resume_field, !stay);
       // Staying on the account, the key's action waits for a save that succeeds.
       stay = pass.stay;
       if (!stay && !DoKey(kAccountKeys, pass.key, console, bank)) break;

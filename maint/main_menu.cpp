@@ -6,6 +6,7 @@
 #include "maint/screen_helpers.h"
 #include "maint/screens.h"
 #include "platform/files/open_checks.h"
+#include "platform/refusal.h"
 
 namespace hord {
 
@@ -46,6 +47,8 @@ bool SavedOrGivenUp(Console& console, ConfigFile& config, bool& warned) {
   return false;
 }
 
+constexpr char kFileBusy[] = "Another Program Is Using The File, Try Again!";
+
 }  // namespace
 
 bool MainMenu(Console& console, ConfigFile& config, DosFiles& files) {
@@ -56,14 +59,21 @@ bool MainMenu(Console& console, ConfigFile& config, DosFiles& files) {
       if (SavedOrGivenUp(console, config, warned)) return !warned;
       continue;
     }
+    // Said on the status line, back at the menu with the key-help row cleared as a screen
+    // leaves it.
+    auto back_to_menu = [&](std::string_view why) {
+      console.GotoXY(1, 25);
+      WriteSpaces(console, 79);
+      ShowError(console, why);
+    };
     try {
       chosen.open(console, config, files);
     } catch (const UnsafeFile& refusal) {
-      // Nothing was opened: say why and come back to the menu, the key-help row cleared as a
-      // screen leaves it.
-      console.GotoXY(1, 25);
-      WriteSpaces(console, 79);
-      ShowError(console, refusal.StatusText());
+      back_to_menu(refusal.StatusText());  // nothing was opened
+    } catch (const FileInUse& busy) {
+      // A file another program kept to itself past the screen's wait, met where the screen
+      // could not say it itself (a read): nothing was written.
+      back_to_menu(busy.status_text().empty() ? kFileBusy : busy.status_text());
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "bank/account_record.h"
 #include "platform/files/file_name.h"
+#include "platform/files/mount_check.h"
 #include "platform/files/open_checks.h"
 #include "platform/files/write_lease.h"
 #include "platform/refusal.h"
@@ -56,6 +57,13 @@ RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files
     throw Refusal("Refused: " + Display(files.bank) + " has " + std::to_string(names) +
                   " names (hard links, as when another node's folder links it); a sort would "
                   "leave the other names on the old file. Nothing was changed.");
+  }
+  // A bind mount splits the bank as a second name does, and adds no link to count.
+  if (MountSplit split = FindMountSplit(file_system, files.bank, lock.info())) {
+    throw Refusal("Refused: " + Display(files.bank) + " " + MountSplitWords(split) +
+                  "; a sort would leave " +
+                  (split.kind == MountSplit::Kind::kMountRoot ? "the mount" : "that place") +
+                  " on the old file. Nothing was changed.");
   }
   return lock;
 }

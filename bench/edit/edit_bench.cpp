@@ -100,9 +100,9 @@ void BM_EveryAccountAgainstFloor(benchmark::State& state, bool exports) {
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["hordedit_ms"] = edit_seconds / n * 1000;
-  state.counters["floor_ms"] = floor_seconds / n * 1000;
+  state.counters["anchor_ms"] = floor_seconds / n * 1000;
   state.counters["ratio"] = edit_seconds / floor_seconds;
-  state.counters["hordedit_peak_MiB"] = peak;
+  state.counters["peak_MiB"] = peak;
 }
 
 BENCHMARK_CAPTURE(BM_EveryAccountAgainstFloor, set_where, false)

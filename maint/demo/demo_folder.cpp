@@ -7,16 +7,24 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "bank/data_bank.h"
 #include "doorfiles/config_file.h"
 #include "doorfiles/security_table.h"
 #include "doorfiles/summary_table.h"
+#include "dos/door_file.h"
 #include "dos/file_exists.h"
 #include "dos/numbers.h"
+#include "dos/replacing_save.h"
 #include "platform/clock.h"
+#include "platform/files/file_ops.h"
+#include "platform/files/new_file.h"
 #include "platform/files/text_file.h"
+#include "platform/files/typed_file.h"
 #include "platform/refusal.h"
+#include "platform/runtime_error.h"
 
 namespace hord {
 namespace {
@@ -87,15 +95,16 @@ FileName In(const std::string& folder, const char* name) {
   return FileName::FromHost(folder + "/" + name);
 }
 
-// The demo folder is new and no door runs in it, so no record is ever locked here.
+// A new bank, written whole: the empty first record a new bank gets, then the accounts, as the
+// data bank writes them (normalised); no door runs in the new folder.
 void MakeAccounts(Host& host, const FileName& name) {
   Clock& clock = host.clock();
-  DataBank bank(host.files(), name);
+  std::vector<AccountRecord> records = {AccountRecord::Empty()};
   Sequence random;
   int index = 0;
   for (const char* account_name : kNames) {
-    if (!bank.FindByName(account_name)) (void)bank.AddAccount(account_name);
-    AccountRecord& account = bank.record();
+    AccountRecord& account = records.emplace_back(AccountRecord::Empty());
+    account.SetName(account_name);
     const bool idle = index % 7 == 5;   // some callers have not been seen for a long time
     const bool empty = index % 9 == 4;  // and some keep nothing in the bank
     account.SetPassword(std::string(account_name).substr(0, 4) + std::to_string(1000 + index * 37));
@@ -117,13 +126,16 @@ void MakeAccounts(Host& host, const FileName& name) {
     account.SetFracTimeCharge(Packed(random.Next(8) / 8.0));
     account.SetFracByteCharge(Packed(random.Next(4) / 4.0));
     account.SetNoviceMode(index % 3 == 0 ? 'Y' : 'N');
-    (void)bank.WriteCurrent();
+    account.Normalise();
+    // Two callers who left: their records are free for the next new account.
+    const std::string_view gone = account_name;
+    if (gone == "GARY GARCIA" || gone == "NEW CALLER") account = AccountRecord::Empty();
     ++index;
   }
-  // Two callers who left: their slots are free for the next new account.
-  for (const char* gone : {"GARY GARCIA", "NEW CALLER"}) {
-    if (bank.FindByName(gone)) (void)bank.DeleteCurrent();
-  }
+  TypedFile bank(host.files(), name, AccountRecord::kSize);
+  bank.Rewrite(kPrivateMode);  // it holds passwords
+  for (const AccountRecord& record : records) bank.Write(record.bytes().data());
+  bank.Close();  // on the disk, with its name in the folder
 }
 
 struct Level {
@@ -176,8 +188,34 @@ void MakeSummary(Host& host, const FileName& name, const FileName& data_bank) {
   totals[kTimeStorageCharges] = 412;
   totals[kByteStorageCharges] = 275;
   summary.RescanBalances(data_bank);
-  summary.Save();
+  if (summary.Save() != DoorFileOutcome::kDone) {
+    throw Refusal("The demo's summary " + name.DisplayText() + " could not be written.");
+  }
 }
+
+// The texts as the door's editor keeps them, each put on the disk whole by a replacing save.
+void MakeDoorTexts(Host& host, const std::string& folder) {
+  for (const DoorText& text : kDoorTexts) {
+    std::string lines;
+    for (const char* line : text.lines) {
+      if (*line != '\0') lines += std::string(line) + "\r\n";
+    }
+    DoorFile file(host.files(), host.clock(), In(folder, text.file), 0);
+    if (file.Replace("", lines) != DoorFileOutcome::kDone) {
+      RaiseRunTimeError(file.code(), "write", In(folder, text.file).DisplayText());
+    }
+  }
+}
+
+void RequireSyncedFolder(FileSystem& files, const FileName& name) {
+  if (SyncFolderOf(files, name.HostPath(files)).failed()) {
+    RaiseRunTimeError(kDiskWriteError, "write", name.DisplayText());
+  }
+}
+
+// Says, while it is there, that the demo's files beside it are a make that has not finished:
+// a make that stopped part way leaves it, and the next one starts that folder afresh.
+constexpr const char* kUnfinished = "DEMO.UNFINISHED";
 
 }  // namespace
 
@@ -187,24 +225,42 @@ void MakeDemoFolder(Host& host, DosFiles& files, const std::string& folder) {
     throw Refusal("The folder " + folder + " could not be made: " + std::strerror(made.error) +
                   ".");
   }
+  const FileName unfinished = In(folder, kUnfinished);
+  // Only a marker that is surely there lets the demo's files beside it be made anew.
+  struct stat marker_status;
+  const FileResult looked =
+      host.files().PathStatus(unfinished.HostPath(host.files()), marker_status);
+  if (looked.failed() && looked.error != ENOENT) {
+    RaiseRunTimeError(DosCodeForErrno(looked.error), "open", unfinished.DisplayText());
+  }
+  const bool restart = looked.ok();
   for (const char* file : kFiles) {
-    if (FileExists(host.files(), In(folder, file))) {
+    if (!FileExists(host.files(), In(folder, file))) continue;
+    if (!restart) {
       throw Refusal("The folder " + folder + " already holds " + file +
                     "; the demo is made only where none of its files is.");
     }
+    EraseFile(host.files(), In(folder, file));  // what the unfinished make wrote
+  }
+  if (!restart) {
+    TextFile marker(host.files(), unfinished);
+    marker.Rewrite();
+    marker.WriteLine("make_demo is making the demo in this folder, or was stopped doing it.");
+    marker.Close();
+    RequireSyncedFolder(host.files(), unfinished);
   }
   ConfigFile config(files, In(folder, "HORD.CFG"));  // the door's defaults
   MakeAccounts(host, In(folder, "HORD.DAT"));
   MakeSecurityTable(host, In(folder, "HORD.TBL"));
   MakeSummary(host, In(folder, "HORD.SUM"), In(folder, "HORD.DAT"));
-  for (const DoorText& text : kDoorTexts) {
-    TextFile file(host.files(), In(folder, text.file));
-    file.Rewrite();
-    for (const char* line : text.lines) {
-      if (*line != '\0') file.WriteLine(line);
-    }
-    file.Close();
+  MakeDoorTexts(host, folder);
+  // Nothing but the demo: an old copy a swap could not erase at once goes too.
+  for (const char* file : kFiles) {
+    RemoveLeftovers(host.files(), In(folder, file).HostPath(host.files()));
   }
+  // Every file is on the disk; only now is the demo finished.
+  EraseFile(host.files(), unfinished);
+  RequireSyncedFolder(host.files(), unfinished);
 }
 
 }  // namespace hord

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/files/file_descriptor.h"
+#include "platform/files/mount_check.h"
 #include "platform/files/new_file.h"
 #include "platform/runtime_error.h"
 
@@ -111,6 +112,7 @@ bool CanReplaceByRename(FileSystem& files, const std::string& path) {
     return looked.error == ENOENT;
   }
   if (!S_ISREG(info.st_mode) || info.st_nlink != 1) return false;
+  if (FindMountSplit(files, path, info)) return false;  // a bind mount is a second name
   return files.Access(FolderOf(path), W_OK | X_OK).ok();
 }
 

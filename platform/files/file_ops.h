@@ -23,8 +23,8 @@ FileResult TryExchange(FileSystem& files, const std::string& one, const std::str
 void EraseFile(FileSystem& files, const FileName& name);
 
 // True when a save may go through a temporary file and a rename: the old file is a plain file
-// with a single link (not a symbolic link, which the door may rely on) in a folder that this
-// user can write. A missing file counts as replaceable.
+// with a single link (not a symbolic link, which the door may rely on), mounted nowhere else
+// (mount_check.h), in a folder that this user can write. A missing file counts as replaceable.
 bool CanReplaceByRename(FileSystem& files, const std::string& path);
 
 // A name beside `path` that no other file has: `path` followed by ".xxxxxx.tmp", six

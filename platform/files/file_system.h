@@ -73,6 +73,10 @@ class FileSystem {
   virtual FileResult MakeFolder(const std::string& path, mode_t mode) = 0;
   // The path with every link followed and "." and ".." taken out (realpath(3)).
   virtual FileResult RealPath(const std::string& path, std::string& resolved) = 0;
+  // statx(2) of the entry itself (a link not followed): `moved` 1 when it is the root of a
+  // mount (a file or folder mounted at that name), 0 when not; ENOTSUP where the host cannot
+  // tell.
+  virtual FileResult MountRoot(const std::string& path) = 0;
 
   // The permission bits a new file that holds no secret gets: what the umask, read once at the
   // program's start, leaves of 0666, as any other program would give it.
@@ -156,6 +160,7 @@ class FileSystemWrapper : public FileSystem {
   FileResult RealPath(const std::string& path, std::string& resolved) override {
     return target_.RealPath(path, resolved);
   }
+  FileResult MountRoot(const std::string& path) override { return target_.MountRoot(path); }
   mode_t NewFileMode() const override { return target_.NewFileMode(); }
 
  private:

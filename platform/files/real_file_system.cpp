@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -125,6 +126,15 @@ FileResult RealFileSystem::ListFolder(const std::string& path, std::vector<std::
 
 FileResult RealFileSystem::MakeFolder(const std::string& path, mode_t mode) {
   return Done(::mkdir(path.c_str(), mode));
+}
+
+FileResult RealFileSystem::MountRoot(const std::string& path) {
+  struct statx info {};
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &info) != 0) {
+    return FileResult::Failed(errno);
+  }
+  if ((info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) == 0) return FileResult::Failed(ENOTSUP);
+  return FileResult::Moved((info.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0 ? 1 : 0);
 }
 
 FileResult RealFileSystem::RealPath(const std::string& path, std::string& resolved) {

@@ -41,6 +41,7 @@ class RealFileSystem : public FileSystem {
   FileResult ListFolder(const std::string& path, std::vector<std::string>& names) override;
   FileResult MakeFolder(const std::string& path, mode_t mode) override;
   FileResult RealPath(const std::string& path, std::string& resolved) override;
+  FileResult MountRoot(const std::string& path) override;
   mode_t NewFileMode() const override { return new_file_mode_; }
 
  private:

@@ -26,6 +26,7 @@ class WhereFilterTest : public ::testing::Test {
         "KE SMITH, JR",
         "      ", -5);  // ÄKE: a negative balance reads as 0
     AccountRecord invalid = LiveAccount("ODD DATE", "2613xx", 7);
+    invalid.SetNoviceMode('n');  // neither Y nor N: the programs read it as Y
     records_ = {smith, wanderer, AccountRecord::Empty(), blank, invalid};
   }
 
@@ -72,6 +73,9 @@ TEST_F(WhereFilterTest, ConditionsPickAccounts) {
       {"frac_time_charge>0.4", {2}},
       {"frac_time_charge=0.5", {2}},
       {"novice_mode=N", {2}},
+      {"novice_mode=n", {2}},  // typed as the editor takes it
+      {"novice_mode=Y", {1, 3, 4, 5}},
+      {"novice_mode!=y", {2}},
       {"name~\"*, JR\"", {4}},
   };
   for (const auto& [expression, expected] : cases) {
@@ -107,6 +111,9 @@ TEST_F(WhereFilterTest, RefusalsNameTheWord) {
       {"last_on_date<", "last_on_date"},
       {"deleted=yes", "yes"},
       {"deleted>false", "deleted"},
+      {"novice_mode=Q", "Q"},
+      {"novice_mode=", "novice_mode"},
+      {"novice_mode<N", "novice_mode"},
       {"time_balance~1*", "time_balance"},
       {"name=\"JOHN", "\"JOHN"},
       {"name=\"JOHN\" X", "\"JOHN\" X"},

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "bank/account_edit_buffer.h"
 #include "bank/data_bank.h"
 #include "platform/change_log.h"
 #include "tests/support/records.h"
@@ -102,7 +103,7 @@ class DataBankLogTest : public ::testing::Test {
 TEST_F(DataBankLogTest, ASaveSaysWhatItWroteOverTheRecordOnDisk) {
   bank_.GoTo(1);
   bank_.ReadCurrent();
-  const DataBank::EditStart start = bank_.StartEdit();
+  AccountEditBuffer edit(bank_);
   // The door records a use and a store meanwhile; the merge keeps the use, the operator's
   // balance goes over the store.
   AccountRecord door = LiveAccount("JOHN SMITH");
@@ -111,10 +112,10 @@ TEST_F(DataBankLogTest, ASaveSaysWhatItWroteOverTheRecordOnDisk) {
   testing::WriteRecords(path_, {AccountRecord::Empty(), door, AccountRecord::Empty()});
   bank_.record().SetTimeBalance(510);
   bank_.record().SetPassword("other");
-  bank_.SettleEditsSince(start);
-  ASSERT_EQ(bank_.SaveMerged(), RecordWrite::kConflict);
-  bank_.ResolveConflicts({true});
-  ASSERT_EQ(bank_.SaveMerged(), RecordWrite::kWritten);
+  edit.Settle();
+  ASSERT_EQ(edit.Save(), RecordWrite::kConflict);
+  edit.ResolveConflicts({true});
+  ASSERT_EQ(edit.Save(), RecordWrite::kWritten);
   EXPECT_EQ(Changes(), std::vector<std::string>{"account \"JOHN SMITH\" (record 2) saved: "
                                                 "password changed, TimeBalance 20 -> 510"});
   EXPECT_EQ(system_.lines[0].find("SECRET"), std::string::npos);
@@ -154,7 +155,7 @@ TEST_F(DataBankLogTest, AWriteThatDidNotHappenLeavesNoLine) {
   bank_.ReadCurrent();
   testing::WriteRecords(path_, {AccountRecord::Empty(), LiveAccount("SOMEONE ELSE")});
   bank_.record().SetTimeBalance(510);
-  EXPECT_EQ(bank_.SaveMerged(), RecordWrite::kMoved);
+  EXPECT_EQ(AccountEditBuffer(bank_).Save(), RecordWrite::kMoved);
   EXPECT_TRUE(system_.lines.empty());
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/account_edit_buffer.h"
 #include "bank/data_bank.h"
 #include "platform/files/rewrite_lock.h"
 #include "tests/support/door_lock.h"
@@ -45,7 +46,7 @@ TEST_F(DataBankDoorTest, ARecordTheDoorHoldsLockedIsNotWritten) {
     RecordWrite (*write)(DataBank&);
     std::string written_name;
   } cases[] = {
-      {"save", [](DataBank& b) { return b.SaveMerged(); }, "EDITED"},
+      {"save", [](DataBank& b) { return AccountEditBuffer(b).Save(); }, "EDITED"},
       {"plain write", [](DataBank& b) { return b.WriteCurrent(); }, "EDITED"},
       {"delete", [](DataBank& b) { return b.DeleteCurrent(); }, "*"},
   };
@@ -90,7 +91,8 @@ TEST_F(DataBankDoorTest, SaveAndDeleteLeaveAnotherAccountAlone) {
     bank.record().SetTimeBalance(77);
     Store({"A", "C", "B"});
     const testing::Bytes sorted = ReadBytes(path());
-    EXPECT_EQ(deleting ? bank.DeleteCurrent() : bank.SaveMerged(), RecordWrite::kMoved) << deleting;
+    EXPECT_EQ(deleting ? bank.DeleteCurrent() : AccountEditBuffer(bank).Save(), RecordWrite::kMoved)
+        << deleting;
     EXPECT_EQ(ReadBytes(path()), sorted) << deleting;
   }
 }
@@ -236,19 +238,19 @@ TEST_F(DataBankDoorTest, SaveMergesTheSysopsFieldsWithTheDoors) {
     DataBank bank(files, name());
     bank.GoTo(1);
     bank.ReadCurrent();
-    const DataBank::EditStart start = bank.StartEdit();
+    AccountEditBuffer edit(bank);
     c.sysop(bank.record());
-    bank.SettleEditsSince(start);
+    edit.Settle();
     AccountRecord by_door = Stored();
     c.door(by_door);
     WriteRecords(path(), {Account("A"), by_door});
 
-    const RecordWrite outcome = bank.SaveMerged();
+    const RecordWrite outcome = edit.Save();
 
     if (c.expected == nullptr) {
       EXPECT_EQ(outcome, RecordWrite::kConflict) << c.what;
-      EXPECT_EQ(bank.conflicts(), c.conflicts) << c.what;
-      EXPECT_EQ(bank.door_record(), by_door) << c.what;
+      EXPECT_EQ(edit.conflicts(), c.conflicts) << c.what;
+      EXPECT_EQ(edit.door_record(), by_door) << c.what;
       EXPECT_EQ(testing::ReadRecords<AccountRecord>(path()).at(1), by_door) << c.what;
       continue;
     }
@@ -282,10 +284,10 @@ TEST_F(DataBankDoorTest, ASaveWritesOnlyWhatItChangesSoAnUnlockedDoorsBalanceSta
   DataBank bank(door, name());
   bank.GoTo(1);
   bank.ReadCurrent();
-  const DataBank::EditStart start = bank.StartEdit();
+  AccountEditBuffer edit(bank);
   bank.record().SetDateField(AccountRecord::Date::kLastOn, "261225");
-  bank.SettleEditsSince(start);
-  ASSERT_EQ(bank.SaveMerged(), RecordWrite::kWritten);
+  edit.Settle();
+  ASSERT_EQ(edit.Save(), RecordWrite::kWritten);
   const AccountRecord after = testing::ReadRecords<AccountRecord>(path()).at(1);
   EXPECT_EQ(after.TimeBalance(), 1);
   EXPECT_EQ(after.DateField(AccountRecord::Date::kLastOn), "261225");
@@ -296,17 +298,17 @@ TEST_F(DataBankDoorTest, AnsweredConflictsMergeAgainstTheDoorsRecord) {
     WriteRecords(path(), {Stored()});
     DataBank bank(files, name());
     bank.ReadCurrent();
-    const DataBank::EditStart start = bank.StartEdit();
+    AccountEditBuffer edit(bank);
     bank.record().SetTimeBalance(20);
     bank.frac_time_value() = *Real6FromDouble(0.25);
-    bank.SettleEditsSince(start);
+    edit.Settle();
     AccountRecord by_door = Stored();
     by_door.SetTimeBalance(30);
     by_door.SetBytesUsed(9);
     WriteRecords(path(), {by_door});
-    ASSERT_EQ(bank.SaveMerged(), RecordWrite::kConflict);
+    ASSERT_EQ(edit.Save(), RecordWrite::kConflict);
 
-    bank.ResolveConflicts({keep_own});
+    edit.ResolveConflicts({keep_own});
 
     // The door's other field shows at once; the answered one as chosen; the unasked edit stays.
     EXPECT_EQ(bank.record().BytesUsed(), 9) << keep_own;
@@ -317,7 +319,7 @@ TEST_F(DataBankDoorTest, AnsweredConflictsMergeAgainstTheDoorsRecord) {
     by_door.SetTimeUsed(4);
     WriteRecords(path(), {by_door});
     bank.SettleEdits();
-    ASSERT_EQ(bank.SaveMerged(), RecordWrite::kWritten) << keep_own;
+    ASSERT_EQ(edit.Save(), RecordWrite::kWritten) << keep_own;
     AccountRecord expected = by_door;
     expected.SetTimeBalance(keep_own ? 20 : 30);
     expected.SetPassword("SECRET");

@@ -1,12 +1,15 @@
 #include "dos/dos_files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include "dos/line_output.h"
 #include "dos/wildcard.h"
 #include "platform/files/new_file.h"
 #include "tests/support/layer_fixture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace hord {
 namespace {
@@ -59,6 +62,21 @@ TEST_F(DosFilesTest, RefusedOpenIsRetriedWithALineAndAPauseEachTime) {
     EXPECT_LT(paused, 3100 * c.attempts);
     EXPECT_EQ(opened.result.code, 5);
   }
+}
+
+// Another program holds a write lease on the file (it is replacing it): the host's file system
+// waited for it already, so the failure is said once, not once per retry.
+TEST_F(DosFilesTest, AFileBeingReplacedIsSaidOnceNotRetried) {
+  testing::WriteText(Path("HORD.DAT"), "bank");
+  testing::ChildProcess lease = testing::StartProgram(TEST_DOOR_PATH, {Path("HORD.DAT"), "lease"});
+  ASSERT_TRUE(lease.ReadOutputUntil("ready\n"));
+  Opened opened = RetryOpen(Host("HORD.DAT"), FileAccess::kRead);
+  lease.Signal(SIGTERM);
+  EXPECT_EQ(lease.Wait().exit_code, 0);
+  EXPECT_FALSE(opened.handle.is_open());
+  EXPECT_EQ(ErrLines(),
+            std::vector<std::string>{DosErrorLine("ACCESS DENIED", Path("HORD.DAT"), "OPEN")});
+  EXPECT_EQ(opened.result.code, 5);
 }
 
 TEST_F(DosFilesTest, MissingFileFailsAtOnceAndMissingFolderOnce) {

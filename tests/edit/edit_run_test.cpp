@@ -111,6 +111,19 @@ TEST_F(EditRunTest, AnUneditedRoundTripARerunAndTheSwappedCommand) {
   EXPECT_EQ(Edit({bank(), file("BEFORE.csv"), file("BEFORE.csv")}), 0) << err();
   EXPECT_EQ(testing::ReadBytes(bank()), start);
   EXPECT_TRUE(syslog().empty());
+  // Nor as a spreadsheet saves it again: a byte-order mark, `;` between cells, LF line ends,
+  // FALSE, blank dates trimmed to nothing.
+  std::string saved = "\xEF\xBB\xBF" + ReadText("BEFORE.csv");
+  for (auto [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {",", ";"}, {"\r\n", "\n"}, {"false", "FALSE"}, {"      ", ""}}) {
+    for (size_t at = 0; (at = saved.find(from, at)) != std::string::npos; at += to.size()) {
+      saved.replace(at, from.size(), to);
+    }
+  }
+  WriteText("SAVED.csv", saved);
+  EXPECT_EQ(Edit({bank(), file("BEFORE.csv"), file("SAVED.csv")}), 0) << err();
+  EXPECT_EQ(testing::ReadBytes(bank()), start);
+  EXPECT_NE(out().find("0 accounts changed"), std::string::npos) << out();
 
   ExportAndGiveAlice99();
   ASSERT_EQ(Edit(Apply()), 0) << err();

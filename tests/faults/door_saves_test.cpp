@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bank/account_edit_buffer.h"
 #include "bank/account_record.h"
 #include "bank/data_bank.h"
 #include "dos/dos_files.h"
@@ -117,10 +118,10 @@ TEST(DoorSavesTest, RebuildKeepsEveryTotalTheDoorAdds) {
 // door keeps rewriting.
 RecordWrite SaveLastOn(DataBank& bank, const std::string& last_on) {
   bank.ReadCurrent();
-  const DataBank::EditStart start = bank.StartEdit();
+  AccountEditBuffer edit(bank);
   bank.record().SetDateField(AccountRecord::Date::kLastOn, last_on);
-  bank.SettleEditsSince(start);
-  return bank.SaveMerged();
+  edit.Settle();
+  return edit.Save();
 }
 
 TEST(DoorSavesTest, EditorSavesKeepEveryBalanceTheDoorWrites) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "account_text/record_text.h"
+#include "bank/account_edit_buffer.h"
 #include "bank/data_bank.h"
 #include "bank/dates.h"
 #include "doorfiles/config_file.h"
@@ -34,6 +35,7 @@
 #include "edit/edit_run.h"
 #include "list/exports.h"
 #include "maint/conversion/record_conversion.h"
+#include "maint/demo/demo_folder.h"
 #include "platform/clock.h"
 #include "platform/files/real_file_system.h"
 #include "platform/host.h"
@@ -104,6 +106,9 @@ struct Operation {
   // backup as it was, and after the rerun it holds the door file as it was before the last
   // replacement that happened.
   std::vector<std::pair<const char*, const char*>> backups = {};
+  // An operation of many hundred calls made of pieces that have rows of their own is swept
+  // with one error and the power cut only, which its own steps are for.
+  bool every_fault = true;
 };
 
 class CountOnly : public ConversionProgress {
@@ -302,10 +307,10 @@ std::vector<Operation> Operations() {
          DataBank bank(run.host().files(), run.Name("HORD.DAT"));
          if (!bank.FindByName("ANN BAKER")) return false;
          bank.ReadCurrent();
-         const DataBank::EditStart start = bank.StartEdit();
+         AccountEditBuffer edit(bank);
          bank.record().SetTimeBalance(600);
-         bank.SettleEditsSince(start);
-         return bank.SaveMerged() == RecordWrite::kWritten;
+         edit.Settle();
+         return edit.Save() == RecordWrite::kWritten;
        }},
       {"account add into a free record",
        {"HORD.DAT"},
@@ -411,7 +416,10 @@ std::vector<Operation> Operations() {
          WriteRecords(folder + "/OLD.DAT",
                       {testing::Vaultex("NEW ONE", 3), testing::Vaultex("NEW TWO", 4)});
        },
-       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); }},
+       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); },
+       {},
+       {},
+       AccountRecord::kSize},
       {"Vaultex import past the end",
        {},
        {"HORD.DAT"},
@@ -422,7 +430,10 @@ std::vector<Operation> Operations() {
                       {testing::Vaultex("NEW ONE", 3), testing::Vaultex("NEW TWO", 4),
                        testing::Vaultex("NEW THREE", 5)});
        },
-       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); }},
+       [](OperationRun& run) { return Convert(run, ConversionKind::kImportVaultex); },
+       {},
+       {},
+       AccountRecord::kSize},
       {"Vaultex export",
        {"HORD.DAT"},
        {"OLD.DAT"},
@@ -435,12 +446,35 @@ std::vector<Operation> Operations() {
          WriteBank(folder);
          WriteRecords(folder + "/OLD.DAT", {testing::Hord2a("NEW ONE", "PW", 3)});
        },
-       [](OperationRun& run) { return Convert(run, ConversionKind::kImportHord2a); }},
+       [](OperationRun& run) { return Convert(run, ConversionKind::kImportHord2a); },
+       {},
+       {},
+       AccountRecord::kSize},
       {"Hord 2.a export",
        {"HORD.DAT"},
        {"OLD.DAT"},
        WriteBank,
        [](OperationRun& run) { return Convert(run, ConversionKind::kExportHord2a); }},
+      // Written where they are, unfinished until the last step says so: a rerun starts afresh.
+      {"make_demo",
+       {},
+       {"HORD.CFG", "HORD.DAT", "HORD.TBL", "HORD.SUM", "HORDW", "HORDC", "HORDHLP"},
+       [](const std::string&) {},
+       [](OperationRun& run) {
+         // As run-demo asks: a demo made before, and finished, is kept.
+         if (testing::PathExists(run.In("HORD.CFG")) &&
+             !testing::PathExists(run.In("DEMO.UNFINISHED"))) {
+           return true;
+         }
+         DosFiles files(run.host());
+         MakeDemoFolder(run.host(), files, run.In("."));
+         return true;
+       },
+       {},
+       {},
+       0,
+       {},
+       /*every_fault=*/false},
       {"HordEdit of an export",
        {},
        {"HORD.DAT"},
@@ -625,6 +659,9 @@ void Sweep(const Operation& operation) {
   const Reference reference = CleanRun(operation);
   ASSERT_GT(reference.calls, 0) << operation.name;
   for (const Injected& injected : kFaults) {
+    if (!operation.every_fault && injected.fault != Fault::kPowerCut && injected.error != EIO) {
+      continue;
+    }
     for (int64_t call = 1; call <= reference.calls; ++call) {
       const std::string why =
           std::string(operation.name) + ", " + injected.what + " at call " + std::to_string(call);

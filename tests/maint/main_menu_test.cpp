@@ -1,6 +1,7 @@
 #include "maint/main_menu.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include "console/console.h"
@@ -8,6 +9,7 @@
 #include "doorfiles/config_file.h"
 #include "dos/dos_files.h"
 #include "tests/support/door_lock.h"
+#include "tests/support/run_program.h"
 #include "tests/support/screen_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -91,6 +93,28 @@ TEST_F(MainMenuTest, ScreenOnAFifoIsRefusedOnTheStatusLineAndTheMenuComesBack) {
     ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
   }
+}
+
+// The account editor's first read meets a bank another program keeps to itself (a write
+// lease) past the wait: said on the status line, back at the menu, nothing written.
+TEST_F(MainMenuTest, ABankKeptByAProgramReplacingItIsSaidAndTheMenuComesBack) {
+  const std::string bank = dir_.File("HORD.DAT");
+  testing::WriteText(bank, std::string(121, '\0'));
+  config_.lines()[kDataBankFile] = bank;
+  testing::ChildProcess lease = testing::StartProgram(TEST_DOOR_PATH, {bank, "lease"});
+  ASSERT_TRUE(lease.ReadOutputUntil("ready\n"));
+  Type("aq");
+  MainMenu(console_, config_, files_);
+  lease.Signal(SIGTERM);
+  EXPECT_EQ(lease.Wait().exit_code, 0);
+  EXPECT_EQ(terminal_.keys_left(), 0u);
+  bool said = false;
+  for (const ScreenBuffer& frame : terminal_.frames()) {
+    said = said || frame.RowText(23).find("Another Program Is Replacing The File, Try Again!") !=
+                       std::string::npos;
+  }
+  EXPECT_TRUE(said);
+  EXPECT_EQ(testing::ReadText(bank), std::string(121, '\0'));
 }
 
 TEST_F(MainMenuTest, QSavesTheConfigurationOrSaysWhyNotAndStays) {

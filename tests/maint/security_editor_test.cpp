@@ -254,5 +254,23 @@ TEST_F(SecurityEditorTest, AnOldTableTheDoorHasOpenIsLeftAsItIsAndTheStatusLineS
   EXPECT_EQ(testing::ReadBytes(Path("HORD.TBL")), old);
 }
 
+// A table the door keeps open is neither sorted nor shortened: the status line says so, and the
+// editor goes on with the table as it was, the entry shown as before.
+TEST_F(SecurityEditorTest, ATableTheDoorKeepsOpenIsLeftAsItIsAndTheEditorGoesOn) {
+  WriteTable({10, 0, 50});
+  const std::vector<uint8_t> before = ReadBytes(Path("HORD.TBL"));
+  Press({kKeyPgDn, kKeyF4, kKeyF5, kKeyEsc});
+  {
+    FileDescriptor door = testing::OpenFile(Path("HORD.TBL"), O_RDONLY);
+    Edit();
+  }
+  EXPECT_TRUE(
+      StatusShowed("Security Table Is Open In Another Program, Not Sorted! Try Again Later."));
+  EXPECT_TRUE(
+      StatusShowed("Security Table Is Open In Another Program, Not Deleted! Try Again Later."));
+  EXPECT_EQ(RecordNumbers().back(), "Record #2/3");
+  EXPECT_EQ(ReadBytes(Path("HORD.TBL")), before);
+}
+
 }  // namespace
 }  // namespace hord

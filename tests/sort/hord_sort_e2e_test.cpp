@@ -1,5 +1,6 @@
 // Runs the built HordSort on real files, as an operator or a nightly job would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -345,6 +346,36 @@ TEST(HordSortProgramTest, AMixedCaseNameIsKeptRestoredAndLoggedAsStored) {
             "and THE WANDERER (record 2). Name one as it is stored, or by its record number "
             "(/RESTORE:#1). Nothing was changed.\n");
   EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), BytesOf({today}));
+}
+
+// A bank bind-mounted into a node's folder, sorted at either place, in a mount namespace of the
+// test's own (where the host allows one): refused, naming why, with nothing changed.
+TEST(HordSortProgramTest, ABankBindMountedElsewhereOrAtItsOwnNameIsRefused) {
+  TempDir dir;
+  const std::string bank = dir.File("HORD.DAT");
+  const std::string node = dir.File("NODE2");
+  const Bytes before = BytesOf({LiveAccount("B B"), LiveAccount("A A")});
+  WriteBytes(bank, before);
+  ASSERT_EQ(::mkdir(node.c_str(), 0700), 0);
+  WriteBytes(node + "/HORD.DAT", {});
+  const testing::FolderSnapshot untouched = testing::SnapshotFolder(dir.path());
+  const std::string script =
+      "mount --bind \"$1\" \"$2\" || exit 77; \"$3\" \"$1\"; echo \"at=$?\"; "
+      "\"$3\" \"$2\"; echo \"at=$?\"";
+  Outcome run = testing::RunProgram(
+      "/usr/bin/unshare",
+      {"-rm", "sh", "-c", script, "sh", bank, node + "/HORD.DAT", HORDSORT_PATH}, {});
+  if (run.exit_code == 77 || run.exit_code == 127) GTEST_SKIP() << "no mount namespace here";
+  EXPECT_NE(run.errors.find("HORD.DAT is mounted at " + node + "/HORD.DAT too (a bind mount)"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_NE(run.errors.find("HORD.DAT is mounted at its own name"), std::string::npos)
+      << run.errors;
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '='), 2) << run.output;
+  EXPECT_NE(run.output.find("at=1\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("at=0"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadBytes(bank), before);
+  EXPECT_EQ(testing::SnapshotFolder(dir.path()), untouched);
 }
 
 }  // namespace

@@ -269,4 +269,8 @@ FileResult FaultyFileSystem::RealPath(const std::string& path, std::string& reso
   return Step([&] { return target().RealPath(path, resolved); });
 }
 
+FileResult FaultyFileSystem::MountRoot(const std::string& path) {
+  return Step([&] { return target().MountRoot(path); });
+}
+
 }  // namespace hord::testing

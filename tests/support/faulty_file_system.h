@@ -73,6 +73,7 @@ class FaultyFileSystem : public FileSystemWrapper {
   FileResult ListFolder(const std::string& path, std::vector<std::string>& names) override;
   FileResult MakeFolder(const std::string& path, mode_t mode) override;
   FileResult RealPath(const std::string& path, std::string& resolved) override;
+  FileResult MountRoot(const std::string& path) override;
 
  private:
   // What happens to this call: forwarded (no result), or the failure it gets instead.

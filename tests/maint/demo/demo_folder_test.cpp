@@ -1,6 +1,7 @@
 #include "maint/demo/demo_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "bank/data_bank.h"
 #include "doorfiles/config_file.h"
@@ -81,6 +82,22 @@ TEST(DemoFolderTest, NeverOverwritesAnEarlierDemo) {
   testing::WriteText(folder + "/HORD.SUM", "edited\r\n");
   EXPECT_THROW(MakeDemoFolder(test.host, files, folder), Refusal);
   EXPECT_EQ(testing::ReadText(folder + "/HORD.SUM"), "edited\r\n");
+}
+
+// A make that stopped part way leaves its marker: the next one makes the demo afresh over what
+// it left, and takes the marker away once every file is on the disk.
+TEST(DemoFolderTest, AnUnfinishedDemoIsMadeAfresh) {
+  testing::TempDir dir;
+  testing::TestHost test;
+  DosFiles files(test.host);
+  const std::string folder = dir.File("demo");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  testing::WriteText(folder + "/DEMO.UNFINISHED", "");
+  testing::WriteText(folder + "/HORD.DAT", "half a record");
+  MakeDemoFolder(test.host, files, folder);
+  EXPECT_FALSE(testing::PathExists(folder + "/DEMO.UNFINISHED"));
+  DataBank bank(test.host.files(), FileName::FromHost(folder + "/HORD.DAT"));
+  EXPECT_EQ(bank.LastIndex(), 36);
 }
 
 }  // namespace
