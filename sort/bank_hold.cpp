@@ -16,15 +16,20 @@ namespace {
 
 std::string Display(const std::string& path) { return FileName::FromHost(path).DisplayText(); }
 
-RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files,
+RewriteLock LockAgainstOtherRuns(FileSystem& file_system, Clock& clock, const SortFiles& files,
                                  bool clear_leftovers, const BankHold::Wait& wait) {
   // A FIFO or device is refused before an open could hang on it or set it going.
   if (struct stat found; file_system.PathStatus(files.bank, found).ok()) {
     RefuseSpecialFile(files.bank, found);
   }
   RewriteLock lock(file_system, files.bank);
+  OpenHolderWatch lease_holders(file_system, clock, LeaseHolders);
   while (lock.outcome() == RewriteLock::Outcome::kLeased) {
-    wait(BankObstacle{BankObstacle::Kind::kLeased, {}, {}});
+    BankObstacle leased{BankObstacle::Kind::kLeased, {}, {}};
+    if (struct stat found; file_system.PathStatus(files.bank, found).ok()) {
+      leased.holders = lease_holders.Holders(FileIdentity::Of(found));
+    }
+    wait(leased);
     lock = RewriteLock(file_system, files.bank);
   }
   switch (lock.outcome()) {
@@ -68,15 +73,6 @@ RewriteLock LockAgainstOtherRuns(FileSystem& file_system, const SortFiles& files
   return lock;
 }
 
-std::string HolderList(const std::vector<OpenHolder>& holders) {
-  std::string list;
-  for (size_t i = 0; i < holders.size(); ++i) {
-    if (i > 0) list += ", ";
-    list += std::to_string(holders[i].pid) + " (" + holders[i].command + ")";
-  }
-  return list;
-}
-
 }  // namespace
 
 std::string DescribeObstacle(const BankObstacle& obstacle) {
@@ -92,13 +88,13 @@ std::string DescribeObstacle(const BankObstacle& obstacle) {
       return "another program holds it locked (flock)";
     case Kind::kOpen:
       if (obstacle.holders.empty()) return "another program has it open";
-      return std::string("it is open in ") +
-             (obstacle.holders.size() == 1 ? "process " : "processes ") +
-             HolderList(obstacle.holders);
+      return "it is open in " + ProcessList(obstacle.holders);
     case Kind::kChanged:
       return "it changed while it was sorted";
     case Kind::kLeased:
-      return "another program is replacing it just now (it holds a lease on it)";
+      return (obstacle.holders.empty() ? std::string("another program")
+                                       : ProcessList(obstacle.holders)) +
+             " is replacing it just now (it holds a lease on it)";
   }
   return {};
 }
@@ -108,7 +104,7 @@ BankHold::BankHold(FileSystem& file_system, Clock& clock, const SortFiles& files
     : file_system_(file_system),
       holders_(file_system, clock),
       files_(files),
-      lock_(LockAgainstOtherRuns(file_system, files, clear_leftovers, wait)) {}
+      lock_(LockAgainstOtherRuns(file_system, clock, files, clear_leftovers, wait)) {}
 
 BankObstacle BankHold::TakeDoorLocks(bool open_too) {
   BankObstacle obstacle;

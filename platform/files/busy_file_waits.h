@@ -18,9 +18,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/files/file_system.h"
+#include "platform/files/open_holders.h"
 
 namespace hord {
 
@@ -34,8 +36,8 @@ inline bool IsBusyOpen(const FileResult& opened) { return opened.error == EWOULD
 
 class BusyFileWaits : public FileSystemWrapper {
  public:
-  // Told the line that says what a wait is for ("Waiting up to 60 seconds for HORD.DAT:
-  // another program is replacing it just now."), once per wait, as it begins.
+  // Told the line that says what a wait is for (see `BusyFileWaitLine`), once per wait, as it
+  // begins; the lease's holder is named where /proc/locks shows it.
   using Notice = std::function<void(const std::string& line)>;
 
   BusyFileWaits(FileSystem& target, Clock& clock) : FileSystemWrapper(target), clock_(&clock) {}
@@ -57,8 +59,10 @@ class BusyFileWaits : public FileSystemWrapper {
   Notice notice_;
 };
 
-// "Waiting up to 60 seconds for HORD.DAT: another program is replacing it just now."
-std::string BusyFileWaitLine(const std::string& shown, int32_t limit_ms);
+// "Waiting up to 60 seconds for HORD.DAT: process 812 (dosemu) is replacing it just now.", or
+// "another program" where /proc/locks names nobody.
+std::string BusyFileWaitLine(const std::string& shown, int32_t limit_ms,
+                             const std::vector<OpenHolder>& holders);
 
 // The end of an open that failed: a file still busy after the wait is `FileInUse` (a screen
 // shows it on its status line and keeps what was being edited), anything else the numbered

@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <sstream>
 
 #include "platform/files/file_descriptor.h"
 
@@ -61,10 +64,51 @@ std::vector<OpenHolder> ProcessesWithFileOpen(FileSystem& files, const FileIdent
   return holders;
 }
 
+std::string ProcessList(const std::vector<OpenHolder>& holders) {
+  std::string list = holders.size() == 1 ? "process " : "processes ";
+  for (size_t i = 0; i < holders.size(); ++i) {
+    if (i > 0) list += ", ";
+    list += std::to_string(holders[i].pid) + " (" + holders[i].command + ")";
+  }
+  return list;
+}
+
+std::vector<OpenHolder> LeaseHolders(FileSystem& files, const FileIdentity& file) {
+  std::vector<OpenHolder> holders;
+  FileDescriptor locks;
+  if (files.Open("/proc/locks", O_RDONLY | O_CLOEXEC, locks).failed()) return holders;
+  std::string text;
+  char block[4096];
+  for (;;) {
+    const FileResult got = locks.ReadFully(block, sizeof block);
+    if (got.failed()) return holders;
+    text.append(block, static_cast<size_t>(got.moved));
+    if (got.moved < static_cast<int64_t>(sizeof block)) break;
+  }
+  // "1: LEASE  ACTIVE    WRITE 2837 fe:00:10989258 0 EOF"; the lines of waiters hold "->".
+  char device_inode[64];
+  std::snprintf(device_inode, sizeof device_inode, " %02x:%02x:%llu ", major(file.device),
+                minor(file.device), static_cast<unsigned long long>(file.inode));
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(" LEASE ") == std::string::npos || line.find("->") != std::string::npos) continue;
+    const size_t at = line.find(device_inode);
+    if (at == std::string::npos) continue;
+    const size_t pid_start = line.rfind(' ', at - 1);
+    if (pid_start == std::string::npos) continue;
+    const std::string pid_text = line.substr(pid_start + 1, at - pid_start - 1);
+    if (!IsNumber(pid_text)) continue;
+    // A process that ended since the line was read has no name any more, and holds nothing.
+    std::string command = CommandOf(files, "/proc/" + pid_text);
+    if (!command.empty()) holders.push_back({static_cast<pid_t>(std::stol(pid_text)), command});
+  }
+  return holders;
+}
+
 const std::vector<OpenHolder>& OpenHolderWatch::Holders(const FileIdentity& file) {
   const int64_t now = clock_.MonotonicMs();
   if (!looked_ || file != file_ || now - looked_at_ms_ >= kLookEveryMs) {
-    holders_ = ProcessesWithFileOpen(files_, file);
+    holders_ = look_(files_, file);
     looked_ = true;
     looked_at_ms_ = now;
     file_ = file;

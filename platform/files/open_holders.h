@@ -24,19 +24,29 @@ struct OpenHolder {
 // numbers; empty when none can be seen. A look costs a read of every process's descriptors.
 std::vector<OpenHolder> ProcessesWithFileOpen(FileSystem& files, const FileIdentity& file);
 
-// The same look for a wait that asks at every poll: /proc is read at most once a second (on
-// the monotonic clock), and in between the last answer stands. Nothing that decides whether a
-// file may be replaced asks here; it tells the operator who keeps a wait going.
+// "process 812 (dosemu)", "processes 812 (dosemu), 907 (dosemu)": the holders for the operator.
+std::string ProcessList(const std::vector<OpenHolder>& holders);
+
+// The processes holding a lease on `file`, as /proc/locks shows them: who is replacing it just
+// now. Empty when none can be seen.
+std::vector<OpenHolder> LeaseHolders(FileSystem& files, const FileIdentity& file);
+
+// One of these looks for a wait that asks at every poll: /proc is read at most once a second
+// (on the monotonic clock), and in between the last answer stands. Nothing that decides whether
+// a file may be replaced asks here; it tells the operator who keeps a wait going.
 class OpenHolderWatch {
  public:
   static constexpr int64_t kLookEveryMs = 1000;
+  using Look = std::vector<OpenHolder> (*)(FileSystem&, const FileIdentity&);
 
-  OpenHolderWatch(FileSystem& files, Clock& clock) : files_(files), clock_(clock) {}
+  OpenHolderWatch(FileSystem& files, Clock& clock, Look look = ProcessesWithFileOpen)
+      : files_(files), clock_(clock), look_(look) {}
   const std::vector<OpenHolder>& Holders(const FileIdentity& file);
 
  private:
   FileSystem& files_;
   Clock& clock_;
+  Look look_;
   bool looked_ = false;
   int64_t looked_at_ms_ = 0;
   FileIdentity file_;

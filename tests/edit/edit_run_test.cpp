@@ -145,6 +145,19 @@ TEST_F(EditRunTest, AnUneditedRoundTripARerunAndTheSwappedCommand) {
   EXPECT_EQ(At(1).TimeBalance(), 12);
 }
 
+TEST_F(EditRunTest, ARenameIsMadeOnceAndUndone) {
+  const std::string before = Export("BEFORE.csv");
+  WriteText("AFTER.csv", WithCell(before, {"ALICE"}, "name", "ALICIA"));
+  const testing::Bytes start = testing::ReadBytes(bank());
+  ASSERT_EQ(Edit(Apply()), 0) << err();
+  EXPECT_EQ(At(1).Name(), "ALICIA");
+  const testing::Bytes renamed = testing::ReadBytes(bank());
+  EXPECT_EQ(Edit(Apply()), 0) << err();
+  EXPECT_EQ(testing::ReadBytes(bank()), renamed);
+  EXPECT_EQ(Edit({bank(), file("AFTER.csv"), file("BEFORE.csv")}), 0) << err();
+  EXPECT_EQ(testing::ReadBytes(bank()), start);
+}
+
 TEST_F(EditRunTest, AccountsASortMovedAreFoundByNameAmongTwinsInFileOrder) {
   Store({AccountRecord::Empty(), LiveAccount("JOHN", "261201", 1), LiveAccount("ALICE"),
          LiveAccount("JOHN", "261202", 2)});

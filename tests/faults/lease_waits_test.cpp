@@ -32,8 +32,11 @@ struct LeasedRun {
   const char* name;
   const char* program;
   std::vector<std::string> arguments;  // in the folder of the bank
-  const char* waiting;                 // what it says while it waits, and where
-  bool on_errors;
+  // What it says as it begins to wait, around the holder: "process 4242 (hord_test_door)" where
+  // /proc/locks still showed the lease when it looked, else "another program".
+  const char* waiting;
+  const char* for_what;
+  bool on_errors;  // said on standard error, else on standard output
 };
 
 void PrintTo(const LeasedRun& run, std::ostream* out) { *out << run.name; }
@@ -51,6 +54,7 @@ TEST_P(LeaseWaitsTest, WaitsForTheLeaseAndThenDoesItsWork) {
   const LeasedRun& run = GetParam();
   ChildProcess lease = testing::StartProgram(TEST_DOOR_PATH, {dir_.File("HORD.DAT"), "lease"});
   ASSERT_TRUE(lease.ReadOutputUntil("ready\n"));
+  const std::string holder = "process " + std::to_string(lease.pid()) + " (hord_test_door)";
   ChildProcess program =
       testing::StartProgram(run.program, run.arguments, {.working_directory = dir_.path()});
   // Its open has met the lease: the holder is told to let go.
@@ -60,36 +64,38 @@ TEST_P(LeaseWaitsTest, WaitsForTheLeaseAndThenDoesItsWork) {
   const RunResult done = program.Wait();
   EXPECT_EQ(done.exit_code, 0) << done.output << done.errors;
   EXPECT_FALSE(Has(done.errors, "Runtime error")) << done.errors;
-  EXPECT_TRUE(Has(run.on_errors ? done.errors : done.output, run.waiting))
-      << done.output << done.errors;
+  const std::string& said = run.on_errors ? done.errors : done.output;
+  EXPECT_TRUE(Has(said, run.waiting + holder + run.for_what) ||
+              Has(said, run.waiting + std::string("another program") + run.for_what))
+      << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, LeaseWaitsTest,
-    ::testing::Values(
-        LeasedRun{"HordList",
-                  HORDLIST_PATH,
-                  {"HORD.DAT"},
-                  "Waiting up to 60 seconds for HORD.DAT: another program is replacing it just "
-                  "now.",
-                  true},
-        LeasedRun{"HordListCheck",
-                  HORDLIST_PATH,
-                  {"--check", "HORD.DAT"},
-                  "another program is replacing it just now.",
-                  true},
-        LeasedRun{"SummaryRebuild",
-                  HORDSM_PATH,
-                  {"HORD.CFG", "/SUMARY"},
-                  "Waiting up to 60 seconds for HORD.DAT: another program is replacing it just "
-                  "now.",
-                  false},
-        LeasedRun{"HordSort",
-                  HORDSORT_PATH,
-                  {"HORD.DAT", "/WAIT:120"},
-                  "Waiting up to 120 seconds for HORD.DAT: another program is replacing it just "
-                  "now (it holds a lease on it).",
-                  false}),
+    ::testing::Values(LeasedRun{"HordList",
+                                HORDLIST_PATH,
+                                {"HORD.DAT"},
+                                "Waiting up to 60 seconds for HORD.DAT: ",
+                                " is replacing it just now.",
+                                true},
+                      LeasedRun{"HordListCheck",
+                                HORDLIST_PATH,
+                                {"--check", "HORD.DAT"},
+                                "Waiting up to 60 seconds for HORD.DAT: ",
+                                " is replacing it just now.",
+                                true},
+                      LeasedRun{"SummaryRebuild",
+                                HORDSM_PATH,
+                                {"HORD.CFG", "/SUMARY"},
+                                "Waiting up to 60 seconds for HORD.DAT: ",
+                                " is replacing it just now.",
+                                false},
+                      LeasedRun{"HordSort",
+                                HORDSORT_PATH,
+                                {"HORD.DAT", "/WAIT:120"},
+                                "Waiting up to 120 seconds for HORD.DAT: ",
+                                " is replacing it just now (it holds a lease on it).",
+                                false}),
     [](const ::testing::TestParamInfo<LeasedRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -187,6 +187,40 @@ TEST(OpenHoldersTest, NamesTheOtherProcessesWithTheFileOpen) {
   EXPECT_FALSE(holders[0].command.empty());
 }
 
+// The program replacing a file holds a lease on it: /proc/locks names it.
+TEST(OpenHoldersTest, NamesTheProcessHoldingALease) {
+  TempDir dir;
+  const std::string bank = dir.File("bank");
+  WriteText(bank, "records");
+  const FileIdentity file = IdentityOf(OpenRw(bank));
+  EXPECT_TRUE(LeaseHolders(files, file).empty());
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t replacing = StartChild([&] {
+    const int opened = ::open(bank.c_str(), O_RDWR);
+    char byte = 'r';
+    if (opened < 0 || ::fcntl(opened, F_SETLEASE, F_WRLCK) != 0 ||
+        ::write(ready[1], &byte, 1) != 1) {
+      return 1;
+    }
+    ::pause();
+    return 0;
+  });
+  char byte = 0;
+  const bool leased = ::read(ready[0], &byte, 1) == 1;
+  const std::vector<OpenHolder> holders =
+      leased ? LeaseHolders(files, file) : std::vector<OpenHolder>{};
+  ::kill(replacing, SIGKILL);
+  ExitCodeOf(replacing);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_TRUE(leased);
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(holders[0].pid, replacing);
+  EXPECT_EQ(ProcessList(holders),
+            "process " + std::to_string(replacing) + " (" + holders[0].command + ")");
+}
+
 // A wait asks at every poll; /proc is read once a second at most, and again at once for
 // another file.
 TEST(OpenHoldersTest, AWatchLooksThroughProcAtMostOnceASecond) {
