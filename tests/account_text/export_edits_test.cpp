@@ -218,17 +218,15 @@ TEST_F(ExportEditsTest, ChangedFieldsAreTheEdits) {
   EXPECT_EQ(edits.edits[1].after.NoviceMode(), 'N');
   EXPECT_EQ(edits.edits[1].before.Name(), "MARY JONES");
   EXPECT_EQ(edits.edits[1].after.Name(), "MARY JONES-SMITH");
-  // Swapped, the files undo the change field for field (the undo's BEFORE holds the "n" as
-  // typed, which the save made "N").
+  // Swapped, the files undo the change field for field (the "n" typed read as the "N" saved).
   const ExportEdits undo =
       CompareExports({"AFTER.csv", sheet.Text()}, {"BEFORE.csv", before_}, dates_);
   ASSERT_EQ(undo.edits.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(undo.edits[i].changed, edits.edits[i].changed);
     EXPECT_EQ(undo.edits[i].after, edits.edits[i].before);
+    EXPECT_EQ(undo.edits[i].before, edits.edits[i].after);
   }
-  EXPECT_EQ(undo.edits[0].before, edits.edits[0].after);
-  EXPECT_EQ(undo.edits[1].before.NoviceMode(), 'n');
   EXPECT_EQ(edits.unchanged, 0);
 }
 
