@@ -29,12 +29,18 @@ char SeparatorOf(std::string_view text) {
 }  // namespace
 
 CsvReader::CsvReader(std::string_view bytes)
-    : text_(WithoutByteOrderMark(bytes)), separator_(SeparatorOf(text_)) {}
+    : text_(WithoutByteOrderMark(bytes)), separator_(SeparatorOf(text_)) {
+  for (char end : {separator_, '\r', '\n', '"'}) ends_[static_cast<uint8_t>(end)] = true;
+}
 
 CsvReader::CsvReader(const CsvReader& other, const CsvRow& from)
-    : text_(other.text_), separator_(other.separator_), at_(from.position), line_(from.line) {}
+    : text_(other.text_),
+      separator_(other.separator_),
+      ends_(other.ends_),
+      at_(from.position),
+      line_(from.line) {}
 
-bool CsvReader::Next(CsvRow& row) {
+bool CsvReader::Next(CsvRow& row, size_t only_cell) {
   if (fault_) return false;
   while (at_ < text_.size() && IsLineEnd(text_[at_])) SkipLineEnd();  // empty lines
   if (at_ == text_.size()) return false;
@@ -43,9 +49,10 @@ bool CsvReader::Next(CsvRow& row) {
   size_t count = 0;
   for (;;) {
     if (count == row.cells.size()) row.cells.emplace_back();
-    std::string& cell = row.cells[count++];
+    std::string& cell = row.cells[count];
     cell.clear();
-    if (!ReadCell(cell, count)) return false;
+    const bool keep = only_cell == kEveryCell || only_cell == count;
+    if (!ReadCell(keep ? &cell : nullptr, ++count)) return false;
     if (at_ == text_.size()) break;
     if (IsLineEnd(text_[at_])) {
       SkipLineEnd();
@@ -57,46 +64,43 @@ bool CsvReader::Next(CsvRow& row) {
   return true;
 }
 
-bool CsvReader::ReadCell(std::string& cell, size_t number) {
+bool CsvReader::ReadCell(std::string* cell, size_t number) {
   if (at_ < text_.size() && text_[at_] == '"') return ReadQuoted(cell, number);
   const size_t start = at_;
-  while (at_ < text_.size() && text_[at_] != separator_ && !IsLineEnd(text_[at_])) {
-    if (text_[at_] == '"') {
-      fault_ = CsvFault{line_, number, "a quote inside a cell that is not quoted"};
-      return false;
-    }
-    ++at_;
+  while (at_ < text_.size() && !ends_[static_cast<uint8_t>(text_[at_])]) ++at_;
+  if (at_ < text_.size() && text_[at_] == '"') {
+    fault_ = CsvFault{line_, number, "a quote inside a cell that is not quoted"};
+    return false;
   }
-  cell.assign(text_.substr(start, at_ - start));
+  if (cell != nullptr) cell->assign(text_.substr(start, at_ - start));
   return true;
 }
 
-bool CsvReader::ReadQuoted(std::string& cell, size_t number) {
+bool CsvReader::ReadQuoted(std::string* cell, size_t number) {
   const int64_t opened = line_;
   ++at_;
   for (;;) {
-    if (at_ == text_.size()) {
+    const size_t run = text_.find_first_of("\"\r\n", at_);
+    if (run == std::string_view::npos) {
       fault_ = CsvFault{opened, number, "a quote that is never closed"};
       return false;
     }
-    const char c = text_[at_];
-    if (c == '"' && at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
-      cell += '"';
+    if (cell != nullptr) cell->append(text_.substr(at_, run - at_));
+    at_ = run;
+    if (IsLineEnd(text_[at_])) {  // a line end within the quotes is the cell's own
+      const size_t before = at_;
+      SkipLineEnd();
+      if (cell != nullptr) cell->append(text_.substr(before, at_ - before));
+    } else if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
+      if (cell != nullptr) *cell += '"';
       at_ += 2;
-    } else if (c == '"') {
+    } else {
       ++at_;
       if (at_ < text_.size() && text_[at_] != separator_ && !IsLineEnd(text_[at_])) {
         fault_ = CsvFault{line_, number, "text after the closing quote of a cell"};
         return false;
       }
       return true;
-    } else if (IsLineEnd(c)) {
-      const size_t before = at_;
-      SkipLineEnd();
-      cell.append(text_.substr(before, at_ - before));
-    } else {
-      cell += c;
-      ++at_;
     }
   }
 }

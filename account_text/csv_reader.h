@@ -4,6 +4,7 @@
 // has semicolons and no comma, else `,`. Empty lines are passed over.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,19 +33,23 @@ class CsvReader {
   // Reads again from a row another reader of the same bytes met.
   CsvReader(const CsvReader& other, const CsvRow& from);
 
+  static constexpr size_t kEveryCell = static_cast<size_t>(-1);
   // The next row into `row`, whose cells' room is used again; false at the end and at the
   // first fault (a quote inside an unquoted cell, text after a closing quote, a quote never
-  // closed), which is then the last thing read.
-  bool Next(CsvRow& row);
+  // closed), which is then the last thing read. With `only_cell` (from 0), the other cells
+  // are counted and left empty, which is quicker.
+  bool Next(CsvRow& row, size_t only_cell = kEveryCell);
   const std::optional<CsvFault>& fault() const { return fault_; }
 
  private:
-  bool ReadCell(std::string& cell, size_t number);
-  bool ReadQuoted(std::string& cell, size_t number);
+  // Into `cell` unless it is null; `number` from 1 for a fault.
+  bool ReadCell(std::string* cell, size_t number);
+  bool ReadQuoted(std::string* cell, size_t number);
   void SkipLineEnd();
 
   std::string_view text_;
   char separator_;
+  std::array<bool, 256> ends_{};  // the bytes an unquoted cell ends at, or must not hold
   size_t at_ = 0;
   int64_t line_ = 1;
   std::optional<CsvFault> fault_;

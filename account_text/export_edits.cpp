@@ -6,6 +6,7 @@
 #include "account_text/export_columns.h"
 #include "account_text/export_sheet.h"
 #include "account_text/field_values.h"
+#include "dos/strings.h"
 
 namespace hord {
 namespace {
@@ -20,15 +21,26 @@ struct BeforePlace {
   int64_t after_line = 0;  // AFTER's row of the record, once met
 };
 
+// A column both files have, and its cell in each.
+struct SharedColumn {
+  ExportColumn column;
+  size_t before_cell = 0;
+  size_t after_cell = 0;
+};
+
 class Comparison {
  public:
   Comparison(ExportSheet& before, ExportSheet& after, const DateUnit& dates)
       : before_(before), after_(after), dates_(dates) {
-    for (const std::optional<ExportColumn>& column : after.columns()) {
-      if (column && before.CellOf(*column)) shared_.push_back(*column);
+    for (size_t cell = 0; cell < after.columns().size(); ++cell) {
+      const std::optional<ExportColumn>& column = after.columns()[cell];
+      const std::optional<size_t> before_cell = column ? before.CellOf(*column) : std::nullopt;
+      if (before_cell) shared_.push_back({*column, *before_cell, cell});
     }
-    for (const ExportColumn& column : shared_) {
-      if (column.kind == ColumnKind::kField) edits_.columns.set(static_cast<size_t>(column.field));
+    for (const SharedColumn& shared : shared_) {
+      if (shared.column.kind == ColumnKind::kField) {
+        edits_.columns.set(static_cast<size_t>(shared.column.field));
+      }
     }
   }
 
@@ -40,7 +52,7 @@ class Comparison {
     while (before_.usable() && after_.Next(row)) {
       const std::string& record_text = row.csv.cells[record_cell];
       if (TrimmedSpaces(record_text).empty()) {
-        if (after_.ReadCells(row)) Added(row);
+        Added(row);
         continue;
       }
       const std::optional<int32_t> record = RecordNumber(after_, row.line(), record_text);
@@ -56,9 +68,7 @@ class Comparison {
                        std::to_string(place->after_line));
       } else {
         place->after_line = row.line();
-        const bool read =
-            before_.ReadAgain(place->start, before_row) && before_.ReadCells(before_row);
-        if (after_.ReadCells(row) && read) Paired(before_row, row, *record);
+        if (before_.ReadAgain(place->start, before_row)) Paired(before_row, row, *record);
       }
     }
     return std::move(edits_);
@@ -69,7 +79,7 @@ class Comparison {
   void IndexBefore() {
     SheetRow row;
     const size_t record_cell = *before_.CellOf({ColumnKind::kRecord});
-    while (before_.Next(row)) {
+    while (before_.NextWithCell(row, record_cell)) {
       const std::optional<int32_t> record =
           RecordNumber(before_, row.line(), row.csv.cells[record_cell]);
       if (!record) continue;
@@ -90,6 +100,7 @@ class Comparison {
       return true;
     };
     places_.erase(std::unique(places_.begin(), places_.end(), twin), places_.end());
+    edits_.edits.reserve(places_.size());  // room for a change to every row, taken as used
   }
 
   BeforePlace* PlaceOf(int32_t record) {
@@ -97,13 +108,6 @@ class Comparison {
         places_.begin(), places_.end(), record,
         [](const BeforePlace& place, int32_t wanted) { return place.record < wanted; });
     return found != places_.end() && found->record == record ? &*found : nullptr;
-  }
-
-  // The cell of a column in the row, null when the sheet has no such column.
-  static const std::string* Cell(const ExportSheet& sheet, const SheetRow& row,
-                                 const ExportColumn& column) {
-    const std::optional<size_t> cell = sheet.CellOf(column);
-    return cell ? &*row.cells[*cell] : nullptr;
   }
 
   std::optional<int32_t> RecordNumber(ExportSheet& sheet, int64_t line, std::string_view text) {
@@ -115,18 +119,35 @@ class Comparison {
     return static_cast<int32_t>(*number);
   }
 
+  // The empty record's row: its name "*" or its deleted flag true (both plain ASCII, read
+  // from the cells as they are).
   bool Deleted(const ExportSheet& sheet, const SheetRow& row) {
-    const std::string* name = Cell(sheet, row, {ColumnKind::kField});
-    const std::string* deleted = Cell(sheet, row, {ColumnKind::kDeleted});
+    const std::optional<size_t> name = sheet.CellOf({ColumnKind::kField});
+    const std::optional<size_t> deleted = sheet.CellOf({ColumnKind::kDeleted});
     bool is_deleted = false;
-    return (name && *name == "*") || (deleted && ReadTrueFalse(*deleted, is_deleted) && is_deleted);
+    return (name && row.csv.cells[*name] == "*") ||
+           (deleted && ReadTrueFalse(row.csv.cells[*deleted], is_deleted) && is_deleted);
   }
 
-  void Paired(const SheetRow& before, const SheetRow& after, int32_t record) {
+  // Every cell of the columns both have is the same text: the row is no change, whatever
+  // its values are.
+  bool SameText(const SheetRow& before, const SheetRow& after) const {
+    return std::all_of(shared_.begin(), shared_.end(), [&](const SharedColumn& shared) {
+      return before.csv.cells[shared.before_cell] == after.csv.cells[shared.after_cell];
+    });
+  }
+
+  void Paired(SheetRow& before, SheetRow& after, int32_t record) {
     if (Deleted(before_, before)) {
       ++edits_.deleted;
       return;
     }
+    if (SameText(before, after)) {
+      ++edits_.unchanged;
+      return;
+    }
+    const bool before_read = before_.ReadCells(before);
+    if (!after_.ReadCells(after) || !before_read) return;
     AccountEdit edit;
     edit.before_line = before.line();
     edit.after_line = after.line();
@@ -134,16 +155,16 @@ class Comparison {
     edit.before = AccountRecord::Empty();
     edit.after = AccountRecord::Empty();
     bool bad = false;
-    for (const ExportColumn& column : shared_) {
-      if (column.kind == ColumnKind::kField) {
-        bad |= !FieldCell(edit, column.field, before, *Cell(before_, before, column), after,
-                          *Cell(after_, after, column));
+    for (const SharedColumn& shared : shared_) {
+      if (shared.column.kind == ColumnKind::kField) {
+        bad |= !FieldCell(edit, shared.column.field, before, before.cells[shared.before_cell],
+                          after, after.cells[shared.after_cell]);
       }
     }
-    for (const ExportColumn& column : shared_) {
-      if (column.read_only()) {
-        bad |= !ReadOnlyCell(edit, column, after, *Cell(before_, before, column),
-                             *Cell(after_, after, column));
+    for (const SharedColumn& shared : shared_) {
+      if (shared.column.read_only()) {
+        bad |= !ReadOnlyCell(edit, shared.column, after, before.cells[shared.before_cell],
+                             after.cells[shared.after_cell]);
       }
     }
     if (bad) return;
@@ -160,6 +181,13 @@ class Comparison {
     if (std::optional<std::string> reason = ReadExportedCell(edit.before, field, before)) {
       before_.Bad(before_row.line(), key, *reason);
       return false;
+    }
+    // As every save leaves them in the bank: an undo's BEFORE is the sysop's file, where a
+    // flag typed "y" was saved as "Y".
+    if (field == AccountField::kPassword) {
+      edit.before.SetPassword(UpperString(edit.before.Password()));
+    } else if (field == AccountField::kNoviceMode) {
+      edit.before.SetNoviceMode(UpperChar(edit.before.NoviceMode()));
     }
     if (SameFieldValue(field, before, after)) {
       CopyField(edit.before, edit.after, field);
@@ -238,21 +266,22 @@ class Comparison {
     return true;
   }
 
-  void Added(const SheetRow& row) {
+  void Added(SheetRow& row) {
     if (Deleted(after_, row)) {
       ++edits_.deleted;
       return;
     }
+    if (!after_.ReadCells(row)) return;
     AccountEdit edit;
     edit.after_line = row.line();
     edit.before = AccountRecord::Empty();
     edit.after = AccountRecord::Empty();
     bool bad = false;
-    for (const ExportColumn& column : shared_) {
-      const std::string* cell = Cell(after_, row, column);
-      if (column.kind != ColumnKind::kField) continue;
-      const AccountField field = column.field;
-      const std::string typed = FieldOf(field).kind == FieldKind::kDate ? DateCell(*cell) : *cell;
+    for (const SharedColumn& shared : shared_) {
+      if (shared.column.kind != ColumnKind::kField) continue;
+      const std::string& cell = row.cells[shared.after_cell];
+      const AccountField field = shared.column.field;
+      const std::string typed = FieldOf(field).kind == FieldKind::kDate ? DateCell(cell) : cell;
       if (std::optional<std::string> reason = PutEditedValue(edit.after, field, typed, dates_)) {
         after_.Bad(row.line(), std::string(FieldOf(field).key), *reason);
         bad = true;
@@ -260,14 +289,14 @@ class Comparison {
         edit.changed.set(static_cast<size_t>(field));
       }
     }
-    for (const ExportColumn& column : shared_) {
-      const std::string* cell = Cell(after_, row, column);
-      if (bad || column.kind != ColumnKind::kIsoDate || TrimmedSpaces(*cell).empty()) continue;
+    for (const SharedColumn& shared : shared_) {
+      const ExportColumn& column = shared.column;
+      const std::string& cell = row.cells[shared.after_cell];
+      if (bad || column.kind != ColumnKind::kIsoDate || TrimmedSpaces(cell).empty()) continue;
       if (!edit.changed.test(static_cast<size_t>(column.field)) ||
-          !IsoAgreesWith(*cell, edit.after, column.field, dates_)) {
-        after_.Bad(
-            row.line(), std::string(KeyOf(column)),
-            Quoted(*cell) + " does not agree with " + std::string(FieldOf(column.field).key));
+          !IsoAgreesWith(cell, edit.after, column.field, dates_)) {
+        after_.Bad(row.line(), std::string(KeyOf(column)),
+                   Quoted(cell) + " does not agree with " + std::string(FieldOf(column.field).key));
         bad = true;
       }
     }
@@ -277,7 +306,7 @@ class Comparison {
   ExportSheet& before_;
   ExportSheet& after_;
   const DateUnit& dates_;
-  std::vector<ExportColumn> shared_;
+  std::vector<SharedColumn> shared_;
   std::vector<BeforePlace> places_;  // by record number
   ExportEdits edits_;
 };

@@ -9,6 +9,7 @@ namespace hord {
 
 ExportSheet::ExportSheet(const ExportFile& file, std::vector<InputError>& errors)
     : name_(file.name), errors_(errors), reader_(file.bytes) {
+  cell_of_.fill(-1);
   CsvRow header;
   if (reader_.Next(header)) {
     usable_ = true;
@@ -32,6 +33,7 @@ void ExportSheet::ReadHeader(const CsvRow& header) {
       Bad(header.line, key, "a second column of this name");
       column.reset();
     }
+    if (column) cell_of_[SlotOf(*column)] = static_cast<int16_t>(columns_.size());
     columns_.push_back(column);
     nameless_.push_back(key.empty());
   }
@@ -44,10 +46,15 @@ void ExportSheet::ReadHeader(const CsvRow& header) {
   }
 }
 
+size_t ExportSheet::SlotOf(const ExportColumn& column) {
+  return static_cast<size_t>(column.kind) * kAccountFields.size() +
+         static_cast<size_t>(column.field);
+}
+
 std::optional<size_t> ExportSheet::CellOf(const ExportColumn& column) const {
-  const auto found = std::find(columns_.begin(), columns_.end(), column);
-  if (found == columns_.end()) return std::nullopt;
-  return static_cast<size_t>(found - columns_.begin());
+  const int16_t cell = cell_of_[SlotOf(column)];
+  if (cell < 0) return std::nullopt;
+  return static_cast<size_t>(cell);
 }
 
 std::string ExportSheet::ColumnName(size_t cell) const {
@@ -65,40 +72,57 @@ void ExportSheet::NoteFault(const CsvReader& reader) {
   usable_ = false;
 }
 
-bool ExportSheet::Take(CsvReader& reader, SheetRow& row) {
+bool ExportSheet::Holds(const SheetRow& row) {
   const size_t width = columns_.size();
-  while (usable_ && reader.Next(row.csv)) {
-    const std::vector<std::string>& cells = row.csv.cells;
-    const auto filled = [](const std::string& cell) { return !TrimmedSpaces(cell).empty(); };
-    if (std::none_of(cells.begin(), cells.end(), filled)) continue;  // a row of empty cells
-    if (cells.size() < width || std::any_of(cells.begin() + width, cells.end(), filled)) {
-      Bad(row.line(), "",
-          std::to_string(cells.size()) + " cells where the header has " + std::to_string(width));
-      continue;
-    }
-    return true;
+  const std::vector<std::string>& cells = row.csv.cells;
+  const auto filled = [](const std::string& cell) { return !TrimmedSpaces(cell).empty(); };
+  if (std::none_of(cells.begin(), cells.end(), filled)) return false;  // a row of empty cells
+  if (cells.size() < width || std::any_of(cells.begin() + width, cells.end(), filled)) {
+    Bad(row.line(), "",
+        std::to_string(cells.size()) + " cells where the header has " + std::to_string(width));
+    return false;
   }
-  if (reader.fault()) NoteFault(reader);
+  bool holds = true;
+  for (size_t c = 0; c < width; ++c) {
+    if (nameless_[c] && filled(cells[c])) {
+      Bad(row.line(), ColumnName(c), "a value under a column without a name");
+      holds = false;
+    }
+  }
+  return holds;
+}
+
+bool ExportSheet::Next(SheetRow& row) {
+  while (usable_ && reader_.Next(row.csv)) {
+    if (Holds(row)) return true;
+  }
+  if (reader_.fault()) NoteFault(reader_);
   return false;
 }
 
-bool ExportSheet::Next(SheetRow& row) { return Take(reader_, row); }
+bool ExportSheet::NextWithCell(SheetRow& row, size_t cell) {
+  const bool any_nameless = std::find(nameless_.begin(), nameless_.end(), true) != nameless_.end();
+  while (usable_ && reader_.Next(row.csv, cell)) {
+    if (!any_nameless && row.csv.cells.size() == columns_.size() &&
+        !TrimmedSpaces(row.csv.cells[cell]).empty()) {
+      return true;
+    }
+    if (ReadAgain(row.csv, row)) return true;  // rarely: read whole, to be judged as `Next` does
+  }
+  if (reader_.fault()) NoteFault(reader_);
+  return false;
+}
 
 bool ExportSheet::ReadAgain(const CsvRow& from, SheetRow& row) {
   CsvReader again(reader_, from);
-  return Take(again, row);
+  return again.Next(row.csv) && Holds(row);
 }
 
 bool ExportSheet::ReadCells(SheetRow& row) {
   bool read = true;
   row.cells.resize(columns_.size());
   for (size_t c = 0; c < columns_.size(); ++c) {
-    if (nameless_[c] && !TrimmedSpaces(row.csv.cells[c]).empty()) {
-      Bad(row.line(), ColumnName(c), "a value under a column without a name");
-      read = false;
-    }
-    row.cells[c] = RecordBytesOf(row.csv.cells[c]);
-    if (!row.cells[c]) {
+    if (!PutRecordBytes(row.csv.cells[c], row.cells[c])) {
       Bad(row.line(), ColumnName(c), "not UTF-8 text of characters an account can hold");
       read = false;
     }

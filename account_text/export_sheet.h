@@ -3,6 +3,7 @@
 // cannot be read is added to the list of bad input, named by file, line and column.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +15,8 @@
 namespace hord {
 
 struct SheetRow {
-  CsvRow csv;                                     // as read
-  std::vector<std::optional<std::string>> cells;  // by column; nothing for a cell not readable
+  CsvRow csv;                      // as read
+  std::vector<std::string> cells;  // by column, once `ReadCells` read them
   int64_t line() const { return csv.line; }
 };
 
@@ -37,23 +38,32 @@ class ExportSheet {
 
   // The next row after the header into `row` (its room used again), its cells not yet read
   // as text: false at the end and at a fault. A row of another number of cells than the
-  // header's is bad input and passed over, as is a row of empty cells.
+  // header's, or with a value under a header cell left empty, is bad input and passed over; a
+  // row of empty cells is passed over.
   bool Next(SheetRow& row);
-  // The row a reader met before, read again.
+  // The same, but only the cell `cell` is read as text, the others left empty: quicker, for
+  // finding the rows.
+  bool NextWithCell(SheetRow& row, size_t cell);
+  // The row a reader met before, read again whole.
   bool ReadAgain(const CsvRow& from, SheetRow& row);
   // The row's cells as text; a cell that is not is bad input. False when one was not.
   bool ReadCells(SheetRow& row);
 
  private:
   void ReadHeader(const CsvRow& header);
-  bool Take(CsvReader& reader, SheetRow& row);
+  // Whether a row read whole is one to compare; says why not.
+  bool Holds(const SheetRow& row);
   void NoteFault(const CsvReader& reader);
+  static size_t SlotOf(const ExportColumn& column);
 
   std::string name_;
   std::vector<InputError>& errors_;
   CsvReader reader_;
   std::vector<std::optional<ExportColumn>> columns_;
   std::vector<bool> nameless_;  // by cell: a header cell left empty
+  // Each column's cell, -1 for none, by `SlotOf`: looked up for every cell of every row.
+  std::array<int16_t, (static_cast<size_t>(ColumnKind::kReserved) + 1) * kAccountFields.size()>
+      cell_of_;
   bool usable_ = false;
 };
 

@@ -96,17 +96,23 @@ std::string RecordText(std::string_view cp437) {
   return out;
 }
 
-std::optional<std::string> RecordBytesOf(std::string_view utf8) {
+bool PutRecordBytes(std::string_view utf8, std::string& bytes) {
   static const std::unordered_map<char32_t, uint8_t> kBytes = BuildByteTable();
-  std::string bytes;
+  bytes.clear();
   for (size_t at = 0; at < utf8.size();) {
+    // Printable ASCII is its own glyph, and nearly every byte is: taken a run at a time.
+    size_t run = at;
+    while (run < utf8.size() && utf8[run] >= 0x20 && utf8[run] < 0x7F) ++run;
+    bytes.append(utf8, at, run - at);
+    at = run;
+    if (at == utf8.size()) break;
     const auto [code, length] = DecodeUtf8(utf8, at);
     const auto found = length == 0 ? kBytes.end() : kBytes.find(code);
-    if (found == kBytes.end()) return std::nullopt;
+    if (found == kBytes.end()) return false;
     bytes += static_cast<char>(found->second);
     at += length;
   }
-  return bytes;
+  return true;
 }
 
 IsoDate IsoDateOf(int32_t day_number) {

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +23,9 @@ inline constexpr size_t kMaxGlyphBytes = 3;
 char* PutRecordText(char* out, std::string_view cp437);
 void AppendRecordText(std::string& out, std::string_view cp437);
 std::string RecordText(std::string_view cp437);
-// The bytes back from their glyphs; nothing for text that is not UTF-8 or holds a character
-// that is no byte's glyph (a control character among them: the glyphs never are one).
-std::optional<std::string> RecordBytesOf(std::string_view utf8);
+// The bytes back from their glyphs into `bytes`; false for text that is not UTF-8 or holds a
+// character that is no byte's glyph (a control character among them: the glyphs never are one).
+bool PutRecordBytes(std::string_view utf8, std::string& bytes);
 
 // "YYYY-MM-DD" of a valid day number.
 struct IsoDate {

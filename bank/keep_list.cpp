@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/cp437.h"
 #include "platform/files/text_file.h"
 
 namespace hord {
 namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trimmed(std::string_view line) {
   constexpr std::string_view kBlanks = " \t";
@@ -22,11 +25,22 @@ KeepList KeepList::Read(FileSystem& files, const FileName& file, bool typed_in_c
   list.shown_ = file.DisplayText();
   TextFile text(files, file);
   text.Reset();
+  bool first = true;
+  bool says_utf8 = false;
   while (!text.Eof()) {
     const std::string line = text.ReadLine();
-    const std::string_view typed = Trimmed(line);
+    std::string_view typed = line;
+    // Editors on Windows save a keep list with a byte-order mark: the file is UTF-8, whatever
+    // --cp437 says, and the mark is no part of the first name.
+    if (first && typed.starts_with(kByteOrderMark)) {
+      typed.remove_prefix(kByteOrderMark.size());
+      says_utf8 = true;
+    }
+    first = false;
+    typed = Trimmed(typed);
     if (typed.empty()) continue;
-    TypedName name(typed, typed_in_cp437);
+    // A line that is no UTF-8 is as a DOS editor saves it: code page 437 bytes.
+    TypedName name(typed, !says_utf8 && (typed_in_cp437 || !IsUtf8(typed)));
     if (!list.exact_.insert(name.cp437()).second) continue;
     list.upper_cased_.insert(name.upper_cased());
     list.folded_.insert(name.folded());

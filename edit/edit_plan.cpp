@@ -43,9 +43,12 @@ EditPlan PlanExportEdits(const ExportEdits& edits, const std::vector<AccountReco
     }
     const std::string name = edit.before.Name();
     const size_t index = static_cast<size_t>(edit.record) - 1;
-    if (index < bank.size() && bank[index].NameView() == name) {
+    // A rename a run before made already: the account holds AFTER's name.
+    const bool renamed = edit.changed[static_cast<size_t>(AccountField::kName)] &&
+                         index < bank.size() && bank[index].NameView() == edit.after.NameView();
+    if (index < bank.size() && (bank[index].NameView() == name || renamed)) {
       taken[index] = true;
-      plan.changes.push_back({static_cast<int32_t>(index), name, &edit});
+      plan.changes.push_back({static_cast<int32_t>(index), bank[index].Name(), &edit});
     } else {
       moved[name].rows.push_back(&edit);
     }

@@ -2,7 +2,8 @@
 // the start of the run. Nothing here touches a file; each change is made later under the
 // record's lock, on the record as it is then (edit/change_decision.h).
 //
-// Rows of an export are matched to the bank's records by record number and name; a row whose
+// Rows of an export are matched to the bank's records by record number and name (BEFORE's, or
+// AFTER's where the row renames the account and a run before made the rename); a row whose
 // record now holds another account (a sort moved it) is matched by its name alone: the rows of
 // one name that are not matched by number pair, in file order, with the records of that name
 // that are not. An account no record holds any longer is gone; a name that the unmatched rows

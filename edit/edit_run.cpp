@@ -16,6 +16,7 @@
 #include "platform/change_log.h"
 #include "platform/cp437.h"
 #include "platform/files/host_open.h"
+#include "platform/output_closed.h"
 #include "platform/program_answers.h"
 #include "platform/runtime_error.h"
 
@@ -96,6 +97,9 @@ class EditRun {
       Plan();
       if (!CheckAll()) return kNotDoneExitCode;
       if (command_.test) return Tested();
+      // Nobody would hear what was changed, and a relative change run again for want of the
+      // report would be made twice: a reader gone by now leaves the bank as it is.
+      StopIfReaderGone(host_.out());
       applying_ = true;
       exit_code = ApplyAll();
       bank.Close();
@@ -322,6 +326,12 @@ class EditRun {
     bank_ = nullptr;
     std::vector<PlannedChange>().swap(plan_.changes);
     edits_ = ExportEdits();
+    // The log first: a reader of the report that goes away while it is written leaves what was
+    // changed logged all the same.
+    if (!details_.empty()) {
+      host_.change_log().NoteWithDetails(FileName::FromHost(command_.bank),
+                                         "HordEdit " + What() + ": " + Summary(), details_);
+    }
     if (diff_) diff_->Flush();
     TextSink& out = host_.out();
     TextSink& err = host_.err();
@@ -352,10 +362,6 @@ class EditRun {
       err.Write("HordEdit: record " + std::to_string(stopped_at_ + 1) +
                 " stayed locked by another program; the run stopped there. Run the same\n"
                 "command again to finish.\n");
-    }
-    if (!details_.empty()) {
-      host_.change_log().NoteWithDetails(FileName::FromHost(command_.bank),
-                                         "HordEdit " + What() + ": " + Summary(), details_);
     }
   }
 

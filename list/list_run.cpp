@@ -107,6 +107,12 @@ std::optional<Command> ParseCommand(const std::vector<std::string>& arguments, T
         err.Write("HordList: --where names the accounts to list: --where EXPR.\n");
         return std::nullopt;
       }
+      if (command.where) {
+        err.Write(
+            "HordList: --where is given once; join its conditions with commas: "
+            "--where 'A,B'.\n");
+        return std::nullopt;
+      }
       command.where = argument == "--where" ? arguments[++i] : argument.substr(8);
     } else if (std::optional<Mode> mode = ModeOption(argument)) {
       if (mode_given && *mode != command.mode && !TakeJsonIntoDiff(command, *mode)) {

@@ -56,6 +56,21 @@ int Utf8SequenceLength(unsigned char lead) {
   return 0;
 }
 
+// The code point of the sequence at `at` and its length in bytes; 0 for bytes that are not
+// UTF-8 there.
+int DecodeUtf8At(std::string_view text, size_t at, char32_t& cp) {
+  const unsigned char lead = static_cast<unsigned char>(text[at]);
+  const int length = Utf8SequenceLength(lead);
+  if (length == 0 || at + static_cast<size_t>(length) > text.size()) return 0;
+  cp = length == 1 ? lead : static_cast<char32_t>(lead & (0x7F >> length));
+  for (int k = 1; k < length; ++k) {
+    const unsigned char next = static_cast<unsigned char>(text[at + static_cast<size_t>(k)]);
+    if ((next & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  return length;
+}
+
 }  // namespace
 
 char32_t Cp437Glyph(uint8_t byte) {
@@ -106,25 +121,15 @@ std::string Utf8ToCp437(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size();) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    int length = Utf8SequenceLength(lead);
+    char32_t cp = 0;
+    const int length = DecodeUtf8At(text, i, cp);
     if (length == 1) {
-      out += static_cast<char>(lead);
+      out += static_cast<char>(cp);
       ++i;
       continue;
     }
-    char32_t cp = 0;
-    bool valid = length > 0 && i + length <= text.size();
-    if (valid) {
-      cp = lead & (0x7F >> length);
-      for (int k = 1; k < length; ++k) {
-        unsigned char next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) valid = false;
-        cp = (cp << 6) | (next & 0x3F);
-      }
-    }
     char mapped = '?';
-    if (valid) {
+    if (length > 0) {
       for (int byte = 128; byte < 255; ++byte) {
         if (kHighGlyphs[byte - 128] == cp) {
           mapped = static_cast<char>(byte);
@@ -133,9 +138,19 @@ std::string Utf8ToCp437(std::string_view text) {
       }
     }
     out += mapped;
-    i += valid ? length : 1;
+    i += length > 0 ? static_cast<size_t>(length) : 1;
   }
   return out;
+}
+
+bool IsUtf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const int length = DecodeUtf8At(text, i, cp);
+    if (length == 0) return false;
+    i += static_cast<size_t>(length);
+  }
+  return true;
 }
 
 }  // namespace hord

@@ -30,5 +30,7 @@ std::string Cp437ToUtf8(std::string_view bytes);
 // UTF-8 text back to CP437 bytes; characters that CP437 lacks, and bytes that are not valid
 // UTF-8, become '?'. Plain ASCII passes unchanged.
 std::string Utf8ToCp437(std::string_view text);
+// Whether every byte is part of a well-formed UTF-8 sequence (as Utf8ToCp437 reads them).
+bool IsUtf8(std::string_view text);
 
 }  // namespace hord

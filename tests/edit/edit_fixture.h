@@ -14,17 +14,30 @@
 #include "platform/files/file_system.h"
 #include "platform/files/real_file_system.h"
 #include "platform/host.h"
+#include "platform/output_closed.h"
 #include "tests/support/records.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_host.h"
 
 namespace hord::testing {
 
-// What a sink gets, UTF-8 writes kept as they are.
+// What a sink gets, UTF-8 writes kept as they are. To play a reader that goes away: `gone`
+// from the start, or from the write that begins with `gone_from` on, which still reaches the
+// pipe's buffer; every write after it fails as a write to the pipe would.
 struct Collected : TextSink {
   std::string text;
-  void Write(std::string_view cp437) override { text += cp437; }
-  void WriteUtf8(std::string_view utf8) override { text += utf8; }
+  std::string gone_from;
+  bool gone = false;
+  void Write(std::string_view cp437) override { Take(cp437); }
+  void WriteUtf8(std::string_view utf8) override { Take(utf8); }
+  bool ReaderGone() const override { return gone; }
+
+ private:
+  void Take(std::string_view written) {
+    if (gone) throw OutputClosed();
+    text += written;
+    if (!gone_from.empty() && written.starts_with(gone_from)) gone = true;
+  }
 };
 
 class EditFixture {
@@ -57,6 +70,7 @@ class EditFixture {
   const std::vector<std::string>& syslog() const { return system_log_.lines; }
   std::vector<std::string> LogFileLines() const;
   int64_t slept_ms() const { return clock_.slept_ms(); }
+  Collected& out_sink() { return out_; }
 
  protected:
   TempDir dir_;

@@ -145,6 +145,19 @@ TEST_F(EditRunTest, AnUneditedRoundTripARerunAndTheSwappedCommand) {
   EXPECT_EQ(At(1).TimeBalance(), 12);
 }
 
+TEST_F(EditRunTest, ARenameIsMadeOnceAndUndone) {
+  const std::string before = Export("BEFORE.csv");
+  WriteText("AFTER.csv", WithCell(before, {"ALICE"}, "name", "ALICIA"));
+  const testing::Bytes start = testing::ReadBytes(bank());
+  ASSERT_EQ(Edit(Apply()), 0) << err();
+  EXPECT_EQ(At(1).Name(), "ALICIA");
+  const testing::Bytes renamed = testing::ReadBytes(bank());
+  EXPECT_EQ(Edit(Apply()), 0) << err();
+  EXPECT_EQ(testing::ReadBytes(bank()), renamed);
+  EXPECT_EQ(Edit({bank(), file("AFTER.csv"), file("BEFORE.csv")}), 0) << err();
+  EXPECT_EQ(testing::ReadBytes(bank()), start);
+}
+
 TEST_F(EditRunTest, AccountsASortMovedAreFoundByNameAmongTwinsInFileOrder) {
   Store({AccountRecord::Empty(), LiveAccount("JOHN", "261201", 1), LiveAccount("ALICE"),
          LiveAccount("JOHN", "261202", 2)});
@@ -350,6 +363,29 @@ TEST_F(EditRunTest, AFailedWriteStopsTheRunAndSaysAndLogsWhatWasWritten) {
   // Run again on a sound disk: the job is finished.
   EXPECT_EQ(Edit(Apply()), 0) << err();
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(At(i).TimeBalance(), 99);
+}
+
+// A reader of the report gone before the first write changes nothing, so a relative change is
+// never made unheard; one gone while the report is written leaves the change made and logged.
+TEST_F(EditRunTest, AReaderGoneBeforeTheFirstWriteChangesNothingAndOneGoneLaterLosesNoLogLine) {
+  const std::vector<std::string> give = {bank(), "set", "ALICE", "time_balance+=30"};
+  const testing::Bytes start = testing::ReadBytes(bank());
+  out_sink().gone = true;
+  EXPECT_EQ(Edit(give), 141);
+  EXPECT_EQ(testing::ReadBytes(bank()), start);
+  EXPECT_TRUE(syslog().empty());
+  EXPECT_TRUE(LogFileLines().empty());
+  EXPECT_EQ(err(), "");
+
+  out_sink().gone = false;
+  out_sink().gone_from = "~ ALICE";
+  EXPECT_EQ(Edit(give), 141);
+  EXPECT_EQ(At(1).TimeBalance(), 40);
+  ASSERT_EQ(syslog().size(), 1u);
+  const std::vector<std::string> lines = LogFileLines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("\"ALICE\" (record 2) edited: TimeBalance 10 -> 40"), std::string::npos)
+      << lines[1];
 }
 
 TEST_F(EditRunTest, EachChangedAccountGetsALineAndSyslogOneSummary) {

@@ -10,14 +10,19 @@
 #include <set>
 
 #include "bank/account_record.h"
+#include "platform/clock.h"
 #include "platform/files/real_file_system.h"
 #include "platform/files/rewrite_lock.h"
+#include "platform/host.h"
 #include "platform/refusal.h"
+#include "sort/sort_command.h"
 #include "sort/work_file.h"
 #include "tests/faults/shared_host.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_host.h"
 
 namespace hord {
 namespace {
@@ -173,6 +178,72 @@ TEST(ConcurrentSortsTest, SortByAUserOutsideTheBanksGroupIsRefused) {
   EXPECT_EQ(ReadBytes(bank), original);
   EXPECT_EQ(OwnerOf(bank), before);
   EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"HORD.DAT"}));
+}
+
+// A second HordSort started at each file call of a first, on the same bank: one of them is
+// refused or sorts after the other, and never erases the other's files. After both, the bank is
+// sorted, the backup is the bank before the last replacement, and the purged account is kept once.
+TEST(ConcurrentSortsTest, ASecondRunAtAnyCallOfAFirstIsRefusedOrSortsAfterIt) {
+  const AccountRecord idle = testing::LiveAccount("IDLE ONE", "100101", 3);
+  const std::vector<AccountRecord> accounts = {testing::LiveAccount("ZED", "240301", 5), idle,
+                                               testing::LiveAccount("ANN", "240310", 7)};
+  const std::vector<uint8_t> original = BytesOf(accounts);
+  const std::vector<uint8_t> sorted = BytesOf({accounts[2], accounts[0]});
+  const std::vector<uint8_t> last_night = BytesOf({testing::LiveAccount("LAST NIGHT")});
+  auto set_up = [&](const TempDir& dir) {
+    WriteBytes(dir.File("HORD.DAT"), original);
+    WriteBytes(dir.File("HORD.BAK"), last_night);
+  };
+  const std::vector<std::string> switches = {"/DAYS:3650"};
+  auto first_run = [&](FileSystem& on, const TempDir& dir) {
+    SystemClock clock;
+    testing::CapturingSink out;
+    testing::CapturingSink err;
+    Host host(clock, out, err, on);
+    std::vector<std::string> arguments = {dir.File("HORD.DAT")};
+    arguments.insert(arguments.end(), switches.begin(), switches.end());
+    try {
+      return RunHordSort(host, arguments);
+    } catch (const Refusal&) {
+      return 1;  // the second run came first: refused, as a second run is
+    }
+  };
+  int64_t calls = 0;
+  {
+    TempDir dir;
+    set_up(dir);
+    testing::FaultyFileSystem counting(files);
+    ASSERT_EQ(first_run(counting, dir), 0);
+    calls = counting.calls();
+  }
+  ASSERT_GT(calls, 0);
+  for (int64_t call = 1; call <= calls && !HasFailure(); ++call) {
+    TempDir dir;
+    set_up(dir);
+    testing::FaultyFileSystem timed(files);
+    std::optional<testing::ChildProcess> second;
+    timed.AtCall(call, [&] {
+      std::vector<std::string> arguments = {dir.File("HORD.DAT")};
+      arguments.insert(arguments.end(), switches.begin(), switches.end());
+      second.emplace(testing::StartProgram(HORDSORT_PATH, arguments));
+    });
+    const int first = first_run(timed, dir);
+    ASSERT_TRUE(second) << "call " << call;
+    const testing::RunResult after = second->Wait();
+    const std::string why = "second run at call " + std::to_string(call) + ": " + after.errors;
+    EXPECT_TRUE(first == 0 || first == 1) << why;
+    EXPECT_TRUE(after.exit_code == 0 || after.exit_code == 1) << why;
+    EXPECT_TRUE(first == 0 || after.exit_code == 0) << why;
+    EXPECT_EQ(ReadBytes(dir.File("HORD.DAT")), sorted) << why;
+    // With one refused, the backup is the bank before the one sort; with one sorting after the
+    // other, the first's result.
+    EXPECT_EQ(ReadBytes(dir.File("HORD.BAK")),
+              first == 0 && after.exit_code == 0 ? sorted : original)
+        << why;
+    EXPECT_EQ(ReadBytes(dir.File("HORD.PRG")), BytesOf({idle})) << why;
+    EXPECT_EQ(Entries(dir.path()), (std::set<std::string>{"HORD.BAK", "HORD.DAT", "HORD.PRG"}))
+        << why;
+  }
 }
 
 }  // namespace

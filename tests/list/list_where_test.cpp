@@ -123,6 +123,8 @@ TEST_F(ListWhereTest, RefusalsAreUsageErrors) {
       {{"--csv", "--where", "name~\"SMITH"}, "not closed"},
       {{"--where"}, "--where EXPR"},
       {{"--diff", bank(), "--where", "time_balance>1"}, "--where goes with"},
+      // A second --where would drop the first's conditions unseen.
+      {{"--where", "time_balance>1", "--where=name~*SMITH"}, "--where is given once"},
   };
   for (const auto& [arguments, word] : cases) {
     SCOPED_TRACE(word);

@@ -349,5 +349,40 @@ TEST_F(RestoreTest, KeptNamesSurviveEveryPurgeButDeletion) {
   EXPECT_EQ(testing::SnapshotFolder(dir_.path()), before);
 }
 
+// A keep list as editors save it: with the byte-order mark of Windows editors, or in code page
+// 437 from a DOS editor. Each keeps its first line's account and the accented name.
+TEST_F(RestoreTest, KeepFilesAsEditorsSaveThem) {
+  const AccountRecord sysop = LiveAccount("SYSOP", "240101");
+  const AccountRecord jose = LiveAccount(
+      "JOS\x90 NU\xA5"
+      "EZ",
+      "240101");
+  const AccountRecord idle = LiveAccount("IDLE ONE", "240101");
+  const std::pair<const char*, std::string> files[] = {
+      {"UTF-8",
+       "SYSOP\njos\xC3\xA9 nu\xC3\xB1"
+       "ez\n"},
+      {"UTF-8 with a byte-order mark",
+       "\xEF\xBB\xBFSYSOP\r\nJOS\xC3\x89 NU\xC3\x91"
+       "EZ\r\n"},
+      {"code page 437",
+       "SYSOP\r\nJOS\x90 NU\xA5"
+       "EZ\r\n"},
+      {"code page 437, small letters",
+       "sysop\r\njos\x82 nu\xA4"
+       "ez\r\n"},
+  };
+  for (const auto& [kind, text] : files) {
+    WriteBytes(bank(), BytesOf({sysop, jose, idle}));
+    std::filesystem::remove(purged());
+    testing::WriteText(dir_.File("keep.txt"), text);
+    EXPECT_EQ(Run({"/DAYS:1", "/KEEP:" + dir_.File("keep.txt")}), 0) << kind;
+    EXPECT_EQ(testing::NamesIn(ReadBytes(bank())), (std::vector<std::string>{"JOS\x90 NU\xA5"
+                                                                             "EZ",
+                                                                             "SYSOP"}))
+        << kind << ": " << Said();
+  }
+}
+
 }  // namespace
 }  // namespace hord

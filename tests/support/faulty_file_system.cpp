@@ -44,6 +44,7 @@ void FaultyFileSystem::Arm(Fault fault, int64_t call, int error, int failed_writ
 
 bool FaultyFileSystem::Fails(FileResult& failure) {
   ++calls_;
+  if (calls_ == hook_at_ && hook_) hook_();
   if (power_cut_) {
     failure = FileResult::Failed(EIO);
     return true;

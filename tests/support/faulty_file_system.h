@@ -10,8 +10,10 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files/file_system.h"
@@ -34,6 +36,11 @@ class FaultyFileSystem : public FileSystemWrapper {
 
   // Makes call number `call` (from 1) fail as `fault` says; `failed_writes` after a torn write.
   void Arm(Fault fault, int64_t call, int error = EIO, int failed_writes = 1);
+  // Runs `hook` just before call number `call` is made (another program's step timed there).
+  void AtCall(int64_t call, std::function<void()> hook) {
+    hook_at_ = call;
+    hook_ = std::move(hook);
+  }
   int64_t calls() const { return calls_; }
   // The armed call was reached.
   bool struck() const { return struck_; }
@@ -100,6 +107,8 @@ class FaultyFileSystem : public FileSystemWrapper {
   int64_t armed_at_ = 0;
   int error_ = EIO;
   int64_t calls_ = 0;
+  int64_t hook_at_ = 0;
+  std::function<void()> hook_;
   bool struck_ = false;
   bool struck_sync_ = false;
   bool power_cut_ = false;
