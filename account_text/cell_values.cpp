@@ -28,6 +28,7 @@ std::string_view WithoutLeadingZeros(std::string_view digits) {
 // Text of digits that a spreadsheet took for a number, its leading zeros dropped: 0042 as 42.
 bool SameDigits(std::string_view before, std::string_view after) {
   before = WithoutTrailingSpaces(before);
+  after = WithoutTrailingSpaces(after);
   return AllDigits(before) && AllDigits(after) &&
          WithoutLeadingZeros(before) == WithoutLeadingZeros(after);
 }
@@ -96,7 +97,9 @@ bool SameFieldValue(AccountField field, std::string_view before, std::string_vie
   if (kind == FieldKind::kCounted || kind == FieldKind::kChars) {
     if (SameDigits(before, after)) return true;
   }
-  if (kind == FieldKind::kCounted) return WithoutTrailingSpaces(before) == after;
+  if (kind == FieldKind::kCounted) {
+    return WithoutTrailingSpaces(before) == WithoutTrailingSpaces(after);
+  }
   AccountRecord a = AccountRecord::Empty();
   AccountRecord b = AccountRecord::Empty();
   if (ReadExportedCell(a, field, before) || ReadExportedCell(b, field, after)) return false;
@@ -120,9 +123,12 @@ bool ReadTrueFalse(std::string_view text, bool& value) {
   return false;
 }
 
-bool SameHex(std::string_view before, std::string_view after) {
-  const std::string hex = Lower(TrimmedSpaces(before));
-  std::string number = Lower(TrimmedSpaces(after));
+namespace {
+
+// `number` is the hex's value as a spreadsheet shows a number.
+bool HexAsNumber(std::string_view hex_text, std::string_view number_text) {
+  const std::string hex = Lower(TrimmedSpaces(hex_text));
+  std::string number = Lower(TrimmedSpaces(number_text));
   if (hex == number) return true;
   if (!AllDigits(hex)) return false;
   int64_t exponent = 0;
@@ -156,12 +162,24 @@ bool SameHex(std::string_view before, std::string_view after) {
   return *rounded == digits;
 }
 
+}  // namespace
+
+bool SameHex(std::string_view before, std::string_view after) {
+  // Either file may be the spreadsheet's: the undo is the same command with the two swapped.
+  return HexAsNumber(before, after) || HexAsNumber(after, before);
+}
+
 bool SameIsoDate(std::string_view before, std::string_view after) {
   if (TrimmedSpaces(before).empty() || TrimmedSpaces(after).empty()) {
     return TrimmedSpaces(before).empty() && TrimmedSpaces(after).empty();
   }
-  const int32_t day = ReadIsoDay(TrimmedSpaces(before));
-  return day != kInvalidDay && ReadSpreadsheetDays(after).Has(day);
+  // Either may be the spreadsheet's: the same when a reading of one is a reading of the other.
+  const DayReadings a = ReadSpreadsheetDays(before);
+  const DayReadings b = ReadSpreadsheetDays(after);
+  for (int i = 0; i < a.count; ++i) {
+    if (b.Has(a.days[i])) return true;
+  }
+  return false;
 }
 
 bool IsoAgreesWith(std::string_view iso, const AccountRecord& record, AccountField field,

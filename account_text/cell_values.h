@@ -30,11 +30,11 @@ bool ReadTrueFalse(std::string_view text, bool& value);
 
 // The reserved bytes' hex in either case, or the number a spreadsheet made of hex that is all
 // digits (2.02020202020202E+45, its leading zeros dropped): the same when it is the hex's
-// value rounded to the digits it shows.
+// value rounded to the digits it shows. Either may be the spreadsheet's, as in an undo.
 bool SameHex(std::string_view before, std::string_view after);
 
-// An ISO date cell as the export wrote it (empty for a blank or invalid date) and as a
-// spreadsheet saved it.
+// Two ISO date cells, either as the export wrote it (empty for a blank or invalid date) or
+// as a spreadsheet saved it: the same when a reading of one is a reading of the other.
 bool SameIsoDate(std::string_view before, std::string_view after);
 
 // Whether an ISO cell agrees with the stored date `record` holds in `date`.

@@ -6,6 +6,7 @@
 #include "account_text/export_columns.h"
 #include "account_text/export_sheet.h"
 #include "account_text/field_values.h"
+#include "dos/strings.h"
 
 namespace hord {
 namespace {
@@ -180,6 +181,13 @@ class Comparison {
     if (std::optional<std::string> reason = ReadExportedCell(edit.before, field, before)) {
       before_.Bad(before_row.line(), key, *reason);
       return false;
+    }
+    // As every save leaves them in the bank: an undo's BEFORE is the sysop's file, where a
+    // flag typed "y" was saved as "Y".
+    if (field == AccountField::kPassword) {
+      edit.before.SetPassword(UpperString(edit.before.Password()));
+    } else if (field == AccountField::kNoviceMode) {
+      edit.before.SetNoviceMode(UpperChar(edit.before.NoviceMode()));
     }
     if (SameFieldValue(field, before, after)) {
       CopyField(edit.before, edit.after, field);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "account_text/command_line_error.h"
+#include "account_text/csv_reader.h"
 #include "account_text/export_edits.h"
 #include "account_text/field_assignment.h"
 #include "account_text/where_filter.h"
@@ -31,6 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (value < range.minimum || value > range.maximum) __builtin_trap();
     }
   } catch (const hord::CommandLineError&) {
+  }
+  // A row read for one cell alone has that cell and the count of a whole read.
+  hord::CsvReader whole(fields[3]);
+  hord::CsvReader quick(fields[3]);
+  hord::CsvRow row;
+  hord::CsvRow quick_row;
+  for (size_t cell = 0; whole.Next(row); ++cell) {
+    if (!quick.Next(quick_row, cell % 3) || quick_row.cells.size() != row.cells.size() ||
+        quick_row.line != row.line || quick_row.position != row.position ||
+        (cell % 3 < row.cells.size() && quick_row.cells[cell % 3] != row.cells[cell % 3])) {
+      __builtin_trap();
+    }
+  }
+  if (quick.Next(quick_row) || whole.fault().has_value() != quick.fault().has_value()) {
+    __builtin_trap();
   }
   try {
     const hord::ExportEdits edits =

@@ -1,6 +1,7 @@
 #include "maint/demo/demo_folder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -226,14 +227,20 @@ void MakeDemoFolder(Host& host, DosFiles& files, const std::string& folder) {
                   ".");
   }
   const FileName unfinished = In(folder, kUnfinished);
-  // Only a marker that is surely there lets the demo's files beside it be made anew.
+  // Only a marker that is surely there, a plain file this user made, lets the demo's files
+  // beside it be made anew: one another user put in a folder both may write does not.
   struct stat marker_status;
   const FileResult looked =
-      host.files().PathStatus(unfinished.HostPath(host.files()), marker_status);
+      host.files().EntryStatus(unfinished.HostPath(host.files()), marker_status);
   if (looked.failed() && looked.error != ENOENT) {
     RaiseRunTimeError(DosCodeForErrno(looked.error), "open", unfinished.DisplayText());
   }
-  const bool restart = looked.ok();
+  const bool restart =
+      looked.ok() && S_ISREG(marker_status.st_mode) && marker_status.st_uid == ::geteuid();
+  if (looked.ok() && !restart) {
+    throw Refusal("The folder " + folder + " holds a " + kUnfinished +
+                  " that is not a file of this user's; the demo is not made there.");
+  }
   for (const char* file : kFiles) {
     if (!FileExists(host.files(), In(folder, file))) continue;
     if (!restart) {

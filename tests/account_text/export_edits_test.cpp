@@ -146,6 +146,11 @@ TEST_F(ExportEditsTest, ASpreadsheetsRewritingIsNoChange) {
   const ExportEdits edits = Compare(rewritten);
   EXPECT_TRUE(edits.edits.empty());
   EXPECT_EQ(edits.unchanged, 2);
+  // The undo is the same command with the files swapped: the spreadsheet's file is BEFORE.
+  const ExportEdits undo =
+      CompareExports({"AFTER.csv", rewritten}, {"BEFORE.csv", before_}, dates_);
+  EXPECT_TRUE(undo.edits.empty());
+  EXPECT_EQ(undo.unchanged, 2);
 }
 
 // Whatever bytes a record holds, its export compares with itself and with a resave as no
@@ -213,6 +218,15 @@ TEST_F(ExportEditsTest, ChangedFieldsAreTheEdits) {
   EXPECT_EQ(edits.edits[1].after.NoviceMode(), 'N');
   EXPECT_EQ(edits.edits[1].before.Name(), "MARY JONES");
   EXPECT_EQ(edits.edits[1].after.Name(), "MARY JONES-SMITH");
+  // Swapped, the files undo the change field for field (the "n" typed read as the "N" saved).
+  const ExportEdits undo =
+      CompareExports({"AFTER.csv", sheet.Text()}, {"BEFORE.csv", before_}, dates_);
+  ASSERT_EQ(undo.edits.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(undo.edits[i].changed, edits.edits[i].changed);
+    EXPECT_EQ(undo.edits[i].after, edits.edits[i].before);
+    EXPECT_EQ(undo.edits[i].before, edits.edits[i].after);
+  }
   EXPECT_EQ(edits.unchanged, 0);
 }
 

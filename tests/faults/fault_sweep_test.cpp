@@ -109,6 +109,9 @@ struct Operation {
   // An operation of many hundred calls made of pieces that have rows of their own is swept
   // with one error and the power cut only, which its own steps are for.
   bool every_fault = true;
+  // A kill between two steps that cannot be made one (the in-place delete's write and its cut
+  // to length, which leaves the last entry twice) is a window the guide names: not swept.
+  bool kill_window = false;
 };
 
 class CountOnly : public ConversionProgress {
@@ -398,7 +401,13 @@ std::vector<Operation> Operations() {
        {"HORD.TBL"},
        {},
        [](const std::string& folder) { WriteUnsortedTable(folder, "HORD.LNK"); },
-       DeleteLevel20},
+       DeleteLevel20,
+       {},
+       {},
+       0,
+       {},
+       true,
+       /*kill_window=*/true},
       {"summary save",
        {"HORD.SUM"},
        {},
@@ -603,6 +612,8 @@ struct Injected {
   int error;
   const char* what;
   int failed_writes = 1;  // after a torn write
+  // After a power cut, what was not synced is lost; a kill keeps it (the host still has it).
+  bool loses_unsynced = true;
 };
 
 constexpr Injected kFaults[] = {
@@ -613,6 +624,8 @@ constexpr Injected kFaults[] = {
     // Half a write, then a full disk for the rest and for the second try.
     {Fault::kTornWrite, ENOSPC, "a torn write", 2},
     {Fault::kPowerCut, 0, "a power cut"},
+    // The program stops at the call: nothing after it is made, and nothing made is lost.
+    {Fault::kPowerCut, 0, "a kill", 1, false},
 };
 
 // A file that was not there may be left empty: the programs take an empty data bank or
@@ -662,6 +675,7 @@ void Sweep(const Operation& operation) {
     if (!operation.every_fault && injected.fault != Fault::kPowerCut && injected.error != EIO) {
       continue;
     }
+    if (operation.kill_window && !injected.loses_unsynced) continue;
     for (int64_t call = 1; call <= reference.calls; ++call) {
       const std::string why =
           std::string(operation.name) + ", " + injected.what + " at call " + std::to_string(call);
@@ -671,7 +685,7 @@ void Sweep(const Operation& operation) {
       FaultyFileSystem faulty(real);
       faulty.Arm(injected.fault, call, injected.error, injected.failed_writes);
       const bool said_success = RunOnce(operation, faulty, dir.path());
-      if (faulty.power_cut()) faulty.LoseUnsynced();
+      if (faulty.power_cut() && injected.loses_unsynced) faulty.LoseUnsynced();
       ExpectOldOrNew(dir.path(), operation, reference, why);
       // What a failed sync was to keep may be lost at the next power cut: never a success.
       // (EINTR is the host's to retry.)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "bank/data_bank.h"
 #include "doorfiles/config_file.h"
@@ -98,6 +99,22 @@ TEST(DemoFolderTest, AnUnfinishedDemoIsMadeAfresh) {
   EXPECT_FALSE(testing::PathExists(folder + "/DEMO.UNFINISHED"));
   DataBank bank(test.host.files(), FileName::FromHost(folder + "/HORD.DAT"));
   EXPECT_EQ(bank.LastIndex(), 36);
+}
+
+// In a folder another user may write too, a marker that user put there does not let the demo
+// go over the files beside it.
+TEST(DemoFolderTest, AMarkerOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  testing::TempDir dir;
+  testing::TestHost test;
+  DosFiles files(test.host);
+  const std::string folder = dir.File("door");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  testing::WriteText(folder + "/HORD.DAT", "the sysop's own bank");
+  testing::WriteText(folder + "/DEMO.UNFINISHED", "");
+  ASSERT_EQ(::chown((folder + "/DEMO.UNFINISHED").c_str(), 65534, 65534), 0);
+  EXPECT_THROW(MakeDemoFolder(test.host, files, folder), Refusal);
+  EXPECT_EQ(testing::ReadText(folder + "/HORD.DAT"), "the sysop's own bank");
 }
 
 }  // namespace
