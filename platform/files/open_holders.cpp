@@ -105,14 +105,26 @@ std::vector<OpenHolder> LeaseHolders(FileSystem& files, const FileIdentity& file
   return holders;
 }
 
+bool ProcessHasFileOpen(FileSystem& files, pid_t pid, const FileIdentity& file) {
+  return HasOpen(files, "/proc/" + std::to_string(pid) + "/fd", file);
+}
+
 const std::vector<OpenHolder>& OpenHolderWatch::Holders(const FileIdentity& file) {
   const int64_t now = clock_.MonotonicMs();
-  if (!looked_ || file != file_ || now - looked_at_ms_ >= kLookEveryMs) {
-    holders_ = look_(files_, file);
-    looked_ = true;
+  const bool known = looked_ && file == file_;
+  if (known && now - looked_at_ms_ < kLookEveryMs) return holders_;
+  if (known && still_ != nullptr && now - full_look_at_ms_ < kFullLookEveryMs) {
+    const bool anyone_seen = !holders_.empty();
+    std::erase_if(holders_,
+                  [&](const OpenHolder& holder) { return !still_(files_, holder.pid, file); });
     looked_at_ms_ = now;
-    file_ = file;
+    // Those seen have all let go, so another keeps the wait going: it is looked for at once.
+    if (!holders_.empty() || !anyone_seen) return holders_;
   }
+  holders_ = look_(files_, file);
+  looked_ = true;
+  looked_at_ms_ = full_look_at_ms_ = now;
+  file_ = file;
   return holders_;
 }
 
