@@ -193,6 +193,14 @@ class Comparison {
       CopyField(edit.before, edit.after, field);
       return true;
     }
+    if (TakenForFormula(field, before)) {
+      after_.Bad(after_row.line(), key,
+                 Quoted(after) + " where " + Quoted(before) +
+                     " was: a spreadsheet takes a text beginning with = + - or @ for a "
+                     "formula and saves what it makes of it; change this one in the account "
+                     "editor");
+      return false;
+    }
     const std::string typed = FieldOf(field).kind == FieldKind::kDate ? DateCell(after) : after;
     if (std::optional<std::string> reason = PutEditedValue(edit.after, field, typed, dates_)) {
       after_.Bad(after_row.line(), key, *reason);
