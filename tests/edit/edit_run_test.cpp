@@ -232,6 +232,10 @@ TEST_F(EditRunTest, ARowOnlyInAfterIsAddedAsTheEditorAddsOnce) {
     EXPECT_EQ(Edit(Apply()), 0) << err();  // again: DAVE is there already
     EXPECT_EQ(testing::ReadBytes(bank()), added);
   }
+  // The files swapped pass DAVE's row over: an undo leaves an added account in the bank.
+  const testing::Bytes added = testing::ReadBytes(bank());
+  EXPECT_EQ(Edit({bank(), file("AFTER.csv"), file("BEFORE.csv")}), 0) << err() << out();
+  EXPECT_EQ(testing::ReadBytes(bank()), added);
 }
 
 TEST_F(EditRunTest, OneBadCellChangesNothingAndIsNamed) {
