@@ -6,6 +6,7 @@
 #include "account_text/export_columns.h"
 #include "account_text/export_sheet.h"
 #include "account_text/field_values.h"
+#include "dos/strings.h"
 
 namespace hord {
 namespace {
@@ -184,9 +185,24 @@ class Comparison {
       before_.Bad(before_row.line(), key, *reason);
       return false;
     }
+    // As every save leaves them in the bank: an undo's BEFORE is the sysop's file, where a
+    // flag typed "y" was saved as "Y".
+    if (field == AccountField::kPassword) {
+      edit.before.SetPassword(UpperString(edit.before.Password()));
+    } else if (field == AccountField::kNoviceMode) {
+      edit.before.SetNoviceMode(UpperChar(edit.before.NoviceMode()));
+    }
     if (SameFieldValue(field, before, after)) {
       CopyField(edit.before, edit.after, field);
       return true;
+    }
+    if (TakenForFormula(field, before)) {
+      after_.Bad(after_row.line(), key,
+                 Quoted(after) + " where " + Quoted(before) +
+                     " was: a spreadsheet takes a text beginning with = + - or @ for a "
+                     "formula and saves what it makes of it; change this one in the account "
+                     "editor");
+      return false;
     }
     const std::string typed = FieldOf(field).kind == FieldKind::kDate ? DateCell(after) : after;
     if (std::optional<std::string> reason = PutEditedValue(edit.after, field, typed, dates_)) {

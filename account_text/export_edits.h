@@ -67,11 +67,10 @@ struct AccountEdit {
   int64_t before_line = 0;  // where BEFORE's row starts; 0 for a new account
   int64_t after_line = 0;   // where AFTER's row starts
   int32_t record = 0;       // BEFORE's record number; 0 for a new account
-  // The values of the compared fields (`ExportEdits::columns`); other fields as in
-  // `AccountRecord::Empty()`. `after` holds them as the account editor would save them,
-  // `before` as BEFORE's cells hold them, so a password or novice flag in small letters (an
-  // undo's BEFORE is the sysop's file) stays so there: compare it with the bank as the save
-  // would, upper-cased. `before.Name()` is the name to look for in the bank.
+  // The values of the compared fields (`ExportEdits::columns`) as the account editor's save
+  // leaves them (a password and a novice flag in capitals, also in `before`: an undo's BEFORE
+  // is the sysop's file); other fields as in `AccountRecord::Empty()`. `before.Name()` is the
+  // name to look for in the bank.
   AccountRecord before;
   AccountRecord after;
   FieldSet changed;  // fields whose values differ; for a new account, every field given

@@ -5,7 +5,6 @@
 #include "account_text/command_line_error.h"
 #include "account_text/export_columns.h"
 #include "account_text/field_values.h"
-#include "platform/cp437.h"
 
 namespace hord {
 namespace {
@@ -29,7 +28,7 @@ AccountField FieldNamed(std::string_view key, std::string_view text) {
 
 FieldAssignment ParseAssignment(std::string_view typed, const DateUnit& dates,
                                 bool typed_in_cp437) {
-  const std::string text = typed_in_cp437 ? std::string(typed) : Utf8ToCp437(typed);
+  const std::string text = TypedInCp437(typed, typed_in_cp437, "set: ");
   const size_t key_end = KeyLength(text);
   const std::string_view key = std::string_view(text).substr(0, key_end);
   const std::string_view rest = std::string_view(text).substr(key_end);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "account_text/command_line_error.h"
 #include "dos/strings.h"
 #include "platform/cp437.h"
 
@@ -134,6 +135,16 @@ std::string_view TrimmedSpaces(std::string_view text) {
 bool AllDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string TypedInCp437(std::string_view typed, bool typed_in_cp437, std::string_view context) {
+  if (typed_in_cp437) return std::string(typed);
+  std::string cp437 = Utf8ToCp437(typed);
+  if (std::count(cp437.begin(), cp437.end(), '?') != std::count(typed.begin(), typed.end(), '?')) {
+    throw CommandLineError(std::string(context), Utf8ToCp437(typed),
+                           ": a character no account can hold (code page 437 has none for it)");
+  }
+  return cp437;
 }
 
 std::optional<int64_t> ReadWholeNumber(std::string_view text) {

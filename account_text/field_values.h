@@ -18,6 +18,11 @@ std::string_view TrimmedSpaces(std::string_view text);
 // At least one character, all of them 0 to 9.
 bool AllDigits(std::string_view text);
 
+// What the sysop typed, in code page 437: as it is under --cp437, else read as UTF-8. Refuses
+// (`CommandLineError`, naming `typed`) a character that code page 437 lacks, which would
+// otherwise stand as "?", a pattern's any character.
+std::string TypedInCp437(std::string_view typed, bool typed_in_cp437, std::string_view context);
+
 // A whole number: an optional sign and digits, spaces around them allowed.
 std::optional<int64_t> ReadWholeNumber(std::string_view text);
 // A decimal as people and spreadsheets write one: 0.1, .5, -2, 1E-3, 0,1.

@@ -10,7 +10,6 @@
 #include "bank/name_match.h"
 #include "dos/strings.h"
 #include "dos/wildcard.h"
-#include "platform/cp437.h"
 
 namespace hord {
 
@@ -323,7 +322,7 @@ bool WhereFilter::Matches(const AccountRecord& stored, int32_t record_number) co
 }
 
 WhereFilter ParseWhere(std::string_view expression, const DateUnit& dates, bool typed_in_cp437) {
-  const std::string cp437 = typed_in_cp437 ? std::string(expression) : Utf8ToCp437(expression);
+  const std::string cp437 = TypedInCp437(expression, typed_in_cp437, "--where: ");
   WhereFilter filter;
   filter.dates_ = &dates;
   for (std::string_view text : SplitConditions(cp437)) {

@@ -74,15 +74,22 @@ class ExportEditsTest : public ::testing::Test {
     jones.SetDateField(AccountRecord::Date::kLastOn, "      ");
     jones.SetPassword("0042");
     accounts_ = {smith, AccountRecord::Empty(), jones};
+    before_ = ExportOf(accounts_);
+  }
+
+  // The export HordList --csv --with-passwords writes of these records.
+  std::string ExportOf(const std::vector<AccountRecord>& records) {
     DateReader reader(dates_);
     FieldTexts texts(reader);
-    AppendCsvHeader(before_, true, texts);
-    for (size_t i = 0; i < accounts_.size(); ++i) {
-      AccountRecord record = accounts_[i];
+    std::string exported;
+    AppendCsvHeader(exported, true, texts);
+    for (size_t i = 0; i < records.size(); ++i) {
+      AccountRecord record = records[i];
       record.Normalise();
-      AppendExportRow(ExportFormat::kCsv, before_, record, static_cast<int32_t>(i + 1), true,
+      AppendExportRow(ExportFormat::kCsv, exported, record, static_cast<int32_t>(i + 1), true,
                       texts);
     }
+    return exported;
   }
 
   Sheet BeforeSheet() const {
@@ -171,15 +178,7 @@ TEST_F(ExportEditsTest, AnyRecordsExportIsNoChangeToItself) {
   markers.SetFracTimeCharge(PackedReal{{0x01, 0x00, 0x00, 0x9C}});
   markers.SetFracByteCharge(PackedReal{{0x20, 0x20, 0x20, 0x20}});
   markers.bytes()[26] = 0xAB;
-  DateReader reader(dates_);
-  FieldTexts texts(reader);
-  std::string exported;
-  AppendCsvHeader(exported, true, texts);
-  int32_t number = 0;
-  for (AccountRecord record : {zero_length, long_length, control, markers}) {
-    record.Normalise();
-    AppendExportRow(ExportFormat::kCsv, exported, record, ++number, true, texts);
-  }
+  const std::string exported = ExportOf({zero_length, long_length, control, markers});
   for (const std::string& after : {exported, [&] {
                                      Sheet sheet;
                                      for (const CsvRow& row : ReadRows(exported))
@@ -218,17 +217,15 @@ TEST_F(ExportEditsTest, ChangedFieldsAreTheEdits) {
   EXPECT_EQ(edits.edits[1].after.NoviceMode(), 'N');
   EXPECT_EQ(edits.edits[1].before.Name(), "MARY JONES");
   EXPECT_EQ(edits.edits[1].after.Name(), "MARY JONES-SMITH");
-  // Swapped, the files undo the change field for field (the undo's BEFORE holds the "n" as
-  // typed, which the save made "N").
+  // Swapped, the files undo the change field for field (the "n" typed read as the "N" saved).
   const ExportEdits undo =
       CompareExports({"AFTER.csv", sheet.Text()}, {"BEFORE.csv", before_}, dates_);
   ASSERT_EQ(undo.edits.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(undo.edits[i].changed, edits.edits[i].changed);
     EXPECT_EQ(undo.edits[i].after, edits.edits[i].before);
+    EXPECT_EQ(undo.edits[i].before, edits.edits[i].after);
   }
-  EXPECT_EQ(undo.edits[0].before, edits.edits[0].after);
-  EXPECT_EQ(undo.edits[1].before.NoviceMode(), 'n');
   EXPECT_EQ(edits.unchanged, 0);
 }
 
@@ -355,6 +352,28 @@ TEST_F(ExportEditsTest, BadCells) {
     EXPECT_EQ(errors[0].line, c.line) << c.what;
     EXPECT_NE(errors[0].reason.find(c.reason), std::string::npos)
         << c.what << ": " << errors[0].reason;
+  }
+}
+
+// What a spreadsheet made of a text it took for a formula is not taken for the sysop's change;
+// the same text unchanged is no change.
+TEST_F(ExportEditsTest, ATextTakenForAFormulaIsNotChanged) {
+  AccountRecord password = LiveAccount("PLAIN");
+  password.SetPassword("=1+1");
+  const std::string before = ExportOf({LiveAccount("-=DarkStar=-"), password});
+  EXPECT_TRUE(CompareExports({"B", before}, {"A", before}, dates_).edits.empty());
+  Sheet sheet;
+  for (const CsvRow& row : ReadRows(before)) sheet.rows.push_back(row.cells);
+  sheet.At(1, "name") = "#NAME?";
+  sheet.At(2, "password") = "2";
+  try {
+    CompareExports({"B", before}, {"A", sheet.Text()}, dates_);
+    FAIL() << "taken";
+  } catch (const BadInput& bad) {
+    ASSERT_EQ(bad.errors().size(), 2u);
+    EXPECT_EQ(bad.errors()[0].column, "name");
+    EXPECT_EQ(bad.errors()[1].column, "password");
+    EXPECT_NE(bad.errors()[0].reason.find("for a formula"), std::string::npos);
   }
 }
 

@@ -75,6 +75,7 @@ TEST_F(FieldAssignmentTest, RefusalsNameTheWord) {
       {"novice_mode=X", "is not Y or N"},
       {"last_on_date=2026-02-30", "not a date"},
       {"name=", "needs a name"},
+      {"name=EURO \xE2\x82\xAC", "code page 437"},
   };
   for (const auto& [typed, message] : cases) {
     try {

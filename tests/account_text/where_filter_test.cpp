@@ -61,7 +61,7 @@ TEST_F(WhereFilterTest, ConditionsPickAccounts) {
       {"last_on_date!=2026-01-15", {2}},  // blank and invalid dates match no date
       {"name~*SMITH", {1}},
       {"name~*smith*", {1, 4}},
-      {"name~\"\x84ke smith, jr\"", {4}},  // case ignored in code page 437's pairs too
+      {"name~\"\xC3\xA4ke smith, jr\"", {4}},  // case ignored in code page 437's pairs too
       {"name~the?wanderer", {2}},
       {"name=JOHN SMITH", {1}},
       {"name=john smith", {}},  // = is exact
@@ -120,6 +120,7 @@ TEST_F(WhereFilterTest, RefusalsNameTheWord) {
       {"time_balance>1,,name=X", "time_balance>1,,name=X"},
       {"", ""},
       {">5", ">5"},
+      {"name~*\xE2\x82\xAC*", "code page 437"},  // the euro sign would be "?"
   };
   for (const auto& [expression, word] : cases) {
     try {

@@ -65,6 +65,30 @@ TEST(WholeWriteTest, ATornRecordIsMadeWholePutBackOrSaidToBeTorn) {
   }
 }
 
+// An append cut short whose cut back fails too (the disk refuses even that) is said to be torn.
+class NoTruncate : public FaultyFileSystem {
+ public:
+  using FaultyFileSystem::FaultyFileSystem;
+  FileResult Truncate(int, off_t) override { return FileResult::Failed(EIO); }
+};
+
+TEST(WholeWriteTest, AnAppendThatCannotBeCutBackIsSaidToBeTorn) {
+  TempDir dir;
+  WriteText(dir.File("T.DAT"), "aaaabbbbcccc");
+  RealFileSystem real;
+  NoTruncate faulty(real);
+  TypedFile file(faulty, FileName::FromHost(dir.File("T.DAT")), kRecord);
+  file.Reset();
+  file.Seek(3);
+  faulty.Arm(Fault::kTornWrite, faulty.calls() + 1, ENOSPC, 99);
+  try {
+    file.Write("NEWW");
+    ADD_FAILURE() << "no error";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.note(), "Record 4 may be torn.");
+  }
+}
+
 TEST(WholeWriteTest, TheErrorLineNamesTheTornRecord) {
   EXPECT_EQ(
       RunTimeErrorLine(RunTimeError(kDiskWriteError, "write", "HORD.DAT", "Record 3 may be torn.")),
