@@ -99,8 +99,15 @@ std::vector<OpenHolder> LeaseHolders(FileSystem& files, const FileIdentity& file
     const std::string pid_text = line.substr(pid_start + 1, at - pid_start - 1);
     if (!IsNumber(pid_text)) continue;
     // A process that ended since the line was read has no name any more, and holds nothing.
+    const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+    // The kernel lists /proc/locks a page at a time, counting its place by lines: a lock taken
+    // or let go elsewhere between two pages shows a line twice. A process is named once.
+    if (std::any_of(holders.begin(), holders.end(),
+                    [&](const OpenHolder& holder) { return holder.pid == pid; })) {
+      continue;
+    }
     std::string command = CommandOf(files, "/proc/" + pid_text);
-    if (!command.empty()) holders.push_back({static_cast<pid_t>(std::stol(pid_text)), command});
+    if (!command.empty()) holders.push_back({pid, command});
   }
   return holders;
 }

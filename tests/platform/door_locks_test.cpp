@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "platform/clock.h"
@@ -208,8 +210,12 @@ TEST(OpenHoldersTest, NamesTheProcessHoldingALease) {
   });
   char byte = 0;
   const bool leased = ::read(ready[0], &byte, 1) == 1;
-  const std::vector<OpenHolder> holders =
-      leased ? LeaseHolders(files, file) : std::vector<OpenHolder>{};
+  // A look may miss the line while locks elsewhere come and go between the pages the kernel
+  // lists /proc/locks in; another look finds it.
+  std::vector<OpenHolder> holders;
+  for (int look = 0; leased && holders.empty() && look < 10; ++look) {
+    holders = LeaseHolders(files, file);
+  }
   ::kill(replacing, SIGKILL);
   ExitCodeOf(replacing);
   ::close(ready[0]);
@@ -219,6 +225,37 @@ TEST(OpenHoldersTest, NamesTheProcessHoldingALease) {
   EXPECT_EQ(holders[0].pid, replacing);
   EXPECT_EQ(ProcessList(holders),
             "process " + std::to_string(replacing) + " (" + holders[0].command + ")");
+}
+
+// /proc/locks read a page at a time while locks come and go elsewhere shows a line twice: the
+// process holding the lease is named once.
+TEST(OpenHoldersTest, ALeaseShownTwiceNamesItsProcessOnce) {
+  TempDir dir;
+  WriteText(dir.File("bank"), "records");
+  const FileIdentity bank = IdentityOf(OpenRw(dir.File("bank")));
+  char device_inode[64];
+  std::snprintf(device_inode, sizeof device_inode, "%02x:%02x:%llu", major(bank.device),
+                minor(bank.device), static_cast<unsigned long long>(bank.inode));
+  const std::string lease =
+      "LEASE  ACTIVE    WRITE " + std::to_string(::getpid()) + " " + device_inode + " 0 EOF\n";
+  WriteText(dir.File("locks"),
+            "1: " + lease + "2: POSIX  ADVISORY  WRITE 1 00:01:2 0 EOF\n3: " + lease);
+  class LocksFrom : public FileSystemWrapper {
+   public:
+    LocksFrom(FileSystem& target, std::string locks)
+        : FileSystemWrapper(target), locks_(std::move(locks)) {}
+    FileResult OpenDescriptor(const std::string& path, int flags, mode_t mode, int& fd) override {
+      return FileSystemWrapper::OpenDescriptor(path == "/proc/locks" ? locks_ : path, flags, mode,
+                                               fd);
+    }
+
+   private:
+    std::string locks_;
+  };
+  LocksFrom listed(files, dir.File("locks"));
+  const std::vector<OpenHolder> holders = LeaseHolders(listed, bank);
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(holders[0].pid, ::getpid());
 }
 
 // Counts the looks through every process of /proc.
