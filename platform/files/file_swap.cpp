@@ -218,6 +218,12 @@ class Swap {
   // The old file's second name (or copy) at `old_name_`, then the new file renamed over the
   // target: the name leads to a file at every moment and the backup is not touched yet.
   bool PutNewInPlace() {
+    // In a folder others may write, the waiting name could have been given another file.
+    if (!NameLeadsTo(files_, old_name_, IdentityOf(new_file_))) {
+      Step(FileResult::Failed(EEXIST), "rename", old_name_);
+      new_at_.clear();  // not ours any more: left to whoever put it there
+      return false;
+    }
     FileResult exchanged = TryExchange(files_, old_name_, names_.target);
     if (exchanged.ok()) {
       mode_ = Mode::kExchanged;

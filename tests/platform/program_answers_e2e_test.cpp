@@ -40,6 +40,10 @@ const Program kPrograms[] = {
      "  -V, --version     the version",
      "Hoardhouse tools: read-only listing, export and check of the Hoardhouse account data bank",
      ""},
+    {"HordEdit", HORDEDIT_PATH,
+     "Usage: HordEdit [--test] [--ours | --theirs] DATABANK BEFORE.csv AFTER.csv",
+     "Exit code 0 done; 1 conflicts, refusals or a record left locked; 99 usage.",
+     "Hoardhouse tools: bulk edits of the Hoardhouse door's account data bank", ""},
 };
 
 testing::RunResult RunIn(const testing::TempDir& dir, const Program& program,
