@@ -80,6 +80,9 @@ class Comparison {
     SheetRow row;
     const size_t record_cell = *before_.CellOf({ColumnKind::kRecord});
     while (before_.NextWithCell(row, record_cell)) {
+      // An account a run added (an undo's BEFORE is that run's AFTER): a row missing from
+      // the other file, and so no change; removing it stays the account editor's.
+      if (TrimmedSpaces(row.csv.cells[record_cell]).empty()) continue;
       const std::optional<int32_t> record =
           RecordNumber(before_, row.line(), row.csv.cells[record_cell]);
       if (!record) continue;

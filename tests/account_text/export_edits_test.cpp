@@ -263,6 +263,23 @@ TEST_F(ExportEditsTest, NewAccountsAndRowsLeftOut) {
   EXPECT_EQ(edit.changed, edits.columns);
 }
 
+// Swapped, as an undo runs, an added row is one missing from the new AFTER: no change (an
+// undo leaves the added account in the bank), while the other rows still undo.
+TEST_F(ExportEditsTest, AnUndoPassesOverAddedAccounts) {
+  Sheet sheet = BeforeSheet();
+  std::vector<std::string> added = sheet.rows[1];
+  added[sheet.Column("record")] = " ";
+  added[sheet.Column("name")] = "The Wanderer";
+  sheet.rows.push_back(added);
+  sheet.At(3, "time_balance") = "77";
+  const ExportEdits undo =
+      CompareExports({"AFTER.csv", sheet.Text()}, {"BEFORE.csv", before_}, dates_);
+  ASSERT_EQ(undo.edits.size(), 1u);
+  EXPECT_EQ(undo.edits[0].record, 3);
+  EXPECT_EQ(undo.edits[0].after.TimeBalance(), 20);
+  EXPECT_EQ(undo.unchanged, 1);
+}
+
 // Each bad cell is named by its file, line, column and reason, and nothing is taken.
 TEST_F(ExportEditsTest, BadCells) {
   struct Case {
