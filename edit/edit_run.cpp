@@ -189,7 +189,6 @@ class EditRun {
         case Decision::Kind::kWrite:
           if (diff && change.index >= 0) diff->Changed(*now, decision.record);
           if (diff && change.index < 0) diff->Added(decision.record);
-          if (decision.overruled) overruled_.push_back(ConflictOf(change, decision));
           break;
         case Decision::Kind::kAsAsked:
         case Decision::Kind::kPassed:
@@ -262,6 +261,9 @@ class EditRun {
   // The decision under the lock, noted; the record to write, if any.
   std::optional<AccountRecord> Decided(const PlannedChange& change, const AccountRecord& now) {
     Decision decision = Decide(change, rules_, &now);
+    // Said as decided under the lock: --theirs may leave the account as it is, which is no
+    // change it held already.
+    if (decision.overruled) overruled_.push_back(ConflictOf(change, decision));
     switch (decision.kind) {
       case Decision::Kind::kWrite:
         return std::move(decision.record);
@@ -274,7 +276,7 @@ class EditRun {
         passed_.push_back(ConflictOf(change, decision));
         break;
       case Decision::Kind::kAsAsked:
-        ++as_asked_;
+        if (!decision.overruled) ++as_asked_;
         break;
     }
     return std::nullopt;

@@ -186,7 +186,8 @@ class Swap {
   // check, so the second lease is refused to it even where the first saw no break yet.
   bool OldOpenedEvenLate() {
     if (!old_lease_ || !old_lease_->held()) return false;
-    if (old_lease_->LetGo()) return true;
+    if (old_lease_->broken()) return true;  // still held: the names go back first
+    if (old_lease_->LetGo()) return true;   // broken in the instant of letting go
     old_lease_.emplace(old_file_);
     return old_lease_->outcome() == WriteLease::Outcome::kOpenElsewhere || OldOpened();
   }

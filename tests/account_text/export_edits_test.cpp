@@ -334,6 +334,11 @@ TEST_F(ExportEditsTest, BadCells) {
        "name", 2, "not UTF-8 text"},
       {"a control character", [](Sheet& s) { s.At(1, "name") = "BELL\a"; }, "name", 2,
        "not UTF-8 text"},
+      // Passed over unsaid, an account typed into a free slot's row would be lost.
+      {"an account typed into a free slot's row", [](Sheet& s) { s.At(2, "name") = "NEW ONE"; },
+       "name", 3, "record 2 is a free slot"},
+      {"a free slot's counter", [](Sheet& s) { s.At(2, "time_balance") = "30"; }, "time_balance", 3,
+       "is a free slot"},
       {"a new row's bad cell",
        [](Sheet& s) {
          s.rows.push_back(s.rows[1]);

@@ -42,6 +42,8 @@ class EditRunTest : public ::testing::Test, public testing::EditFixture {
     WriteText("AFTER.csv", WithCell(before, {"ALICE"}, "time_balance", "99"));
   }
 
+  std::string WhereAlice() const { return file("AFTER.csv") + " line 3"; }
+
   AccountRecord At(int index) const { return Stored().at(static_cast<size_t>(index)); }
   void DoorSetsTime(int index, int16_t time) {
     AccountRecord record = At(index);
@@ -78,10 +80,11 @@ TEST_F(EditRunTest, AFieldTheDoorChangedOtherwiseIsAConflictThatTheOptionsDecide
     std::vector<std::string> options;
     int exit_code;
     int16_t time;
+    const char* said;  // before the conflict's text
   } cases[] = {
-      {{}, 1, 50},
-      {{"--ours"}, 0, 99},
-      {{"--theirs"}, 0, 50},
+      {{}, 1, 50, "conflict: "},
+      {{"--ours"}, 0, 99, "AFTER's value taken: "},
+      {{"--theirs"}, 0, 50, "the bank's value kept: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.empty() ? "no option" : c.options[0]);
@@ -93,10 +96,14 @@ TEST_F(EditRunTest, AFieldTheDoorChangedOtherwiseIsAConflictThatTheOptionsDecide
     const testing::Bytes before = testing::ReadBytes(bank());
     EXPECT_EQ(Edit(Apply(c.options)), c.exit_code) << err();
     EXPECT_EQ(At(1).TimeBalance(), c.time);
+    // The conflict is said however it was decided; the account did not hold the change.
+    EXPECT_NE(err().find(std::string(c.said) + WhereAlice() +
+                         ", account \"ALICE\": TimeBalance: BEFORE 10, the bank now 50, AFTER 99"),
+              std::string::npos)
+        << err();
+    EXPECT_EQ(out().find("held the change already"), std::string::npos) << out();
     if (c.exit_code != 0) {
       EXPECT_EQ(testing::ReadBytes(bank()), before);
-      EXPECT_NE(err().find("TimeBalance: BEFORE 10, the bank now 50, AFTER 99"), std::string::npos)
-          << err();
       EXPECT_NE(err().find("Nothing was changed"), std::string::npos);
     } else {
       EXPECT_EQ(At(3).ByteBalance(), 1);
