@@ -182,16 +182,22 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
     code_ = made.code;
     return DoorFileOutcome::kFailed;
   }
+  if (save.in_place()) {
+    // Under the locks, in one write over the old bytes: the door never finds it emptied.
+    const FileResult committed = save.CommitInPlace(std::move(created), text);
+    code_ = committed.code;
+    return committed.failed() ? DoorFileOutcome::kFailed : DoorFileOutcome::kDone;
+  }
   if (!created.WriteAll(text.data(), text.size()).complete(text.size())) {
     save.Abandon();
     code_ = kDiskWriteError;
     return DoorFileOutcome::kFailed;
   }
-  // Written in place, or made where there was none, the file stays the one every open has:
-  // the locks are enough. A new file takes the old one's name only while nobody else has
-  // either open, and while the old one still holds what was read (a program that wrote and
-  // closed since the check above is seen now).
-  if (save.in_place() || !fd.is_open()) {
+  // Made where there was none, the file is the one every open has: the locks are enough. A
+  // new file takes the old one's name only while nobody else has either open, and while the
+  // old one still holds what was read (a program that wrote and closed since the check above
+  // is seen now).
+  if (!fd.is_open()) {
     const FileResult committed = save.Commit(std::move(created));
     if (committed.failed()) {
       code_ = committed.code;
