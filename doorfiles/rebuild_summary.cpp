@@ -62,6 +62,9 @@ std::string WhyNotSaved(const SummaryTable& table) {
     case DoorFileOutcome::kChanged:
       return "kept changing while it was rebuilt; it was left as the other program wrote it.";
     default:
+      if (!table.file().failed_at().empty()) {
+        return "could not be written (" + table.file().failed_at() + ").";
+      }
       return "could not be written.";
   }
 }

@@ -1,5 +1,6 @@
 #include "dos/door_file.h"
 
+#include <cstring>
 #include <optional>
 
 #include "dos/replacing_save.h"
@@ -145,6 +146,7 @@ DoorFileOutcome DoorFile::Replace(std::string_view expected, std::string_view te
 }
 
 DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view text) {
+  failed_at_.clear();
   FileDescriptor fd;
   FileResult opened = OpenDoorFile(files_, clock_, name_, fd);
   // Still what was read: under the locks, and once more under the lease.
@@ -221,6 +223,13 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
       break;
   }
   code_ = swap.failure.code != 0 ? swap.failure.code : kDiskWriteError;
+  // A name in the way (another user's file, a link at a name the swap needs) is only found by
+  // the sysop when the message names it.
+  if (!swap.failed_name.empty()) {
+    failed_at_ = std::string(swap.failed_call) + " of " +
+                 FileName::FromHost(swap.failed_name).DisplayText() + ": " +
+                 std::strerror(swap.failure.error);
+  }
   return DoorFileOutcome::kFailed;
 }
 
