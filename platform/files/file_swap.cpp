@@ -228,7 +228,12 @@ class Swap {
     FileResult exchanged = TryExchange(files_, old_name_, names_.target);
     if (exchanged.ok()) {
       mode_ = Mode::kExchanged;
-      return true;
+      if (NameLeadsTo(files_, names_.target, IdentityOf(new_file_))) return true;
+      // Another file took the waiting name between the look and the swap: it goes back.
+      const FileResult back = TryExchange(files_, old_name_, names_.target);
+      Step(back.failed() ? back : FileResult::Failed(EEXIST), "rename", old_name_);
+      new_at_.clear();
+      return false;
     }
     if (!CannotExchange(exchanged.error)) {
       Step(exchanged, "rename", names_.target);
