@@ -87,6 +87,9 @@ Rewritten RewriteWhole(FileSystem& files, Clock& clock, const FileName& name, in
     outcome = door.Replace(now, *made);
     if (outcome == DoorFileOutcome::kDone) return Rewritten::kDone;
     if (outcome == DoorFileOutcome::kBusy) return Rewritten::kBusy;
+    if (outcome == DoorFileOutcome::kFailed && !door.failed_work_name().empty()) {
+      Raise(door.code(), "rename", FileName::FromHost(door.failed_work_name()));
+    }
     if (outcome == DoorFileOutcome::kFailed) Raise(door.code(), "write", name);
   }
   return Rewritten::kBusy;  // changed at every read: someone keeps rewriting it

@@ -141,6 +141,7 @@ DoorFileOutcome DoorFile::TryRead(std::string& bytes) {
 }
 
 DoorFileOutcome DoorFile::Replace(std::string_view expected, std::string_view text) {
+  failed_work_name_.clear();
   return WithinWait([&] { return TryReplace(expected, text); });
 }
 
@@ -221,6 +222,8 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
       break;
   }
   code_ = swap.failure.code != 0 ? swap.failure.code : kDiskWriteError;
+  // A work name beside the file (one another user took, in a folder open to all) is named.
+  if (swap.failed_name != name_.HostPath(files_)) failed_work_name_ = swap.failed_name;
   return DoorFileOutcome::kFailed;
 }
 

@@ -227,14 +227,21 @@ TEST_F(SharedFolderTest, SecurityTableSortBesidePlantedWorkNamesKeepsTheTable) {
                 return 0;
               }),
               0);
+    std::string refused;
     try {
       SecurityTable table(host_, Name("HORD.TBL"));
       table.SortByLevel();
-    } catch (const std::exception&) {
-      // Refused for the planted name: the table must then be as it was.
+    } catch (const std::exception& error) {
+      refused = error.what();
     }
+    // Refused, naming what is in the way so that the sysop can take it away; else sorted.
     const std::vector<uint8_t> after = ReadBytes(dir_.File("HORD.TBL"));
-    EXPECT_TRUE(after == sorted || after == unsorted);
+    if (refused.empty()) {
+      EXPECT_EQ(after, sorted);
+    } else {
+      EXPECT_EQ(after, unsorted);
+      EXPECT_NE(refused.find(planted), std::string::npos) << refused;
+    }
     EXPECT_EQ(ReadText(secret), "root only");
     EXPECT_EQ(OwnerOf(secret).mode, 0600u);
     EXPECT_EQ(OwnerOf(dir_.File(planted)).uid, testing::kNobody);
