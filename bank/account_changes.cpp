@@ -47,14 +47,14 @@ std::string QuotedName(std::string_view name) {
 // A `"` inside cannot end the name early, nor a `\` make one look escaped.
 void AppendQuotedName(std::string& out, std::string_view name) {
   out += '"';
-  for (size_t plain = 0;;) {
-    const size_t special = name.find_first_of("\"\\", plain);
-    out.append(name.substr(plain, special - plain));
-    if (special == name.npos) break;
+  size_t plain = 0;  // where the run of characters that need no escape began
+  for (size_t at = 0; at < name.size(); ++at) {
+    if (name[at] != '"' && name[at] != '\\') continue;
+    out.append(name.substr(plain, at - plain));
     out += '\\';
-    out += name[special];
-    plain = special + 1;
+    plain = at;
   }
+  out.append(name.substr(plain));
   out += '"';
 }
 

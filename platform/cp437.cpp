@@ -122,6 +122,14 @@ struct Utf8Glyph {
 // Printable ASCII: its own glyph, one byte of UTF-8.
 bool StandsForItself(uint8_t byte) { return byte >= 32 && byte < 127; }
 
+// Whether any byte stands for another glyph. Counted without a branch, which the compiler can
+// do many bytes at a time: the change log's lines of a big purge are megabytes, nearly all plain.
+bool HasOthers(std::string_view bytes) {
+  size_t others = 0;
+  for (char c : bytes) others += StandsForItself(static_cast<uint8_t>(c)) ? 0 : 1;
+  return others != 0;
+}
+
 const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
   static const std::array<Utf8Glyph, 256> glyphs = [] {
     std::array<Utf8Glyph, 256> table{};
@@ -146,6 +154,10 @@ std::string Cp437ToUtf8(std::string_view bytes) {
 }
 
 void AppendCp437AsUtf8(std::string& out, std::string_view bytes) {
+  if (!HasOthers(bytes)) {
+    out.append(bytes);
+    return;
+  }
   const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
   size_t plain = 0;  // where the run of bytes that stand for themselves began
   for (size_t at = 0; at < bytes.size(); ++at) {
@@ -159,6 +171,7 @@ void AppendCp437AsUtf8(std::string& out, std::string_view bytes) {
 }
 
 size_t Utf8SizeOfCp437(std::string_view bytes) {
+  if (!HasOthers(bytes)) return bytes.size();
   const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
   size_t size = bytes.size();
   for (char c : bytes) {
