@@ -107,6 +107,12 @@ bool SameFieldValue(AccountField field, std::string_view before, std::string_vie
   return kind == FieldKind::kDate && WithoutTrailingSpaces(before) == WithoutTrailingSpaces(after);
 }
 
+bool TakenForFormula(AccountField field, std::string_view text) {
+  const FieldKind kind = FieldOf(field).kind;
+  return (kind == FieldKind::kCounted || kind == FieldKind::kChars) && !text.empty() &&
+         std::string_view("=+-@").find(text.front()) != std::string_view::npos;
+}
+
 bool ReadTrueFalse(std::string_view text, bool& value) {
   // The words spreadsheets save TRUE and FALSE as in the languages they are most used in.
   static constexpr std::pair<std::string_view, bool> kWords[] = {

@@ -24,6 +24,11 @@ std::optional<std::string> ReadExportedCell(AccountRecord& record, AccountField 
 // spaces or takes digits for a number left it.
 bool SameFieldValue(AccountField field, std::string_view before, std::string_view after);
 
+// A text field's value that a spreadsheet takes for a formula (it begins with = + - or @), so
+// that what it saves in its place may be what the formula made: a name "-=DarkStar=-" comes
+// back "#NAME?". A change to it cannot be told from that and is not taken.
+bool TakenForFormula(AccountField field, std::string_view text);
+
 // `true` or `false` in any case, or as a spreadsheet in another language saves them (WAHR,
 // FAUX...); false for anything else.
 bool ReadTrueFalse(std::string_view text, bool& value);

@@ -80,6 +80,9 @@ class Comparison {
     SheetRow row;
     const size_t record_cell = *before_.CellOf({ColumnKind::kRecord});
     while (before_.NextWithCell(row, record_cell)) {
+      // An account a run added (an undo's BEFORE is that run's AFTER): a row missing from
+      // the other file, and so no change; removing it stays the account editor's.
+      if (TrimmedSpaces(row.csv.cells[record_cell]).empty()) continue;
       const std::optional<int32_t> record =
           RecordNumber(before_, row.line(), row.csv.cells[record_cell]);
       if (!record) continue;
@@ -138,11 +141,13 @@ class Comparison {
   }
 
   void Paired(SheetRow& before, SheetRow& after, int32_t record) {
+    const bool same_text = SameText(before, after);
     if (Deleted(before_, before)) {
+      if (!same_text) FreeSlotRow(before, after, record);
       ++edits_.deleted;
       return;
     }
-    if (SameText(before, after)) {
+    if (same_text) {
       ++edits_.unchanged;
       return;
     }
@@ -175,6 +180,46 @@ class Comparison {
     }
   }
 
+  // A deleted record's row is passed over; one the sysop changed (an account typed into the
+  // free slot's row, say) is refused rather than dropped unsaid.
+  void FreeSlotRow(SheetRow& before, SheetRow& after, int32_t record) {
+    const bool before_read = before_.ReadCells(before);
+    if (!after_.ReadCells(after) || !before_read) return;
+    for (const SharedColumn& shared : shared_) {
+      const std::string& was = before.cells[shared.before_cell];
+      const std::string& is = after.cells[shared.after_cell];
+      if (SameCellValue(shared.column, was, is)) continue;
+      after_.Bad(after.line(), std::string(KeyOf(shared.column)),
+                 Quoted(is) + " where " + Quoted(was) + " was: record " + std::to_string(record) +
+                     " is a free slot and is not changed; a new account has an empty record "
+                     "number");
+      return;
+    }
+  }
+
+  static bool SameCellValue(const ExportColumn& column, const std::string& before,
+                            const std::string& after) {
+    bool before_value = false;
+    bool after_value = false;
+    switch (column.kind) {
+      case ColumnKind::kRecord:
+        return true;  // the rows were paired by it
+      case ColumnKind::kField:
+        return SameFieldValue(column.field, before, after);
+      case ColumnKind::kDeleted:
+        return ReadTrueFalse(after, after_value) && ReadTrueFalse(before, before_value) &&
+               after_value == before_value;
+      case ColumnKind::kNameLength:
+        return ReadWholeNumber(before).has_value() &&
+               ReadWholeNumber(before) == ReadWholeNumber(after);
+      case ColumnKind::kReserved:
+        return SameHex(before, after);
+      case ColumnKind::kIsoDate:
+        return SameIsoDate(before, after);
+    }
+    return false;
+  }
+
   bool FieldCell(AccountEdit& edit, AccountField field, const SheetRow& before_row,
                  const std::string& before, const SheetRow& after_row, const std::string& after) {
     const std::string key(FieldOf(field).key);
@@ -192,6 +237,14 @@ class Comparison {
     if (SameFieldValue(field, before, after)) {
       CopyField(edit.before, edit.after, field);
       return true;
+    }
+    if (TakenForFormula(field, before)) {
+      after_.Bad(after_row.line(), key,
+                 Quoted(after) + " where " + Quoted(before) +
+                     " was: a spreadsheet takes a text beginning with = + - or @ for a "
+                     "formula and saves what it makes of it; change this one in the account "
+                     "editor");
+      return false;
     }
     const std::string typed = FieldOf(field).kind == FieldKind::kDate ? DateCell(after) : after;
     if (std::optional<std::string> reason = PutEditedValue(edit.after, field, typed, dates_)) {
@@ -211,31 +264,14 @@ class Comparison {
 
   bool ReadOnlyCell(const AccountEdit& edit, const ExportColumn& column, const SheetRow& row,
                     const std::string& before, const std::string& after) {
-    bool same = false;
-    bool before_value = false;
-    bool after_value = false;
-    switch (column.kind) {
-      case ColumnKind::kRecord:
-        return true;  // the rows were paired by it
-      case ColumnKind::kDeleted:
-        same = ReadTrueFalse(after, after_value) && ReadTrueFalse(before, before_value) &&
-               after_value == before_value;
-        break;
-      case ColumnKind::kNameLength:
-        // Unchanged, or changed to the length of a changed name.
-        same = (ReadWholeNumber(before).has_value() &&
-                ReadWholeNumber(before) == ReadWholeNumber(after)) ||
-               (edit.changed.test(static_cast<size_t>(AccountField::kName)) &&
-                ReadWholeNumber(after) == static_cast<int64_t>(edit.after.NameView().size()));
-        break;
-      case ColumnKind::kReserved:
-        same = SameHex(before, after);
-        break;
-      case ColumnKind::kIsoDate:
-        return IsoCell(edit, column.field, row, before, after);
-      case ColumnKind::kField:
-        return true;
-    }
+    if (column.kind == ColumnKind::kIsoDate) return IsoCell(edit, column.field, row, before, after);
+    if (column.kind == ColumnKind::kField) return true;
+    // Unchanged, or a name length changed to the length of a changed name.
+    const bool same =
+        SameCellValue(column, before, after) ||
+        (column.kind == ColumnKind::kNameLength &&
+         edit.changed.test(static_cast<size_t>(AccountField::kName)) &&
+         ReadWholeNumber(after) == static_cast<int64_t>(edit.after.NameView().size()));
     if (!same) {
       after_.Bad(row.line(), std::string(KeyOf(column)),
                  Quoted(after) + " where " + Quoted(before) +

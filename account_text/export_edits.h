@@ -5,8 +5,9 @@
 // Reading: UTF-8 with or without a byte-order mark, CR LF or LF line ends, `,` or `;` between
 // cells (as the header row uses), cells quoted as RFC 4180 quotes them. Only the columns in
 // both files are compared; a column no export has fails. Rows pair by their `record` number;
-// a row of AFTER with an empty record number is a new account; rows missing from AFTER, and
-// rows of deleted records, are no change.
+// a row of AFTER with an empty record number is a new account; rows missing from AFTER, rows
+// of BEFORE with an empty record number (an undo's BEFORE holds the accounts its run added),
+// and rows of deleted records, are no change (a deleted record's row changed is bad input).
 //
 // Compared by value, so that a spreadsheet's rewriting is no change: a blank counter is 0, a
 // date blank or trimmed reads as six spaces, a stored date a spreadsheet took for a number

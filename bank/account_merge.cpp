@@ -2,8 +2,29 @@
 
 #include <algorithm>
 
+#include "dos/strings.h"
+
 namespace hord {
 namespace {
+
+// By value, a password is the same in any case: the save upper-cases it, and an export's
+// BEFORE may be the sysop's own file as typed (an undo's). So is the novice flag when asking
+// whether the door changed it; whether a record holds the edited flag already is asked as
+// the programs read it, where a stored 'n' is Y.
+bool SameInAnyCase(const AccountRecord& a, const AccountRecord& b, AccountField field) {
+  return UpperString(a.Text(field)) == UpperString(b.Text(field));
+}
+
+bool DoorKeptValue(const AccountRecord& base, const AccountRecord& door, AccountField field) {
+  if (SameField(base, door, field, Reading::kAsRead)) return true;
+  return (field == AccountField::kPassword || field == AccountField::kNoviceMode) &&
+         SameInAnyCase(base, door, field);
+}
+
+bool HoldsValue(const AccountRecord& edited, const AccountRecord& door, AccountField field) {
+  if (SameField(edited, door, field, Reading::kAsRead)) return true;
+  return field == AccountField::kPassword && SameInAnyCase(edited, door, field);
+}
 
 bool SameBytes(const AccountRecord& a, const AccountRecord& b, AccountField field) {
   const RecordField& f = FieldOf(field);
@@ -36,14 +57,14 @@ AccountMerge MergeAccount(const AccountRecord& base, const AccountRecord& door,
   AccountMerge merge{door, {}, {}};  // the reserved bytes too stay as the door has them
   const bool by_bytes = kind == MergeBase::kBytesRead;
   // The editor compares what its buffer holds; values from an export compare as read.
-  const Reading reading = by_bytes ? Reading::kAsStored : Reading::kAsRead;
   for (AccountField field : kEveryAccountField) {
     const size_t at = static_cast<size_t>(field);
     const bool door_wrote =
-        by_bytes ? !SameBytes(base, door, field) : !SameField(base, door, field, Reading::kAsRead);
+        by_bytes ? !SameBytes(base, door, field) : !DoorKeptValue(base, door, field);
     bool take = false;
     if (own[at]) {
-      const bool already = SameField(edited, door, field, reading);
+      const bool already = by_bytes ? SameField(edited, door, field, Reading::kAsStored)
+                                    : HoldsValue(edited, door, field);
       if (door_wrote && !already) {
         merge.conflicts.push_back(field);
         take = take_own_in_conflict;

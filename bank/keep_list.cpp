@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/files/text_file.h"
+#include "platform/refusal.h"
 
 namespace hord {
 namespace {
@@ -35,6 +36,13 @@ KeepList KeepList::Read(FileSystem& files, const FileName& file, bool typed_in_c
     if (first && typed.starts_with(kByteOrderMark)) {
       typed.remove_prefix(kByteOrderMark.size());
       says_utf8 = true;
+    }
+    // Notepad's "Unicode": read as bytes, no line would find the account it names, and every
+    // account the list is there to keep would be purged.
+    if (first && (typed.starts_with("\xFF\xFE") || typed.starts_with("\xFE\xFF"))) {
+      text.Close();
+      throw Refusal("Refused: the keep list ", list.shown_,
+                    " is UTF-16 text; save it as UTF-8 (or plain text). Nothing was changed.");
     }
     first = false;
     typed = Trimmed(typed);

@@ -23,7 +23,8 @@ class KeepList {
   // Reads the file (found as `FileName` finds names). Spaces and tabs around a name are
   // dropped, empty lines passed over. A line is UTF-8 (code page 437 under `typed_in_cp437`),
   // and one that is not UTF-8 is code page 437; a file that begins with a byte-order mark is
-  // UTF-8 throughout. Raises the run-time error when the file cannot be read.
+  // UTF-8 throughout. Raises the run-time error when the file cannot be read, and refuses
+  // (`Refusal`) UTF-16 text, whose lines would keep no account.
   static KeepList Read(FileSystem& files, const FileName& file, bool typed_in_cp437);
 
   // The closest step by which a line finds the stored name; kNone when no line does.

@@ -52,21 +52,18 @@ Rewritten RewriteInPlace(FileSystem& files, Clock& clock, const FileName& name, 
   const std::optional<std::string> made = rewrite(now);
   if (!made) return Rewritten::kLeft;
   if (*made == now) return Rewritten::kDone;
-  switch (WriteWholeAt(fd, made->data(), made->size(), 0, now.data(), now.size())) {
-    case WholeWrite::kWritten:
+  switch (OverwriteWhole(fd, *made, now)) {
+    case Overwrite::kDone:
       break;
-    case WholeWrite::kNotWritten:
+    case Overwrite::kNotWritten:
+    case Overwrite::kNotSynced:
       Raise(kDiskWriteError, "write", name);
-    case WholeWrite::kTorn:
+    case Overwrite::kNotCut:
+      Raise(kDiskWriteError, "truncate", name);
+    case Overwrite::kTorn:
       RaiseRunTimeError(kDiskWriteError, "write", name.DisplayText(),
                         "The file may be left part old, part new.");
   }
-  if (made->size() < now.size() && fd.Truncate(static_cast<off_t>(made->size())).failed()) {
-    // Not left with the last records twice over: the old bytes go back over the new.
-    (void)fd.WriteAllAt(now.data(), now.size(), 0);
-    Raise(kDiskWriteError, "truncate", name);
-  }
-  if (fd.Sync().failed()) Raise(kDiskWriteError, "write", name);
   return Rewritten::kDone;
 }
 
@@ -90,6 +87,9 @@ Rewritten RewriteWhole(FileSystem& files, Clock& clock, const FileName& name, in
     outcome = door.Replace(now, *made);
     if (outcome == DoorFileOutcome::kDone) return Rewritten::kDone;
     if (outcome == DoorFileOutcome::kBusy) return Rewritten::kBusy;
+    if (outcome == DoorFileOutcome::kFailed && !door.failed_work_name().empty()) {
+      Raise(door.code(), "rename", FileName::FromHost(door.failed_work_name()));
+    }
     if (outcome == DoorFileOutcome::kFailed) Raise(door.code(), "write", name);
   }
   return Rewritten::kBusy;  // changed at every read: someone keeps rewriting it

@@ -141,6 +141,7 @@ DoorFileOutcome DoorFile::TryRead(std::string& bytes) {
 }
 
 DoorFileOutcome DoorFile::Replace(std::string_view expected, std::string_view text) {
+  failed_work_name_.clear();
   return WithinWait([&] { return TryReplace(expected, text); });
 }
 
@@ -182,16 +183,22 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
     code_ = made.code;
     return DoorFileOutcome::kFailed;
   }
+  if (save.in_place()) {
+    // Under the locks, in one write over the old bytes: the door never finds it emptied.
+    const FileResult committed = save.CommitInPlace(std::move(created), text);
+    code_ = committed.code;
+    return committed.failed() ? DoorFileOutcome::kFailed : DoorFileOutcome::kDone;
+  }
   if (!created.WriteAll(text.data(), text.size()).complete(text.size())) {
     save.Abandon();
     code_ = kDiskWriteError;
     return DoorFileOutcome::kFailed;
   }
-  // Written in place, or made where there was none, the file stays the one every open has:
-  // the locks are enough. A new file takes the old one's name only while nobody else has
-  // either open, and while the old one still holds what was read (a program that wrote and
-  // closed since the check above is seen now).
-  if (save.in_place() || !fd.is_open()) {
+  // Made where there was none, the file is the one every open has: the locks are enough. A
+  // new file takes the old one's name only while nobody else has either open, and while the
+  // old one still holds what was read (a program that wrote and closed since the check above
+  // is seen now).
+  if (!fd.is_open()) {
     const FileResult committed = save.Commit(std::move(created));
     if (committed.failed()) {
       code_ = committed.code;
@@ -215,6 +222,8 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
       break;
   }
   code_ = swap.failure.code != 0 ? swap.failure.code : kDiskWriteError;
+  // A work name beside the file (one another user took, in a folder open to all) is named.
+  if (swap.failed_name != name_.HostPath(files_)) failed_work_name_ = swap.failed_name;
   return DoorFileOutcome::kFailed;
 }
 

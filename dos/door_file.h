@@ -63,6 +63,9 @@ class DoorFile {
   bool missing() const { return missing_; }
   // The DOS code of the failure after kFailed.
   int code() const { return code_; }
+  // After a kFailed replacement: the host path of the work name beside the file whose call
+  // failed, when it was not the file's own name; else empty.
+  const std::string& failed_work_name() const { return failed_work_name_; }
   // After kBusy: the processes that had the file open, as far as this user may see
   // ("pid 812 dosemu"), else empty.
   const std::string& holders() const { return holders_; }
@@ -83,6 +86,7 @@ class DoorFile {
   int32_t wait_ms_;
   bool missing_ = false;
   int code_ = 0;
+  std::string failed_work_name_;
   std::string holders_;
   FileIdentity busy_file_;  // the file the last busy try found
   WaitNotice on_wait_;

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 
+#include "dos/door_file.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/whole_write.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -82,9 +84,9 @@ FileResult ReplacingSave::CreateInPlace(FileDescriptor& file) {
   if (final_path_.empty()) return Failed(final_path_, ENOENT);
   // The old file is written where it is, through the link the door relies on too (one of this
   // user or root); only a missing one is made anew.
-  FileResult created = EmptyInPlace(files_, final_path_, file);
+  FileResult created = OpenInPlace(files_, final_path_, file);
   if (created.code != kFileNotFound) return created;
-  created = CreateNewFile(files_, final_path_, O_WRONLY, file, files_.NewFileMode());
+  created = CreateNewFile(files_, final_path_, O_RDWR, file, files_.NewFileMode());
   return created.failed() ? Failed(final_path_, created.error) : created;
 }
 
@@ -105,8 +107,18 @@ FileResult ReplacingSave::Prepare(FileDescriptor& written) {
   return {};
 }
 
+FileResult ReplacingSave::CommitInPlace(FileDescriptor file, std::string_view text) {
+  if (!in_place_ || !file.is_open()) return Failed(kFileNotOpen);
+  std::string held;
+  if (!ReadWholeFile(file, held)) return Failed(kDiskReadError);
+  const Overwrite put = OverwriteWhole(file, text, held);
+  // A write the host keeps back until the close (NFS) fails there.
+  if (FileResult closed = file.Close(); put == Overwrite::kDone && closed.ok()) return {};
+  return Failed(kDiskWriteError);
+}
+
 FileResult ReplacingSave::Commit(FileDescriptor written) {
-  if (in_place_) return written.Close().failed() ? Failed(kDiskWriteError) : FileResult{};
+  if (in_place_) return Failed(kFileNotOpen);
   if (FileResult prepared = Prepare(written); prepared.failed()) return prepared;
   if (FileResult renamed = TryRename(files_, write_path_, final_path_); renamed.failed()) {
     Abandon();

@@ -7,7 +7,9 @@
 // the save writes the file in place instead: the old file is a symbolic link or has other hard
 // links, its folder is not writable while the file is, or the new file could not get the old
 // owner and group (this user is not in that group). So it does when this user may not write the
-// old file, and then fails as a write in place would.
+// old file, and then fails as a write in place would. In place, the whole new text goes over
+// the old in one write, and the file is cut to length only after it (see whole_write.h): a
+// reader never finds it emptied, and a failure puts the old bytes back.
 //
 // The temporary name is the resolved path followed by ".xxxxxx.tmp" (six hexadecimal digits),
 // which collides with no name these tools use. A save holds a lock on its temporary file while
@@ -19,6 +21,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/files/file_descriptor.h"
 #include "platform/files/file_name.h"
@@ -45,12 +48,17 @@ class ReplacingSave {
   const std::string& write_path() const { return write_path_; }
 
   // Opens the file the new contents are to be written to, for writing, into `file`; the DOS
-  // code of a failure in `code`. Each call starts afresh.
+  // code of a failure in `code`. Each call starts afresh. In place, that is the old file itself,
+  // left as it is: nothing is written through it but by `CommitInPlace`.
   FileResult Create(FileDescriptor& file);
   // Puts the file written through `written` (what `Create` opened) in the old one's place and
   // closes it; the DOS error code of the step that failed in `code`, the old file then left
-  // as it was.
+  // as it was. Not for a save in place.
   FileResult Commit(FileDescriptor written);
+  // For a save in place: puts `text` over the old file that `Create` opened, whole, puts it on
+  // the disk and closes it. A failure leaves the old bytes, unless even putting them back
+  // failed (a full copy-on-write disk).
+  FileResult CommitInPlace(FileDescriptor file, std::string_view text);
   // As `Commit`, for an old file, open on `old_file`, that another program may begin to open
   // meanwhile: the swap of file_swap.h, with `ready` asked under its leases. Not for a save in
   // place or of a missing file. A failure before the swap is in `failure` with its DOS code.

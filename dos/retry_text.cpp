@@ -18,6 +18,7 @@ RetryText::~RetryText() = default;
 
 int RetryText::Opened(FileResult opened, Mode mode, int code_without_handle) {
   buffer_pos_ = 0;
+  in_place_text_.clear();
   lines_.Restart();
   read_failed_ = write_failed_ = false;
   if (!handle_.is_open()) {
@@ -74,6 +75,11 @@ int RetryText::Close() {
     return handle_.Close().failed() && output ? kDiskWriteError : 0;
   }
   std::unique_ptr<ReplacingSave> save = std::move(save_);
+  if (save->in_place()) {
+    std::string text = std::move(in_place_text_);
+    in_place_text_.clear();
+    return save->CommitInPlace(std::move(handle_), text).code;
+  }
   if (write_failed_) {
     (void)handle_.Close();   // the write's failure is the one to report
     return kDiskWriteError;  // the old file stays; the temporary one goes
@@ -114,7 +120,9 @@ void RetryText::WriteLine(std::string_view text) {
 }
 
 void RetryText::WriteBlock() {
-  if (buffer_pos_ > 0) {
+  if (save_ != nullptr && save_->in_place()) {
+    in_place_text_.append(buffer_.data(), buffer_pos_);  // written whole at the close
+  } else if (buffer_pos_ > 0) {
     FileResult put = files_.DosWrite(handle_, buffer_.data(), static_cast<uint16_t>(buffer_pos_));
     if (!put.complete(buffer_pos_)) write_failed_ = true;
   }

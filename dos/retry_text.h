@@ -1,7 +1,8 @@
 // A text file over the retrying layer: the configuration file is read and written through it,
 // so that its opens and reads are shared and retried and its failures show the layer's line.
 //
-// Output reaches the file in blocks of 128 bytes: when the buffer is full and at close.
+// Output reaches the file in blocks of 128 bytes: when the buffer is full and at close; a
+// replacing rewrite that must write the old file in place writes it whole at the close.
 // Reading accepts CR LF, a bare LF and a bare CR as line ends and stops at code 26.
 // The opens answer 0 or a non-zero code that the caller turns into its run-time error: the
 // DOS code of the failure (2 for a missing file), or 2 (reading) or 3 (writing) for an empty
@@ -75,6 +76,7 @@ class RetryText {
   bool read_failed_ = false;
   bool write_failed_ = false;
   std::unique_ptr<ReplacingSave> save_;  // set while a replacing rewrite is open
+  std::string in_place_text_;            // what a rewrite in place has been given so far
 };
 
 }  // namespace hord

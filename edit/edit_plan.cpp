@@ -18,6 +18,43 @@ struct Twins {
   std::vector<int32_t> records;
 };
 
+std::string_view WithoutTrailingSpaces(std::string_view name) {
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+  return name;
+}
+
+// Pairs each name's rows with its records in file order; a name held by as many records as
+// rows name it pairs, any other is a conflict for each of its rows.
+void PairTwins(std::map<std::string, Twins>& moved, const std::vector<AccountRecord>& bank,
+               const std::string& after_name, EditPlan& plan) {
+  for (auto& [name, twins] : moved) {
+    // In the order BEFORE had them, which was file order then.
+    std::sort(twins.rows.begin(), twins.rows.end(),
+              [](const AccountEdit* a, const AccountEdit* b) { return a->record < b->record; });
+    if (twins.rows.size() == twins.records.size()) {
+      for (size_t i = 0; i < twins.rows.size(); ++i) {
+        const int32_t record = twins.records[i];
+        plan.changes.push_back({record, bank[static_cast<size_t>(record)].Name(), twins.rows[i]});
+      }
+      continue;
+    }
+    for (const AccountEdit* row : twins.rows) {
+      const std::string where = after_name + " line " + std::to_string(row->after_line);
+      if (twins.records.empty()) {
+        plan.conflicts.push_back({where, name,
+                                  "the account of record " + std::to_string(row->record) +
+                                      " is no longer in the data bank"});
+      } else {
+        plan.conflicts.push_back(
+            {where, name,
+             "the account has moved from record " + std::to_string(row->record) + ", and " +
+                 std::to_string(twins.records.size()) +
+                 " records now hold its name: which one it is cannot be told"});
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::string EditConflict::Text() const {
@@ -60,31 +97,39 @@ EditPlan PlanExportEdits(const ExportEdits& edits, const std::vector<AccountReco
       if (twins != moved.end()) twins->second.records.push_back(static_cast<int32_t>(index));
     }
   }
-  for (auto& [name, twins] : moved) {
-    // In the order BEFORE had them, which was file order then.
-    std::sort(twins.rows.begin(), twins.rows.end(),
-              [](const AccountEdit* a, const AccountEdit* b) { return a->record < b->record; });
-    if (twins.rows.size() == twins.records.size()) {
-      for (size_t i = 0; i < twins.rows.size(); ++i) {
-        plan.changes.push_back({twins.records[i], name, twins.rows[i]});
-      }
+  // A name no record holds as the rows give it may be one a spreadsheet trimmed (an undo's
+  // BEFORE may be its file): looked for without trailing spaces, at the row's record and then
+  // among the records that no row names exactly.
+  std::map<std::string, Twins> trimmed;
+  for (auto twins = moved.begin(); twins != moved.end();) {
+    if (!twins->second.records.empty()) {
+      ++twins;
       continue;
     }
-    for (const AccountEdit* row : twins.rows) {
-      const std::string where = after_name + " line " + std::to_string(row->after_line);
-      if (twins.records.empty()) {
-        plan.conflicts.push_back({where, name,
-                                  "the account of record " + std::to_string(row->record) +
-                                      " is no longer in the data bank"});
+    const std::string name(WithoutTrailingSpaces(twins->first));
+    for (const AccountEdit* row : twins->second.rows) {
+      const size_t index = static_cast<size_t>(row->record) - 1;
+      if (index < bank.size() && !taken[index] &&
+          WithoutTrailingSpaces(bank[index].NameView()) == name &&
+          !moved.contains(bank[index].Name())) {
+        taken[index] = true;
+        plan.changes.push_back({static_cast<int32_t>(index), bank[index].Name(), row});
       } else {
-        plan.conflicts.push_back(
-            {where, name,
-             "the account has moved from record " + std::to_string(row->record) + ", and " +
-                 std::to_string(twins.records.size()) +
-                 " records now hold its name: which one it is cannot be told"});
+        trimmed[name].rows.push_back(row);
       }
     }
+    twins = moved.erase(twins);
   }
+  if (!trimmed.empty()) {
+    for (size_t index = 0; index < bank.size(); ++index) {
+      const std::string stored = bank[index].Name();
+      if (taken[index] || moved.contains(stored)) continue;
+      auto twins = trimmed.find(std::string(WithoutTrailingSpaces(stored)));
+      if (twins != trimmed.end()) twins->second.records.push_back(static_cast<int32_t>(index));
+    }
+  }
+  PairTwins(moved, bank, after_name, plan);
+  PairTwins(trimmed, bank, after_name, plan);
   std::sort(plan.changes.begin(), plan.changes.end(),
             [](const PlannedChange& a, const PlannedChange& b) { return a.index < b.index; });
   for (const AccountEdit* add : adds) plan.changes.push_back({-1, add->after.Name(), add});

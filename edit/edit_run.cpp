@@ -155,7 +155,22 @@ class EditRun {
         break;
       case EditCommand::Mode::kSetWhere:
         plan_ = PlanWhere(*where_, records);
+        RefuseOneNameForMany();
         break;
+    }
+  }
+
+  // One name given to several accounts would leave no telling which caller is which, and no
+  // undoing it: a name is set for one account at a time.
+  void RefuseOneNameForMany() const {
+    if (plan_.changes.size() < 2) return;
+    for (const FieldAssignment& assignment : assignments_) {
+      if (assignment.field != AccountField::kName) continue;
+      throw Refusal(
+          "set --where would give " + std::to_string(plan_.changes.size()) + " accounts the name ",
+          QuotedName(assignment.value.NameView()),
+          ". A name is set for one account: set NAME name=... or --where record=N. "
+          "Nothing was changed.");
     }
   }
 
@@ -189,7 +204,6 @@ class EditRun {
         case Decision::Kind::kWrite:
           if (diff && change.index >= 0) diff->Changed(*now, decision.record);
           if (diff && change.index < 0) diff->Added(decision.record);
-          if (decision.overruled) overruled_.push_back(ConflictOf(change, decision));
           break;
         case Decision::Kind::kAsAsked:
         case Decision::Kind::kPassed:
@@ -262,6 +276,9 @@ class EditRun {
   // The decision under the lock, noted; the record to write, if any.
   std::optional<AccountRecord> Decided(const PlannedChange& change, const AccountRecord& now) {
     Decision decision = Decide(change, rules_, &now);
+    // Said as decided under the lock: --theirs may leave the account as it is, which is no
+    // change it held already.
+    if (decision.overruled) overruled_.push_back(ConflictOf(change, decision));
     switch (decision.kind) {
       case Decision::Kind::kWrite:
         return std::move(decision.record);
@@ -274,7 +291,7 @@ class EditRun {
         passed_.push_back(ConflictOf(change, decision));
         break;
       case Decision::Kind::kAsAsked:
-        ++as_asked_;
+        if (!decision.overruled) ++as_asked_;
         break;
     }
     return std::nullopt;

@@ -49,7 +49,7 @@ constexpr char kUsage[] =
     "  -V, --version     the version\n";
 
 constexpr char kNotice[] =
-    "Hoardhouse tools: read-only listing, export and check of the Hoardhouse account data bank";
+    "Hoardhouse tools: listing, export and check of the Hoardhouse account data bank";
 
 enum class Mode { kTable, kCsv, kJson, kCheck, kForecast, kDiff };
 

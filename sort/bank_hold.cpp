@@ -23,7 +23,7 @@ RewriteLock LockAgainstOtherRuns(FileSystem& file_system, Clock& clock, const So
     RefuseSpecialFile(files.bank, found);
   }
   RewriteLock lock(file_system, files.bank);
-  OpenHolderWatch lease_holders(file_system, clock, LeaseHolders);
+  OpenHolderWatch lease_holders(file_system, clock, LeaseHolders, nullptr);
   while (lock.outcome() == RewriteLock::Outcome::kLeased) {
     BankObstacle leased{BankObstacle::Kind::kLeased, {}, {}};
     if (struct stat found; file_system.PathStatus(files.bank, found).ok()) {

@@ -62,6 +62,11 @@ Replacement ReplaceBank(FileSystem& file_system, BankHold& hold, const SortFiles
     replaced.done = true;  // the caller keeps what the replacement needed, then raises
     return replaced;
   }
+  if (replaced.swap.failure.error == EEXIST) {
+    throw Refusal("Refused: " + Display(replaced.swap.failed_name) +
+                  " was made by someone else while this run needed the name. Nothing was "
+                  "changed.");
+  }
   if (IsImmovable(replaced.swap.failure.error)) {
     throw Refusal("Refused: " + Display(files.bank) + " cannot be replaced by its sorted copy: " +
                   ImmovableWords(replaced.swap.failure.error) + ". Nothing was changed.");

@@ -26,6 +26,9 @@ namespace {
 
 constexpr int kRecords = 32767;
 constexpr auto kWaited = std::chrono::seconds(3);
+// The bank held open is waited for longer: the look through /proc for who holds it is the one
+// cost that grows with the time and the host's processes.
+constexpr auto kWaitedHeldOpen = std::chrono::seconds(10);
 
 enum class Obstacle { kOpen, kRecordLock, kFlock, kLease };
 
@@ -88,8 +91,9 @@ struct Cost {
   double waited_seconds = 0;
 };
 
-// Runs the program in `folder` until it ends or `kWaited` is over (then it is killed).
-Cost RunWaiting(const std::string& folder, const std::vector<std::string>& arguments) {
+// Runs the program in `folder` until it ends or `waited` is over (then it is killed).
+Cost RunWaiting(const std::string& folder, const std::vector<std::string>& arguments,
+                std::chrono::seconds waited) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -106,7 +110,7 @@ Cost RunWaiting(const std::string& folder, const std::vector<std::string>& argum
   int status = 0;
   rusage usage{};
   while (::wait4(child, &status, WNOHANG, &usage) == 0) {
-    if (std::chrono::steady_clock::now() - start >= kWaited) {
+    if (std::chrono::steady_clock::now() - start >= waited) {
       ::kill(child, SIGKILL);
       ::wait4(child, &status, 0, &usage);
       break;
@@ -124,7 +128,8 @@ void Measure(benchmark::State& state, const std::vector<std::string>& arguments,
   Cost total;
   for (auto _ : state) {
     const pid_t holder = StartHolder(folder.path + "/" + held_file, obstacle);
-    const Cost cost = RunWaiting(folder.path, arguments);
+    const Cost cost =
+        RunWaiting(folder.path, arguments, obstacle == Obstacle::kOpen ? kWaitedHeldOpen : kWaited);
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     state.SetIterationTime(cost.waited_seconds);

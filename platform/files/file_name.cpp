@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -122,10 +121,14 @@ std::string ResolveHostPath(FileSystem& files, const std::string& path) {
 }
 
 std::string AbsoluteDisplayText(FileSystem& files, const FileName& name) {
-  std::error_code failed;
-  std::filesystem::path absolute = std::filesystem::absolute(name.HostPath(files), failed);
-  if (failed) return name.DisplayText();
-  return FileName::FromHost(absolute.lexically_normal().string()).DisplayText();
+  std::string path = name.HostPath(files);
+  if (path.empty() || path[0] != '/') {
+    // The current folder through the file system, as every other look at the folders goes.
+    std::string here;
+    if (files.RealPath(".", here).failed()) return name.DisplayText();
+    path = here + "/" + path;
+  }
+  return FileName::FromHost(std::filesystem::path(path).lexically_normal().string()).DisplayText();
 }
 
 }  // namespace hord

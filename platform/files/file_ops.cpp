@@ -23,37 +23,6 @@ namespace {
 constexpr std::string_view kTemporaryEnd = ".tmp";
 constexpr size_t kTemporaryDigits = 6;
 
-FileResult CopyContents(FileSystem& files, const std::string& from, const std::string& to) {
-  FileDescriptor in;
-  // Without blocking: a file another program holds a lease on is busy (EWOULDBLOCK), and the
-  // copy must not hang for the kernel's whole lease-break time.
-  if (FileResult opened = files.Open(from, O_RDONLY | O_NONBLOCK | O_CLOEXEC, in);
-      opened.failed()) {
-    return opened;
-  }
-  FileDescriptor out;
-  if (FileResult created = CreateNewFile(files, to, O_WRONLY, out); created.failed()) {
-    return created;
-  }
-  char buffer[65536];
-  FileResult copied;
-  for (;;) {
-    FileResult got = in.ReadFully(buffer, sizeof buffer);
-    FileResult put = out.WriteAll(buffer, static_cast<size_t>(got.moved));
-    if (got.failed() || !put.complete(static_cast<size_t>(got.moved))) {
-      copied = FileResult::Failed(got.failed() ? got.error : put.failed() ? put.error : EIO);
-      break;
-    }
-    if (got.moved < static_cast<int64_t>(sizeof buffer)) break;  // the end of the file
-  }
-  struct stat info;
-  if (copied.ok() && in.Status(info).ok()) GiveAttributesOf(out, info);
-  if (copied.ok()) copied = out.Sync();
-  if (FileResult closed = out.Close(); copied.ok()) copied = closed;
-  if (copied.failed()) (void)files.Erase(to);  // the copy's own failure is the one to report
-  return copied;
-}
-
 // True for the name of a temporary file beside the file named `base` in the same folder.
 bool IsTemporaryOf(std::string_view entry, std::string_view base) {
   if (entry.size() != base.size() + 1 + kTemporaryDigits + kTemporaryEnd.size()) return false;
@@ -131,12 +100,6 @@ std::string TemporaryNameBeside(FileSystem& files, const std::string& path) {
     if (files.EntryStatus(candidate, info).failed()) return candidate;
   }
   return candidate;
-}
-
-FileResult LinkOrCopy(FileSystem& files, const std::string& from, const std::string& to) {
-  FileResult linked = files.Link(from, to);
-  if (linked.ok() || linked.error == EEXIST) return linked;
-  return CopyContents(files, from, to);
 }
 
 FileResult SyncFolderOf(FileSystem& files, const std::string& path) {

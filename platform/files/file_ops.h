@@ -48,11 +48,6 @@ std::vector<std::string> TemporariesBeside(FileSystem& files, const std::string&
 // and none that a live save holds locked.
 void RemoveLeftTemporaries(FileSystem& files, const std::string& path);
 
-// Makes `to` a second name of `from` (a hard link) or, where the file system refuses links, a
-// copy of it with its permissions, owner and group, put on the disk. The host's error when
-// neither works.
-FileResult LinkOrCopy(FileSystem& files, const std::string& from, const std::string& to);
-
 // Puts the folder's entry for the file on the disk.
 FileResult SyncFolderOf(FileSystem& files, const std::string& path);
 

@@ -186,7 +186,8 @@ class Swap {
   // check, so the second lease is refused to it even where the first saw no break yet.
   bool OldOpenedEvenLate() {
     if (!old_lease_ || !old_lease_->held()) return false;
-    if (old_lease_->LetGo()) return true;
+    if (old_lease_->broken()) return true;  // still held: the names go back first
+    if (old_lease_->LetGo()) return true;   // broken in the instant of letting go
     old_lease_.emplace(old_file_);
     return old_lease_->outcome() == WriteLease::Outcome::kOpenElsewhere || OldOpened();
   }
@@ -218,10 +219,21 @@ class Swap {
   // The old file's second name (or copy) at `old_name_`, then the new file renamed over the
   // target: the name leads to a file at every moment and the backup is not touched yet.
   bool PutNewInPlace() {
+    // In a folder others may write, the waiting name could have been given another file.
+    if (!NameLeadsTo(files_, old_name_, IdentityOf(new_file_))) {
+      Step(FileResult::Failed(EEXIST), "rename", old_name_);
+      new_at_.clear();  // not ours any more: left to whoever put it there
+      return false;
+    }
     FileResult exchanged = TryExchange(files_, old_name_, names_.target);
     if (exchanged.ok()) {
       mode_ = Mode::kExchanged;
-      return true;
+      if (NameLeadsTo(files_, names_.target, IdentityOf(new_file_))) return true;
+      // Another file took the waiting name between the look and the swap: it goes back.
+      const FileResult back = TryExchange(files_, old_name_, names_.target);
+      Step(back.failed() ? back : FileResult::Failed(EEXIST), "rename", old_name_);
+      new_at_.clear();
+      return false;
     }
     if (!CannotExchange(exchanged.error)) {
       Step(exchanged, "rename", names_.target);

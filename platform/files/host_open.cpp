@@ -186,15 +186,9 @@ FileResult CreateOrEmpty(FileSystem& files, const std::string& path, FileAccess 
   return opened;
 }
 
-FileResult EmptyInPlace(FileSystem& files, const std::string& path, FileDescriptor& file) {
+FileResult OpenInPlace(FileSystem& files, const std::string& path, FileDescriptor& file) {
   Entry entry = Entry::kUnknown;
-  FileResult opened = OpenAt(files, path, FileAccess::kWrite, entry, file);
-  if (file.is_open()) {
-    if (FileResult emptied = file.Truncate(0); emptied.failed()) {
-      opened = OpenFailed(emptied.error, DosCodeForErrno(emptied.error));
-      (void)file.Close();  // nothing written; the truncate's failure is reported
-    }
-  }
+  FileResult opened = OpenAt(files, path, FileAccess::kReadWrite, entry, file);
   opened.moved = 0;
   return opened;
 }

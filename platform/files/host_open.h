@@ -64,9 +64,8 @@ int OpenFailureCode(FileSystem& files, const std::string& path, int error_number
 FileResult CreateOrEmpty(FileSystem& files, const std::string& path, FileAccess access,
                          mode_t new_file_mode, FileDescriptor& file);
 
-// Opens the existing file at the host path for writing where it is, through a link of this
-// user or root (the door may rely on it), and empties it once it is known to be a regular file.
-// 2 when nothing is there.
-FileResult EmptyInPlace(FileSystem& files, const std::string& path, FileDescriptor& file);
+// Opens the existing file at the host path for reading and writing where it is, through a link
+// of this user or root (the door may rely on it), leaving what it holds. 2 when nothing is there.
+FileResult OpenInPlace(FileSystem& files, const std::string& path, FileDescriptor& file);
 
 }  // namespace hord

@@ -99,20 +99,39 @@ std::vector<OpenHolder> LeaseHolders(FileSystem& files, const FileIdentity& file
     const std::string pid_text = line.substr(pid_start + 1, at - pid_start - 1);
     if (!IsNumber(pid_text)) continue;
     // A process that ended since the line was read has no name any more, and holds nothing.
+    const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+    // The kernel lists /proc/locks a page at a time, counting its place by lines: a lock taken
+    // or let go elsewhere between two pages shows a line twice. A process is named once.
+    if (std::any_of(holders.begin(), holders.end(),
+                    [&](const OpenHolder& holder) { return holder.pid == pid; })) {
+      continue;
+    }
     std::string command = CommandOf(files, "/proc/" + pid_text);
-    if (!command.empty()) holders.push_back({static_cast<pid_t>(std::stol(pid_text)), command});
+    if (!command.empty()) holders.push_back({pid, command});
   }
   return holders;
 }
 
+bool ProcessHasFileOpen(FileSystem& files, pid_t pid, const FileIdentity& file) {
+  return HasOpen(files, "/proc/" + std::to_string(pid) + "/fd", file);
+}
+
 const std::vector<OpenHolder>& OpenHolderWatch::Holders(const FileIdentity& file) {
   const int64_t now = clock_.MonotonicMs();
-  if (!looked_ || file != file_ || now - looked_at_ms_ >= kLookEveryMs) {
-    holders_ = look_(files_, file);
-    looked_ = true;
+  const bool known = looked_ && file == file_;
+  if (known && now - looked_at_ms_ < kLookEveryMs) return holders_;
+  if (known && still_ != nullptr && now - full_look_at_ms_ < kFullLookEveryMs) {
+    const bool anyone_seen = !holders_.empty();
+    std::erase_if(holders_,
+                  [&](const OpenHolder& holder) { return !still_(files_, holder.pid, file); });
     looked_at_ms_ = now;
-    file_ = file;
+    // Those seen have all let go, so another keeps the wait going: it is looked for at once.
+    if (!holders_.empty() || !anyone_seen) return holders_;
   }
+  holders_ = look_(files_, file);
+  looked_ = true;
+  looked_at_ms_ = full_look_at_ms_ = now;
+  file_ = file;
   return holders_;
 }
 

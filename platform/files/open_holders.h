@@ -31,24 +31,34 @@ std::string ProcessList(const std::vector<OpenHolder>& holders);
 // now. Empty when none can be seen.
 std::vector<OpenHolder> LeaseHolders(FileSystem& files, const FileIdentity& file);
 
+// True while process `pid` has a descriptor on `file`: one process's descriptors, not all.
+bool ProcessHasFileOpen(FileSystem& files, pid_t pid, const FileIdentity& file);
+
 // One of these looks for a wait that asks at every poll: /proc is read at most once a second
-// (on the monotonic clock), and in between the last answer stands. Nothing that decides whether
-// a file may be replaced asks here; it tells the operator who keeps a wait going.
+// (on the monotonic clock), and in between the last answer stands. Where `still` can tell, the
+// holders found are only checked again each second, and every process looked through once in
+// `kFullLookEveryMs`, or at once when the known holders have all let go. Nothing that decides
+// whether a file may be replaced asks here; it tells the operator who keeps a wait going.
 class OpenHolderWatch {
  public:
   static constexpr int64_t kLookEveryMs = 1000;
+  static constexpr int64_t kFullLookEveryMs = 10'000;
   using Look = std::vector<OpenHolder> (*)(FileSystem&, const FileIdentity&);
+  using StillHolds = bool (*)(FileSystem&, pid_t, const FileIdentity&);
 
-  OpenHolderWatch(FileSystem& files, Clock& clock, Look look = ProcessesWithFileOpen)
-      : files_(files), clock_(clock), look_(look) {}
+  OpenHolderWatch(FileSystem& files, Clock& clock, Look look = ProcessesWithFileOpen,
+                  StillHolds still = ProcessHasFileOpen)
+      : files_(files), clock_(clock), look_(look), still_(still) {}
   const std::vector<OpenHolder>& Holders(const FileIdentity& file);
 
  private:
   FileSystem& files_;
   Clock& clock_;
   Look look_;
+  StillHolds still_;
   bool looked_ = false;
   int64_t looked_at_ms_ = 0;
+  int64_t full_look_at_ms_ = 0;
   FileIdentity file_;
   std::vector<OpenHolder> holders_;
 };

@@ -37,4 +37,21 @@ WholeWrite WriteWholeAt(const FileDescriptor& fd, const void* data, size_t size,
                                                        : WholeWrite::kTorn;
 }
 
+Overwrite OverwriteWhole(const FileDescriptor& fd, std::string_view text, std::string_view held) {
+  switch (WriteWholeAt(fd, text.data(), text.size(), 0, held.data(), held.size())) {
+    case WholeWrite::kWritten:
+      break;
+    case WholeWrite::kNotWritten:
+      return Overwrite::kNotWritten;
+    case WholeWrite::kTorn:
+      return Overwrite::kTorn;
+  }
+  if (text.size() < held.size() && fd.Truncate(static_cast<off_t>(text.size())).failed()) {
+    // Not left with the old tail behind the new bytes: the old bytes go back over them.
+    return fd.WriteAllAt(held.data(), held.size(), 0).complete(held.size()) ? Overwrite::kNotCut
+                                                                            : Overwrite::kTorn;
+  }
+  return fd.Sync().ok() ? Overwrite::kDone : Overwrite::kNotSynced;
+}
+
 }  // namespace hord

@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string_view>
 
 #include "platform/files/file_descriptor.h"
 
@@ -27,5 +28,19 @@ enum class WholeWrite {
 // file ends within the write, so a record another program appended behind it stays.
 WholeWrite WriteWholeAt(const FileDescriptor& fd, const void* data, size_t size, off_t offset,
                         const void* held, size_t held_size);
+
+enum class Overwrite {
+  kDone,        // the file holds the new bytes, on the disk
+  kNotWritten,  // the file holds what it held before
+  kNotCut,      // the cut to the new length failed: the old bytes are back
+  kNotSynced,   // the file holds the new bytes, which may not be on the disk
+  kTorn,        // part of the new bytes may be there, part of the old
+};
+
+// Puts `text` over the whole file open on `fd`, which holds `held`: one whole write at its
+// start, then the file cut to the new length where it shrank, then a sync. A reader never finds
+// it emptied. Between the write and the cut a reader (or a kill) finds the new bytes followed
+// by the old ones past their end; no step can close that.
+Overwrite OverwriteWhole(const FileDescriptor& fd, std::string_view text, std::string_view held);
 
 }  // namespace hord

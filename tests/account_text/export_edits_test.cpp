@@ -74,15 +74,22 @@ class ExportEditsTest : public ::testing::Test {
     jones.SetDateField(AccountRecord::Date::kLastOn, "      ");
     jones.SetPassword("0042");
     accounts_ = {smith, AccountRecord::Empty(), jones};
+    before_ = ExportOf(accounts_);
+  }
+
+  // The export HordList --csv --with-passwords writes of these records.
+  std::string ExportOf(const std::vector<AccountRecord>& records) {
     DateReader reader(dates_);
     FieldTexts texts(reader);
-    AppendCsvHeader(before_, true, texts);
-    for (size_t i = 0; i < accounts_.size(); ++i) {
-      AccountRecord record = accounts_[i];
+    std::string exported;
+    AppendCsvHeader(exported, true, texts);
+    for (size_t i = 0; i < records.size(); ++i) {
+      AccountRecord record = records[i];
       record.Normalise();
-      AppendExportRow(ExportFormat::kCsv, before_, record, static_cast<int32_t>(i + 1), true,
+      AppendExportRow(ExportFormat::kCsv, exported, record, static_cast<int32_t>(i + 1), true,
                       texts);
     }
+    return exported;
   }
 
   Sheet BeforeSheet() const {
@@ -171,15 +178,7 @@ TEST_F(ExportEditsTest, AnyRecordsExportIsNoChangeToItself) {
   markers.SetFracTimeCharge(PackedReal{{0x01, 0x00, 0x00, 0x9C}});
   markers.SetFracByteCharge(PackedReal{{0x20, 0x20, 0x20, 0x20}});
   markers.bytes()[26] = 0xAB;
-  DateReader reader(dates_);
-  FieldTexts texts(reader);
-  std::string exported;
-  AppendCsvHeader(exported, true, texts);
-  int32_t number = 0;
-  for (AccountRecord record : {zero_length, long_length, control, markers}) {
-    record.Normalise();
-    AppendExportRow(ExportFormat::kCsv, exported, record, ++number, true, texts);
-  }
+  const std::string exported = ExportOf({zero_length, long_length, control, markers});
   for (const std::string& after : {exported, [&] {
                                      Sheet sheet;
                                      for (const CsvRow& row : ReadRows(exported))
@@ -264,6 +263,23 @@ TEST_F(ExportEditsTest, NewAccountsAndRowsLeftOut) {
   EXPECT_EQ(edit.changed, edits.columns);
 }
 
+// Swapped, as an undo runs, an added row is one missing from the new AFTER: no change (an
+// undo leaves the added account in the bank), while the other rows still undo.
+TEST_F(ExportEditsTest, AnUndoPassesOverAddedAccounts) {
+  Sheet sheet = BeforeSheet();
+  std::vector<std::string> added = sheet.rows[1];
+  added[sheet.Column("record")] = " ";
+  added[sheet.Column("name")] = "The Wanderer";
+  sheet.rows.push_back(added);
+  sheet.At(3, "time_balance") = "77";
+  const ExportEdits undo =
+      CompareExports({"AFTER.csv", sheet.Text()}, {"BEFORE.csv", before_}, dates_);
+  ASSERT_EQ(undo.edits.size(), 1u);
+  EXPECT_EQ(undo.edits[0].record, 3);
+  EXPECT_EQ(undo.edits[0].after.TimeBalance(), 20);
+  EXPECT_EQ(undo.unchanged, 1);
+}
+
 // Each bad cell is named by its file, line, column and reason, and nothing is taken.
 TEST_F(ExportEditsTest, BadCells) {
   struct Case {
@@ -318,6 +334,11 @@ TEST_F(ExportEditsTest, BadCells) {
        "name", 2, "not UTF-8 text"},
       {"a control character", [](Sheet& s) { s.At(1, "name") = "BELL\a"; }, "name", 2,
        "not UTF-8 text"},
+      // Passed over unsaid, an account typed into a free slot's row would be lost.
+      {"an account typed into a free slot's row", [](Sheet& s) { s.At(2, "name") = "NEW ONE"; },
+       "name", 3, "record 2 is a free slot"},
+      {"a free slot's counter", [](Sheet& s) { s.At(2, "time_balance") = "30"; }, "time_balance", 3,
+       "is a free slot"},
       {"a new row's bad cell",
        [](Sheet& s) {
          s.rows.push_back(s.rows[1]);
@@ -336,6 +357,28 @@ TEST_F(ExportEditsTest, BadCells) {
     EXPECT_EQ(errors[0].line, c.line) << c.what;
     EXPECT_NE(errors[0].reason.find(c.reason), std::string::npos)
         << c.what << ": " << errors[0].reason;
+  }
+}
+
+// What a spreadsheet made of a text it took for a formula is not taken for the sysop's change;
+// the same text unchanged is no change.
+TEST_F(ExportEditsTest, ATextTakenForAFormulaIsNotChanged) {
+  AccountRecord password = LiveAccount("PLAIN");
+  password.SetPassword("=1+1");
+  const std::string before = ExportOf({LiveAccount("-=DarkStar=-"), password});
+  EXPECT_TRUE(CompareExports({"B", before}, {"A", before}, dates_).edits.empty());
+  Sheet sheet;
+  for (const CsvRow& row : ReadRows(before)) sheet.rows.push_back(row.cells);
+  sheet.At(1, "name") = "#NAME?";
+  sheet.At(2, "password") = "2";
+  try {
+    CompareExports({"B", before}, {"A", sheet.Text()}, dates_);
+    FAIL() << "taken";
+  } catch (const BadInput& bad) {
+    ASSERT_EQ(bad.errors().size(), 2u);
+    EXPECT_EQ(bad.errors()[0].column, "name");
+    EXPECT_EQ(bad.errors()[1].column, "password");
+    EXPECT_NE(bad.errors()[0].reason.find("for a formula"), std::string::npos);
   }
 }
 

@@ -185,6 +185,28 @@ TEST_F(RetryTextTest, ReplacingRewriteThatCannotWriteKeepsTheOldFile) {
   EXPECT_GE(ErrorLines(), 1);
 }
 
+// A file of two names is written over where it is: never emptied, and a full disk leaves the
+// old text.
+TEST_F(RetryTextTest, ReplacingRewriteInPlaceWritesTheWholeTextAtTheClose) {
+  WriteText(Path("CFG"), "old contents\r\n");
+  ::link(Path("CFG").c_str(), Path("HARD").c_str());
+  RetryText text(files(), Host("CFG"));
+  ASSERT_EQ(text.RewriteReplacing(), 0);
+  text.Write(std::string(300, 'n'));
+  EXPECT_EQ(ReadText(Path("CFG")), "old contents\r\n");
+  {
+    ::hord::testing::FileSizeLimit full_disk(100);
+    EXPECT_EQ(text.Close(), 101);
+  }
+  EXPECT_EQ(ReadText(Path("CFG")), "old contents\r\n");
+
+  ASSERT_EQ(text.RewriteReplacing(), 0);
+  text.Write("new");
+  EXPECT_EQ(text.Close(), 0);
+  EXPECT_EQ(ReadText(Path("HARD")), "new");
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"CFG", "HARD"}));
+}
+
 TEST_F(RetryTextTest, ReplacingRewriteInAMissingFolderNamesTheFile) {
   RetryText text(files(), FileName::FromDos(Path("NODIR") + "\\HORD.CFG"));
   EXPECT_EQ(text.RewriteReplacing(), 3);

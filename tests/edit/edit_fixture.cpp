@@ -23,11 +23,11 @@ void EditFixture::DoorWrites(int32_t index, const AccountRecord& record) {
   Store(records);
 }
 
-std::string EditFixture::Export(const std::string& name) {
+std::string EditFixture::Export(const std::string& name, bool with_passwords) {
   Collected csv;
   DateUnit dates(clock_);
   DateReader reader(dates);
-  WriteExport(files_, ExportFormat::kCsv, bank(), false, reader, csv);
+  WriteExport(files_, ExportFormat::kCsv, bank(), with_passwords, reader, csv);
   WriteText(name, csv.text);
   return csv.text;
 }

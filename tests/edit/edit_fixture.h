@@ -52,8 +52,9 @@ class EditFixture {
   // Changes one record as the door would, in place.
   void DoorWrites(int32_t index, const AccountRecord& record);
 
-  // HordList --csv of the bank as it is now, into `name`; its text.
-  std::string Export(const std::string& name);
+  // HordList --csv (--with-passwords too if asked) of the bank as it is now, into `name`; its
+  // text.
+  std::string Export(const std::string& name, bool with_passwords = false);
   void WriteText(const std::string& name, const std::string& text);
   std::string ReadText(const std::string& name) const;
   // The export's lines with `edit` made to each one but the header: (line number from 1,

@@ -42,6 +42,8 @@ class EditRunTest : public ::testing::Test, public testing::EditFixture {
     WriteText("AFTER.csv", WithCell(before, {"ALICE"}, "time_balance", "99"));
   }
 
+  std::string WhereAlice() const { return file("AFTER.csv") + " line 3"; }
+
   AccountRecord At(int index) const { return Stored().at(static_cast<size_t>(index)); }
   void DoorSetsTime(int index, int16_t time) {
     AccountRecord record = At(index);
@@ -78,10 +80,11 @@ TEST_F(EditRunTest, AFieldTheDoorChangedOtherwiseIsAConflictThatTheOptionsDecide
     std::vector<std::string> options;
     int exit_code;
     int16_t time;
+    const char* said;  // before the conflict's text
   } cases[] = {
-      {{}, 1, 50},
-      {{"--ours"}, 0, 99},
-      {{"--theirs"}, 0, 50},
+      {{}, 1, 50, "conflict: "},
+      {{"--ours"}, 0, 99, "AFTER's value taken: "},
+      {{"--theirs"}, 0, 50, "the bank's value kept: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.empty() ? "no option" : c.options[0]);
@@ -93,10 +96,14 @@ TEST_F(EditRunTest, AFieldTheDoorChangedOtherwiseIsAConflictThatTheOptionsDecide
     const testing::Bytes before = testing::ReadBytes(bank());
     EXPECT_EQ(Edit(Apply(c.options)), c.exit_code) << err();
     EXPECT_EQ(At(1).TimeBalance(), c.time);
+    // The conflict is said however it was decided; the account did not hold the change.
+    EXPECT_NE(err().find(std::string(c.said) + WhereAlice() +
+                         ", account \"ALICE\": TimeBalance: BEFORE 10, the bank now 50, AFTER 99"),
+              std::string::npos)
+        << err();
+    EXPECT_EQ(out().find("held the change already"), std::string::npos) << out();
     if (c.exit_code != 0) {
       EXPECT_EQ(testing::ReadBytes(bank()), before);
-      EXPECT_NE(err().find("TimeBalance: BEFORE 10, the bank now 50, AFTER 99"), std::string::npos)
-          << err();
       EXPECT_NE(err().find("Nothing was changed"), std::string::npos);
     } else {
       EXPECT_EQ(At(3).ByteBalance(), 1);
@@ -143,6 +150,47 @@ TEST_F(EditRunTest, AnUneditedRoundTripARerunAndTheSwappedCommand) {
   DoorSetsTime(1, 12);
   EXPECT_EQ(Edit({bank(), file("AFTER.csv"), file("BEFORE.csv")}), 1);
   EXPECT_EQ(At(1).TimeBalance(), 12);
+}
+
+// The undo's BEFORE is the sysop's own file: what it holds as typed, or as a spreadsheet
+// saved it, is the value the run wrote, so the swapped command undoes the run with no
+// conflict, also once a sort has moved the account.
+TEST_F(EditRunTest, TheSwappedCommandUndoesValuesAsTypedOrTrimmed) {
+  AccountRecord spaced = LiveAccount("ALICE  ", "261201", 10, 100);
+  spaced.SetPassword("OLD");
+  struct Case {
+    const char* what;
+    const char* column;
+    const char* typed;
+    bool sorted_before_undo;
+  } cases[] = {
+      {"a password in small letters, saved in capitals", "password", "new", false},
+      {"a novice flag in small letters, saved in capitals", "novice_mode", "n", false},
+      {"a name's trailing spaces trimmed", "time_balance", "99", false},
+      {"a name's trailing spaces trimmed, the account moved since", "time_balance", "99", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Store({AccountRecord::Empty(), spaced, LiveAccount("BOB", "261202", 20, 200)});
+    const testing::Bytes start = testing::ReadBytes(bank());
+    const std::string before = Export("BEFORE.csv", true);
+    const size_t name_at = testing::ColumnOf(before, "name");
+    const size_t column_at = testing::ColumnOf(before, c.column);
+    WriteText("AFTER.csv", Edited(before, [&](int, std::vector<std::string>& cells) {
+                while (cells[name_at].ends_with(' ')) cells[name_at].pop_back();
+                if (cells[name_at] == "ALICE") cells[column_at] = c.typed;
+              }));
+    ASSERT_EQ(Edit(Apply()), 0) << err();
+    ASSERT_NE(testing::ReadBytes(bank()), start);
+    if (c.sorted_before_undo) {
+      const std::vector<AccountRecord> applied = Stored();
+      Store({applied[0], applied[2], applied[1]});
+    }
+    EXPECT_EQ(Edit({bank(), file("AFTER.csv"), file("BEFORE.csv")}), 0) << err();
+    const std::vector<AccountRecord> undone = Stored();
+    const AccountRecord& alice = undone[c.sorted_before_undo ? 2 : 1];
+    EXPECT_EQ(testing::BytesOf<AccountRecord>({alice}), testing::BytesOf<AccountRecord>({spaced}));
+  }
 }
 
 TEST_F(EditRunTest, ARenameIsMadeOnceAndUndone) {
@@ -232,6 +280,10 @@ TEST_F(EditRunTest, ARowOnlyInAfterIsAddedAsTheEditorAddsOnce) {
     EXPECT_EQ(Edit(Apply()), 0) << err();  // again: DAVE is there already
     EXPECT_EQ(testing::ReadBytes(bank()), added);
   }
+  // The files swapped pass DAVE's row over: an undo leaves an added account in the bank.
+  const testing::Bytes added = testing::ReadBytes(bank());
+  EXPECT_EQ(Edit({bank(), file("AFTER.csv"), file("BEFORE.csv")}), 0) << err() << out();
+  EXPECT_EQ(testing::ReadBytes(bank()), added);
 }
 
 TEST_F(EditRunTest, OneBadCellChangesNothingAndIsNamed) {
@@ -257,6 +309,9 @@ TEST_F(EditRunTest, SetChangesTheAccountsItNames) {
       // A change one account cannot take changes no account.
       {{"--where", "time_balance>=0", "time_balance-=15"}, 1, {10, 20, 30}},
       {{"NOBODY", "time_balance=5"}, 1, {10, 20, 30}},
+      // One name for several accounts would leave no telling the callers apart.
+      {{"--where", "time_balance>=20", "name=ALICE", "time_balance=5"}, 1, {10, 20, 30}},
+      {{"--where", "time_balance>=30", "name=CAROLINE", "time_balance=5"}, 0, {10, 20, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::JoinCells(c.set));

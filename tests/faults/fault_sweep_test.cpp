@@ -178,6 +178,32 @@ void WriteDoorFiles(const std::string& folder) {
   WriteText(folder + "/HORD.SUM", kSummary);
 }
 
+// The door files, one of them with a second name, so that it cannot be replaced.
+std::function<void(const std::string&)> DoorFilesLinking(const char* name) {
+  return [name](const std::string& folder) {
+    WriteDoorFiles(folder);
+    std::filesystem::create_hard_link(folder + "/" + name, folder + "/HORD.LNK");
+  };
+}
+
+bool SaveConfiguration(OperationRun& run) {
+  DosFiles files(run.host());
+  ConfigFile config(files, run.Name("HORD.CFG"));
+  config.lines()[kSummaryTableFile] = "TOTALS.SUM";
+  return config.Save() == DoorFileOutcome::kDone;
+}
+
+// Penalized time made 77 (the text grows), or every total made 0 (it shrinks).
+bool SaveSummary(OperationRun& run, bool zeros) {
+  SummaryTable table(run.host(), run.Name("HORD.SUM"));
+  if (zeros) {
+    table.Totals().fill(0);
+  } else {
+    table.Totals()[kPenalizedTime] = 77;
+  }
+  return table.Save() == DoorFileOutcome::kDone;
+}
+
 std::vector<uint8_t> SecurityTableOf(uint8_t marker, size_t record_size, int records) {
   std::vector<uint8_t> bytes(record_size * static_cast<size_t>(records), 0);
   for (int i = 0; i < records; ++i) bytes[static_cast<size_t>(i) * record_size] = marker;
@@ -337,16 +363,7 @@ std::vector<Operation> Operations() {
          if (!bank.FindByName("ANN BAKER")) return true;  // a run before deleted it
          return bank.DeleteCurrent() == RecordWrite::kWritten;
        }},
-      {"configuration save",
-       {"HORD.CFG"},
-       {},
-       WriteDoorFiles,
-       [](OperationRun& run) {
-         DosFiles files(run.host());
-         ConfigFile config(files, run.Name("HORD.CFG"));
-         config.lines()[kSummaryTableFile] = "TOTALS.SUM";
-         return config.Save() == DoorFileOutcome::kDone;
-       }},
+      {"configuration save", {"HORD.CFG"}, {}, WriteDoorFiles, SaveConfiguration},
       {"security table save",
        {"HORD.TBL"},
        {},
@@ -408,15 +425,35 @@ std::vector<Operation> Operations() {
        {},
        true,
        /*kill_window=*/true},
+      // A file of two names is written over where it is, in one write.
+      {"configuration save in place",
+       {"HORD.CFG"},
+       {},
+       DoorFilesLinking("HORD.CFG"),
+       SaveConfiguration},
+      {"summary save in place",
+       {"HORD.SUM"},
+       {},
+       DoorFilesLinking("HORD.SUM"),
+       [](OperationRun& run) { return SaveSummary(run, false); }},
+      // Shorter than before: cut to length after the write, which a kill between leaves
+      // with the old tail (the window the guide names).
+      {"summary save in place, shorter",
+       {"HORD.SUM"},
+       {},
+       DoorFilesLinking("HORD.SUM"),
+       [](OperationRun& run) { return SaveSummary(run, true); },
+       {},
+       {},
+       0,
+       {},
+       true,
+       /*kill_window=*/true},
       {"summary save",
        {"HORD.SUM"},
        {},
        WriteDoorFiles,
-       [](OperationRun& run) {
-         SummaryTable table(run.host(), run.Name("HORD.SUM"));
-         table.Totals()[kPenalizedTime] = 77;
-         return table.Save() == DoorFileOutcome::kDone;
-       }},
+       [](OperationRun& run) { return SaveSummary(run, false); }},
       {"Vaultex import",
        {},
        {"HORD.DAT"},

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -124,6 +125,33 @@ TEST(SharedHostTest, LinkPlantedByAnotherUserIsNotFollowed) {
     EXPECT_EQ(door.Entries(), before);
     EXPECT_EQ(ReadText(door.File("HORD.CFG")), config);
   }
+}
+
+// Another user who takes, in a folder open to all, the name where the sorted bank waits for
+// its swap keeps the sort from replacing the bank, and is named for it; nothing is changed.
+TEST(SharedHostTest, TheSwapsNameTakenByAnotherUserRefusesTheSort) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+  DoorFolder door;
+  struct stat bank {};
+  ASSERT_EQ(::stat(door.File("HORD.DAT").c_str(), &bank), 0);
+  char waiting[64];
+  std::snprintf(waiting, sizeof waiting, "HORD.DAT.%jx.old", static_cast<uintmax_t>(bank.st_ino));
+  ASSERT_EQ(testing::RunUnprivileged([&] {
+              WriteText(door.File(waiting), "nobody's\n");
+              return 0;
+            }),
+            0);
+  const std::vector<std::string> before = door.Entries();
+  const std::string bank_bytes = ReadText(door.File("HORD.DAT"));
+
+  RunResult result = door.Run(HORDSORT_PATH, {"HORD.DAT"});
+  EXPECT_EQ(result.exit_code, 1) << result.errors;
+  EXPECT_NE(result.errors.find(std::string(waiting) + " was made by someone else"),
+            std::string::npos)
+      << result.errors;
+  EXPECT_EQ(door.Entries(), before);
+  EXPECT_EQ(ReadText(door.File("HORD.DAT")), bank_bytes);
+  EXPECT_EQ(ReadText(door.File(waiting)), "nobody's\n");
 }
 
 // Another user's HORD.PRG, made before the first purge in a folder open to all, would be

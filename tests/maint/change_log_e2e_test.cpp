@@ -2,6 +2,8 @@
 // run and the batch summary rebuild each leave their line in the log file, and no password
 // ever reaches it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -102,6 +104,33 @@ TEST_F(ChangeLogEndToEnd, ALogThatCannotBeWrittenIsSaidAndTheSortStillRuns) {
   EXPECT_EQ(sort.errors, "HordSort: change made, not logged to " + Path("nodir/hord.log") +
                              " (No such file or directory).\n");
   EXPECT_EQ(testing::ReadRecords<AccountRecord>(Path("HORD.DAT")).size(), 1u);
+}
+
+// A log the sort's user may add to and not read (mode 0220): the line goes in all the same, on
+// a line of its own. Root reads every file, so the sort runs as nobody.
+TEST_F(ChangeLogEndToEnd, AWriteOnlyLogIsAddedTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the sort as nobody";
+  testing::OpenToEveryone(dir_.path());
+  if (std::string closed = testing::ClosedToOthers(dir_.path()); !closed.empty()) {
+    GTEST_SKIP() << "nobody cannot reach the test's folder: " << closed;
+  }
+  const testing::ProgramForOthers sort(HORDSORT_PATH);
+  if (sort.path().empty()) GTEST_SKIP() << "nobody cannot run HordSort: " << sort.why_not();
+  constexpr uid_t kNobody = 65534;
+  testing::WriteRecords(Path("HORD.DAT"), {AccountRecord::Empty(), LiveAccount("JOHN SMITH")});
+  ASSERT_EQ(::chown(Path("HORD.DAT").c_str(), kNobody, kNobody), 0);
+  testing::WriteText(Path("hord.log"), "earlier line\n");
+  ASSERT_EQ(::chown(Path("hord.log").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod(Path("hord.log").c_str(), 0220), 0);
+  RunOptions options = WithLog();
+  options.unprivileged = true;
+  testing::RunResult run = testing::RunProgram(sort.path(), {"HORD.DAT"}, options);
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(lines.size(), 2u) << ReadText(Path("hord.log"));
+  EXPECT_EQ(lines[0], "earlier line");
+  EXPECT_NE(lines[1].find(" HordSort "), std::string::npos) << lines[1];
 }
 
 }  // namespace

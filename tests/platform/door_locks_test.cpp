@@ -3,11 +3,14 @@
 // and who has a file open.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "platform/clock.h"
@@ -106,6 +109,27 @@ TEST(WriteLeaseTest, AnOpenThatWillNotWaitIsToldSoAndStillCountsAsABreak) {
   EXPECT_EQ(ExitCodeOf(door), 0);
   EXPECT_TRUE(BecomesTrue([&] { return lease.broken(); }));
   EXPECT_TRUE(lease.LetGo());
+}
+
+// When the queue of real-time signals is full the kernel tells of a break by a plain SIGIO,
+// which names no file: the program goes on, and every lease held counts as broken.
+TEST(WriteLeaseTest, APlainSigioIsABreakOfEveryLeaseHeld) {
+  TempDir dir;
+  WriteText(dir.File("bank"), "old");
+  WriteText(dir.File("table"), "old");
+  FileDescriptor bank = OpenRw(dir.File("bank"));
+  FileDescriptor table = OpenRw(dir.File("table"));
+  WriteLease bank_lease(bank);
+  WriteLease table_lease(table);
+  ASSERT_TRUE(bank_lease.held() && table_lease.held());
+  EXPECT_FALSE(bank_lease.broken());
+  ASSERT_EQ(::raise(SIGIO), 0);
+  EXPECT_TRUE(bank_lease.broken());
+  EXPECT_TRUE(table_lease.broken());
+  EXPECT_TRUE(bank_lease.LetGo());
+  WriteLease after(bank);  // a lease asked afterwards starts unbroken
+  ASSERT_TRUE(after.held());
+  EXPECT_FALSE(after.broken());
 }
 
 // Our exclusion and the door's locks never meet: a record lock or flock of the door leaves the
@@ -208,8 +232,12 @@ TEST(OpenHoldersTest, NamesTheProcessHoldingALease) {
   });
   char byte = 0;
   const bool leased = ::read(ready[0], &byte, 1) == 1;
-  const std::vector<OpenHolder> holders =
-      leased ? LeaseHolders(files, file) : std::vector<OpenHolder>{};
+  // A look may miss the line while locks elsewhere come and go between the pages the kernel
+  // lists /proc/locks in; another look finds it.
+  std::vector<OpenHolder> holders;
+  for (int look = 0; leased && holders.empty() && look < 10; ++look) {
+    holders = LeaseHolders(files, file);
+  }
   ::kill(replacing, SIGKILL);
   ExitCodeOf(replacing);
   ::close(ready[0]);
@@ -221,24 +249,57 @@ TEST(OpenHoldersTest, NamesTheProcessHoldingALease) {
             "process " + std::to_string(replacing) + " (" + holders[0].command + ")");
 }
 
+// /proc/locks read a page at a time while locks come and go elsewhere shows a line twice: the
+// process holding the lease is named once.
+TEST(OpenHoldersTest, ALeaseShownTwiceNamesItsProcessOnce) {
+  TempDir dir;
+  WriteText(dir.File("bank"), "records");
+  const FileIdentity bank = IdentityOf(OpenRw(dir.File("bank")));
+  char device_inode[64];
+  std::snprintf(device_inode, sizeof device_inode, "%02x:%02x:%llu", major(bank.device),
+                minor(bank.device), static_cast<unsigned long long>(bank.inode));
+  const std::string lease =
+      "LEASE  ACTIVE    WRITE " + std::to_string(::getpid()) + " " + device_inode + " 0 EOF\n";
+  WriteText(dir.File("locks"),
+            "1: " + lease + "2: POSIX  ADVISORY  WRITE 1 00:01:2 0 EOF\n3: " + lease);
+  class LocksFrom : public FileSystemWrapper {
+   public:
+    LocksFrom(FileSystem& target, std::string locks)
+        : FileSystemWrapper(target), locks_(std::move(locks)) {}
+    FileResult OpenDescriptor(const std::string& path, int flags, mode_t mode, int& fd) override {
+      return FileSystemWrapper::OpenDescriptor(path == "/proc/locks" ? locks_ : path, flags, mode,
+                                               fd);
+    }
+
+   private:
+    std::string locks_;
+  };
+  LocksFrom listed(files, dir.File("locks"));
+  const std::vector<OpenHolder> holders = LeaseHolders(listed, bank);
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(holders[0].pid, ::getpid());
+}
+
+// Counts the looks through every process of /proc.
+class CountingProcLooks : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  FileResult ListFolder(const std::string& path, std::vector<std::string>& names) override {
+    if (path == "/proc") ++looks;
+    return FileSystemWrapper::ListFolder(path, names);
+  }
+  int looks = 0;
+};
+
 // A wait asks at every poll; /proc is read once a second at most, and again at once for
 // another file.
 TEST(OpenHoldersTest, AWatchLooksThroughProcAtMostOnceASecond) {
-  class CountingProcLooks : public FileSystemWrapper {
-   public:
-    using FileSystemWrapper::FileSystemWrapper;
-    FileResult ListFolder(const std::string& path, std::vector<std::string>& names) override {
-      if (path == "/proc") ++looks;
-      return FileSystemWrapper::ListFolder(path, names);
-    }
-    int looks = 0;
-  };
   TempDir dir;
   WriteText(dir.File("bank"), "records");
   WriteText(dir.File("other"), "records");
   CountingProcLooks counting(files);
   FakeClock clock;
-  OpenHolderWatch watch(counting, clock);
+  OpenHolderWatch watch(counting, clock, ProcessesWithFileOpen, nullptr);
   const FileIdentity bank = IdentityOf(OpenRw(dir.File("bank")));
   for (int poll = 0; poll < 25; ++poll) {  // 2.5 seconds of polls every tenth of a second
     EXPECT_TRUE(watch.Holders(bank).empty());
@@ -247,6 +308,52 @@ TEST(OpenHoldersTest, AWatchLooksThroughProcAtMostOnceASecond) {
   EXPECT_EQ(counting.looks, 3);
   watch.Holders(IdentityOf(OpenRw(dir.File("other"))));
   EXPECT_EQ(counting.looks, 4);
+}
+
+// The holders found are checked again alone, each second; every process is looked through
+// again once the holders found have let go, and else every ten seconds.
+TEST(OpenHoldersTest, AWatchChecksTheHoldersItFoundAndLooksForOthersWhenTheyLetGo) {
+  TempDir dir;
+  const std::string path = dir.File("bank");
+  WriteText(path, "records");
+  const FileIdentity bank = IdentityOf(OpenRw(path));
+  CountingProcLooks counting(files);
+  FakeClock clock;
+  OpenHolderWatch watch(counting, clock);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t door = StartChild([&] {
+    char byte = 'r';
+    if (::open(path.c_str(), O_RDONLY) < 0 || ::write(ready[1], &byte, 1) != 1) return 1;
+    ::pause();
+    return 0;
+  });
+  char byte = 0;
+  const bool opened = ::read(ready[0], &byte, 1) == 1;
+  std::vector<size_t> seen;
+  for (int poll = 0; poll < 25; ++poll) {
+    seen.push_back(watch.Holders(bank).size());
+    clock.Advance(100);
+  }
+  const int looks_while_held = counting.looks;
+  ::kill(door, SIGKILL);
+  ExitCodeOf(door);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(seen, std::vector<size_t>(25, 1));
+  EXPECT_EQ(looks_while_held, 1);
+  clock.Advance(1000);
+  EXPECT_TRUE(watch.Holders(bank).empty());
+  EXPECT_EQ(counting.looks, 2);  // the one seen let go: everyone is looked through at once
+  for (int poll = 0; poll < 99; ++poll) {
+    clock.Advance(100);
+    watch.Holders(bank);
+  }
+  EXPECT_EQ(counting.looks, 2);  // nobody to be seen: the next full look ten seconds on
+  clock.Advance(100);
+  watch.Holders(bank);
+  EXPECT_EQ(counting.looks, 3);
 }
 
 }  // namespace

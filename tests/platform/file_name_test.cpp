@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <string>
+
+#include "platform/files/file_system.h"
 #include "platform/files/real_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -60,6 +64,44 @@ TEST(FileNameTest, ExactMatchWinsOverOtherSpellings) {
   WriteText(dir.File("HORD.DAT"), "b");
   EXPECT_EQ(FileName::FromHost(dir.File("HORD.DAT")).HostPath(files), dir.File("HORD.DAT"));
   EXPECT_EQ(FileName::FromHost(dir.File("hord.dat")).HostPath(files), dir.File("hord.dat"));
+}
+
+// The current folder as the file system answers it, so a test can say where "here" is.
+class FolderAt : public FileSystemWrapper {
+ public:
+  FolderAt(FileSystem& target, std::string here) : FileSystemWrapper(target), here_(here) {}
+  FileResult RealPath(const std::string& path, std::string& resolved) override {
+    asked_ = true;
+    if (path != "." || here_.empty()) return FileResult::Failed(ENOENT);
+    resolved = here_;
+    return {};
+  }
+  bool asked() const { return asked_; }
+
+ private:
+  std::string here_;
+  bool asked_ = false;
+};
+
+TEST(FileNameTest, AbsoluteDisplayTextAsksTheFileSystemWhereHereIs) {
+  struct Case {
+    const char* name;
+    const char* here;  // empty: the file system cannot say
+    const char* shown;
+    bool asks;
+  };
+  const Case cases[] = {
+      {"HORD-NO-SUCH.DAT", "/board", "/board/HORD-NO-SUCH.DAT", true},
+      {"no-such-sub/./x/../HORD.SUM", "/board", "/board/no-such-sub/HORD.SUM", true},
+      {"/srv/no-such-bbs/HORD.DAT", "/board", "/srv/no-such-bbs/HORD.DAT", false},
+      {"HORD-NO-SUCH.DAT", "", "HORD-NO-SUCH.DAT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FolderAt folder(files, c.here);
+    EXPECT_EQ(AbsoluteDisplayText(folder, FileName::FromHost(c.name)), c.shown);
+    EXPECT_EQ(folder.asked(), c.asks);
+  }
 }
 
 }  // namespace

@@ -38,8 +38,11 @@ const Program kPrograms[] = {
     {"HordList", HORDLIST_PATH,
      "Usage: HordList [--csv [--with-passwords] | --json [--with-passwords] |",
      "  -V, --version     the version",
-     "Hoardhouse tools: read-only listing, export and check of the Hoardhouse account data bank",
-     ""},
+     "Hoardhouse tools: listing, export and check of the Hoardhouse account data bank", ""},
+    {"HordEdit", HORDEDIT_PATH,
+     "Usage: HordEdit [--test] [--ours | --theirs] DATABANK BEFORE.csv AFTER.csv",
+     "Exit code 0 done; 1 conflicts, refusals or a record left locked; 99 usage.",
+     "Hoardhouse tools: bulk edits of the Hoardhouse door's account data bank", ""},
 };
 
 testing::RunResult RunIn(const testing::TempDir& dir, const Program& program,
@@ -88,6 +91,7 @@ TEST(ProgramAnswersTest, VersionIsTheNameTheVersionAndANotice) {
       EXPECT_EQ(run.exit_code, 0);
       EXPECT_EQ(run.output, std::string(program.name) + " " + kToolsVersion + program.shown + "\n" +
                                 program.notice + "\n");
+      EXPECT_LE(std::string(program.notice).size(), 79u);  // no wrap on an 80-column terminal
       EXPECT_EQ(run.errors, "");
       EXPECT_TRUE(IsEmpty(dir.path()));
     }

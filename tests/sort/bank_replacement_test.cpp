@@ -19,6 +19,7 @@
 #include "bank/account_record.h"
 #include "platform/clock.h"
 #include "platform/files/real_file_system.h"
+#include "platform/refusal.h"
 #include "sort/bank_hold.h"
 #include "sort/sort_files.h"
 #include "sort/work_file.h"
@@ -262,6 +263,32 @@ TEST_F(BankReplacementTest, AnOpenSeenAfterTheRenameWithoutTheSwap) {
     work_.reset();
     hold_.reset();
   }
+}
+
+// A rename the system will not make at all (a mount at the bank's name) is refused in words
+// of its own, with the bank as it was and no work file left.
+TEST_F(BankReplacementTest, ABankThatCannotBeRenamedIsRefusedWithNothingLeft) {
+  class MountedAtTheName : public FileSystemWrapper {
+   public:
+    using FileSystemWrapper::FileSystemWrapper;
+    FileResult Exchange(const std::string&, const std::string&) override {
+      return FileResult::Failed(EBUSY);
+    }
+  };
+  MountedAtTheName mounted(real_);
+  try {
+    Replace(mounted);
+    ADD_FAILURE() << "not refused";
+  } catch (const Refusal& refusal) {
+    EXPECT_NE(std::string(refusal.what()).find("something is mounted at its name"),
+              std::string::npos)
+        << refusal.what();
+  }
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.DAT")), old_);
+  EXPECT_EQ(ReadBytes(dir_.File("HORD.BAK")), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(Entries(), (std::set<std::string>{"HORD.BAK", "HORD.DAT"}));
+  work_.reset();
+  hold_.reset();
 }
 
 }  // namespace

@@ -359,6 +359,9 @@ TEST(HordSortProgramTest, ABankBindMountedElsewhereOrAtItsOwnNameIsRefused) {
   ASSERT_EQ(::mkdir(node.c_str(), 0700), 0);
   WriteBytes(node + "/HORD.DAT", {});
   const testing::FolderSnapshot untouched = testing::SnapshotFolder(dir.path());
+  if (testing::RunProgram("/usr/bin/unshare", {"-rm", "true"}, {}).exit_code != 0) {
+    GTEST_SKIP() << "no mount namespace here";
+  }
   const std::string script =
       "mount --bind \"$1\" \"$2\" || exit 77; \"$3\" \"$1\"; echo \"at=$?\"; "
       "\"$3\" \"$2\"; echo \"at=$?\"";

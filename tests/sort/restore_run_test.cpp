@@ -384,5 +384,16 @@ TEST_F(RestoreTest, KeepFilesAsEditorsSaveThem) {
   }
 }
 
+// A keep list in UTF-16 (Notepad's "Unicode") would keep nobody: the run stops untouched.
+TEST_F(RestoreTest, AKeepListInUtf16StopsTheRunUntouched) {
+  WriteBytes(bank(), BytesOf({LiveAccount("SYSOP", "240101")}));
+  for (const std::string& text : {std::string("\xFF\xFES\0Y\0S\0O\0P\0\r\0\n\0", 14),
+                                  std::string("\xFE\xFF\0S\0Y\0S\0O\0P\0\r\0\n", 14)}) {
+    testing::WriteText(dir_.File("keep.txt"), text);
+    EXPECT_NE(Refused({"/DAYS:1", "/KEEP:" + dir_.File("keep.txt")}).find("is UTF-16 text"),
+              std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace hord
