@@ -1,6 +1,5 @@
 #include "dos/door_file.h"
 
-#include <cstring>
 #include <optional>
 
 #include "dos/replacing_save.h"
@@ -142,11 +141,12 @@ DoorFileOutcome DoorFile::TryRead(std::string& bytes) {
 }
 
 DoorFileOutcome DoorFile::Replace(std::string_view expected, std::string_view text) {
+  failed_work_name_.clear();
+  torn_ = false;
   return WithinWait([&] { return TryReplace(expected, text); });
 }
 
 DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view text) {
-  failed_at_.clear();
   FileDescriptor fd;
   FileResult opened = OpenDoorFile(files_, clock_, name_, fd);
   // Still what was read: under the locks, and once more under the lease.
@@ -187,6 +187,7 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
   if (save.in_place()) {
     // Under the locks, in one write over the old bytes: the door never finds it emptied.
     const FileResult committed = save.CommitInPlace(std::move(created), text);
+    torn_ = save.torn();
     code_ = committed.code;
     return committed.failed() ? DoorFileOutcome::kFailed : DoorFileOutcome::kDone;
   }
@@ -223,13 +224,8 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
       break;
   }
   code_ = swap.failure.code != 0 ? swap.failure.code : kDiskWriteError;
-  // A name in the way (another user's file, a link at a name the swap needs) is only found by
-  // the sysop when the message names it.
-  if (!swap.failed_name.empty()) {
-    failed_at_ = std::string(swap.failed_call) + " of " +
-                 FileName::FromHost(swap.failed_name).DisplayText() + ": " +
-                 std::strerror(swap.failure.error);
-  }
+  // A work name beside the file (one another user took, in a folder open to all) is named.
+  if (swap.failed_name != name_.HostPath(files_)) failed_work_name_ = swap.failed_name;
   return DoorFileOutcome::kFailed;
 }
 

@@ -286,8 +286,9 @@ TEST_F(RebuildSummaryTest, ANamePlantedWhereTheSaveNeedsItIsNamed) {
   EXPECT_EQ(ReadText(Path("HORD.SUM")), kNumbered);
   EXPECT_EQ(ErrLines(),
             std::vector<std::string>{"The summary file " + UpperString(Path("HORD.SUM")) +
-                                     " could not be written (rename of " + Path(planted) +
-                                     ": File exists)."});
+                                     " could not be written: its replacement could not take "
+                                     "the name " +
+                                     Path(planted) + "."});
 }
 
 // Run in the wrong folder, a rebuild that made the data bank would sum an empty one and report
