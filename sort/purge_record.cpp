@@ -17,23 +17,18 @@ PurgeRecord::~PurgeRecord() {
   if (file_ && !kept_ && added_ > 0) file_->CutBack(old_length_);
 }
 
-void PurgeRecord::Append(const std::vector<AccountRecord>& records) {
+void PurgeRecord::Append(const std::vector<uint8_t>& records) {
   if (records.empty()) return;
   file_.emplace(files_, path_, bank_info_, bank_shown_, "HordSort");
   old_length_ = file_->size_at_open() - file_->size_at_open() % AccountRecord::kSize;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(records.size() * AccountRecord::kSize);
-  for (const AccountRecord& record : records) {
-    bytes.insert(bytes.end(), record.bytes().begin(), record.bytes().end());
-  }
   // A run stopped after it had put them here and before the bank was replaced purges the
   // same accounts again: they are here once already.
-  if (file_->EndsWith(old_length_, bytes)) {
-    old_length_ -= static_cast<int64_t>(bytes.size());  // where they are; nothing to cut back
+  if (file_->EndsWith(old_length_, records)) {
+    old_length_ -= static_cast<int64_t>(records.size());  // where they are; nothing to cut back
     return;
   }
-  added_ = static_cast<int32_t>(records.size());
-  file_->WriteAt(old_length_, bytes.data(), bytes.size());
+  added_ = static_cast<int32_t>(records.size() / AccountRecord::kSize);
+  file_->WriteAt(old_length_, records.data(), records.size());
   file_->Sync();
 }
 

@@ -33,11 +33,11 @@ class PurgeRecord {
   PurgeRecord(const PurgeRecord&) = delete;
   PurgeRecord& operator=(const PurgeRecord&) = delete;
 
-  // Opens (or makes) the file and appends the records at its end, where a partial record left
-  // there by a run cut short is written over, and puts them on the disk. Nothing happens for
-  // no records, nor when the file ends with these very records (a run stopped before its
-  // replacement put them there).
-  void Append(const std::vector<AccountRecord>& records);
+  // Opens (or makes) the file and appends the records, whole records one after another, at its
+  // end, where a partial record left there by a run cut short is written over, and puts them
+  // on the disk. Nothing happens for no records, nor when the file ends with these very records
+  // (a run stopped before its replacement put them there).
+  void Append(const std::vector<uint8_t>& records);
   // The rotation happened: the records stay.
   void Keep() { kept_ = true; }
 

@@ -47,9 +47,9 @@ void AppendFile::RefuseStrangersFile(const struct stat& model, const std::string
 bool AppendFile::EndsWith(int64_t end, const std::vector<uint8_t>& bytes) const {
   const auto size = static_cast<int64_t>(bytes.size());
   if (size == 0 || end < size) return false;
-  std::vector<uint8_t> tail(bytes.size());
-  FileResult got = fd_.ReadFullyAt(tail.data(), tail.size(), static_cast<off_t>(end - size));
-  return got.complete(tail.size()) && tail == bytes;
+  // Not read whole: the accounts of a big purge are megabytes, and so is the file's tail.
+  return CompareAt(fd_, static_cast<off_t>(end - size), bytes.data(), bytes.size()) ==
+         Comparison::kSame;
 }
 
 void AppendFile::WriteAt(int64_t offset, const void* data, size_t size) {
