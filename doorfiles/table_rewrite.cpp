@@ -61,8 +61,7 @@ Rewritten RewriteInPlace(FileSystem& files, Clock& clock, const FileName& name, 
     case Overwrite::kNotCut:
       Raise(kDiskWriteError, "truncate", name);
     case Overwrite::kTorn:
-      RaiseRunTimeError(kDiskWriteError, "write", name.DisplayText(),
-                        "The file may be left part old, part new.");
+      RaiseRunTimeError(kDiskWriteError, "write", name.DisplayText(), kMayBePartOldPartNew);
   }
   return Rewritten::kDone;
 }

@@ -142,6 +142,7 @@ DoorFileOutcome DoorFile::TryRead(std::string& bytes) {
 
 DoorFileOutcome DoorFile::Replace(std::string_view expected, std::string_view text) {
   failed_work_name_.clear();
+  torn_ = false;
   return WithinWait([&] { return TryReplace(expected, text); });
 }
 
@@ -186,6 +187,7 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
   if (save.in_place()) {
     // Under the locks, in one write over the old bytes: the door never finds it emptied.
     const FileResult committed = save.CommitInPlace(std::move(created), text);
+    torn_ = save.torn();
     code_ = committed.code;
     return committed.failed() ? DoorFileOutcome::kFailed : DoorFileOutcome::kDone;
   }
