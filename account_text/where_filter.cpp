@@ -7,6 +7,7 @@
 
 #include "account_text/command_line_error.h"
 #include "account_text/field_values.h"
+#include "bank/data_bank.h"
 #include "bank/name_match.h"
 #include "dos/strings.h"
 #include "dos/wildcard.h"
@@ -129,19 +130,35 @@ WhereKind KindOf(const ExportColumn& column) {
 
 int64_t Thousandths(double value) { return std::llround(value * 1000.0); }
 
+// The whole numbers a column can hold: a value beyond them is a slip (a digit too many), which
+// would pick all accounts or none unsaid.
+std::pair<int64_t, int64_t> NumberRange(const ExportColumn& column) {
+  if (column.kind == ColumnKind::kRecord) return {0, DataBank::kMaxRecords};
+  if (column.kind == ColumnKind::kNameLength) return {0, UINT8_MAX};
+  const RecordField& field = FieldOf(column.field);
+  if (field.kind == FieldKind::kUInt16) return {0, UINT16_MAX};
+  if (field.width == 2) return {INT16_MIN, INT16_MAX};
+  return {INT32_MIN, INT32_MAX};
+}
+
 // The value's meaning for the condition's kind; refuses a value that does not fit.
 void ReadValue(WhereCondition& condition, const std::string& value, std::string_view key) {
   const bool ordering = condition.op != WhereOp::kEqual && condition.op != WhereOp::kNotEqual;
   if (condition.op == WhereOp::kLike && condition.kind != WhereKind::kText) {
     Refuse("~ compares a name with a pattern, not ", key, "");
   }
-  const auto unfit = [&](const char* what) {
+  const auto unfit = [&](const std::string& what) {
     Refuse("the value ", value, " of " + std::string(key) + " is not " + what);
   };
   switch (condition.kind) {
     case WhereKind::kNumber: {
       std::optional<int64_t> number = ReadWholeNumber(value);
       if (!number) unfit("a whole number");
+      const auto [low, high] = NumberRange(condition.column);
+      if (*number < low || *number > high) {
+        unfit("a number the field holds (" + std::to_string(low) + " to " + std::to_string(high) +
+              ")");
+      }
       condition.number = *number;
       return;
     }
@@ -183,6 +200,10 @@ void ReadValue(WhereCondition& condition, const std::string& value, std::string_
                      [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
       return;
     case WhereKind::kText:
+      if (condition.op != WhereOp::kLike && value.size() > TextCapacity(condition.column.field)) {
+        unfit("of at most " + std::to_string(TextCapacity(condition.column.field)) +
+              " characters, as the field holds");
+      }
       condition.text = condition.op == WhereOp::kLike ? FoldedName(value) : value;
       return;
   }

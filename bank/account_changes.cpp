@@ -3,22 +3,12 @@
 namespace hord {
 namespace {
 
-// A `"` inside cannot end the text early, nor a `\` make one look escaped.
-std::string Quoted(std::string_view text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') quoted += '\\';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
 // A text field quoted, so that spaces at its ends show.
 std::string Shown(const AccountRecord& record, AccountField field) {
   const FieldKind kind = FieldOf(field).kind;
   std::string text = FieldText(record, field);
   if (IsCounter(kind) || kind == FieldKind::kPackedReal) return text;
-  return Quoted(text);
+  return QuotedName(text);
 }
 
 }  // namespace
@@ -48,6 +38,24 @@ std::string ChangeList(const std::vector<FieldChange>& changes, bool with_passwo
   return list;
 }
 
-std::string QuotedName(std::string_view name) { return Quoted(name); }
+std::string QuotedName(std::string_view name) {
+  std::string quoted;
+  AppendQuotedName(quoted, name);
+  return quoted;
+}
+
+// A `"` inside cannot end the name early, nor a `\` make one look escaped.
+void AppendQuotedName(std::string& out, std::string_view name) {
+  out += '"';
+  size_t plain = 0;  // where the run of characters that need no escape began
+  for (size_t at = 0; at < name.size(); ++at) {
+    if (name[at] != '"' && name[at] != '\\') continue;
+    out.append(name.substr(plain, at - plain));
+    out += '\\';
+    plain = at;
+  }
+  out.append(name.substr(plain));
+  out += '"';
+}
 
 }  // namespace hord

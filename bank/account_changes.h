@@ -31,5 +31,7 @@ std::string ChangeList(const std::vector<FieldChange>& changes, bool with_passwo
 // A name as the change log and --diff quote it: "\"JOHN SMITH\"", a `"` or `\` inside escaped
 // with `\` ("\"JOHN \\\"JJ\\\" SMITH\""), so the quotes always mark where it ends.
 std::string QuotedName(std::string_view name);
+// The same, appended to `out`.
+void AppendQuotedName(std::string& out, std::string_view name);
 
 }  // namespace hord

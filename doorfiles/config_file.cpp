@@ -7,6 +7,7 @@
 #include "dos/replacing_save.h"
 #include "dos/strings.h"
 #include "platform/files/file_ops.h"
+#include "platform/files/whole_write.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -90,6 +91,9 @@ DoorFileOutcome ConfigFile::Save(int32_t wait_ms) {
   }
   ::hord::DoorFile door(files_.file_system(), files_.host().clock(), name_, wait_ms);
   const DoorFileOutcome outcome = door.Replace(loaded_, text);
+  if (outcome == DoorFileOutcome::kFailed && door.torn()) {
+    RaiseRunTimeError(door.code(), "write", name_.DisplayText(), kMayBePartOldPartNew);
+  }
   if (outcome == DoorFileOutcome::kFailed) Check(door.code(), "write");
   if (outcome == DoorFileOutcome::kDone) {
     const std::string changes = ChangesFrom(lines_);

@@ -8,6 +8,7 @@
 #include "dos/file_exists.h"
 #include "dos/numbers.h"
 #include "platform/files/text_lines.h"
+#include "platform/files/whole_write.h"
 #include "platform/runtime_error.h"
 
 namespace hord {
@@ -71,7 +72,8 @@ DoorFileOutcome SummaryTable::Save() {
   // A write that failed part-way (a full disk) stops the run, as it always did; the old file
   // stays as it was.
   if (outcome_ == DoorFileOutcome::kFailed && file_.code() == kDiskWriteError) {
-    RaiseRunTimeError(kDiskWriteError, "write", name_.DisplayText());
+    RaiseRunTimeError(kDiskWriteError, "write", name_.DisplayText(),
+                      file_.torn() ? kMayBePartOldPartNew : "");
   }
   return outcome_;
 }

@@ -61,8 +61,7 @@ Rewritten RewriteInPlace(FileSystem& files, Clock& clock, const FileName& name, 
     case Overwrite::kNotCut:
       Raise(kDiskWriteError, "truncate", name);
     case Overwrite::kTorn:
-      RaiseRunTimeError(kDiskWriteError, "write", name.DisplayText(),
-                        "The file may be left part old, part new.");
+      RaiseRunTimeError(kDiskWriteError, "write", name.DisplayText(), kMayBePartOldPartNew);
   }
   return Rewritten::kDone;
 }
@@ -87,6 +86,9 @@ Rewritten RewriteWhole(FileSystem& files, Clock& clock, const FileName& name, in
     outcome = door.Replace(now, *made);
     if (outcome == DoorFileOutcome::kDone) return Rewritten::kDone;
     if (outcome == DoorFileOutcome::kBusy) return Rewritten::kBusy;
+    if (outcome == DoorFileOutcome::kFailed && !door.failed_work_name().empty()) {
+      Raise(door.code(), "rename", FileName::FromHost(door.failed_work_name()));
+    }
     if (outcome == DoorFileOutcome::kFailed) Raise(door.code(), "write", name);
   }
   return Rewritten::kBusy;  // changed at every read: someone keeps rewriting it

@@ -141,6 +141,8 @@ DoorFileOutcome DoorFile::TryRead(std::string& bytes) {
 }
 
 DoorFileOutcome DoorFile::Replace(std::string_view expected, std::string_view text) {
+  failed_work_name_.clear();
+  torn_ = false;
   return WithinWait([&] { return TryReplace(expected, text); });
 }
 
@@ -185,6 +187,7 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
   if (save.in_place()) {
     // Under the locks, in one write over the old bytes: the door never finds it emptied.
     const FileResult committed = save.CommitInPlace(std::move(created), text);
+    torn_ = save.torn();
     code_ = committed.code;
     return committed.failed() ? DoorFileOutcome::kFailed : DoorFileOutcome::kDone;
   }
@@ -221,6 +224,8 @@ DoorFileOutcome DoorFile::TryReplace(std::string_view expected, std::string_view
       break;
   }
   code_ = swap.failure.code != 0 ? swap.failure.code : kDiskWriteError;
+  // A work name beside the file (one another user took, in a folder open to all) is named.
+  if (swap.failed_name != name_.HostPath(files_)) failed_work_name_ = swap.failed_name;
   return DoorFileOutcome::kFailed;
 }
 

@@ -63,6 +63,12 @@ class DoorFile {
   bool missing() const { return missing_; }
   // The DOS code of the failure after kFailed.
   int code() const { return code_; }
+  // After a kFailed replacement: the host path of the work name beside the file whose call
+  // failed, when it was not the file's own name; else empty.
+  const std::string& failed_work_name() const { return failed_work_name_; }
+  // After a kFailed replacement written in place: the write failed part way and the old bytes
+  // could not be put back either (a full copy-on-write disk).
+  bool torn() const { return torn_; }
   // After kBusy: the processes that had the file open, as far as this user may see
   // ("pid 812 dosemu"), else empty.
   const std::string& holders() const { return holders_; }
@@ -83,6 +89,8 @@ class DoorFile {
   int32_t wait_ms_;
   bool missing_ = false;
   int code_ = 0;
+  std::string failed_work_name_;
+  bool torn_ = false;
   std::string holders_;
   FileIdentity busy_file_;  // the file the last busy try found
   WaitNotice on_wait_;

@@ -112,6 +112,7 @@ FileResult ReplacingSave::CommitInPlace(FileDescriptor file, std::string_view te
   std::string held;
   if (!ReadWholeFile(file, held)) return Failed(kDiskReadError);
   const Overwrite put = OverwriteWhole(file, text, held);
+  torn_ = put == Overwrite::kTorn;
   // A write the host keeps back until the close (NFS) fails there.
   if (FileResult closed = file.Close(); put == Overwrite::kDone && closed.ok()) return {};
   return Failed(kDiskWriteError);

@@ -57,8 +57,9 @@ class ReplacingSave {
   FileResult Commit(FileDescriptor written);
   // For a save in place: puts `text` over the old file that `Create` opened, whole, puts it on
   // the disk and closes it. A failure leaves the old bytes, unless even putting them back
-  // failed (a full copy-on-write disk).
+  // failed (a full copy-on-write disk): `torn` then says so.
   FileResult CommitInPlace(FileDescriptor file, std::string_view text);
+  bool torn() const { return torn_; }
   // As `Commit`, for an old file, open on `old_file`, that another program may begin to open
   // meanwhile: the swap of file_swap.h, with `ready` asked under its leases. Not for a save in
   // place or of a missing file. A failure before the swap is in `failure` with its DOS code.
@@ -79,6 +80,7 @@ class ReplacingSave {
   std::string final_path_;
   std::string write_path_;
   bool in_place_;
+  bool torn_ = false;     // the last write in place may have left the file part old, part new
   bool pending_ = false;  // the temporary file exists and is neither committed nor removed
   FileIdentity temporary_;
 };

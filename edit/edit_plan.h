@@ -6,9 +6,11 @@
 // AFTER's where the row renames the account and a run before made the rename); a row whose
 // record now holds another account (a sort moved it) is matched by its name alone: the rows of
 // one name that are not matched by number pair, in file order, with the records of that name
-// that are not. An account no record holds any longer is gone; a name that the unmatched rows
-// and records do not hold equally often is ambiguous. Both are conflicts, and the row is never
-// applied.
+// that are not. A name no record holds as the row gives it is looked for once more without
+// trailing spaces (a spreadsheet trims them, and an undo's BEFORE may be its file), at the
+// row's record and then among the records no row names exactly. An account no record holds
+// any longer is gone; a name that the unmatched rows and records do not hold equally often is
+// ambiguous. Both are conflicts, and the row is never applied.
 #pragma once
 
 #include <cstdint>

@@ -155,7 +155,22 @@ class EditRun {
         break;
       case EditCommand::Mode::kSetWhere:
         plan_ = PlanWhere(*where_, records);
+        RefuseOneNameForMany();
         break;
+    }
+  }
+
+  // One name given to several accounts would leave no telling which caller is which, and no
+  // undoing it: a name is set for one account at a time.
+  void RefuseOneNameForMany() const {
+    if (plan_.changes.size() < 2) return;
+    for (const FieldAssignment& assignment : assignments_) {
+      if (assignment.field != AccountField::kName) continue;
+      throw Refusal(
+          "set --where would give " + std::to_string(plan_.changes.size()) + " accounts the name ",
+          QuotedName(assignment.value.NameView()),
+          ". A name is set for one account: set NAME name=... or --where record=N. "
+          "Nothing was changed.");
     }
   }
 

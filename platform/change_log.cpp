@@ -76,26 +76,50 @@ std::string ChangeLog::LinePrefix(const FileName& file) const {
 }
 
 void ChangeLog::Note(const FileName& file, std::string_view change) {
-  NoteWithDetails(file, change, {});
+  NoteWithDetails(file, change, std::vector<std::string>{});
 }
 
 void ChangeLog::NoteWithDetails(const FileName& file, std::string_view summary,
                                 const std::vector<std::string>& details) {
-  if (system_log_ == nullptr) return;
-  const std::string prefix = LinePrefix(file);
-  const std::string line = prefix + Cp437ToUtf8(summary);
-  system_log_->Send(line);
-  if (setup_.log_path.empty()) return;
-  std::string lines = line + "\n";
-  for (const std::string& detail : details) {
-    lines += prefix;
-    lines += Cp437ToUtf8(detail);
-    lines += '\n';
-  }
-  AppendToFile(file, lines);
+  class Listed : public ChangeDetails {
+   public:
+    explicit Listed(const std::vector<std::string>& lines) : lines_(lines) {}
+    void ForEach(const std::function<void(std::string_view)>& take) const override {
+      for (const std::string& line : lines_) take(line);
+    }
+
+   private:
+    const std::vector<std::string>& lines_;
+  };
+  NoteWithDetails(file, summary, Listed(details));
 }
 
-void ChangeLog::AppendToFile(const FileName& file, const std::string& line) {
+void ChangeLog::NoteWithDetails(const FileName& file, std::string_view summary,
+                                const ChangeDetails& details) {
+  if (system_log_ == nullptr) return;
+  const std::string prefix = LinePrefix(file);
+  const std::string summary_line = prefix + Cp437ToUtf8(summary);
+  system_log_->Send(summary_line);
+  if (setup_.log_path.empty()) return;
+  AppendToFile(file, [&](std::string& text) {
+    // Sized once: the lines of a purge of most of a bank are megabytes, and a text grown by
+    // doubling would hold up to twice that, and both copies while it grows.
+    size_t size = text.size() + summary_line.size() + 1;
+    details.ForEach(
+        [&](std::string_view detail) { size += prefix.size() + Utf8SizeOfCp437(detail) + 1; });
+    text.reserve(size);
+    text += summary_line;
+    text += '\n';
+    details.ForEach([&](std::string_view detail) {
+      text += prefix;
+      AppendCp437AsUtf8(text, detail);
+      text += '\n';
+    });
+  });
+}
+
+void ChangeLog::AppendToFile(const FileName& file,
+                             const std::function<void(std::string& text)>& lines) {
   try {
     FileDescriptor fd;
     const gid_t group = GroupOf(*files_, file.HostPath(*files_));
@@ -105,7 +129,8 @@ void ChangeLog::AppendToFile(const FileName& file, const std::string& line) {
     }
     // One write: appends of other programs never land inside the lines. A line cut short
     // before (a full disk) is ended first, so that this one stands on its own.
-    const std::string whole = EndsALine(fd) ? line : "\n" + line;
+    std::string whole = EndsALine(fd) ? "" : "\n";
+    lines(whole);
     const FileResult put = fd.WriteAll(whole.data(), whole.size());
     if (!put.complete(whole.size())) {
       return Complain(put.failed() ? std::strerror(put.error) : "the disk is full");

@@ -18,6 +18,7 @@
 // the status line while HordSM's screen is up), and the change it was to record stands.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,16 @@ struct ChangeLogSetup {
   std::string log_path;  // the log file; empty for none
 };
 
+// The lines a change adds under its summary line, handed out one at a time, so that a run over
+// a whole bank needs no list of them beside its one text for the log file.
+class ChangeDetails {
+ public:
+  virtual ~ChangeDetails() = default;
+  // Hands each line (code page 437 text, no line end) to `take`, in order: the same lines on
+  // every call, for the log sizes its text with one call and fills it with the next.
+  virtual void ForEach(const std::function<void(std::string_view line)>& take) const = 0;
+};
+
 // The lines --help gives on the change log.
 inline constexpr std::string_view kChangeLogHelp[] = {
     "Every change to a door file goes as one line to syslog (facility user);",
@@ -89,6 +100,8 @@ class ChangeLog {
   // never meets the system log's rate limit.
   void NoteWithDetails(const FileName& file, std::string_view summary,
                        const std::vector<std::string>& details);
+  void NoteWithDetails(const FileName& file, std::string_view summary,
+                       const ChangeDetails& details);
 
   // Complaints go to `sink` for the lifetime of this object.
   class ScopedComplaints {
@@ -108,7 +121,9 @@ class ChangeLog {
  private:
   // The start of each line: time, user, program and the file's path.
   std::string LinePrefix(const FileName& file) const;
-  void AppendToFile(const FileName& file, const std::string& lines);
+  // Opens the log file and appends, in one write, the text `lines` puts in the buffer it is
+  // given (which may start with the end of a line cut short before).
+  void AppendToFile(const FileName& file, const std::function<void(std::string& text)>& lines);
   void Complain(const std::string& reason);
 
   ChangeLogSetup setup_;

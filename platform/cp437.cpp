@@ -1,5 +1,6 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace hord {
@@ -110,11 +111,74 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+namespace {
+
+// Each byte's glyph as UTF-8, worked out once: the change log converts the lines of whole runs.
+struct Utf8Glyph {
+  std::array<char, 4> bytes;
+  uint8_t size;
+};
+
+// Printable ASCII: its own glyph, one byte of UTF-8.
+bool StandsForItself(uint8_t byte) { return byte >= 32 && byte < 127; }
+
+// Whether any byte stands for another glyph. Counted without a branch, which the compiler can
+// do many bytes at a time: the change log's lines of a big purge are megabytes, nearly all plain.
+bool HasOthers(std::string_view bytes) {
+  size_t others = 0;
+  for (char c : bytes) others += StandsForItself(static_cast<uint8_t>(c)) ? 0 : 1;
+  return others != 0;
+}
+
+const std::array<Utf8Glyph, 256>& Utf8Glyphs() {
+  static const std::array<Utf8Glyph, 256> glyphs = [] {
+    std::array<Utf8Glyph, 256> table{};
+    for (size_t byte = 0; byte < table.size(); ++byte) {
+      std::string text;
+      AppendUtf8(text, Cp437Glyph(static_cast<uint8_t>(byte)));
+      std::copy(text.begin(), text.end(), table[byte].bytes.begin());
+      table[byte].size = static_cast<uint8_t>(text.size());
+    }
+    return table;
+  }();
+  return glyphs;
+}
+
+}  // namespace
+
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) AppendUtf8(out, Cp437Glyph(static_cast<uint8_t>(c)));
+  AppendCp437AsUtf8(out, bytes);
   return out;
+}
+
+void AppendCp437AsUtf8(std::string& out, std::string_view bytes) {
+  if (!HasOthers(bytes)) {
+    out.append(bytes);
+    return;
+  }
+  const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
+  size_t plain = 0;  // where the run of bytes that stand for themselves began
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    const auto byte = static_cast<uint8_t>(bytes[at]);
+    if (StandsForItself(byte)) continue;
+    out.append(bytes.data() + plain, at - plain);
+    out.append(glyphs[byte].bytes.data(), glyphs[byte].size);
+    plain = at + 1;
+  }
+  out.append(bytes.data() + plain, bytes.size() - plain);
+}
+
+size_t Utf8SizeOfCp437(std::string_view bytes) {
+  if (!HasOthers(bytes)) return bytes.size();
+  const std::array<Utf8Glyph, 256>& glyphs = Utf8Glyphs();
+  size_t size = bytes.size();
+  for (char c : bytes) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (!StandsForItself(byte)) size += glyphs[byte].size - 1u;
+  }
+  return size;
 }
 
 std::string Utf8ToCp437(std::string_view text) {

@@ -26,6 +26,9 @@ void AppendUtf8(std::string& out, char32_t code_point);
 
 // Every byte as its glyph in UTF-8 (control codes included).
 std::string Cp437ToUtf8(std::string_view bytes);
+// The same, appended to `out`; and the number of bytes it appends, to size a long text once.
+void AppendCp437AsUtf8(std::string& out, std::string_view bytes);
+size_t Utf8SizeOfCp437(std::string_view bytes);
 
 // UTF-8 text back to CP437 bytes; characters that CP437 lacks, and bytes that are not valid
 // UTF-8, become '?'. Plain ASCII passes unchanged.

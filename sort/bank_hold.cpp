@@ -161,16 +161,13 @@ bool BankHold::Holds(const std::vector<uint8_t>& bytes) const {
   struct stat now;
   if (fd().Status(now).failed()) RaiseRunTimeError(kDiskReadError, "read", Display(files_.bank));
   if (static_cast<size_t>(now.st_size) != bytes.size()) return false;
-  constexpr size_t kPiece = 64 * 1024;
-  std::vector<uint8_t> piece(kPiece);
-  for (size_t at = 0; at < bytes.size(); at += kPiece) {
-    const size_t size = std::min(kPiece, bytes.size() - at);
-    FileResult got = fd().ReadFullyAt(piece.data(), size, static_cast<off_t>(at));
-    if (got.failed()) RaiseRunTimeError(kDiskReadError, "read", Display(files_.bank));
-    if (static_cast<size_t>(got.moved) != size ||
-        !std::equal(piece.begin(), piece.begin() + size, bytes.begin() + at)) {
+  switch (CompareAt(fd(), 0, bytes.data(), bytes.size())) {
+    case Comparison::kUnread:
+      RaiseRunTimeError(kDiskReadError, "read", Display(files_.bank));
+    case Comparison::kDifferent:
       return false;
-    }
+    case Comparison::kSame:
+      break;
   }
   // A door that appended after the size was taken shows as a byte past the end.
   uint8_t past_end;

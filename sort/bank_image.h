@@ -22,6 +22,10 @@ class BankImage {
   // The record as it is stored.
   AccountRecord Stored(int32_t index) const;
   const std::vector<uint8_t>& bytes() const { return bytes_; }
+  // Lets go of the bytes once the bank is replaced, before the run writes the lines of what it
+  // purged: those of a purge of most of a full bank take as much room again. `LastIndex` stays;
+  // the records are gone.
+  void Release() { std::vector<uint8_t>().swap(bytes_); }
 
  private:
   std::vector<uint8_t> bytes_;

@@ -1,6 +1,7 @@
 #include "sort/purge_list.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 
 #include "bank/account_changes.h"
 #include "dos/numbers.h"
@@ -18,11 +19,22 @@ std::string NumberColumn(int32_t number) {
   return std::string(text.size() < 7 ? 7 - text.size() : 0, ' ') + text;
 }
 
-std::string IsoDate(int32_t day_number) {
-  const CalendarDate date = DateOfDayNumber(day_number);
+// The trail's numbers are written in place: a purge of a whole bank writes tens of thousands.
+void AppendNumber(std::string& out, int64_t value, size_t digits = 1) {
   char text[24];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return text;
+  const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+  const auto size = static_cast<size_t>(end - text);
+  if (size < digits) out.append(digits - size, '0');
+  out.append(text, size);
+}
+
+void AppendIsoDate(std::string& out, int32_t day_number) {
+  const CalendarDate date = DateOfDayNumber(day_number);
+  AppendNumber(out, date.year, 4);
+  out += '-';
+  AppendNumber(out, date.month, 2);
+  out += '-';
+  AppendNumber(out, date.day, 2);
 }
 
 bool IsBlank(std::string_view date) { return date.find_first_not_of(' ') == date.npos; }
@@ -40,13 +52,23 @@ void WriteAccountLines(TextSink& out, std::string_view title, std::string_view w
   out.Write(kLineEnd);
   for (const PurgedAccount& account : accounts) {
     out.Write(NumberColumn(account.record_number) + "  ");
-    out.WriteGlyphs(PadRight(account.name, kNameWidth) + "  " + PadRight(account.last_on_date, 6));
+    out.WriteGlyphs(PadRight(account.name(), kNameWidth) + "  " +
+                    PadRight(account.last_on_date(), 6));
     out.Write("   " + PurgeReason(account, today));
     out.Write(kLineEnd);
   }
 }
 
 }  // namespace
+
+PurgedAccount::PurgedAccount(int32_t record_number, std::string_view name,
+                             std::string_view last_on_date, RecordFate fate, int32_t last_on_day)
+    : record_number(record_number), fate(fate), last_on_day(last_on_day) {
+  name = name.substr(0, name_.size());
+  std::copy(name.begin(), name.end(), name_.begin());
+  name_size_ = static_cast<uint8_t>(name.size());
+  last_on_date.substr(0, last_on_.size()).copy(last_on_.data(), last_on_.size());
+}
 
 std::string PurgeReason(const PurgedAccount& account, int32_t today) {
   switch (account.fate) {
@@ -58,7 +80,7 @@ std::string PurgeReason(const PurgedAccount& account, int32_t today) {
       if (account.last_on_day != kInvalidDay) {
         return "idle for " + LongToText(today - account.last_on_day) + " days";
       }
-      return IsBlank(account.last_on_date) ? "blank date" : "invalid date";
+      return IsBlank(account.last_on_date()) ? "blank date" : "invalid date";
     case RecordFate::kSorted:
     case RecordFate::kKept:
       break;
@@ -66,20 +88,38 @@ std::string PurgeReason(const PurgedAccount& account, int32_t today) {
   return {};
 }
 
-std::string TrailReason(const PurgedAccount& account, int32_t today) {
+void AppendTrailReason(std::string& out, const PurgedAccount& account, int32_t today) {
   if (account.fate == RecordFate::kOld && account.last_on_day != kInvalidDay) {
-    return "idle since " + IsoDate(account.last_on_day) + " (" +
-           LongToText(today - account.last_on_day) + " days)";
+    out += "idle since ";
+    AppendIsoDate(out, account.last_on_day);
+    out += " (";
+    AppendNumber(out, today - account.last_on_day);
+    out += " days)";
+  } else if (account.fate == RecordFate::kZero) {
+    out += "zero balances";
+  } else {
+    out += PurgeReason(account, today);
   }
-  if (account.fate == RecordFate::kZero) return "zero balances";
-  return PurgeReason(account, today);
 }
 
-std::string PurgeTrailLine(const PurgedAccount& account, int32_t today, int64_t purged_as,
-                           std::string_view purged_shown) {
-  return "account " + QuotedName(account.name) + " (record " + LongToText(account.record_number) +
-         ") purged, " + TrailReason(account, today) + ": record " + std::to_string(purged_as) +
-         " of " + std::string(purged_shown);
+void PurgeTrail::ForEach(const std::function<void(std::string_view line)>& take) const {
+  std::string line;
+  int64_t purged_as = first_added_;
+  for (const PurgedAccount& account : accounts_) {
+    if (account.fate == RecordFate::kDeleted) continue;  // an empty slot, counted
+    line.clear();
+    line += "account ";
+    AppendQuotedName(line, account.name());
+    line += " (record ";
+    AppendNumber(line, account.record_number);
+    line += ") purged, ";
+    AppendTrailReason(line, account, today_);
+    line += ": record ";
+    AppendNumber(line, purged_as++);
+    line += " of ";
+    line += purged_shown_;
+    take(line);
+  }
 }
 
 void WritePurgeList(TextSink& out, const std::vector<PurgedAccount>& accounts, int32_t today) {

@@ -1,6 +1,7 @@
 #include "sort/sort_run.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -99,20 +100,19 @@ class SortRun {
 
   // The work file the sorted records went to, still open with the run's lock.
   const WorkFile& work_made() const { return *work_; }
-  // The accounts purged as idle, zero or blank-dated, as the bank held them.
-  const std::vector<AccountRecord>& purged_records() const { return purged_records_; }
+  // The number of accounts purged as idle, zero or blank-dated.
+  int32_t purged_count() const { return static_cast<int32_t>(purged_indexes_.size()); }
+  // The `n`th of them as the bank held it: the image's own bytes, so that a purge of most of a
+  // bank holds no second copy of its accounts.
+  const uint8_t* PurgedRecord(size_t n) const {
+    return image_.bytes().data() + static_cast<size_t>(purged_indexes_[n]) * AccountRecord::kSize;
+  }
 
   // The change log's line of each account purged into the purge record, whose first record
   // number for them is `first_added`.
-  std::vector<std::string> PurgeTrail(int64_t first_added) const {
-    const std::string shown = FileName::FromHost(files_.purged).DisplayText();
-    std::vector<std::string> lines;
-    lines.reserve(purged_records_.size());
-    for (const PurgedAccount& account : purged_) {
-      if (account.fate == RecordFate::kDeleted) continue;  // an empty slot, counted
-      lines.push_back(PurgeTrailLine(account, rules_.today(), first_added + lines.size(), shown));
-    }
-    return lines;
+  PurgeTrail Trail(int64_t first_added) const {
+    return PurgeTrail(purged_, rules_.today(), first_added,
+                      FileName::FromHost(files_.purged).DisplayText());
   }
 
   // The change a finished run made, for the change log; `old_bank` is where the old bank is.
@@ -177,14 +177,12 @@ class SortRun {
       if (facts.kept) NoteKept(index, name);
       if (fate == RecordFate::kKept) {
         ++kept_count_;
-        kept_.push_back(Noted(index, rules_.RuleFor(facts), name, last_on));
+        kept_.push_back(Noted(index, rules_.RuleFor(facts), facts, name, last_on));
       } else if (fate == RecordFate::kOld || fate == RecordFate::kZero ||
                  (fate == RecordFate::kDeleted && settings_.list_purged)) {
-        purged_.push_back(Noted(index, fate, name, last_on));
+        purged_.push_back(Noted(index, fate, facts, name, last_on));
       }
-      if (fate == RecordFate::kOld || fate == RecordFate::kZero) {
-        purged_records_.push_back(image_.Stored(index));
-      }
+      if (fate == RecordFate::kOld || fate == RecordFate::kZero) purged_indexes_.push_back(index);
       switch (fate) {
         case RecordFate::kDeleted:
           ++deleted_count_;
@@ -214,11 +212,11 @@ class SortRun {
     }
   }
 
-  PurgedAccount Noted(int32_t index, RecordFate fate, std::string_view name,
-                      std::string_view last_on) {
-    PurgedAccount account{index + 1, std::string(name), std::string(last_on), fate, kInvalidDay};
-    if (fate == RecordFate::kOld) account.last_on_day = AgeTestDayNumber(last_on, dates_);
-    return account;
+  // An idle account keeps the day its date gave the age test, for the words of its line.
+  static PurgedAccount Noted(int32_t index, RecordFate fate, const PurgeFacts& facts,
+                             std::string_view name, std::string_view last_on) {
+    return PurgedAccount(index + 1, name, last_on, fate,
+                         fate == RecordFate::kOld ? facts.last_on_day : kInvalidDay);
   }
 
   void WriteSorted(SortSession& session) {
@@ -243,13 +241,13 @@ class SortRun {
     if (old_count_ > 0) SayLine(out_, "         Old Records Purged: " + Count(old_count_));
     if (zero_count_ > 0) SayLine(out_, "Zero Balance records Purged: " + Count(zero_count_));
     if (kept_count_ > 0) SayLine(out_, " Records kept by /KEEP list: " + Count(kept_count_));
-    if (!purged_records_.empty()) {
+    if (purged_count() > 0) {
       const std::string shown =
           FileName::FromHost(std::filesystem::path(files_.purged).filename().string())
               .DisplayText();
       SayLine(out_, std::string(settings_.dry_run ? "Purged records that would be added to "
                                                   : "Purged records added to ") +
-                        shown + ": " + Count(static_cast<int32_t>(purged_records_.size())));
+                        shown + ": " + Count(purged_count()));
     }
   }
 
@@ -265,7 +263,7 @@ class SortRun {
   std::vector<PurgedAccount> purged_;
   std::vector<PurgedAccount> kept_;
   std::vector<KeptAccount> kept_ignoring_case_;  // found by no line but with case ignored
-  std::vector<AccountRecord> purged_records_;
+  std::vector<int32_t> purged_indexes_;          // of the accounts for the purge record
   int16_t deleted_count_ = 0;
   int16_t old_count_ = 0;
   int16_t zero_count_ = 0;
@@ -292,7 +290,7 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
       wait.Pause(obstacle);
       continue;
     }
-    const BankImage image(hold.ReadBank(), FileName::FromHost(files.bank));
+    BankImage image(hold.ReadBank(), FileName::FromHost(files.bank));
     SortRun run(host, files, settings, keep, image);
     if (!settings.dry_run) {
       EraseStaleWorkFile(host.files(), files);
@@ -314,16 +312,18 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     Replacement replaced =
         ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(), [&] {
           StopIfReaderGone(host.out());
-          purge_record.Append(run.purged_records());
+          purge_record.Append(static_cast<size_t>(run.purged_count()),
+                              [&](size_t n) { return run.PurgedRecord(n); });
         });
     if (replaced.done) {
       purge_record.Keep();
+      image.Release();  // the run's counts and lists hold all that is still to be said
       const std::string old_bank = OldBankPlace(replaced, files);
-      host.change_log().NoteWithDetails(
-          FileName::FromHost(files.bank),
-          run.ChangeText(old_bank) + "; " + std::to_string(run.purged_records().size()) +
-              " added to " + FileName::FromHost(files.purged).DisplayText(),
-          run.PurgeTrail(purge_record.first_added()));
+      host.change_log().NoteWithDetails(FileName::FromHost(files.bank),
+                                        run.ChangeText(old_bank) + "; " +
+                                            std::to_string(run.purged_count()) + " added to " +
+                                            FileName::FromHost(files.purged).DisplayText(),
+                                        run.Trail(purge_record.first_added()));
       if (replaced.swap.late_open) {
         SayLine(host.err(), "Another program opened " + shown +
                                 " just as it was replaced: what it wrote then went to the old "

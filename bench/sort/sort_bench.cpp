@@ -3,7 +3,9 @@
 // copy the bank aside, put the copy on the disk and sort the keys (cp, sync of the copy,
 // LC_ALL=C sort --parallel=1). Two runs for each size: a plain sort, and a /DAYS purge (about
 // one account in nine) with the change log written to a file (HORD_LOG), so that the purge
-// record, its sync and the trail lines are paid. Every check HordSort makes beside a live door
+// record, its sync and the trail lines are paid. A third run purges most of a full bank (about
+// four accounts in five, as a first purge of a long-neglected board would), where the trail and
+// the purged accounts' copies weigh most on memory. Every check HordSort makes beside a live door
 // is in its time: the locks, the lease, the whole-bank compare before the rename.
 //
 // Each iteration runs the anchor and HordSort alternately on fresh copies of the bank, so that
@@ -30,7 +32,9 @@
 namespace hord {
 namespace {
 
-constexpr int kPurgeDays = 980;  // of last-on dates spread over 1,095 days
+// Of last-on dates spread over 1,095 days: about one account in nine, or four in five.
+constexpr int kPurgeDays = 980;
+constexpr int kMostPurgedDays = 200;
 
 const char* const kFirstNames[] = {
     "JOHN",  "MARY",   "ROBERT", "PATRICIA", "MICHAEL", "LINDA",   "WILLIAM", "BARBARA", "DAVID",
@@ -128,7 +132,8 @@ RunResult Spawn(const Fixture& f, const std::vector<std::string>& arguments) {
   return {run.seconds, peak_kib / 1024.0};
 }
 
-// Arguments: the number of records; 1 for the /DAYS purge with HORD_LOG, 0 for a plain sort.
+// Arguments: the number of records; 0 for a plain sort, 1 for the /DAYS purge with HORD_LOG,
+// 2 for the same purging most of the bank.
 void BM_HordSortAgainstAnchor(benchmark::State& state) {
   const Fixture& f = FixtureOf(static_cast<int>(state.range(0)));
   const bool purge = state.range(1) != 0;
@@ -136,7 +141,8 @@ void BM_HordSortAgainstAnchor(benchmark::State& state) {
                              f.folder + "/copy.dat' && LC_ALL=C sort --parallel=1 -o '" + f.folder +
                              "/sorted.txt' '" + f.keys + "'";
   std::vector<std::string> sort = {HORDSORT_PATH, f.bank, "/SORTBUF:0"};
-  if (purge) sort.push_back("/DAYS:" + std::to_string(kPurgeDays));
+  if (purge)
+    sort.push_back("/DAYS:" + std::to_string(state.range(1) == 2 ? kMostPurgedDays : kPurgeDays));
   double sort_seconds = 0, anchor_seconds = 0, sort_peak = 0;
   for (auto _ : state) {
     f.FreshBank();
@@ -149,6 +155,11 @@ void BM_HordSortAgainstAnchor(benchmark::State& state) {
     sort_seconds += run.seconds;
     sort_peak = std::max(sort_peak, run.peak_mib);
   }
+  // The accounts the last run purged, as the purge record it left holds them.
+  std::error_code no_record;
+  const auto purged_bytes = std::filesystem::file_size(f.folder + "/hord.PRG", no_record);
+  state.counters["purged"] =
+      no_record ? 0 : static_cast<double>(purged_bytes / AccountRecord::kSize);
   double n = static_cast<double>(state.iterations());
   state.counters["hordsort_ms"] = sort_seconds / n * 1000;
   state.counters["anchor_ms"] = anchor_seconds / n * 1000;
@@ -158,6 +169,7 @@ void BM_HordSortAgainstAnchor(benchmark::State& state) {
 BENCHMARK(BM_HordSortAgainstAnchor)
     ->ArgNames({"records", "purge"})
     ->ArgsProduct({{1000, 16000, 32767}, {0, 1}})
+    ->Args({32767, 2})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -44,12 +44,9 @@ void AppendFile::RefuseStrangersFile(const struct stat& model, const std::string
                    "Only a file of that owner is added to.");
 }
 
-bool AppendFile::EndsWith(int64_t end, const std::vector<uint8_t>& bytes) const {
-  const auto size = static_cast<int64_t>(bytes.size());
-  if (size == 0 || end < size) return false;
-  std::vector<uint8_t> tail(bytes.size());
-  FileResult got = fd_.ReadFullyAt(tail.data(), tail.size(), static_cast<off_t>(end - size));
-  return got.complete(tail.size()) && tail == bytes;
+bool AppendFile::Holds(int64_t offset, const std::vector<uint8_t>& bytes) const {
+  return CompareAt(fd_, static_cast<off_t>(offset), bytes.data(), bytes.size()) ==
+         Comparison::kSame;
 }
 
 void AppendFile::WriteAt(int64_t offset, const void* data, size_t size) {

@@ -1,6 +1,8 @@
 #include "platform/files/file_descriptor.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace hord {
 namespace {
@@ -124,6 +126,21 @@ FileResult FileSystem::Open(const std::string& path, int flags, mode_t mode, Fil
   FileResult opened = OpenDescriptor(path, flags, mode, fd);
   file = opened.ok() ? FileDescriptor(*this, fd) : FileDescriptor();
   return opened;
+}
+
+Comparison CompareAt(const FileDescriptor& file, off_t offset, const uint8_t* bytes, size_t size) {
+  constexpr size_t kPiece = 64 * 1024;
+  std::vector<uint8_t> piece(std::min(kPiece, size));
+  for (size_t at = 0; at < size; at += kPiece) {
+    const size_t part = std::min(kPiece, size - at);
+    FileResult got = file.ReadFullyAt(piece.data(), part, offset + static_cast<off_t>(at));
+    if (got.failed()) return Comparison::kUnread;
+    if (static_cast<size_t>(got.moved) != part ||
+        !std::equal(piece.begin(), piece.begin() + part, bytes + at)) {
+      return Comparison::kDifferent;
+    }
+  }
+  return Comparison::kSame;
 }
 
 std::string FolderOf(const std::string& path) {

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "platform/files/file_result.h"
@@ -55,6 +57,15 @@ class FileDescriptor {
   FileSystem* files_ = nullptr;
   int fd_ = -1;
 };
+
+// How the file's bytes from an offset compare with bytes in memory.
+enum class Comparison {
+  kSame,
+  kDifferent,  // a byte differs, or the file ends first
+  kUnread,     // the host's error stopped a read
+};
+// Reads a piece at a time: what is compared may be a whole data bank.
+Comparison CompareAt(const FileDescriptor& file, off_t offset, const uint8_t* bytes, size_t size);
 
 // The folder part of a host path: "." for a bare name, "/" for a name in the root.
 std::string FolderOf(const std::string& path);

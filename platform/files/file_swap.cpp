@@ -213,7 +213,9 @@ class Swap {
   void EraseNewAt(const std::string& path) {
     if (path.empty() || NewOpened()) return;
     if (new_lease_ && new_lease_->outcome() == WriteLease::Outcome::kOpenElsewhere) return;
-    if (NameLeadsTo(files_, path, IdentityOf(new_file_))) (void)TryErase(files_, path);
+    if (NameLeadsTo(files_, path, IdentityOf(new_file_))) {
+      (void)TryErase(files_, path);  // one left is settled by the next run
+    }
   }
 
   // The old file's second name (or copy) at `old_name_`, then the new file renamed over the
@@ -264,7 +266,7 @@ class Swap {
       return false;
     }
     if (!Step(TryRename(files_, new_name_, names_.target), "rename", names_.target)) {
-      (void)TryErase(files_, old_name_);
+      (void)TryErase(files_, old_name_);  // the rename's failure is the one to report
       EraseNewAt(new_at_);
       return false;
     }
@@ -311,7 +313,9 @@ class Swap {
     // A backup that was a name of the old file already takes no rename: the host does nothing
     // for two names of one file, and the second stays.
     struct stat left;
-    if (files_.EntryStatus(old_name_, left).ok()) (void)TryErase(files_, old_name_);
+    if (files_.EntryStatus(old_name_, left).ok()) {
+      (void)TryErase(files_, old_name_);  // a second name only; one left is settled next run
+    }
   }
 
   FileSystem& files_;

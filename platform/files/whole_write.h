@@ -41,6 +41,9 @@ enum class Overwrite {
 // start, then the file cut to the new length where it shrank, then a sync. A reader never finds
 // it emptied. Between the write and the cut a reader (or a kill) finds the new bytes followed
 // by the old ones past their end; no step can close that.
+// What an error adds where the file was left torn.
+inline constexpr char kMayBePartOldPartNew[] = "The file may be left part old, part new.";
+
 Overwrite OverwriteWhole(const FileDescriptor& fd, std::string_view text, std::string_view held);
 
 }  // namespace hord

@@ -54,6 +54,7 @@ TEST_F(WhereFilterTest, ConditionsPickAccounts) {
       {"time_balance = 0", {3, 4}},
       {"time_charges=0", {1, 2, 3, 4, 5}},  // the blank marker is 0
       {"byte_balance!=0", {1}},
+      {"record>0,time_balance<=32767,byte_charges<=65535", {1, 2, 3, 4, 5}},  // the field's ends
       {"last_on_date<2026-01-01", {2}},
       {"last_on_date_iso>=2026-01-15", {1}},
       {"last_on_date=", {3, 4}},  // blank dates; an invalid one is not blank
@@ -121,6 +122,13 @@ TEST_F(WhereFilterTest, RefusalsNameTheWord) {
       {"", ""},
       {">5", ">5"},
       {"name~*\xE2\x82\xAC*", "code page 437"},  // the euro sign would be "?"
+      // Beyond what the field holds: a slip that would pick every account or none.
+      {"time_balance>=40000", "40000"},
+      {"byte_charges>70000", "70000"},
+      {"byte_balance>3000000000", "3000000000"},
+      {"record<99999", "99999"},
+      {"name=ABCDEFGHIJKLMNOPQRSTUVWXYZ", "at most 25"},
+      {"password=1234567890123456", "at most 15"},
   };
   for (const auto& [expression, word] : cases) {
     try {

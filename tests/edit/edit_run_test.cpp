@@ -309,6 +309,9 @@ TEST_F(EditRunTest, SetChangesTheAccountsItNames) {
       // A change one account cannot take changes no account.
       {{"--where", "time_balance>=0", "time_balance-=15"}, 1, {10, 20, 30}},
       {{"NOBODY", "time_balance=5"}, 1, {10, 20, 30}},
+      // One name for several accounts would leave no telling the callers apart.
+      {{"--where", "time_balance>=20", "name=ALICE", "time_balance=5"}, 1, {10, 20, 30}},
+      {{"--where", "time_balance>=30", "name=CAROLINE", "time_balance=5"}, 0, {10, 20, 5}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::JoinCells(c.set));

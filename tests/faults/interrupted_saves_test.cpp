@@ -12,6 +12,7 @@
 #include "dos/dos_files.h"
 #include "platform/clock.h"
 #include "platform/files/real_file_system.h"
+#include "platform/files/whole_write.h"
 #include "platform/host.h"
 #include "platform/runtime_error.h"
 #include "platform/system_host.h"
@@ -127,6 +128,107 @@ TEST(InterruptedSavesTest, FullDiskKeepsTheOldSummary) {
       },
       {.file_size_limit = 30});
   EXPECT_EQ(ReadText(name), zeros);
+}
+
+// From `Tear` on, the next write takes half of what it is given and the `failed_writes` after it
+// fail with ENOSPC, as on a full copy-on-write disk.
+class TearingDisk : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  void Tear(int failed_writes) {
+    tear_due_ = true;
+    failed_writes_ = failed_writes;
+  }
+  bool torn() const { return torn_; }
+  FileResult WriteAt(int fd, const void* data, size_t size, off_t offset) override {
+    if (torn_ && failed_writes_ > 0) {
+      --failed_writes_;
+      return FileResult::Failed(ENOSPC);
+    }
+    if (tear_due_ && size > 1) {
+      tear_due_ = false;
+      torn_ = true;
+      size /= 2;
+    }
+    return target().WriteAt(fd, data, size, offset);
+  }
+
+ private:
+  bool tear_due_ = false;
+  bool torn_ = false;
+  int failed_writes_ = 0;
+};
+
+// A file of two names is saved in place. A disk that takes half the new text and then less
+// and less: the rest at the second try, or the old text put back, or, when not even that can be
+// written, an error that says the file may be part old, part new.
+TEST(InterruptedSavesTest, TornSaveInPlaceIsMadeWholePutBackOrSaidToBeTorn) {
+  struct Case {
+    const char* why;
+    int failed_writes;  // after the tear
+    bool new_text;      // else the old text is left, or a torn one
+    const char* note;   // of the error raised; none raised when empty and new_text
+  } cases[] = {
+      {"the rest goes at the second try", 1, true, ""},
+      {"the second try fails: the old text goes back", 2, false, ""},
+      {"nothing more can be written: said", 99, false, kMayBePartOldPartNew},
+  };
+  struct File {
+    const char* name;
+    std::string old_text;
+    // Loads the file, then `arm`s the fault and saves.
+    std::function<void(Host&, const FileName&, const std::function<void()>& arm)> save;
+  } files_saved[] = {
+      {"HORD.SUM",
+       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n12\r\n\r\n\r\n\r\n\r\n",
+       [](Host& host, const FileName& name, const std::function<void()>& arm) {
+         SummaryTable summary(host, name);
+         summary.Totals().fill(123456);
+         arm();
+         summary.Save();
+       }},
+      {"HORD.CFG", ConfigText("HORD.DAT"),
+       [](Host& host, const FileName& name, const std::function<void()>& arm) {
+         DosFiles dos(host);
+         ConfigFile config(dos, name);
+         config.lines()[kDataBankFile] = "BANK.DAT";
+         arm();
+         config.Save();
+       }},
+  };
+  for (const File& file : files_saved) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(file.name) + ": " + c.why);
+      TempDir dir;
+      const std::string path = dir.File(file.name);
+      WriteText(path, file.old_text);
+      ASSERT_EQ(::link(path.c_str(), dir.File("NODE2").c_str()), 0);
+      TearingDisk disk(files);
+      struct Discard : TextSink {
+        void Write(std::string_view) override {}
+      } discard;
+      FakeClock no_pauses;
+      Host host(no_pauses, discard, discard, disk);
+      std::string note = "none raised";
+      try {
+        file.save(host, FileName::FromHost(path), [&] { disk.Tear(c.failed_writes); });
+      } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.code(), kDiskWriteError);
+        note = error.note();
+      }
+      EXPECT_TRUE(disk.torn());
+      const std::string now = ReadText(path);
+      if (c.new_text) {
+        EXPECT_EQ(note, "none raised");
+        EXPECT_NE(now, file.old_text);
+      } else {
+        EXPECT_EQ(note, c.note);
+        if (*c.note == '\0') {
+          EXPECT_EQ(now, file.old_text);
+        }
+      }
+    }
+  }
 }
 
 TEST(InterruptedSavesTest, FullDiskWhileRecordsAreAppendedLeavesOnlyWholeRecords) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -23,6 +24,7 @@
 #include "platform/refusal.h"
 #include "platform/text_sink.h"
 #include "tests/faults/shared_host.h"
+#include "tests/support/records.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scoped_umask.h"
 #include "tests/support/temp_dir.h"
@@ -185,6 +187,67 @@ TEST_F(SharedFolderTest, ConversionNeverWritesThroughAWorkFileNamePlantedByAnoth
   EXPECT_EQ(table[0], SecurityRecord::kMarker);
   EXPECT_EQ(OwnerOf(dir_.File("HORD.TBL")).mode, 0640u);
   EXPECT_EQ(Entries(dir_.path()), (std::set<std::string>{"HORD.TB$", "HORD.TBL", "SECRET"}));
+}
+
+// In a sticky shared folder another user plants the names a sort of the security table works
+// under: its waiting names and a temporary file's, as files and as links to a root-only file.
+// The sort never writes through them nor takes them away; the table is sorted or left whole.
+TEST_F(SharedFolderTest, SecurityTableSortBesidePlantedWorkNamesKeepsTheTable) {
+  SKIP_UNLESS_ROOT();
+  ::chmod(dir_.path().c_str(), 01777);
+  const std::string secret = dir_.File("SECRET");
+  WriteText(secret, "root only");
+  ::chmod(secret.c_str(), 0600);
+  std::vector<SecurityRecord> records;
+  for (int16_t level : {5, 20, 0}) records.emplace_back().SetLevel(level);
+  const std::vector<uint8_t> unsorted = testing::BytesOf(records);
+  std::swap(records[0], records[1]);
+  const std::vector<uint8_t> sorted = testing::BytesOf(records);
+  struct Case {
+    const char* planted;  // after the table's name; %jx is its inode
+    bool link;
+  } cases[] = {
+      {"HORD.TBL.%jx.old", false},
+      {"HORD.TBL.%jx.old", true},
+      {"HORD.TBL.%jx.new", true},
+      {"HORD.TBL.0a1b2c.tmp", true},
+  };
+  for (const Case& c : cases) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      if (entry.path() != secret) std::filesystem::remove(entry.path());
+    }
+    WriteBytes(dir_.File("HORD.TBL"), unsorted);
+    char planted[64];
+    std::snprintf(planted, sizeof planted, c.planted,
+                  static_cast<uintmax_t>(OwnerOf(dir_.File("HORD.TBL")).inode));
+    SCOPED_TRACE(std::string(planted) + (c.link ? " as a link" : " as a file"));
+    ASSERT_EQ(RunUnprivileged([&] {
+                if (c.link) return ::symlink(secret.c_str(), dir_.File(planted).c_str());
+                WriteText(dir_.File(planted), "nobody's\n");
+                return 0;
+              }),
+              0);
+    std::string refused;
+    try {
+      SecurityTable table(host_, Name("HORD.TBL"));
+      table.SortByLevel();
+    } catch (const std::exception& error) {
+      refused = error.what();
+    }
+    // Refused, naming what is in the way so that the sysop can take it away; else sorted.
+    const std::vector<uint8_t> after = ReadBytes(dir_.File("HORD.TBL"));
+    if (refused.empty()) {
+      EXPECT_EQ(after, sorted);
+    } else {
+      EXPECT_EQ(after, unsorted);
+      EXPECT_NE(refused.find(planted), std::string::npos) << refused;
+    }
+    EXPECT_EQ(ReadText(secret), "root only");
+    EXPECT_EQ(OwnerOf(secret).mode, 0600u);
+    EXPECT_EQ(OwnerOf(dir_.File(planted)).uid, testing::kNobody);
+    EXPECT_EQ(Entries(dir_.path()),
+              (std::set<std::string>{"HORD.TBL", "SECRET", std::string(planted)}));
+  }
 }
 
 // Record numbers are 16-bit: a longer table, of any layout, is neither converted nor opened.

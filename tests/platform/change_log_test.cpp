@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/files/file_name.h"
 #include "tests/support/file_size_limit.h"
@@ -130,6 +133,40 @@ TEST_F(ChangeLogTest, ALineCutShortLeavesTheNextOneWhole) {
   EXPECT_EQ(ReadText(path), cut + "\n" + system_.lines[1] + "\n");
   log.Note(Bank(), "and on");  // no empty line after a whole one
   EXPECT_EQ(ReadText(path), cut + "\n" + system_.lines[1] + "\n" + system_.lines[2] + "\n");
+}
+
+// The lines of a run over a whole bank are handed out one by one and go in one write, after
+// the end of a line a full disk cut short, each with the run's prefix and as UTF-8.
+TEST_F(ChangeLogTest, ARunsDetailLinesGoInOneWriteWithTheirSummary) {
+  struct WriteCounter : FileSystemWrapper {
+    using FileSystemWrapper::FileSystemWrapper;
+    FileResult Write(int fd, const void* data, size_t size) override {
+      writes.emplace_back(static_cast<const char*>(data), size);
+      return FileSystemWrapper::Write(fd, data, size);
+    }
+    std::vector<std::string> writes;
+  } counter(files_);
+  struct Numbered : ChangeDetails {
+    void ForEach(const std::function<void(std::string_view)>& take) const override {
+      for (int i = 1; i <= 3000; ++i) take("account " + std::to_string(i) + " \x8E\x01");
+    }
+  } details;
+  const std::string path = dir_.File("hord.log");
+  testing::WriteText(path, "cut sho");
+  ChangeLog log(ChangeLogSetup{"HordSort", "sysop", path}, clock_, system_, complaints_, counter);
+  log.NoteWithDetails(Bank(), "sorted", details);
+
+  ASSERT_EQ(system_.lines.size(), 1u);  // the summary alone
+  const std::string prefix =
+      "2026-12-25T18:02:11+01:00 sysop HordSort " + dir_.File("HORD.DAT") + ": ";
+  std::string expected = "\n" + prefix + "sorted\n";
+  for (int i = 1; i <= 3000; ++i) {
+    expected += prefix + "account " + std::to_string(i) + " \u00C4\u263A\n";
+  }
+  ASSERT_EQ(counter.writes.size(), 1u);
+  EXPECT_EQ(counter.writes[0], expected);
+  EXPECT_EQ(ReadText(path), "cut sho" + expected);
+  EXPECT_EQ(complaints_.text, "");
 }
 
 // A log this user may add to and not read: lines are added all the same.

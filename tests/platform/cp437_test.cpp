@@ -11,6 +11,23 @@ TEST(Cp437Test, GlyphsOfControlBoxAndAccentedBytes) {
   EXPECT_EQ(Cp437Glyph(0x7F), U'\u2302');
 }
 
+// The change log sizes a run's text first and then appends it: both must agree with the glyphs
+// byte for byte, whatever runs of plain and other bytes a name holds.
+TEST(Cp437Test, AppendedUtf8AndItsSizeAreTheGlyphsOfEveryByte) {
+  std::string every;
+  for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+  for (const std::string& bytes : {std::string(), std::string("plain only"), std::string("\x8E"),
+                                   std::string("\x01 at the start"), std::string("at the end \xFF"),
+                                   std::string("two\xDA\xC4 in a row, \x7F and ~"), every}) {
+    std::string glyphs;
+    for (char c : bytes) AppendUtf8(glyphs, Cp437Glyph(static_cast<uint8_t>(c)));
+    std::string appended = "kept: ";
+    AppendCp437AsUtf8(appended, bytes);
+    EXPECT_EQ(appended, "kept: " + glyphs);
+    EXPECT_EQ(Utf8SizeOfCp437(bytes), glyphs.size());
+  }
+}
+
 TEST(Cp437Test, Utf8RoundTripAndUnknownCharacters) {
   std::string all;
   for (int b = 128; b < 255; ++b) all += static_cast<char>(b);

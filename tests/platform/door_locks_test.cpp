@@ -3,6 +3,7 @@
 // and who has a file open.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -108,6 +109,27 @@ TEST(WriteLeaseTest, AnOpenThatWillNotWaitIsToldSoAndStillCountsAsABreak) {
   EXPECT_EQ(ExitCodeOf(door), 0);
   EXPECT_TRUE(BecomesTrue([&] { return lease.broken(); }));
   EXPECT_TRUE(lease.LetGo());
+}
+
+// When the queue of real-time signals is full the kernel tells of a break by a plain SIGIO,
+// which names no file: the program goes on, and every lease held counts as broken.
+TEST(WriteLeaseTest, APlainSigioIsABreakOfEveryLeaseHeld) {
+  TempDir dir;
+  WriteText(dir.File("bank"), "old");
+  WriteText(dir.File("table"), "old");
+  FileDescriptor bank = OpenRw(dir.File("bank"));
+  FileDescriptor table = OpenRw(dir.File("table"));
+  WriteLease bank_lease(bank);
+  WriteLease table_lease(table);
+  ASSERT_TRUE(bank_lease.held() && table_lease.held());
+  EXPECT_FALSE(bank_lease.broken());
+  ASSERT_EQ(::raise(SIGIO), 0);
+  EXPECT_TRUE(bank_lease.broken());
+  EXPECT_TRUE(table_lease.broken());
+  EXPECT_TRUE(bank_lease.LetGo());
+  WriteLease after(bank);  // a lease asked afterwards starts unbroken
+  ASSERT_TRUE(after.held());
+  EXPECT_FALSE(after.broken());
 }
 
 // Our exclusion and the door's locks never meet: a record lock or flock of the door leaves the

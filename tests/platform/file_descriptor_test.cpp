@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/files/real_file_system.h"
 #include "platform/files/standard_streams.h"
@@ -66,6 +68,45 @@ TEST(FileDescriptorTest, LoopsMoveEverythingAndReportWhatStoppedThem) {
   FileDescriptor none;
   EXPECT_EQ(files.Open(dir.File("none"), O_RDONLY, none).error, ENOENT);
   EXPECT_FALSE(none.is_open());
+}
+
+// A whole data bank is compared a piece at a time: every piece counts, wherever it starts.
+TEST(FileDescriptorTest, CompareAtLooksAtEveryPieceFromTheOffset) {
+  testing::TempDir dir;
+  RealFileSystem files;
+  std::vector<uint8_t> bytes(200'000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+  FileDescriptor file;
+  ASSERT_TRUE(files.Open(dir.File("f"), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600, file).ok());
+  ASSERT_TRUE(file.WriteAll(bytes.data(), bytes.size()).complete(bytes.size()));
+
+  auto changed = [&](size_t at) {
+    std::vector<uint8_t> other = bytes;
+    other[at] ^= 1;
+    return other;
+  };
+  struct Case {
+    const char* what;
+    off_t offset;
+    std::vector<uint8_t> expected;  // compared from `offset` on
+    Comparison result;
+  };
+  const std::vector<uint8_t> tail(bytes.begin() + 70'001, bytes.end());
+  const Case cases[] = {
+      {"the whole file", 0, bytes, Comparison::kSame},
+      {"its tail, from an odd offset", 70'001, tail, Comparison::kSame},
+      {"nothing", 5, {}, Comparison::kSame},
+      {"a byte in the first piece", 0, changed(3), Comparison::kDifferent},
+      {"a byte in a later piece", 0, changed(140'000), Comparison::kDifferent},
+      {"the last byte", 0, changed(bytes.size() - 1), Comparison::kDifferent},
+      {"more than the file holds", 1, bytes, Comparison::kDifferent},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CompareAt(file, c.offset, c.expected.data(), c.expected.size()), c.result) << c.what;
+  }
+  FileDescriptor write_only;
+  ASSERT_TRUE(files.Open(dir.File("f"), O_WRONLY | O_CLOEXEC, write_only).ok());
+  EXPECT_EQ(CompareAt(write_only, 0, bytes.data(), bytes.size()), Comparison::kUnread);
 }
 
 TEST(FileDescriptorTest, FolderOfAndIsFolder) {

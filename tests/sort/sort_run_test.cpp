@@ -340,6 +340,100 @@ TEST_F(SortRunTest, EachPurgedAccountHasALineInTheLogFileWithItsRuleAndItsRecord
   EXPECT_EQ(NamesIn(ReadBytes(purged()))[2], "EMPTY HANDS");  // the number the line gives
 }
 
+// Once the bank is replaced the run lets go of its copy of it: the list and the log's lines
+// still name each account as it was stored, a name of every length and byte included.
+TEST_F(SortRunTest, AfterTheReplacementTheListAndTheTrailNameEachAccountAsStored) {
+  testing::CapturingSystemLog system;
+  const std::string log_file = dir_.File("changes.log");
+  ChangeLog log({"HordSort", "sysop", log_file}, clock_, system, errors_, files_);
+  host_.SetChangeLog(log);
+  AccountRecord overlong = LiveAccount("LENGTH BYTE PAST THE ROOM", "231130");
+  overlong.bytes()[0] = 40;  // counts as 25
+  WriteBytes(bank(),
+             BytesOf({LiveAccount("STAYS", "240314"), LiveAccount("SAY \"HI\" \\ THERE", "240101"),
+                      overlong, LiveAccount("\x8E\x99 \x01", "      ", 0, 0)}));
+  ASSERT_EQ(Run({bank(), "/DAYS:30", "/ZERO", "/LIST"}), 0);
+  const std::string report = Report();
+  EXPECT_EQ(report.substr(report.find("Accounts purged:")),
+            "Accounts purged:\r\n"
+            " Record  Name                       Last On  Why\r\n"
+            "      2  SAY \"HI\" \\ THERE           240101   idle for 74 days\r\n"
+            "      3  LENGTH BYTE PAST THE ROOM  231130   idle for 106 days\r\n"
+            "      4  \x8E\x99 \x01" +
+                std::string(21 + 2 + 6 + 3, ' ') + "blank date\r\n");
+  const std::string prefix = "2024-03-15T02:30:00+00:00 sysop HordSort " + bank() + ": ";
+  const std::string text = testing::ReadText(log_file);
+  EXPECT_EQ(text.substr(text.find('\n') + 1),
+            prefix + "account \"SAY \\\"HI\\\" \\\\ THERE\" (record 2) purged, idle since " +
+                "2024-01-01 (74 days): record 1 of " + purged() + "\n" + prefix +
+                "account \"LENGTH BYTE PAST THE ROOM\" (record 3) purged, idle since 2023-11-30 " +
+                "(106 days): record 2 of " + purged() + "\n" + prefix +
+                "account \"\u00C4\u00D6 \u263A\" (record 4) purged, blank date: record 3 of " +
+                purged() + "\n");
+}
+
+// A run stopped after it put its purged accounts in the purge record and before the rename
+// leaves them at its end: the next run finds them there, however many, and adds them only when
+// any byte of them differs.
+TEST_F(SortRunTest, PurgedAccountsAlreadyAtThePurgeRecordsEndAreAddedOnlyOnce) {
+  std::vector<AccountRecord> idle;
+  for (int i = 0; i < 600; ++i) idle.push_back(LiveAccount("IDLE " + std::to_string(i), "230101"));
+  std::vector<AccountRecord> records = idle;
+  records.push_back(LiveAccount("STAYS", "240314"));
+  const Bytes earlier = BytesOf({LiveAccount("EARLIER ONE", "220101")});
+  Bytes left = earlier;
+  const Bytes idle_bytes = BytesOf(idle);
+  ASSERT_GT(idle_bytes.size(), 64u * 1024);  // more than one piece of the comparison
+  left.insert(left.end(), idle_bytes.begin(), idle_bytes.end());
+
+  WriteBytes(bank(), BytesOf(records));
+  WriteBytes(purged(), left);
+  ASSERT_EQ(Run({bank(), "/DAYS:30"}), 0);
+  EXPECT_EQ(ReadBytes(purged()), left);
+  EXPECT_EQ(NamesIn(ReadBytes(bank())), std::vector<std::string>{"STAYS"});
+
+  Bytes other = left;
+  other[earlier.size() + 5] ^= 1;  // the first of them differs
+  WriteBytes(bank(), BytesOf(records));
+  WriteBytes(purged(), other);
+  ASSERT_EQ(Run({bank(), "/DAYS:30"}), 0);
+  Bytes twice = other;
+  twice.insert(twice.end(), idle_bytes.begin(), idle_bytes.end());
+  EXPECT_EQ(ReadBytes(purged()), twice);
+}
+
+// The purge record takes a big purge a block at a time: a write that fails after the first
+// block stops the run with the bank as it was, and the purge record cut back to what it held.
+TEST_F(SortRunTest, AFailedWriteAfterThePurgeRecordsFirstBlockLeavesBothFilesAsTheyWere) {
+  struct SecondWriteFails : FileSystemWrapper {
+    using FileSystemWrapper::FileSystemWrapper;
+    FileResult OpenDescriptor(const std::string& path, int flags, mode_t mode, int& fd) override {
+      FileResult opened = FileSystemWrapper::OpenDescriptor(path, flags, mode, fd);
+      if (opened.ok() && path.ends_with("hord.PRG")) purge_record = fd;
+      return opened;
+    }
+    FileResult WriteAt(int fd, const void* data, size_t size, off_t offset) override {
+      if (fd == purge_record && ++writes == 2) return FileResult::Failed(ENOSPC);
+      return FileSystemWrapper::WriteAt(fd, data, size, offset);
+    }
+    int purge_record = -1;
+    int writes = 0;
+  } files(files_);
+  std::vector<AccountRecord> records;
+  for (int i = 0; i < 600; ++i)
+    records.push_back(LiveAccount("IDLE " + std::to_string(i), "230101"));
+  records.push_back(LiveAccount("STAYS", "240314"));
+  const Bytes bank_before = BytesOf(records);
+  const Bytes purged_before = BytesOf({LiveAccount("EARLIER ONE", "220101")});
+  WriteBytes(bank(), bank_before);
+  WriteBytes(purged(), purged_before);
+  ::hord::Host host{clock_, output_, errors_, files};
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { RunHordSort(host, {bank(), "/DAYS:30"}); }), 101);
+  EXPECT_EQ(files.writes, 2);
+  EXPECT_EQ(ReadBytes(bank()), bank_before);
+  EXPECT_EQ(ReadBytes(purged()), purged_before);
+}
+
 // The last look at standard output is just before the replacement: a reader gone by then
 // leaves the bank as it was, one gone after it leaves the job done.
 TEST_F(SortRunTest, AReaderGoneBeforeTheReplacementChangesNothingAndOneGoneAfterLetsItFinish) {
