@@ -40,16 +40,18 @@ class PurgeRecord {
 
   // Opens (or makes) the file and appends `count` records at its end, where a partial record
   // left there by a run cut short is written over, and puts them on the disk. Nothing happens
-  // for no records, nor when the file ends with these very records (a run stopped before its
-  // replacement put them there). They are taken a block at a time, so that a purge of most of
-  // a bank needs no copy of them all.
+  // for no records; when the file already ends with the first of these records (a run killed
+  // part way, or stopped before its replacement, put them there), only the rest go in. They are
+  // taken a block at a time, so that a purge of most of a bank needs no copy of them all.
   void Append(size_t count, const RecordAt& record);
   // The rotation happened: the records stay.
   void Keep() { kept_ = true; }
 
+  // Records this run wrote, those already there not counted.
   int32_t added() const { return added_; }
-  // The record number (from 1, as HordList numbers it) the first record appended took.
-  int64_t first_added() const { return old_length_ / AccountRecord::kSize + 1; }
+  // The record number (from 1, as HordList numbers it) of the first of the records, whether
+  // this run wrote it or found it there.
+  int64_t first_added() const { return first_at_ / AccountRecord::kSize + 1; }
   const std::string& path() const { return path_; }
 
  private:
@@ -58,7 +60,8 @@ class PurgeRecord {
   const struct stat& bank_info_;
   std::string bank_shown_;
   std::optional<AppendFile> file_;
-  int64_t old_length_ = 0;
+  int64_t old_length_ = 0;  // whole records before this run: what a cut back leaves
+  int64_t first_at_ = 0;
   int32_t added_ = 0;
   bool kept_ = false;
 };

@@ -49,6 +49,11 @@ bool AppendFile::Holds(int64_t offset, const std::vector<uint8_t>& bytes) const 
          Comparison::kSame;
 }
 
+bool AppendFile::ReadAt(int64_t offset, std::vector<uint8_t>& bytes) const {
+  FileResult got = fd_.ReadFullyAt(bytes.data(), bytes.size(), static_cast<off_t>(offset));
+  return !got.failed() && static_cast<size_t>(got.moved) == bytes.size();
+}
+
 void AppendFile::WriteAt(int64_t offset, const void* data, size_t size) {
   if (!fd_.WriteAllAt(data, size, static_cast<off_t>(offset)).complete(size)) {
     RaiseRunTimeError(kDiskWriteError, "write", shown_);

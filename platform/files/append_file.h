@@ -35,6 +35,8 @@ class AppendFile {
 
   // True when the file holds `bytes` at `offset`; false when it cannot be read.
   bool Holds(int64_t offset, const std::vector<uint8_t>& bytes) const;
+  // Fills `bytes` from `offset`; false when it cannot all be read.
+  bool ReadAt(int64_t offset, std::vector<uint8_t>& bytes) const;
   // Writes at `offset`; raises the run-time error 101 after a failed or short write.
   void WriteAt(int64_t offset, const void* data, size_t size);
   // Puts the file on the disk, and the folder's entry for it when this run made it.

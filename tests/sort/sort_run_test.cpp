@@ -402,6 +402,67 @@ TEST_F(SortRunTest, PurgedAccountsAlreadyAtThePurgeRecordsEndAreAddedOnlyOnce) {
   EXPECT_EQ(ReadBytes(purged()), twice);
 }
 
+// A run killed between two of the purge record's block writes leaves the first of its records
+// at the end: the rerun adds only the rest, and its trail names where each account is.
+TEST_F(SortRunTest, ARerunAfterAKillBetweenThePurgeRecordsWritesAddsOnlyTheRecordsNotThereYet) {
+  constexpr int kIdle = 1100;  // more than two blocks
+  std::vector<AccountRecord> idle;
+  for (int i = 0; i < kIdle; ++i)
+    idle.push_back(LiveAccount("IDLE " + std::to_string(i), "230101"));
+  std::vector<AccountRecord> records = idle;
+  records.push_back(LiveAccount("STAYS", "240314"));
+  const Bytes earlier = BytesOf({LiveAccount("EARLIER ONE", "220101")});
+  Bytes whole = earlier;
+  const Bytes idle_bytes = BytesOf(idle);
+  whole.insert(whole.end(), idle_bytes.begin(), idle_bytes.end());
+  const std::string log_file = dir_.File("changes.log");
+  testing::CapturingSystemLog system;
+  ChangeLog log({"HordSort", "sysop", log_file}, clock_, system, errors_, files_);
+  host_.SetChangeLog(log);
+  // The record number the log's line for idle account `i` gives in the purge record.
+  auto trail_number = [&](int i) {
+    const std::string text = testing::ReadText(log_file);
+    const std::string start = "account \"IDLE " + std::to_string(i) + "\" (record ";
+    const size_t line = text.find(start);
+    if (line == std::string::npos) return std::string("no line");
+    const size_t end = text.find('\n', line);
+    const size_t number = text.rfind(": record ", end) + 9;
+    return text.substr(number, text.find(' ', number) - number);
+  };
+
+  const struct {
+    const char* what;
+    size_t there;  // of the idle records, already at the end
+    bool torn;     // and then part of the next one
+  } cases[] = {
+      {"none", 0, false},
+      {"none, a torn record", 0, true},
+      {"one", 1, false},
+      {"one block", 512, false},
+      {"one block and one", 513, true},
+      {"all but one", kIdle - 1, false},
+      {"all", kIdle, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes left = earlier;
+    left.insert(left.end(), idle_bytes.begin(),
+                idle_bytes.begin() + static_cast<std::ptrdiff_t>(c.there * AccountRecord::kSize));
+    if (c.torn) left.insert(left.end(), {'I', 'D', 'L'});
+    WriteBytes(bank(), BytesOf(records));
+    WriteBytes(purged(), left);
+    std::filesystem::remove(log_file);
+    ASSERT_EQ(Run({bank(), "/DAYS:30"}), 0);
+    EXPECT_EQ(ReadBytes(purged()), whole);
+    EXPECT_EQ(NamesIn(ReadBytes(bank())), std::vector<std::string>{"STAYS"});
+    EXPECT_EQ(trail_number(0), "2");
+    EXPECT_EQ(trail_number(512), "514");
+    EXPECT_EQ(trail_number(kIdle - 1), std::to_string(kIdle + 1));
+    EXPECT_NE(testing::ReadText(log_file).find(std::to_string(kIdle) + " added to"),
+              std::string::npos);
+  }
+}
+
 // The purge record takes a big purge a block at a time: a write that fails after the first
 // block stops the run with the bank as it was, and the purge record cut back to what it held.
 TEST_F(SortRunTest, AFailedWriteAfterThePurgeRecordsFirstBlockLeavesBothFilesAsTheyWere) {
