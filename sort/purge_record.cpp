@@ -42,24 +42,45 @@ PurgeRecord::~PurgeRecord() {
   if (file_ && !kept_ && added_ > 0) file_->CutBack(old_length_);
 }
 
+size_t PurgeRecord::AlreadyAtTheEnd(size_t count, const RecordAt& record) const {
+  const auto records_at = [&](int64_t start, size_t records) {
+    return ForEachBlock(records, record, [&](const std::vector<uint8_t>& block, int64_t at) {
+      return file_->Holds(start + at, block);
+    });
+  };
+  const auto size = static_cast<int64_t>(AccountRecord::kSize);
+  // A run stopped after it had put them all here and before the bank was replaced.
+  const int64_t all_at = old_length_ - static_cast<int64_t>(count) * size;
+  if (all_at >= 0 && records_at(all_at, count)) return count;
+  // A run killed part way through its append left the first of them: the first record is looked
+  // for alone, so that a long tail costs one small read a record.
+  const std::vector<uint8_t> first(record(0), record(0) + AccountRecord::kSize);
+  const auto most = std::min<int64_t>(static_cast<int64_t>(count) - 1, old_length_ / size);
+  for (int64_t there = most; there > 0; --there) {
+    const int64_t start = old_length_ - there * size;
+    if (file_->Holds(start, first) && records_at(start, static_cast<size_t>(there))) {
+      return static_cast<size_t>(there);
+    }
+  }
+  return 0;
+}
+
 void PurgeRecord::Append(size_t count, const RecordAt& record) {
   if (count == 0) return;
   file_.emplace(files_, path_, bank_info_, bank_shown_, "HordSort");
   old_length_ = file_->size_at_open() - file_->size_at_open() % AccountRecord::kSize;
-  // A run stopped after it had put them here and before the bank was replaced purges the
-  // same accounts again: they are here once already.
-  const int64_t there = old_length_ - static_cast<int64_t>(count * AccountRecord::kSize);
-  if (there >= 0 && ForEachBlock(count, record, [&](const std::vector<uint8_t>& block, int64_t at) {
-        return file_->Holds(there + at, block);
-      })) {
-    old_length_ = there;  // where they are; nothing to cut back
-    return;
-  }
-  added_ = static_cast<int32_t>(count);
-  ForEachBlock(count, record, [&](const std::vector<uint8_t>& block, int64_t at) {
-    file_->WriteAt(old_length_ + at, block.data(), block.size());
-    return true;
-  });
+  // The accounts a stopped run of the same purge put here are here once already; only the rest
+  // goes in, and only the rest is cut back when this run does not rotate either.
+  const size_t there = AlreadyAtTheEnd(count, record);
+  first_at_ = old_length_ - static_cast<int64_t>(there * AccountRecord::kSize);
+  if (there == count) return;
+  added_ = static_cast<int32_t>(count - there);
+  ForEachBlock(
+      count - there, [&](size_t index) { return record(there + index); },
+      [&](const std::vector<uint8_t>& block, int64_t at) {
+        file_->WriteAt(old_length_ + at, block.data(), block.size());
+        return true;
+      });
   file_->Sync();
 }
 

@@ -41,24 +41,29 @@ class PurgeRecord {
   // Opens (or makes) the file and appends `count` records at its end, where a partial record
   // left there by a run cut short is written over, and puts them on the disk. Nothing happens
   // for no records, nor when the file ends with these very records (a run stopped before its
-  // replacement put them there). They are taken a block at a time, so that a purge of most of
-  // a bank needs no copy of them all.
+  // replacement put them there); where the file ends with the first of them (a run killed part
+  // way through its append), only the others are appended. They are taken a block at a time, so
+  // that a purge of most of a bank needs no copy of them all.
   void Append(size_t count, const RecordAt& record);
   // The rotation happened: the records stay.
   void Keep() { kept_ = true; }
 
   int32_t added() const { return added_; }
   // The record number (from 1, as HordList numbers it) the first record appended took.
-  int64_t first_added() const { return old_length_ / AccountRecord::kSize + 1; }
+  int64_t first_added() const { return first_at_ / AccountRecord::kSize + 1; }
   const std::string& path() const { return path_; }
 
  private:
+  // How many of the records, from the first, the file already ends with.
+  size_t AlreadyAtTheEnd(size_t count, const RecordAt& record) const;
+
   FileSystem& files_;
   std::string path_;
   const struct stat& bank_info_;
   std::string bank_shown_;
   std::optional<AppendFile> file_;
-  int64_t old_length_ = 0;
+  int64_t old_length_ = 0;  // the file's whole records before this run appended
+  int64_t first_at_ = 0;    // where the first of this run's accounts is
   int32_t added_ = 0;
   bool kept_ = false;
 };
