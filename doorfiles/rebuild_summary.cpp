@@ -62,6 +62,11 @@ std::string WhyNotSaved(const SummaryTable& table) {
     case DoorFileOutcome::kChanged:
       return "kept changing while it was rebuilt; it was left as the other program wrote it.";
     default:
+      // A work name another user took beside the file is only found when the line names it.
+      if (!table.file().failed_work_name().empty()) {
+        return "could not be written: its replacement could not take the name " +
+               FileName::FromHost(table.file().failed_work_name()).DisplayText() + ".";
+      }
       return "could not be written.";
   }
 }

@@ -12,7 +12,9 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,11 +35,15 @@ class PurgeRecord {
   PurgeRecord(const PurgeRecord&) = delete;
   PurgeRecord& operator=(const PurgeRecord&) = delete;
 
-  // Opens (or makes) the file and appends the records, whole records one after another, at its
-  // end, where a partial record left there by a run cut short is written over, and puts them
-  // on the disk. Nothing happens for no records, nor when the file ends with these very records
-  // (a run stopped before its replacement put them there).
-  void Append(const std::vector<uint8_t>& records);
+  // Record `index` of those to append: its bytes, valid while the append runs.
+  using RecordAt = std::function<const uint8_t*(size_t index)>;
+
+  // Opens (or makes) the file and appends `count` records at its end, where a partial record
+  // left there by a run cut short is written over, and puts them on the disk. Nothing happens
+  // for no records, nor when the file ends with these very records (a run stopped before its
+  // replacement put them there). They are taken a block at a time, so that a purge of most of
+  // a bank needs no copy of them all.
+  void Append(size_t count, const RecordAt& record);
   // The rotation happened: the records stay.
   void Keep() { kept_ = true; }
 

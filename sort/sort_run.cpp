@@ -101,20 +101,11 @@ class SortRun {
   // The work file the sorted records went to, still open with the run's lock.
   const WorkFile& work_made() const { return *work_; }
   // The number of accounts purged as idle, zero or blank-dated.
-  int32_t purged_count() const { return old_count_ + zero_count_; }
-  // Those accounts' records as the bank held them, one after another: the image's bytes, taken
-  // only for the purge record's write, so that a purge of most of a bank holds no second copy
-  // of its accounts meanwhile.
-  std::vector<uint8_t> PurgedRecordBytes() const {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(purged_count()) * AccountRecord::kSize);
-    for (const PurgedAccount& account : purged_) {
-      if (account.fate == RecordFate::kDeleted) continue;  // an empty slot, not an account
-      const auto record = image_.bytes().begin() +
-                          static_cast<ptrdiff_t>(account.record_number - 1) * AccountRecord::kSize;
-      bytes.insert(bytes.end(), record, record + AccountRecord::kSize);
-    }
-    return bytes;
+  int32_t purged_count() const { return static_cast<int32_t>(purged_indexes_.size()); }
+  // The `n`th of them as the bank held it: the image's own bytes, so that a purge of most of a
+  // bank holds no second copy of its accounts.
+  const uint8_t* PurgedRecord(size_t n) const {
+    return image_.bytes().data() + static_cast<size_t>(purged_indexes_[n]) * AccountRecord::kSize;
   }
 
   // The change log's line of each account purged into the purge record, whose first record
@@ -191,6 +182,7 @@ class SortRun {
                  (fate == RecordFate::kDeleted && settings_.list_purged)) {
         purged_.push_back(Noted(index, fate, facts, name, last_on));
       }
+      if (fate == RecordFate::kOld || fate == RecordFate::kZero) purged_indexes_.push_back(index);
       switch (fate) {
         case RecordFate::kDeleted:
           ++deleted_count_;
@@ -271,6 +263,7 @@ class SortRun {
   std::vector<PurgedAccount> purged_;
   std::vector<PurgedAccount> kept_;
   std::vector<KeptAccount> kept_ignoring_case_;  // found by no line but with case ignored
+  std::vector<int32_t> purged_indexes_;          // of the accounts for the purge record
   int16_t deleted_count_ = 0;
   int16_t old_count_ = 0;
   int16_t zero_count_ = 0;
@@ -319,7 +312,8 @@ int SortBesideTheDoor(Host& host, const SortFiles& files, const SortSettings& se
     Replacement replaced =
         ReplaceBank(host.files(), hold, files, run.work_made(), image.bytes(), [&] {
           StopIfReaderGone(host.out());
-          purge_record.Append(run.PurgedRecordBytes());
+          purge_record.Append(static_cast<size_t>(run.purged_count()),
+                              [&](size_t n) { return run.PurgedRecord(n); });
         });
     if (replaced.done) {
       purge_record.Keep();

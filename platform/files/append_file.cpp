@@ -44,11 +44,8 @@ void AppendFile::RefuseStrangersFile(const struct stat& model, const std::string
                    "Only a file of that owner is added to.");
 }
 
-bool AppendFile::EndsWith(int64_t end, const std::vector<uint8_t>& bytes) const {
-  const auto size = static_cast<int64_t>(bytes.size());
-  if (size == 0 || end < size) return false;
-  // Not read whole: the accounts of a big purge are megabytes, and so is the file's tail.
-  return CompareAt(fd_, static_cast<off_t>(end - size), bytes.data(), bytes.size()) ==
+bool AppendFile::Holds(int64_t offset, const std::vector<uint8_t>& bytes) const {
+  return CompareAt(fd_, static_cast<off_t>(offset), bytes.data(), bytes.size()) ==
          Comparison::kSame;
 }
 

@@ -33,9 +33,8 @@ class AppendFile {
   bool created() const { return created_; }
   const std::string& path() const { return path_; }
 
-  // True when the file holds `bytes` from `end - bytes.size()` to `end`; false when it cannot
-  // be read.
-  bool EndsWith(int64_t end, const std::vector<uint8_t>& bytes) const;
+  // True when the file holds `bytes` at `offset`; false when it cannot be read.
+  bool Holds(int64_t offset, const std::vector<uint8_t>& bytes) const;
   // Writes at `offset`; raises the run-time error 101 after a failed or short write.
   void WriteAt(int64_t offset, const void* data, size_t size);
   // Puts the file on the disk, and the folder's entry for it when this run made it.

@@ -1,6 +1,9 @@
 #include "doorfiles/summary_table.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "doorfiles/rebuild_summary.h"
 #include "dos/strings.h"
@@ -263,6 +266,29 @@ TEST_F(RebuildSummaryTest, SummaryThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(ErrLines(),
             std::vector<std::string>{"The summary file " + UpperString(Path("NODIR/HORD.SUM")) +
                                      " could not be written."});
+}
+
+// Another user may plant a link at the name the replacement must take beside the summary (in a
+// folder everyone may write). The link is not ours to remove, so the save stops; the cron log
+// must name what is in the way, or the sysop cannot find it.
+TEST_F(RebuildSummaryTest, ANamePlantedWhereTheSaveNeedsItIsNamed) {
+  WriteConfig();
+  WriteRecords(Path("HORD.DAT"), {Account("CALLER 1", 30, 500)});
+  WriteText(Path("HORD.SUM"), kNumbered);
+  struct stat summary;
+  ASSERT_EQ(::stat(Path("HORD.SUM").c_str(), &summary), 0);
+  char planted[64];
+  std::snprintf(planted, sizeof planted, "HORD.SUM.%llx.old",
+                static_cast<unsigned long long>(summary.st_ino));
+  ASSERT_EQ(::symlink("/nowhere", Path(planted).c_str()), 0);
+  ConfigFile config(files(), Host("HORD.CFG"));
+  EXPECT_EQ(RebuildSummary(host_, config), 1);
+  EXPECT_EQ(ReadText(Path("HORD.SUM")), kNumbered);
+  EXPECT_EQ(ErrLines(),
+            std::vector<std::string>{"The summary file " + UpperString(Path("HORD.SUM")) +
+                                     " could not be written: its replacement could not take "
+                                     "the name " +
+                                     Path(planted) + "."});
 }
 
 // Run in the wrong folder, a rebuild that made the data bank would sum an empty one and report

@@ -402,6 +402,38 @@ TEST_F(SortRunTest, PurgedAccountsAlreadyAtThePurgeRecordsEndAreAddedOnlyOnce) {
   EXPECT_EQ(ReadBytes(purged()), twice);
 }
 
+// The purge record takes a big purge a block at a time: a write that fails after the first
+// block stops the run with the bank as it was, and the purge record cut back to what it held.
+TEST_F(SortRunTest, AFailedWriteAfterThePurgeRecordsFirstBlockLeavesBothFilesAsTheyWere) {
+  struct SecondWriteFails : FileSystemWrapper {
+    using FileSystemWrapper::FileSystemWrapper;
+    FileResult OpenDescriptor(const std::string& path, int flags, mode_t mode, int& fd) override {
+      FileResult opened = FileSystemWrapper::OpenDescriptor(path, flags, mode, fd);
+      if (opened.ok() && path.ends_with("hord.PRG")) purge_record = fd;
+      return opened;
+    }
+    FileResult WriteAt(int fd, const void* data, size_t size, off_t offset) override {
+      if (fd == purge_record && ++writes == 2) return FileResult::Failed(ENOSPC);
+      return FileSystemWrapper::WriteAt(fd, data, size, offset);
+    }
+    int purge_record = -1;
+    int writes = 0;
+  } files(files_);
+  std::vector<AccountRecord> records;
+  for (int i = 0; i < 600; ++i)
+    records.push_back(LiveAccount("IDLE " + std::to_string(i), "230101"));
+  records.push_back(LiveAccount("STAYS", "240314"));
+  const Bytes bank_before = BytesOf(records);
+  const Bytes purged_before = BytesOf({LiveAccount("EARLIER ONE", "220101")});
+  WriteBytes(bank(), bank_before);
+  WriteBytes(purged(), purged_before);
+  ::hord::Host host{clock_, output_, errors_, files};
+  EXPECT_EQ(testing::RunTimeCodeOf([&] { RunHordSort(host, {bank(), "/DAYS:30"}); }), 101);
+  EXPECT_EQ(files.writes, 2);
+  EXPECT_EQ(ReadBytes(bank()), bank_before);
+  EXPECT_EQ(ReadBytes(purged()), purged_before);
+}
+
 // The last look at standard output is just before the replacement: a reader gone by then
 // leaves the bank as it was, one gone after it leaves the job done.
 TEST_F(SortRunTest, AReaderGoneBeforeTheReplacementChangesNothingAndOneGoneAfterLetsItFinish) {
