@@ -9,6 +9,7 @@
 
 #include "account_text/diff_writer.h"
 #include "bank/data_bank.h"
+#include "list/prefault.h"
 
 namespace hord {
 namespace {
@@ -22,7 +23,14 @@ struct Accounts {
 Accounts ReadAccounts(FileSystem& files, const std::string& bank) {
   Accounts accounts;
   accounts.scan = ScanBankBlocks(
-      files, bank, [&](int32_t count) { accounts.records.reserve(static_cast<size_t>(count)); },
+      files, bank,
+      [&](int32_t count) {
+        accounts.records.reserve(static_cast<size_t>(count));
+        // A full bank is megabytes, filled at once: a page fault each would cost more than
+        // the compare.
+        PrefaultForWriting(accounts.records.data(),
+                           static_cast<size_t>(count) * sizeof(AccountRecord));
+      },
       [&](int32_t, const AccountRecord* records, size_t count) {
         for (const AccountRecord& stored : std::span(records, count)) {
           if (stored.NameView() == "*") {

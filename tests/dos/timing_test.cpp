@@ -67,5 +67,19 @@ TEST_F(TimingTest, RetryWithinEndsWhenItsTimeIsUpCountingTheTries) {
   EXPECT_EQ(clock.slept_ms(), 2 * kBusyRetryStepMs);
 }
 
+// A DST change or an NTP step of the time of day during the wait neither ends it nor
+// stretches it: the limit is counted on the monotonic clock.
+TEST_F(TimingTest, RetryWithinIgnoresAStepOfTheTimeOfDay) {
+  for (int hours : {+1, -1, +12}) {
+    FakeClock clock(LocalTime{1991, 1, 7, 2, 30, 0, 0});
+    int tries = 0;
+    EXPECT_FALSE(RetryWithin(clock, 10 * kBusyRetryStepMs, [&] {
+      if (++tries == 2) clock.Set(LocalTime{1991, 1, 7, 2 + hours, 30, 0, 0});
+      return false;
+    }));
+    EXPECT_EQ(clock.slept_ms(), 10 * kBusyRetryStepMs) << hours;
+  }
+}
+
 }  // namespace
 }  // namespace hord
