@@ -463,6 +463,34 @@ TEST_F(SortRunTest, ARerunAfterAKillBetweenThePurgeRecordsWritesAddsOnlyTheRecor
   }
 }
 
+// A run killed part way through appending a big purge left the first of its accounts at the end
+// of the purge record (a block or more, maybe a torn record after them): the rerun adds only
+// the others, so each purged account is there once.
+TEST_F(SortRunTest, AccountsAKilledAppendLeftAreNotAddedAgain) {
+  std::vector<AccountRecord> idle;
+  for (int i = 0; i < 600; ++i) idle.push_back(LiveAccount("IDLE " + std::to_string(i), "230101"));
+  std::vector<AccountRecord> records = idle;
+  records.push_back(LiveAccount("STAYS", "240314"));
+  const Bytes earlier = BytesOf({LiveAccount("EARLIER ONE", "220101")});
+  const Bytes idle_bytes = BytesOf(idle);
+  Bytes once = earlier;
+  once.insert(once.end(), idle_bytes.begin(), idle_bytes.end());
+  struct Case {
+    size_t left;  // records of the killed run's append on the disk
+    size_t torn;  // bytes of the next one
+  };
+  for (const Case c : {Case{1, 0}, Case{512, 0}, Case{512, 60}, Case{599, 0}}) {
+    Bytes left = earlier;
+    left.insert(left.end(), idle_bytes.begin(),
+                idle_bytes.begin() + static_cast<std::ptrdiff_t>(c.left * 121 + c.torn));
+    WriteBytes(bank(), BytesOf(records));
+    WriteBytes(purged(), left);
+    ASSERT_EQ(Run({bank(), "/DAYS:30"}), 0) << c.left;
+    EXPECT_EQ(ReadBytes(purged()), once) << c.left << " and " << c.torn;
+    EXPECT_EQ(NamesIn(ReadBytes(bank())), std::vector<std::string>{"STAYS"});
+  }
+}
+
 // The purge record takes a big purge a block at a time: a write that fails after the first
 // block stops the run with the bank as it was, and the purge record cut back to what it held.
 TEST_F(SortRunTest, AFailedWriteAfterThePurgeRecordsFirstBlockLeavesBothFilesAsTheyWere) {
