@@ -135,6 +135,17 @@ void WriteBankAndBackup(const std::string& folder) {
   WriteRecords(folder + "/HORD.BAK", {LiveAccount("LAST NIGHT", "240101", 1)});
 }
 
+// A purge of more than two of the purge record's blocks, after an account purged earlier: a kill
+// between two of its writes leaves the first of them at the purge record's end.
+void WriteBankOfABigPurge(const std::string& folder) {
+  std::vector<AccountRecord> records;
+  for (int i = 0; i < 1100; ++i)
+    records.push_back(LiveAccount("IDLE " + std::to_string(i), "200101"));
+  records.push_back(LiveAccount("ANN BAKER", "240310", 7));
+  WriteRecords(folder + "/HORD.DAT", records);
+  WriteRecords(folder + "/HORD.PRG", {LiveAccount("GONE AWAY", "190101", 9)});
+}
+
 // File systems without renameat2's swap (NFS, SMB), or without links too (exFAT, msdos).
 class WithoutExchange : public FileSystemWrapper {
  public:
@@ -294,6 +305,18 @@ std::vector<Operation> Operations() {
        {},
        0,
        {{"HORD.BAK", "HORD.DAT"}}},
+      {"HordSort of a purge of many blocks",
+       {"HORD.DAT"},
+       {},
+       WriteBankOfABigPurge,
+       [](OperationRun& run) {
+         return RunHordSort(run.host(), {run.In("HORD.DAT"), "/DAYS:365"}) == 0;
+       },
+       {"HORD.PRG"},
+       {},
+       0,
+       {},
+       /*every_fault=*/false},
       {"HordSort without the swap",
        {"HORD.DAT"},
        {},
