@@ -509,18 +509,26 @@ TEST_F(SortRunTest, AFailedWriteAfterThePurgeRecordsFirstBlockLeavesBothFilesAsT
     int writes = 0;
   } files(files_);
   std::vector<AccountRecord> records;
-  for (int i = 0; i < 600; ++i)
+  for (int i = 0; i < 1100; ++i)
     records.push_back(LiveAccount("IDLE " + std::to_string(i), "230101"));
   records.push_back(LiveAccount("STAYS", "240314"));
   const Bytes bank_before = BytesOf(records);
-  const Bytes purged_before = BytesOf({LiveAccount("EARLIER ONE", "220101")});
-  WriteBytes(bank(), bank_before);
-  WriteBytes(purged(), purged_before);
-  ::hord::Host host{clock_, output_, errors_, files};
-  EXPECT_EQ(testing::RunTimeCodeOf([&] { RunHordSort(host, {bank(), "/DAYS:30"}); }), 101);
-  EXPECT_EQ(files.writes, 2);
-  EXPECT_EQ(ReadBytes(bank()), bank_before);
-  EXPECT_EQ(ReadBytes(purged()), purged_before);
+  const Bytes earlier = BytesOf({LiveAccount("EARLIER ONE", "220101")});
+  // A killed run's first block at the end stays: the cut takes back only what this run wrote.
+  Bytes first_block_left = earlier;
+  const Bytes first_block =
+      BytesOf(std::vector<AccountRecord>(records.begin(), records.begin() + 512));
+  first_block_left.insert(first_block_left.end(), first_block.begin(), first_block.end());
+  for (const Bytes& purged_before : {earlier, first_block_left}) {
+    files.writes = 0;
+    WriteBytes(bank(), bank_before);
+    WriteBytes(purged(), purged_before);
+    ::hord::Host host{clock_, output_, errors_, files};
+    EXPECT_EQ(testing::RunTimeCodeOf([&] { RunHordSort(host, {bank(), "/DAYS:30"}); }), 101);
+    EXPECT_EQ(files.writes, 2);
+    EXPECT_EQ(ReadBytes(bank()), bank_before);
+    EXPECT_EQ(ReadBytes(purged()), purged_before);
+  }
 }
 
 // The last look at standard output is just before the replacement: a reader gone by then
