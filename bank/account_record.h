@@ -36,6 +36,11 @@ class AccountRecord {
   // The same, viewing the record's own bytes (valid while the record lives and is unchanged).
   // Inline, as are the other views: the listings read them for every record.
   std::string_view NameView() const { return Text(AccountField::kName); }
+  // A name beginning with "*" marks a slot the account editor may reuse for a new account.
+  bool IsFreeSlot() const {
+    const std::string_view name = NameView();
+    return !name.empty() && name[0] == '*';
+  }
   // Cut to 25 characters; bytes past the new length are left as they were.
   void SetName(std::string_view name);
 

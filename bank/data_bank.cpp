@@ -268,10 +268,8 @@ bool DataBank::FindByName(std::string_view name) {
     const int32_t records = last_index_ + 1;
     for (int32_t read = 0; read < records && record_.NameView() != name; ++read) {
       file_.Read(record_.bytes().data());
-      std::string_view found = record_.NameView();
-      if (!found.empty() && found[0] == '*' && first_free_slot_ == 0)
-        first_free_slot_ = current_index_;
-      if (found != name) ++current_index_;
+      if (record_.IsFreeSlot() && first_free_slot_ == 0) first_free_slot_ = current_index_;
+      if (record_.NameView() != name) ++current_index_;
     }
   }
   CloseFile();
@@ -292,8 +290,7 @@ bool DataBank::TakeIfFree(int32_t index, const AccountRecord& record) {
     AccountRecord on_disk;
     file_.Seek(index);
     file_.Read(on_disk.bytes().data());
-    std::string_view name = on_disk.NameView();
-    taken = !name.empty() && name[0] == '*';
+    taken = on_disk.IsFreeSlot();
     if (taken) {
       file_.Seek(index);
       file_.Write(record.bytes().data(), on_disk.bytes().data());

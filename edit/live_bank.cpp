@@ -12,11 +12,6 @@ constexpr size_t kScanBufferBytes = 64 * 1024;
 // per run instead of per record, held for the few microseconds the run takes.
 constexpr int32_t kRunRecords = 64;
 
-bool IsFreeSlot(const AccountRecord& record) {
-  const std::string_view name = record.NameView();
-  return !name.empty() && name[0] == '*';
-}
-
 }  // namespace
 
 LiveBank::LiveBank(FileSystem& files, FileName name, Clock& clock)
@@ -124,7 +119,7 @@ bool LiveBank::TryAddAt(int32_t index, const AccountRecord& account) {
     file_.Seek(index);
     file_.Read(now.bytes().data());
     records_[static_cast<size_t>(index)] = now;
-    if (IsFreeSlot(now)) {
+    if (now.IsFreeSlot()) {
       file_.Seek(index);
       file_.Write(account.bytes().data(), now.bytes().data());
       records_[static_cast<size_t>(index)] = account;
@@ -159,7 +154,7 @@ bool LiveBank::TryAppend(const AccountRecord& account, int32_t& index) {
 
 LiveBank::Outcome LiveBank::Add(const AccountRecord& account, int32_t& index) {
   for (size_t at = 1; at < records_.size(); ++at) {
-    if (IsFreeSlot(records_[at]) && TryAddAt(static_cast<int32_t>(at), account)) {
+    if (records_[at].IsFreeSlot() && TryAddAt(static_cast<int32_t>(at), account)) {
       index = static_cast<int32_t>(at);
       return Outcome::kDone;
     }
