@@ -113,6 +113,20 @@ class CountOnScreen : public ConversionProgress {
     console_.ShowProgress();
   }
 
+  // Shown before the first pause, so the sysop sees what the screen waits for.
+  void WaitingForRecord(int32_t index) override {
+    ShowPrompt(console_, "Record #" + std::to_string(index + 1) + " Is Locked, Waiting Up To " +
+                             std::to_string(kLockedRecordWaitMs / 1000) + " Seconds...");
+    PlaceErrorLines();
+    console_.Show();
+  }
+
+  void WaitOver() override {
+    ShowPrompt(console_, "");  // only imports wait, and their status line is blank meanwhile
+    PlaceErrorLines();
+    console_.Show();
+  }
+
  private:
   Console& console_;
   const ConversionScreen& screen_;

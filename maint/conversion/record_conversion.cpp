@@ -128,8 +128,23 @@ class Converter {
     bank_.SyncWrites();
   }
 
+  // `attempt` tried again while the record it writes stays locked, the screen told of the wait
+  // when the first try fails and again when the wait ends.
+  template <typename LockedIndex, typename Attempt>
+  bool RetryLocked(LockedIndex locked_index, Attempt attempt) {
+    bool waiting = false;
+    const bool done = RetryWithin(files_.host().clock(), kLockedRecordWaitMs, [&] {
+      if (attempt()) return true;
+      if (!waiting) progress_.WaitingForRecord(locked_index());
+      waiting = true;
+      return false;
+    });
+    if (waiting) progress_.WaitOver();
+    return done;
+  }
+
   bool Replace() {
-    if (RetryWithin(files_.host().clock(), kLockedRecordWaitMs,
+    if (RetryLocked([&] { return bank_.CurrentIndex(); },
                     [&] { return bank_.WriteCurrent() == RecordWrite::kWritten; })) {
       return true;
     }
@@ -139,10 +154,11 @@ class Converter {
 
   bool Append() {
     DataBank::Appended appended = DataBank::Appended::kLocked;
-    RetryWithin(files_.host().clock(), kLockedRecordWaitMs, [&] {
-      appended = bank_.AppendCurrent();
-      return appended != DataBank::Appended::kLocked;
-    });
+    RetryLocked([&] { return bank_.LastIndex() + 1; },
+                [&] {
+                  appended = bank_.AppendCurrent();
+                  return appended != DataBank::Appended::kLocked;
+                });
     if (appended == DataBank::Appended::kFull) result_.bank_full = true;
     if (appended == DataBank::Appended::kLocked) result_.locked_record = bank_.LastIndex() + 1;
     return appended == DataBank::Appended::kAppended;

@@ -30,6 +30,11 @@ class ConversionProgress {
   virtual void Started() = 0;
   // Records converted so far: after every 100th record, and once more at the end.
   virtual void Count(int32_t converted) = 0;
+  // An import waits for data bank record `index`, which another program holds locked; said
+  // once, when the wait begins. A progress that shows no waits ignores it.
+  virtual void WaitingForRecord(int32_t /*index*/) {}
+  // The wait told by `WaitingForRecord` is over, the record written or given up.
+  virtual void WaitOver() {}
 };
 
 struct ConversionResult {

@@ -6,8 +6,10 @@
 
 #include "console/console.h"
 #include "console/key_codes.h"
+#include "dos/wait_within.h"
 #include "maint/screens.h"
 #include "tests/maint/conversion/foreign_accounts.h"
+#include "tests/support/door_lock.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/maint_screen_fixture.h"
 #include "tests/support/records.h"
@@ -108,6 +110,36 @@ TEST_F(ConversionMenuTest, VaultexImportOf250RecordsIntoANewBank) {
   ASSERT_EQ(bank.size(), 251u);
   EXPECT_EQ(bank[0], AccountRecord::Empty());
   EXPECT_EQ(bank[250], Account("CALLER 250", 7));
+}
+
+// A record the door keeps locked through the whole wait: the status line says what the import
+// waits for before the first pause, is blank again once the wait ends, and the stop message
+// names the same record, counted from 1 as the editor counts.
+TEST_F(ConversionMenuTest, WaitForALockedRecordIsSaidOnTheStatusLine) {
+  WriteRecords(Path("HORD.DAT"), std::vector<AccountRecord>(5, Account("OLD", 5)));
+  WriteRecords(Path("OLD.DAT"), std::vector<VaultexRecord>(3, Vaultex("V", 1)));
+  testing::DoorLock door(Path("HORD.DAT"), 2, 1);
+  ASSERT_TRUE(door.held());
+
+  Run('A', "OLD.DAT", "", 'Y');
+
+  const std::vector<ScreenBuffer>& frames = terminal_.frames();
+  const std::string waiting = "Record #3 Is Locked, Waiting Up To 10 Seconds...";
+  size_t said = frames.size();
+  for (size_t i = 0; i < frames.size() && said == frames.size(); ++i) {
+    if (testing::StatusHas(frames[i], waiting)) said = i;
+  }
+  ASSERT_LT(said, frames.size());
+  bool cleared = false;
+  size_t stopped = said;
+  for (; stopped < frames.size(); ++stopped) {
+    if (testing::StatusHas(frames[stopped], "Record #3 Is Locked, Import Stopped!")) break;
+    cleared |= testing::StatusLineOf(frames[stopped]) == std::string(78, ' ');
+  }
+  EXPECT_TRUE(cleared);
+  EXPECT_LT(stopped, frames.size());
+  EXPECT_EQ(clock_.slept_ms(), kLockedRecordWaitMs);
+  EXPECT_EQ(Bank()[2], Account("OLD", 5));
 }
 
 // The counts shown at (45, 12) by the frames sent before the import ended: those sent while

@@ -39,8 +39,18 @@ class Recorder : public ConversionProgress {
  public:
   void Started() override { started = true; }
   void Count(int32_t converted) override { counts.push_back(converted); }
+  // With a clock, each wait's record and the pauses taken before it was said.
+  void WaitingForRecord(int32_t index) override {
+    waits.push_back(index);
+    if (clock != nullptr) sleeps_when_said.push_back(clock->sleeps());
+  }
+  void WaitOver() override { ++waits_over; }
   bool started = false;
   std::vector<int32_t> counts;
+  const FakeClock* clock = nullptr;
+  std::vector<int32_t> waits;
+  std::vector<int> sleeps_when_said;
+  int waits_over = 0;
 };
 
 class DiscardingSink : public TextSink {
@@ -203,10 +213,16 @@ TEST_F(RecordConversionTest, ImportWaitsForARecordTheDoorHoldsLocked) {
     Host host(door, lines_, errors_, real_files_);
     DosFiles files(host);
     Recorder progress;
+    progress.clock = &door;
 
     ConversionResult result =
         ConvertRecords(files, ConversionKind::kImportVaultex, FileName::FromHost(BankPath()),
                        FileName::FromHost(ForeignPath()), progress);
+
+    // One wait, said before its first pause and ended whether the record was written or not.
+    EXPECT_EQ(progress.waits, std::vector<int32_t>{2});
+    EXPECT_EQ(progress.sleeps_when_said, std::vector<int>{0});
+    EXPECT_EQ(progress.waits_over, 1);
 
     std::vector<AccountRecord> bank = Bank();
     EXPECT_EQ(bank[1].Name(), "A");
