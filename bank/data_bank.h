@@ -59,6 +59,9 @@ struct BalanceSums {
 
 // The refusal of a file of `records` records, more than can be indexed.
 Refusal BankTooLarge(const FileName& name, int64_t records);
+// The refusal of an append to a bank that holds all the records that can be indexed, shown as
+// `before` then `shown` (a name) then what the caller says of the outcome in `ending`.
+Refusal BankFull(const std::string& before, const std::string& shown, const std::string& ending);
 
 class DataBank {
  public:
