@@ -482,8 +482,6 @@ void DataBank::NextRecord() {
   if (current_index_ < last_index_) ++current_index_;
 }
 
-void DataBank::StepForward() { ++current_index_; }
-
 void DataBank::PriorRecord() { --current_index_; }
 
 void DataBank::NextTen() { current_index_ += 10; }

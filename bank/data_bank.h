@@ -146,8 +146,6 @@ class DataBank {
   int32_t LastIndex() const { return last_index_; }
   void GoTo(int32_t index);
   void NextRecord();
-  // CurrentIndex + 1 without the LastIndex limit, so that an import can append.
-  void StepForward();
   void PriorRecord();
   void NextTen();
   void PriorTen();

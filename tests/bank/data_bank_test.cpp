@@ -233,9 +233,6 @@ TEST_F(DataBankTest, IndexOperations) {
   EXPECT_EQ(bank.CurrentIndex(), 2);
   bank.NextRecord();
   EXPECT_EQ(bank.CurrentIndex(), 2);
-  bank.StepForward();
-  EXPECT_EQ(bank.CurrentIndex(), 3);
-  bank.PriorRecord();
   bank.NextTen();
   EXPECT_EQ(bank.CurrentIndex(), 12);
   bank.PriorTen();
@@ -298,7 +295,7 @@ TEST_F(DataBankTest, EditorReadAfterTheFileShrankTakesTheNewLastRecord) {
   EXPECT_FALSE(bank.IsChanged());  // the compare copy is of the record read
   EXPECT_EQ(ReadBytes(path()), testing::BytesOf({Account("X"), Account("Y")}));
   // The plain read, HordSort's, still stops at a record the file does not hold.
-  bank.StepForward();
+  bank.NextTen();
   EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.ReadCurrent(); }), kDiskReadError);
 }
 
