@@ -270,7 +270,16 @@ TEST_F(DataBankTest, FullBankRefusesToAppend) {
   DataBank bank(files, name());
   ASSERT_FALSE(bank.FindByName("NEW"));
   EXPECT_TRUE(bank.IsFull());
-  EXPECT_THROW((void)bank.AddAccount("NEW"), Refusal);
+  try {
+    (void)bank.AddAccount("NEW");
+    FAIL() << "no refusal";
+  } catch (const Refusal& refusal) {
+    const std::string text = refusal.what();
+    EXPECT_EQ(text.rfind("The data bank ", 0), 0u) << text;
+    const std::string ending =
+        " is full: it holds the 32767 records that can be indexed. Nothing was written.";
+    EXPECT_TRUE(text.ends_with(ending)) << text;
+  }
   EXPECT_EQ(ReadBytes(path()).size(), bytes.size());
 }
 
