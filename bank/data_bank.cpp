@@ -17,11 +17,6 @@ constexpr int64_t kLargestTotal = 2'147'483'647;
 
 int32_t Clamped(int64_t total) { return static_cast<int32_t>(std::min(total, kLargestTotal)); }
 
-Refusal Full(const FileName& name) {
-  return Refusal("The data bank ", name.DisplayText(),
-                 " is full: it holds the 32767 records that can be indexed. Nothing was written.");
-}
-
 // Scans read ahead while they run and drop the buffer when they end.
 class ScanBuffer {
  public:
@@ -33,6 +28,11 @@ class ScanBuffer {
 };
 
 }  // namespace
+
+Refusal BankFull(const std::string& before, const std::string& shown, const std::string& ending) {
+  return Refusal(before, shown,
+                 " is full: it holds the 32767 records that can be indexed." + ending);
+}
 
 Refusal BankTooLarge(const FileName& name, int64_t records) {
   return Refusal("The data bank ", name.DisplayText(),
@@ -178,7 +178,7 @@ bool DataBank::SameAccount(const AccountRecord& on_disk) const {
 
 RecordWrite DataBank::WriteCurrent() {
   if (current_index_ >= kMaxRecords) {
-    throw Full(file_.name());
+    throw BankFull("The data bank ", file_.name().DisplayText(), " Nothing was written.");
   }
   record_.Normalise();
   return WriteLocked(current_index_, [&](const AccountRecord*, AccountRecord& to_write) {
@@ -364,7 +364,7 @@ RecordWrite DataBank::AddAccount(std::string_view name) {
   while (!added) {
     if (IsFull()) {
       CloseFile();
-      throw Full(file_.name());
+      throw BankFull("The data bank ", file_.name().DisplayText(), " Nothing was written.");
     }
     switch (TryAppendAtEnd(account)) {
       case EndTry::kAppended:
@@ -481,8 +481,6 @@ void DataBank::GoTo(int32_t index) {
 void DataBank::NextRecord() {
   if (current_index_ < last_index_) ++current_index_;
 }
-
-void DataBank::StepForward() { ++current_index_; }
 
 void DataBank::PriorRecord() { --current_index_; }
 

@@ -59,6 +59,9 @@ struct BalanceSums {
 
 // The refusal of a file of `records` records, more than can be indexed.
 Refusal BankTooLarge(const FileName& name, int64_t records);
+// The refusal of an append to a bank that holds all the records that can be indexed, shown as
+// `before` then `shown` (a name) then what the caller says of the outcome in `ending`.
+Refusal BankFull(const std::string& before, const std::string& shown, const std::string& ending);
 
 class DataBank {
  public:
@@ -133,7 +136,6 @@ class DataBank {
 
   std::string ReadName() const { return record_.Name(); }
   void SetName(std::string_view name) { record_.SetName(name); }
-  std::string ReadLastOnDate() const { return record_.DateField(AccountRecord::Date::kLastOn); }
   // The 16-bit counters sign-extended.
   int32_t BalanceField(BalanceSelector selector) const;
   // To TimeBalance or ByteBalance, stepping over the blank marker; any other selector does
@@ -144,8 +146,6 @@ class DataBank {
   int32_t LastIndex() const { return last_index_; }
   void GoTo(int32_t index);
   void NextRecord();
-  // CurrentIndex + 1 without the LastIndex limit, so that an import can append.
-  void StepForward();
   void PriorRecord();
   void NextTen();
   void PriorTen();

@@ -1,10 +1,7 @@
 #include "doorfiles/table_rewrite.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "dos/door_file.h"
+#include "dos/replacing_save.h"
 #include "dos/wait_within.h"
 #include "platform/files/file_locks.h"
 #include "platform/files/file_ops.h"
@@ -18,12 +15,6 @@ namespace {
 
 // A table another run changes between every read and save is given up after this many reads.
 constexpr int kReadsWhileChanging = 5;
-
-bool ReplaceableByRename(FileSystem& files, const std::string& path) {
-  if (path.empty() || !CanReplaceByRename(files, path)) return false;
-  const FileResult allowed = files.Access(path, W_OK);
-  return allowed.ok() || allowed.error == ENOENT;
-}
 
 [[noreturn]] void Raise(int code, const char* operation, const FileName& name) {
   RaiseRunTimeError(code == 0 ? kDiskWriteError : code, operation, name.DisplayText());
@@ -70,7 +61,7 @@ Rewritten RewriteInPlace(FileSystem& files, Clock& clock, const FileName& name, 
 
 Rewritten RewriteWhole(FileSystem& files, Clock& clock, const FileName& name, int32_t wait_ms,
                        const Rewriter& rewrite) {
-  if (!ReplaceableByRename(files, name.HostPath(files))) {
+  if (SavesInPlace(files, name.HostPath(files))) {
     return RewriteInPlace(files, clock, name, wait_ms, rewrite);
   }
   DoorFile door(files, clock, name, wait_ms);

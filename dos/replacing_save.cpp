@@ -31,6 +31,10 @@ FileResult Failed(int code) { return {0, 0, code}; }
 
 }  // namespace
 
+bool SavesInPlace(FileSystem& files, const std::string& path) {
+  return path.empty() || !CanReplaceByRename(files, path) || !MayWrite(files, path);
+}
+
 void RemoveLeftovers(FileSystem& files, const std::string& path) {
   RemoveLeftTemporaries(files, path);
   std::string unsettled;
@@ -40,8 +44,7 @@ void RemoveLeftovers(FileSystem& files, const std::string& path) {
 ReplacingSave::ReplacingSave(FileSystem& files, const FileName& name)
     : files_(files),
       final_path_(name.HostPath(files)),
-      in_place_(final_path_.empty() || !CanReplaceByRename(files, final_path_) ||
-                !MayWrite(files, final_path_)) {}
+      in_place_(SavesInPlace(files, final_path_)) {}
 
 ReplacingSave::~ReplacingSave() { Abandon(); }
 

@@ -36,6 +36,11 @@ namespace hord {
 // tidy-up that stops at the first failure, without a word.
 void RemoveLeftovers(FileSystem& files, const std::string& path);
 
+// True when a save of the file at `path` writes it in place rather than renaming a new file
+// over it: the path cannot be resolved, a rename would lose what the door relies on, or this
+// user may not write the file.
+bool SavesInPlace(FileSystem& files, const std::string& path);
+
 class ReplacingSave {
  public:
   ReplacingSave(FileSystem& files, const FileName& name);

@@ -142,8 +142,7 @@ bool LiveBank::TryAppend(const AccountRecord& account, int32_t& index) {
     return false;
   }
   if (end >= DataBank::kMaxRecords) {
-    throw Refusal("The data bank ", file_.name().DisplayText(),
-                  " is full: it holds the 32767 records that can be indexed.");
+    throw BankFull("The data bank ", file_.name().DisplayText(), "");
   }
   file_.Seek(end);
   file_.Write(account.bytes().data());

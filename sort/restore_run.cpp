@@ -256,9 +256,7 @@ void RestoreAccount(Host& host, const SortFiles& files, const SortSettings& sett
     if (added.NameView() == name) refuse_present(i);
   }
   if (index >= DataBank::kMaxRecords) {
-    throw Refusal("Refused: ", bank_shown,
-                  " is full: it holds the 32767 records that can be indexed. Nothing was "
-                  "changed.");
+    throw BankFull("Refused: ", bank_shown, " Nothing was changed.");
   }
   const std::string record_text = "record " + std::to_string(index + 1);
   if (other_letters) {

@@ -233,9 +233,6 @@ TEST_F(DataBankTest, IndexOperations) {
   EXPECT_EQ(bank.CurrentIndex(), 2);
   bank.NextRecord();
   EXPECT_EQ(bank.CurrentIndex(), 2);
-  bank.StepForward();
-  EXPECT_EQ(bank.CurrentIndex(), 3);
-  bank.PriorRecord();
   bank.NextTen();
   EXPECT_EQ(bank.CurrentIndex(), 12);
   bank.PriorTen();
@@ -273,7 +270,16 @@ TEST_F(DataBankTest, FullBankRefusesToAppend) {
   DataBank bank(files, name());
   ASSERT_FALSE(bank.FindByName("NEW"));
   EXPECT_TRUE(bank.IsFull());
-  EXPECT_THROW((void)bank.AddAccount("NEW"), Refusal);
+  try {
+    (void)bank.AddAccount("NEW");
+    FAIL() << "no refusal";
+  } catch (const Refusal& refusal) {
+    const std::string text = refusal.what();
+    EXPECT_EQ(text.rfind("The data bank ", 0), 0u) << text;
+    const std::string ending =
+        " is full: it holds the 32767 records that can be indexed. Nothing was written.";
+    EXPECT_TRUE(text.ends_with(ending)) << text;
+  }
   EXPECT_EQ(ReadBytes(path()).size(), bytes.size());
 }
 
@@ -298,7 +304,7 @@ TEST_F(DataBankTest, EditorReadAfterTheFileShrankTakesTheNewLastRecord) {
   EXPECT_FALSE(bank.IsChanged());  // the compare copy is of the record read
   EXPECT_EQ(ReadBytes(path()), testing::BytesOf({Account("X"), Account("Y")}));
   // The plain read, HordSort's, still stops at a record the file does not hold.
-  bank.StepForward();
+  bank.NextTen();
   EXPECT_EQ(testing::RunTimeCodeOf([&] { bank.ReadCurrent(); }), kDiskReadError);
 }
 

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include "bank/data_bank.h"
 #include "dos/wait_within.h"
+#include "edit/live_bank.h"
 #include "platform/files/file_system.h"
 #include "tests/edit/edit_fixture.h"
 #include "tests/support/door_lock.h"
@@ -284,6 +286,25 @@ TEST_F(EditRunTest, ARowOnlyInAfterIsAddedAsTheEditorAddsOnce) {
   const testing::Bytes added = testing::ReadBytes(bank());
   EXPECT_EQ(Edit({bank(), file("AFTER.csv"), file("BEFORE.csv")}), 0) << err() << out();
   EXPECT_EQ(testing::ReadBytes(bank()), added);
+}
+
+TEST_F(EditRunTest, AnAddToABankOfEveryIndexableRecordIsRefusedAndWritesNothing) {
+  Store(std::vector<AccountRecord>(DataBank::kMaxRecords, LiveAccount("X")));
+  const testing::Bytes before = testing::ReadBytes(bank());
+  {
+    LiveBank live(files_, FileName::FromHost(bank()), clock_);
+    int32_t index = -1;
+    try {
+      (void)live.Add(LiveAccount("NEW"), index);
+      FAIL() << "no refusal";
+    } catch (const Refusal& refusal) {
+      const std::string text = refusal.what();
+      EXPECT_EQ(text.rfind("The data bank ", 0), 0u) << text;
+      EXPECT_TRUE(text.ends_with(" is full: it holds the 32767 records that can be indexed."))
+          << text;
+    }
+  }
+  EXPECT_EQ(testing::ReadBytes(bank()), before);
 }
 
 TEST_F(EditRunTest, OneBadCellChangesNothingAndIsNamed) {
