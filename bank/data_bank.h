@@ -136,6 +136,7 @@ class DataBank {
 
   std::string ReadName() const { return record_.Name(); }
   void SetName(std::string_view name) { record_.SetName(name); }
+  std::string ReadLastOnDate() const { return record_.DateField(AccountRecord::Date::kLastOn); }
   // The 16-bit counters sign-extended.
   int32_t BalanceField(BalanceSelector selector) const;
   // To TimeBalance or ByteBalance, stepping over the blank marker; any other selector does

@@ -56,6 +56,8 @@ int16_t DigitsInt(std::string_view text) {
   return static_cast<int16_t>(low);
 }
 
+std::string IntToText(int16_t value) { return std::to_string(value); }
+
 std::string LongToText(int32_t value) { return std::to_string(value); }
 
 std::string TwoDigits(int16_t value) {

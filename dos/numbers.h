@@ -25,6 +25,7 @@ std::optional<int64_t> ParseWholeNumber(std::string_view text,
                                         NumberDigits digits = NumberDigits::kDecimal);
 
 // Decimal text, a minus sign for negatives, no padding.
+std::string IntToText(int16_t value);
 std::string LongToText(int32_t value);
 // The tens and units digits of a number of 0 or more.
 std::string TwoDigits(int16_t value);

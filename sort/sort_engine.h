@@ -24,7 +24,7 @@ enum SortResult : uint8_t {
   kSortTooMany = 2,      // the feed routine offered more elements than the limit
 };
 
-// The engine as the feed and drain routines see it during one `SortElementsBy` call.
+// The engine as the feed and drain routines see it during one `SortElements` call.
 class SortSession {
  public:
   // Valid only inside the feed routine: copies the element in. False when the limit is passed
@@ -39,6 +39,9 @@ class SortSession {
 };
 
 using SortFeedRoutine = std::function<void(SortSession&)>;
+// True when a must come before b; must be a strict ordering. Counted strings and large
+// elements are passed as the stored elements, small ones as their slot's bytes.
+using SortLessThanRoutine = std::function<bool(const void* a, const void* b)>;
 using SortDrainRoutine = std::function<void(SortSession&)>;
 
 inline constexpr uint16_t kSortCountedStrings = 0;
@@ -46,10 +49,13 @@ inline constexpr uint16_t kSortCountedStrings = 0;
 // Calls the feed routine once; then, when nothing failed and something came in, sorts; then,
 // when nothing failed, calls the drain routine once (also for zero elements). An element limit
 // of 0 means 65,535. Blocks come from `heap`, which may report failure by throwing
-// std::bad_alloc. The less-than routine is any callable `bool(const void* a, const void* b)`,
-// true when a must come before b, a strict ordering; counted strings and large elements are
-// passed as the stored elements, small ones as their slot's bytes. It is a template so that the
-// comparisons, most of a sort's work, are compiled in.
+// std::bad_alloc.
+SortResult SortElements(uint16_t element_limit, uint16_t element_size, const SortFeedRoutine& feed,
+                        const SortLessThanRoutine& less_than, const SortDrainRoutine& drain,
+                        std::pmr::memory_resource* heap = std::pmr::new_delete_resource());
+
+// The same, with the less-than routine any callable `bool(const void*, const void*)` that the
+// compiler sees through: for a sort whose comparisons are most of its work.
 template <typename LessThan>
 SortResult SortElementsBy(uint16_t element_limit, uint16_t element_size,
                           const SortFeedRoutine& feed, const LessThan& less_than,

@@ -1,5 +1,5 @@
-// The engine behind `SortElementsBy`, a template on its less-than routine, so that the
-// comparisons are compiled in rather than called through a pointer.
+// The engine behind `SortElements`, a template on its less-than routine, so that a caller whose
+// comparisons are most of its work has them compiled in rather than called through a pointer.
 // Include sort/sort_engine.h, not this.
 #pragma once
 

@@ -57,6 +57,7 @@ TEST(NumbersTest, WholeNumbersInTheOldSyntax) {
 }
 
 TEST(NumbersTest, Texts) {
+  EXPECT_EQ(IntToText(-32768), "-32768");
   EXPECT_EQ(LongToText(123456789), "123456789");
   EXPECT_EQ(LongToText(-5), "-5");
   EXPECT_EQ(TwoDigits(105), "05");

@@ -49,7 +49,7 @@ struct StringSort {
 
   SortResult Run(uint16_t limit,
                  std::pmr::memory_resource* heap = std::pmr::new_delete_resource()) {
-    return SortElementsBy(
+    return SortElements(
         limit, kSortCountedStrings,
         [&](SortSession& session) {
           ++feeds;
@@ -187,7 +187,7 @@ TEST(SortEngineTest, EveryBlockIsGivenBackWhenTheCallReturns) {
 template <typename Element>
 std::vector<Element> SortFixed(const std::vector<Element>& input, uint16_t limit) {
   std::vector<Element> output;
-  SortResult result = SortElementsBy(
+  SortResult result = SortElements(
       limit, sizeof(Element),
       [&](SortSession& session) {
         for (const Element& e : input) session.SortAdd(&e);
@@ -232,7 +232,7 @@ TEST(SortEngineTest, LimitZeroHoldsExactly65535Elements) {
   EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
 
   int adds = 0;
-  SortResult result = SortElementsBy(
+  SortResult result = SortElements(
       0, 2,
       [&](SortSession& session) {
         uint16_t e = 0;
@@ -246,7 +246,7 @@ TEST(SortEngineTest, LimitZeroHoldsExactly65535Elements) {
 TEST(SortEngineTest, AddAndGetOutsideTheirRoutinesAreRefused) {
   SortSession* kept = nullptr;
   uint8_t element[256] = {1, 'A'};
-  SortResult result = SortElementsBy(
+  SortResult result = SortElements(
       10, kSortCountedStrings,
       [&](SortSession& session) {
         session.SortAdd(element);

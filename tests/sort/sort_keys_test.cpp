@@ -120,7 +120,7 @@ TEST_F(SortKeyTest, CarriesItsRecordNumber) {
 }
 
 // The text key as it was built before the sort took fixed-width keys: words with NthWord, the
-// date through snprintf, the index in decimal; ordered as strings.
+// date through snprintf, the index through IntToText; ordered as strings.
 class TextKeyOrderTest : public SortKeyTest {
  protected:
   std::string TextKey(SortOrder order, const std::string& name, const std::string& date,
@@ -138,7 +138,7 @@ class TextKeyOrderTest : public SortKeyTest {
         key = text;
       }
     }
-    return key + NthWord(2, name, kSpace) + NthWord(1, name, kSpace) + "~" + std::to_string(index);
+    return key + NthWord(2, name, kSpace) + NthWord(1, name, kSpace) + "~" + IntToText(index);
   }
 
   struct Account {
