@@ -432,22 +432,25 @@ TEST_F(SortRunTest, ARerunAfterAKillBetweenThePurgeRecordsWritesAddsOnlyTheRecor
 
   const struct {
     const char* what;
-    size_t there;  // of the idle records, already at the end
-    bool torn;     // and then part of the next one
+    size_t there;       // of the idle records, already at the end
+    bool torn;          // and then a few bytes of no record
+    size_t next_bytes;  // or the first bytes of the next one, as a kill in its write leaves
   } cases[] = {
-      {"none", 0, false},
-      {"none, a torn record", 0, true},
-      {"one", 1, false},
-      {"one block", 512, false},
-      {"one block and one", 513, true},
-      {"all but one", kIdle - 1, false},
-      {"all", kIdle, false},
+      {"none", 0, false, 0},
+      {"none, a torn record", 0, true, 0},
+      {"one", 1, false, 0},
+      {"one block", 512, false, 0},
+      {"one block and one", 513, true, 0},
+      {"one block and part of the next record", 512, false, 60},
+      {"all but one", kIdle - 1, false, 0},
+      {"all", kIdle, false, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Bytes left = earlier;
     left.insert(left.end(), idle_bytes.begin(),
-                idle_bytes.begin() + static_cast<std::ptrdiff_t>(c.there * AccountRecord::kSize));
+                idle_bytes.begin() +
+                    static_cast<std::ptrdiff_t>(c.there * AccountRecord::kSize + c.next_bytes));
     if (c.torn) left.insert(left.end(), {'I', 'D', 'L'});
     WriteBytes(bank(), BytesOf(records));
     WriteBytes(purged(), left);
@@ -460,34 +463,6 @@ TEST_F(SortRunTest, ARerunAfterAKillBetweenThePurgeRecordsWritesAddsOnlyTheRecor
     EXPECT_EQ(trail_number(kIdle - 1), std::to_string(kIdle + 1));
     EXPECT_NE(testing::ReadText(log_file).find(std::to_string(kIdle) + " added to"),
               std::string::npos);
-  }
-}
-
-// A run killed part way through appending a big purge left the first of its accounts at the end
-// of the purge record (a block or more, maybe a torn record after them): the rerun adds only
-// the others, so each purged account is there once.
-TEST_F(SortRunTest, AccountsAKilledAppendLeftAreNotAddedAgain) {
-  std::vector<AccountRecord> idle;
-  for (int i = 0; i < 600; ++i) idle.push_back(LiveAccount("IDLE " + std::to_string(i), "230101"));
-  std::vector<AccountRecord> records = idle;
-  records.push_back(LiveAccount("STAYS", "240314"));
-  const Bytes earlier = BytesOf({LiveAccount("EARLIER ONE", "220101")});
-  const Bytes idle_bytes = BytesOf(idle);
-  Bytes once = earlier;
-  once.insert(once.end(), idle_bytes.begin(), idle_bytes.end());
-  struct Case {
-    size_t left;  // records of the killed run's append on the disk
-    size_t torn;  // bytes of the next one
-  };
-  for (const Case c : {Case{1, 0}, Case{512, 0}, Case{512, 60}, Case{599, 0}}) {
-    Bytes left = earlier;
-    left.insert(left.end(), idle_bytes.begin(),
-                idle_bytes.begin() + static_cast<std::ptrdiff_t>(c.left * 121 + c.torn));
-    WriteBytes(bank(), BytesOf(records));
-    WriteBytes(purged(), left);
-    ASSERT_EQ(Run({bank(), "/DAYS:30"}), 0) << c.left;
-    EXPECT_EQ(ReadBytes(purged()), once) << c.left << " and " << c.torn;
-    EXPECT_EQ(NamesIn(ReadBytes(bank())), std::vector<std::string>{"STAYS"});
   }
 }
 
